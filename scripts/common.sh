@@ -1,0 +1,6 @@
+# Shared by the scripts: where things live.
+QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QV_CACHE_DIR="${QV_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvale}"
+QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
+QV_JOBS="${QV_JOBS:-$(nproc)}"
+export QV_CACHE_DIR
