@@ -1,0 +1,96 @@
+#include "core/crc32.h"
+#include "core/zip.h"
+
+namespace qv::archive {
+
+namespace {
+
+uint32_t Get16(std::string_view s, uint64_t at)
+{
+    return uint32_t((unsigned char)s[at]) | uint32_t((unsigned char)s[at + 1]) << 8;
+}
+
+uint32_t Get32(std::string_view s, uint64_t at) { return Get16(s, at) | Get16(s, at + 2) << 16; }
+
+bool Fail(std::string* error, const char* text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+const char* const kNotZip = "This isn't a zip archive.";
+const char* const kDamaged = "The archive is damaged.";
+const char* const kMethod = "The archive uses a kind of compression this program can't read.";
+
+const uint64_t kEndSize = 22;
+const uint64_t kLongestComment = 65535;
+
+} // namespace
+
+bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater, std::string* error)
+{
+    out.clear();
+    const uint64_t size = archive.size();
+    if (size < kEndSize) return Fail(error, kNotZip);
+
+    // The end record is the last thing in the archive but for its comment.
+    uint64_t lowest = size > kEndSize + kLongestComment ? size - kEndSize - kLongestComment : 0;
+    uint64_t end = size - kEndSize;
+    while (archive.compare(end, 4, "PK\x05\x06") != 0) {
+        if (end == lowest) return Fail(error, kNotZip);
+        end--;
+    }
+
+    const uint32_t count = Get16(archive, end + 10);
+    uint64_t at = Get32(archive, end + 16);
+    for (uint32_t i = 0; i < count; i++) {
+        if (at + 46 > size || archive.compare(at, 4, "PK\x01\x02") != 0) return Fail(error, kDamaged);
+        const uint32_t method = Get16(archive, at + 10);
+        const uint32_t crc = Get32(archive, at + 16);
+        const uint32_t storedSize = Get32(archive, at + 20);
+        const uint32_t fullSize = Get32(archive, at + 24);
+        const uint32_t nameLen = Get16(archive, at + 28);
+        const uint32_t extraLen = Get16(archive, at + 30);
+        const uint32_t commentLen = Get16(archive, at + 32);
+        const uint64_t local = Get32(archive, at + 42);
+
+        ZipEntry entry;
+        entry.name = archive.substr(at + 46, nameLen);
+
+        if (local + 30 > size || archive.compare(local, 4, "PK\x03\x04") != 0) return Fail(error, kDamaged);
+        const uint64_t dataAt = local + 30 + Get16(archive, local + 26) + Get16(archive, local + 28);
+        if (dataAt + storedSize > size) return Fail(error, kDamaged);
+        std::string_view stored = archive.substr(dataAt, storedSize);
+
+        if (method == 0) {
+            entry.data = stored;
+        } else if (method == 8) {
+            if (!inflater) return Fail(error, kMethod);
+            if (!inflater(stored, fullSize, entry.data)) return Fail(error, kDamaged);
+        } else {
+            return Fail(error, kMethod);
+        }
+        // A damaged entry must not pass for a good one.
+        if (entry.data.size() != fullSize || Crc32(entry.data) != crc) return Fail(error, kDamaged);
+
+        out.push_back(std::move(entry));
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+    return true;
+}
+
+bool IsSafeEntryName(std::string_view name)
+{
+    if (name.empty() || name.find('\0') != name.npos || name.find(':') != name.npos) return false;
+    if (name.back() == '/') name.remove_suffix(1); // a folder
+    size_t start = 0;
+    while (true) {
+        size_t stop = name.find_first_of("/\\", start);
+        std::string_view part = name.substr(start, stop == name.npos ? name.npos : stop - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (stop == name.npos) return true;
+        start = stop + 1;
+    }
+}
+
+} // namespace qv::archive
