@@ -4,7 +4,8 @@ if(MSVC)
     target_compile_options(qv_warnings INTERFACE /W4 $<$<BOOL:${QV_WERROR}>:/WX>)
 else()
     target_compile_options(qv_warnings INTERFACE
-        -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
+        -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+        $<IF:$<CXX_COMPILER_ID:Clang>,-Wshadow-uncaptured-local,-Wshadow=local> -Wcast-qual
         -Wformat=2 -Wimplicit-fallthrough -Wundef
         $<$<BOOL:${QV_WERROR}>:-Werror>)
 endif()
