@@ -1,0 +1,44 @@
+// The AI assistant's state held by the application object.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+namespace ai {
+// The school's AI settings.
+struct SchoolAi {
+    int ownAccounts = 1; // teachers may use their own AI accounts
+    int defaultLevel = 3;
+};
+} // namespace ai
+
+// One AI request running on a worker thread.
+struct AiJob {
+    bool done = false;
+    std::string reply;
+};
+
+struct AssistantState {
+    bool open = false;
+    std::vector<std::string> conversation;
+    std::shared_ptr<AiJob> job;
+    bool accountsOpen = false;
+    std::shared_ptr<AiJob> accountsJob;
+};
+struct AiMenuState {
+    bool open = false;
+};
+struct AiWritingState {
+    std::shared_ptr<AiJob> job;
+    std::string undoCopy;
+    int action = -1;
+    bool keepUndo = true;
+};
+struct AiActionsForm {
+    bool open = false;
+    int selected = -1;
+};
+
+} // namespace qv

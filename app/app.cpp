@@ -1,0 +1,179 @@
+// Start-up and shut-down of the application object.
+#include "app/app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+#include "core/widgets.h"
+#include "imgui.h"
+#include "maintenance/icons.h"
+#include "mcp/bridge.h"
+#include "mcp/mcp_state.h"
+#include "platform/folders.h"
+#include "platform/host.h"
+#include "school/demo_school.h"
+
+namespace qv {
+
+App::App() = default;
+App::~App() = default;
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+static std::string PathUtf8(const std::filesystem::path& path)
+{
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+static std::string ToUpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The folder of settings.ini, which holds layout.ini beside it.
+static std::filesystem::path SettingsFolderOf(const std::filesystem::path& settingsPath)
+{
+    if (!settingsPath.empty())
+        return settingsPath.parent_path();
+    return platform::SettingsFolder();
+}
+
+bool App::Init(Host* hostIn)
+{
+    host = hostIn;
+
+    demoSchool = MakeDemoSchoolInfo();
+    school = demoSchool;
+    view = MakeDemoReportSetView();
+    reportChoice = 0;
+
+    if (!ImGui::GetCurrentContext())
+        ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.ConfigWindowsMoveFromTitleBarOnly = true;
+
+    std::filesystem::path layoutIni = SettingsFolderOf(settingsPath) / "layout.ini";
+    layoutIniPath = PathUtf8(layoutIni);
+    if (IsGuest()) {
+        // The tutorial window starts from the teacher's arrangement and keeps nothing.
+        ImGui::LoadIniSettingsFromDisk(layoutIniPath.c_str());
+        io.IniFilename = nullptr;
+    } else {
+        io.IniFilename = layoutIniPath.c_str();
+        if (settings.layout_version != kLayoutVersion) {
+            std::error_code ignored;
+            std::filesystem::remove(layoutIni, ignored);
+            settings.layout_version = kLayoutVersion;
+        }
+    }
+
+    if (!host || !host->InitBackends())
+        return false;
+
+    LoadUiFonts(uiFonts);
+
+    icons::Init(host, false);
+    icons::LoadFolder(platform::LocalFolder() / "icons");
+    SetLabelIcons(settings.colourful_icons);
+
+    LoadBanks();
+    CheckBanks(false);
+    LoadDictionaries();
+    DownloadDictionaries(false);
+    CheckLayoutLibrary(false);
+    CheckIcons(false);
+
+    ApplyTheme();
+    RegisterCommands();
+    InitScripting();
+    InitMcp();
+    InitAiModels();
+    UpdateTitle();
+
+    // Signed in from the command line: a password, or the demonstration school.
+    bool autoSignIn = !startOptions.password.empty() || startOptions.demo;
+    if (autoSignIn && signInScreen == SignInScreen::TeacherLogin) {
+        passwordInput.fill(0);
+        size_t n = std::min(startOptions.password.size(), passwordInput.size() - 1);
+        std::memcpy(passwordInput.data(), startOptions.password.data(), n);
+        // Not kept in the options once it has done its job.
+        std::fill(startOptions.password.begin(), startOptions.password.end(), '\0');
+        startOptions.password.clear();
+        selectedTeacher = -1;
+        for (size_t i = 0; i < school.teachers.size(); i++) {
+            const SchoolInfo::Teacher& t = school.teachers[i];
+            bool match = !startOptions.userName.empty()
+                ? ToUpperAscii(t.login) == startOptions.userName
+                : t.schoolAccount;
+            if (match)
+                selectedTeacher = static_cast<int32_t>(i);
+        }
+        LogIn();
+    }
+    return true;
+}
+
+void App::Shutdown()
+{
+    if (mcp.state) {
+        std::lock_guard<std::mutex> hold(mcp.state->lock);
+        mcp.state->closing = true;
+        for (McpState::Request& request : mcp.state->queue)
+            request.answer.set_value(mcp::ErrorResponse(503, "The program is closing."));
+        mcp.state->queue.clear();
+    }
+    if (mcp.server)
+        mcp.server->Stop();
+
+    // Their threads finish on their own; nothing waits for them.
+    assistant.job.reset();
+    assistant.accountsJob.reset();
+    aiWriting.job.reset();
+
+    if (signedIn)
+        RebuildPending();
+    if (client)
+        client->Stop();
+
+    SaveSettings();
+
+    if (host) {
+        ClearImages();
+        icons::Clear(host);
+        host->ShutdownBackends();
+    }
+    // Writes layout.ini when the library has a file name.
+    if (ImGui::GetCurrentContext())
+        ImGui::DestroyContext();
+}
+
+void App::SaveSettings()
+{
+    if (IsGuest() || settingsPath.empty())
+        return;
+    settings.Save(settingsPath);
+}
+
+void App::SetLabelIcons(bool on)
+{
+    ui::iconRegistry.has = icons::Has;
+    ui::labelIcon = on ? icons::ForLabel : nullptr;
+}
+
+bool App::AnimationsOn()
+{
+    return settings.animations && !(host && host->ReducedMotion());
+}
+
+} // namespace qv

@@ -1,0 +1,448 @@
+// The one application object. All application-wide state lives here; each
+// subsystem owns some of its members and defines its own methods in its own
+// folder (app_<subsystem>.cpp), so this header is the one map of the whole.
+// Everything here belongs to the user-interface thread; other threads reach
+// only the records held through shared pointers, which carry their own locks.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fonts.h"
+#include "app/settings.h"
+#include "app/start_options.h"
+#include "app/undo_history.h"
+#include "core/json.h"
+
+#include "admin/admin_state.h"
+#include "ai/ai_state.h"
+#include "commands/palette_state.h"
+#include "commands/registry.h"
+#include "editor/editor_state.h"
+#include "import/import_state.h"
+#include "layout/layout_state.h"
+#include "layout/page_style.h"
+#include "maintenance/asset_downloader.h"
+#include "maintenance/maintenance_state.h"
+#include "maintenance/updater.h"
+#include "mcp/local_http_server.h"
+#include "output/output_state.h"
+#include "school/school_data.h"
+#include "school/session.h"
+#include "script/script_state.h"
+#include "server/client.h"
+#include "server/records.h"
+#include "speech/speech_state.h"
+#include "tutorial/tutorial_state.h"
+#include "word/word_state.h"
+
+namespace qv {
+
+class Host;
+
+// The product's names, kept together.
+inline constexpr const char* kProductName = "Quorvale";        // one word: folders, window class
+inline constexpr const char* kProductDisplayName = "Quorvale"; // titles and message boxes
+inline constexpr const char* kRelease = "0.1.0";
+inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
+
+// A section's undo scope: row and section in decimal joined by ":".
+std::string SectionUndoKey(int row, int section);
+
+class App {
+public:
+    struct McpState; // the bridge's queue, shared with the server's threads (mcp/mcp_state.h)
+
+    // Files dropped on the window, waiting for a window to take them.
+    struct Drop {
+        std::vector<std::string> files; // UTF-8
+        float x = 0;                     // client pixels
+        float y = 0;
+        int32_t frames = 0;              // frames they stayed unclaimed
+    };
+
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // ---- Start-up and shut-down (app/app.cpp) ----
+    bool Init(Host* host); // false only when the host's backends don't start
+    void Shutdown();
+    void SaveSettings();   // not as the tutorial window
+    bool AnimationsOn();
+    bool IsGuest() const { return startOptions.guest; }
+
+    // ---- Frame (app/app_frame.cpp) ----
+    void Frame();
+    void RunLater(std::function<void()> call); // UI thread only: no lock
+    void PumpBackground();
+    void UpdateTitle();
+    std::string MakeTitle() const;
+    // The automatic save is due: signed in, nothing saving, and more than
+    // 60 s since the last saving step.
+    bool AutoSaveDue(double now) const;
+    // The main loop's idle policy (app/app_idle.cpp). IsBusy: something
+    // animates or runs, so the loop must not sleep (the host's window
+    // animation included). IdleTimeoutMs: the longest idle wait.
+    bool IsBusy() const;
+    int IdleTimeoutMs() const;
+
+    // ---- Status (app/app_status.cpp) ----
+    void SetStatus(std::string text);
+
+    // ---- Pupils and sections (app/app_pupils.cpp) ----
+    std::vector<int> PupilOrder() const;
+    void SelectPupil(int n);
+    bool HasSection(int row, int section) const;
+    int ReportSectionIndex(int row, int section) const;
+
+    // ---- Section edits (app/app_section_edits.cpp) ----
+    // Each refuses a locked section, treats an unchanged value as no change
+    // and records one undo step. size: text-size steps, clamped to +-100.
+    void SetSectionText(int row, int section, const std::string& text, const char* label);
+    void SetSectionState(int row, int section, SectionState state);
+    void SetAssessment(int row, int section, Assessment assessment);
+    void SetAssessResult(int row, int section, const std::string& result);
+    void SetTextSize(int row, int section, int size);
+
+    // ---- Window close (app/app_close.cpp) ----
+    // The window asks to close; true when it may be destroyed now. The window
+    // side stores the main window's placement in the settings first (signed
+    // in only): only it knows the normal rectangle.
+    bool RequestClose();
+
+    // ---- Fonts and theme (app/theme*) ----
+    void ApplyTheme();
+
+    // ---- Toolbar, status bar, shortcuts, dock layout, About (app/app_main_window.cpp) ----
+    void DrawToolbar();
+    void DrawStatusBar();
+    void HandleShortcuts();
+    void DrawDockSpace();
+    void DrawAbout();
+
+    // ---- Commands (commands/app_commands.cpp) ----
+    void RegisterCommands();
+    void DrawCommandPalette();
+
+    // ---- Rights and section locks (school/app_rights.cpp) ----
+    // True when the section may not be changed; with show, the reason goes
+    // to the status bar (none for an index out of range).
+    bool SectionLocked(int row, int section, bool show);
+
+    // ---- School data, sign-in and saving (school/app_school.cpp) ----
+    void LogIn();
+    void DrawSignIn();
+    void SaveNext();
+    void SaveThen(std::function<void()> then);
+    bool HasUnsavedSections() const;
+    void RebuildPending();
+    void DrawConflictDialog();
+    void DrawNotSavedDialog();
+    void DrawCloseDialog();
+
+    // ---- Report editor (editor/app_editor.cpp) ----
+    void DrawPupilsPane();
+    void DrawBanksPane();
+    void DrawReportWindow();
+    void DrawSectionPane();
+    void DrawStatementsPane();
+    void DrawManager();
+    void DrawAssessments();
+    void DrawGroupWriter();
+    void DrawSpellchecker();
+    void DrawHistoryWindow();
+    void CommitTyping();
+    // Keeps a text change for after the program closes, when asked to.
+    void KeepUndoStep(int row, int section, const std::string& before, const std::string& after);
+    void SaveKeptUndo();
+    void LoadBanks();
+    void LoadDictionaries();
+    void DownloadDictionaries(bool asked);
+
+    // ---- Layouts (layout/app_layout.cpp) ----
+    bool IsAdministrator() const;
+    void CheckLayoutLibrary(bool asked);
+    void DrawLayoutsWindow();
+    void DrawLayoutEditor();
+    void DrawStyleWindow();
+    void DrawLayoutLibrary();
+
+    // ---- Pages and output (output/app_output.cpp) ----
+    void ClearImages();
+    void DrawPreview();
+    void DrawOutputProgress();
+    void DrawBookletPopup();
+    void DrawPagesToPrint();
+    void DrawEmailWindow();
+    void DrawSignatureTidy();
+
+    // ---- Word and RTF (word/app_word.cpp) ----
+    void DrawWordTemplateWindow();
+
+    // ---- Administration (admin/app_admin.cpp) ----
+    void DrawSchoolDetails();
+    void DrawReportSetsAdmin();
+    void DrawClassesAdmin();
+    void DrawSubjectsAdmin();
+    void DrawTeachersAdmin();
+    void DrawPupilsAdmin();
+    void DrawPicturesAdmin();
+    void DrawBanksAdmin();
+    void DrawQuickstartWindow();
+    void DrawPupilDialog();
+    void DrawSupportQuestions();
+
+    // ---- Import, attendance, GDPR (import/app_import.cpp) ----
+    void DrawAttendanceWindow();
+    void DrawImportPupils();
+    void DrawCsvWizard();
+    void DrawGdprWindow();
+    void DrawGdprImportWindow();
+
+    // ---- AI assistant (ai/app_ai.cpp) ----
+    bool AiAllowed(int level) const;
+    void PollAssistant();
+    void InitAiModels();
+    void DrawAssistantWindow();
+    void DrawAiAccounts();
+    void DrawAiCopyWindow();
+    void DrawAiReportWindow();
+    void DrawAiActionsAdmin();
+    void DrawSchoolAiWindow();
+
+    // ---- Speech (speech/app_speech.cpp) ----
+    void DrawMoreVoicesWindow();
+
+    // ---- Tutorials and videos (tutorial/app_tutorial.cpp) ----
+    // kind: 0 mouse move, 1 other mouse input, 2 key.
+    void TutorialInput(void* window, int kind, float x, float y, int key);
+    void StepTutorial();
+    void StepTutorialPresenter();
+    void DumpControls();
+    void RecordTutorialInput();
+    void StepFollowAlong();
+    void CaptureVideoFrame();
+    void DrawTutorialForeground(ImDrawData* drawData);
+    void DrawTutorialBar();
+    void DrawFollowBar();
+    void DrawRecorderBar();
+    void DrawVideoCards();
+    void DrawMakeVideoWindow();
+    void DrawWatchTutorialWindow();
+
+    // ---- Scripting (script/app_script.cpp) ----
+    void InitScripting();
+    void DispatchScriptEvents();
+    void DrawScriptConsole();
+    void DrawPluginPanels();
+    void DrawPluginsWindow();
+
+    // ---- Bridge and local server (mcp/app_mcp.cpp) ----
+    void InitMcp();
+    void ApplyMcp();
+    void PumpMcp();
+    void DrawAiAccessWindow();
+
+    // ---- Updates, crash reports, assets, help (maintenance/app_maintenance.cpp) ----
+    void CheckBanks(bool asked);
+    void CheckIcons(bool asked);
+    void PollBanksDownload();
+    void PollIconsDownload();
+    void PollUpdates();
+    void ShowContextHelp();
+    void DrawUpdatesWindow();
+    void DrawCrashReportPopup();
+    void DrawHelpWindow();
+    void DrawHelpButtons();
+
+    // Pieces of the frame (app/app_frame.cpp).
+    void DrawSignedInWindows();
+    void DrawTutorialFinishedPopup();
+    void DrawPerformanceOverlay();
+    // Menus show icons beside their labels while colourful_icons is on.
+    void SetLabelIcons(bool on);
+
+    // ---- Members, in the object's order ----
+    spelling::WordSet dictionary;
+    spelling::WordSet ownWords;
+    std::map<std::string, std::string> titleTranslations;
+    spelling::QuickReplace quickReplace;
+    AssetDownloader dictionariesDownload;
+    bool dictionariesAsked = false;
+    BanksAdminState banksAdmin;
+    PicturesAdminState picturesAdmin;
+    GdprState gdpr;
+    GdprImportState gdprImport;
+    QuickstartState quickstart;
+    ScriptsState scripts;
+    struct Mcp {
+        std::shared_ptr<McpState> state;
+        std::unique_ptr<platform::LocalHttpServer> server;
+        bool accessOpen = false;
+        std::map<std::string, std::string> toolNames;
+        double lastChange = -100.0;
+    } mcp;
+    AssistantState assistant;
+    ai::SchoolAi schoolAiForm;
+    ai::SchoolAi schoolAiCache;
+    bool aiLevelSeen = true;
+    AiMenuState aiMenu;
+    AiWritingState aiWriting;
+    AiActionsForm aiActionsForm;
+    TutorialRecorder tutorialRecorder;
+    int32_t controlsEvery = 0; // QV_CONTROLS_EVERY seconds
+    double controlsNext = 0;
+    TutorialPlayer tutorial;
+    VideoState video;
+    TutorialVoiceState tutorialVoice;
+    VoicesWindowState voices;
+    bool tutorialFinishedPending = false;
+    PresenterState presenter;
+    FollowAlongState followAlong;
+    MakeVideoForm makeVideoForm;
+    WordTemplateState wordTemplate;
+    LayoutImportState layoutImport;
+    AssetDownloader layoutLibraryDownload;
+    AssetDownloader iconsDownload;
+    IconsDownloadState icons;
+    LayoutLibraryState layoutLibrary;
+    PageViewState pageView;
+    SpellingWindowState spelling;
+    std::map<int32_t, CachedPicture> pictureCache;
+    PrintMenuState printMenu;
+    OutputJob outputJob;
+    HelpState help;
+    Updater updater;
+    UpdatesWindowState updatesWindow;
+    CrashReportsState crashReports;
+    EmailForm emailForm;
+    EmailJob emailJob;
+    OutputFlags outputFlags;
+    LayoutEditorState layoutEditor;
+    LayoutsWindowState layoutsWindow;
+    page::Style schoolStyle;
+    page::Style layoutStyle;
+    AdminWindows admin;
+    CsvWizardState csvWizard;
+    PupilImportState pupilImport;
+    AttendanceState attendance;
+    double supportMark = -1000.0;
+    AssessmentsView assessmentsView;
+    ManagerView managerView;
+    std::vector<int> selectedPupils;
+    ReportWindowState reportWindow;
+    bool pupilChanged = true;
+    Host* host = nullptr;
+    Settings settings;
+    std::filesystem::path settingsPath;
+    std::string layoutIniPath; // UTF-8; the UI library keeps the pointer
+    UiFonts uiFonts;
+    PageFonts pageFonts;
+    UndoHistory undo;
+    SchoolInfo school;
+    ReportSetView view;
+    std::string userName;
+    int32_t pupil = 0;
+    int32_t section = 0;
+    int32_t reportChoice = 0;
+    StatementBanks banks;
+    AssetDownloader banksDownload;
+    BanksPaneState banksPane;
+    SectionPaneState sectionPane;
+    bool pageFlag = false; // the current section changed
+    int32_t pageIndex = -1;
+    Drop drop;
+    PageEditorState pageEditor;
+    HistoryWindowState history;
+    SupportState support;
+    SignatureTidyState signatureTidy;
+    PupilDialogState pupilDialog;
+    struct PopupFlags {
+        bool shortcutsOpen = false;
+        bool pageMenuOpen = false;
+        int index = -1;
+    } popupFlags;
+    bool busyThisFrame = false;
+    SignInScreen signInScreen = SignInScreen::First;
+    bool showConnectionOptions = false;
+    bool revealPassword = false;
+    int32_t selectedTeacher = -1;
+    std::array<char, 64> schoolCodeInput{};
+    std::array<char, 64> passwordInput{};
+    std::array<char, 64> proxyPasswordInput{}; // memory only
+    std::string signInMessage;
+    bool focusPassword = false;
+    std::string passwordFocusKey;
+    bool focusSchoolCode = false;
+    StartOptions startOptions;
+    bool invisible = false;
+    bool themeChanged = true;
+    bool rebuildDockLayout = false;
+    bool resetLayoutAsked = false;
+    bool inFrame = false;
+    bool showDemoWindow = false;
+    std::string title;
+    std::string statusText;
+    double statusTime = 0;
+    cmd::Registry commands;
+    PaletteState palette;
+    TypingState typing;
+    ReportPupil pupilForm;
+    GroupWriterState groupWriter;
+    std::unique_ptr<legacy::Client> client;
+    SchoolInfo demoSchool;
+    bool signedIn = false;
+    bool webSchool = false;
+    Credentials credentials;
+    SchoolData schoolData;
+    legacy::User teacher;
+    std::vector<legacy::UserName> userList;
+    std::string userListCode;
+    std::string userListMessage;
+    bool fetchingUsers = false;
+    bool signingIn = false;
+    std::string signInProgress;
+    bool saving = false;
+    bool showNotSaved = false;
+    int32_t saveRetries = 0;
+    std::string saveError;
+    double lastSaveTime = 0; // steady-clock seconds of the last saving step
+    std::function<void()> afterSave;
+    std::vector<std::function<void()>> deferred;
+    bool closeNow = false;
+    bool closingSave = false;
+    bool closeAskedAgain = false;
+    double closingSaveStart = 0;
+    OfflineCopy offlineCopy;
+    std::vector<PendingChange> pending;
+    bool offline = false;
+    bool offerOffline = false;
+    bool reconnecting = false;
+    bool copyDue = false;
+    json::Value cachedDetails;
+    json::Value freshDetails;
+    bool conflict = false;
+    int32_t conflictStudent = 0;
+    int32_t conflictRow = 0;
+    int32_t conflictColumn = 0;
+    std::string theirText;
+    std::string theirChecksum;
+    std::string theirUser;
+
+    // Frame times for the performance overlay: a fixed ring, no allocation.
+    std::array<float, 120> frameTimes{};
+    uint64_t frameCount = 0;
+    double lastFrameMs = 0;
+};
+
+// Steady-clock seconds, the clock of every time member above.
+double SteadySeconds();
+
+} // namespace qv

@@ -1,0 +1,312 @@
+// One frame: hand finished background work back to the UI thread, let every
+// window draw in a fixed order (which decides what lies over what), present.
+#include "app/app.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/theme.h"
+#include "core/today.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/host.h"
+
+namespace qv {
+
+static constexpr double kAutoSaveSeconds = 60.0;
+
+void App::RunLater(std::function<void()> call)
+{
+    deferred.push_back(std::move(call));
+}
+
+bool App::AutoSaveDue(double now) const
+{
+    return signedIn && signInScreen == SignInScreen::SignedIn && !saving
+        && now - lastSaveTime > kAutoSaveSeconds;
+}
+
+void App::PumpBackground()
+{
+    // Calls queued by these calls wait for the next frame.
+    std::vector<std::function<void()>> calls;
+    calls.swap(deferred);
+    for (auto& call : calls)
+        if (call)
+            call();
+
+    if (client)
+        client->DeliverReplies();
+
+    PollBanksDownload();
+
+    AssetDownloader::Result dictionaries = dictionariesDownload.Poll();
+    if (dictionaries.done) {
+        if (dictionaries.ok) {
+            settings.dictionary_checked = Today();
+            SaveSettings();
+        }
+        bool fetched = !dictionaries.files.empty();
+        if (fetched || dictionariesAsked)
+            LoadDictionaries();
+        if (fetched || dictionariesAsked)
+            SetStatus(dictionaries.message);
+        dictionariesAsked = false;
+    }
+
+    AssetDownloader::Result library = layoutLibraryDownload.Poll();
+    if (library.done) {
+        if (library.ok) {
+            settings.layouts_checked = Today();
+            SaveSettings();
+        }
+        layoutLibrary.reload = true;
+        layoutLibrary.busy = false;
+        if (layoutLibrary.asked)
+            layoutLibrary.message = library.message;
+    }
+
+    PollIconsDownload();
+
+    if (AutoSaveDue(SteadySeconds()))
+        SaveNext();
+    // calls (the swapped-out deferred calls) are destroyed here.
+}
+
+std::string App::MakeTitle() const
+{
+    std::string text = std::string(kProductDisplayName) + " (release " + kRelease + ")";
+    if (signInScreen == SignInScreen::SignedIn)
+        text += " - " + school.licence + " - Logged in as " + userName;
+    if (IsGuest())
+        text += " - tutorial window (nothing here is kept)";
+    return text;
+}
+
+void App::UpdateTitle()
+{
+    if (video.making)
+        return;
+    std::string text = MakeTitle();
+    if (text == title)
+        return;
+    title = text;
+    if (host)
+        host->SetTitle(title);
+}
+
+void App::DrawTutorialFinishedPopup()
+{
+    if (tutorialFinishedPending) {
+        ImGui::OpenPopup("Tutorial finished");
+        tutorialFinishedPending = false;
+    }
+    if (!ImGui::BeginPopupModal("Tutorial finished", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    ImGui::TextUnformatted("This window is the demonstration school, opened to show the tutorial.");
+    ImGui::TextUnformatted("Your own reports are in the other window, as you left them. Nothing done here is kept.");
+    float width = 150.0f * (host ? host->DpiScale() : 1.0f);
+    if (ImGui::Button("Close this window", ImVec2(width, 0))) {
+        ImGui::CloseCurrentPopup();
+        if (host)
+            host->RequestClose();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Stay and look round", ImVec2(width, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void App::DrawPerformanceOverlay()
+{
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImVec2 corner(viewport->WorkPos.x + viewport->WorkSize.x - 12.0f, viewport->WorkPos.y + 12.0f);
+    ImGui::SetNextWindowPos(corner, ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize
+        | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
+        | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+    if (ImGui::Begin("##performance", nullptr, flags)) {
+        ImGui::Text("%.0f fps  |  UI %.2f ms", static_cast<double>(ImGui::GetIO().Framerate), lastFrameMs);
+        // Oldest first: the ring's next slot is its oldest entry.
+        int offset = static_cast<int>(frameCount % frameTimes.size());
+        float scale = host ? host->DpiScale() : 1.0f;
+        ImGui::PlotLines("##ms", frameTimes.data(), static_cast<int>(frameTimes.size()), offset,
+            nullptr, 0.0f, 4.0f, ImVec2(180.0f * scale, 32.0f * scale));
+        ImGui::TextUnformatted(settings.continuous_redraw ? "Redrawing continuously" : "Redraws only on change");
+    }
+    ImGui::End();
+}
+
+void App::DrawSignedInWindows()
+{
+    DispatchScriptEvents();
+    HandleShortcuts();
+    DrawToolbar();
+    DrawStatusBar();
+    DrawDockSpace();
+    DrawPupilsPane();
+    DrawBanksPane();
+    DrawReportWindow();
+    DrawSectionPane();
+    DrawStatementsPane();
+    DrawManager();
+    DrawAssessments();
+    DrawGroupWriter();
+    DrawPreview();
+    DrawOutputProgress();
+    DrawBookletPopup();
+    DrawPagesToPrint();
+    DrawSpellchecker();
+    DrawLayoutsWindow();
+    DrawLayoutEditor();
+    DrawWordTemplateWindow();
+    DrawStyleWindow();
+    if (admin.open != 0) {
+        if (!IsAdministrator()) {
+            admin.open = 0;
+        } else {
+            switch (admin.open) {
+            case 1: DrawSchoolDetails(); break;
+            case 2: DrawReportSetsAdmin(); break;
+            case 3: DrawClassesAdmin(); break;
+            case 4: DrawSubjectsAdmin(); break;
+            case 5: DrawTeachersAdmin(); break;
+            case 6: DrawPupilsAdmin(); break;
+            default: break;
+            }
+        }
+    }
+    DrawAttendanceWindow();
+    DrawImportPupils();
+    DrawCsvWizard();
+    DrawLayoutLibrary();
+    DrawGdprWindow();
+    DrawPicturesAdmin();
+    DrawBanksAdmin();
+    DrawGdprImportWindow();
+    DrawQuickstartWindow();
+    DrawScriptConsole();
+    DrawPluginPanels();
+    DrawPluginsWindow();
+    DrawAiAccessWindow();
+    DrawAssistantWindow();
+    DrawAiAccounts();
+    DrawAiCopyWindow();
+    DrawAiReportWindow();
+    DrawAiActionsAdmin();
+    DrawSchoolAiWindow();
+    DrawEmailWindow();
+    DrawMoreVoicesWindow();
+    DrawTutorialFinishedPopup();
+    DrawPupilDialog();
+    DrawCommandPalette();
+    DrawConflictDialog();
+    DrawNotSavedDialog();
+    DrawMakeVideoWindow();
+    DrawWatchTutorialWindow();
+}
+
+void App::Frame()
+{
+    if (inFrame)
+        return;
+    inFrame = true;
+    double start = SteadySeconds();
+
+    PumpBackground();
+    PumpMcp();
+    PollAssistant();
+    PollUpdates();
+
+    bool aiLevel = AiAllowed(3);
+    if (aiLevel != aiLevelSeen) {
+        aiLevelSeen = aiLevel;
+        ApplyMcp();
+    }
+    if (themeChanged)
+        ApplyTheme();
+
+    host->BeginFrame();
+    CaptureVideoFrame();
+
+    if (resetLayoutAsked) {
+        resetLayoutAsked = false;
+        ImGui::ClearIniSettings();
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(std::u8string(layoutIniPath.begin(), layoutIniPath.end())), ignored);
+        rebuildDockLayout = true;
+    }
+
+    StepTutorial();
+    StepTutorialPresenter();
+    DumpControls();
+
+    // The setting tab_rows (wrapping tab bars) goes to the dock layer, which
+    // draws the tab bars; ImGui's own have no such mode.
+    ImGui::NewFrame();
+
+    RecordTutorialInput();
+    StepFollowAlong();
+
+    busyThisFrame = false;
+
+    ImGuiIO& io = ImGui::GetIO();
+    if (typing.open)
+        io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+    else
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+
+    if (signInScreen == SignInScreen::SignedIn) {
+        DrawSignedInWindows();
+    } else {
+        if (ImGui::IsKeyPressed(ImGuiKey_F1, false))
+            ShowContextHelp();
+        DrawSignIn();
+    }
+
+    DrawAbout();
+    DrawUpdatesWindow();
+    DrawCrashReportPopup();
+    DrawCloseDialog();
+    DrawSignatureTidy();
+    DrawHistoryWindow();
+    DrawSupportQuestions();
+
+    if (settings.show_performance)
+        DrawPerformanceOverlay();
+    if (showDemoWindow)
+        ImGui::ShowDemoWindow(&showDemoWindow);
+
+    if (!drop.files.empty()) {
+        drop.frames++;
+        if (drop.frames > 2) {
+            SetStatus("Drop a picture onto a pupil's details, a teacher or class in Admin, or School details, to use it there.");
+            drop.files.clear();
+            drop.frames = 0;
+        }
+    }
+
+    DrawHelpWindow();
+    DrawHelpButtons();
+    DrawRecorderBar();
+    DrawTutorialBar();
+    DrawFollowBar();
+    DrawVideoCards();
+
+    ImGui::Render();
+    DrawTutorialForeground(ImGui::GetDrawData());
+
+    float grey = (uiDark ? 32.0f : 243.0f) / 255.0f;
+    const float clear[4] = {grey, grey, grey, 1.0f};
+
+    lastFrameMs = (SteadySeconds() - start) * 1000.0;
+    frameTimes[frameCount % frameTimes.size()] = static_cast<float>(lastFrameMs);
+    frameCount++;
+
+    host->Present(clear);
+    UpdateTitle();
+    inFrame = false;
+}
+
+} // namespace qv

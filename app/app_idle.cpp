@@ -1,0 +1,41 @@
+// What keeps the main loop from sleeping, and how long it may sleep.
+#include "app/app.h"
+
+#include <cstdlib>
+
+#include "imgui.h"
+#include "platform/host.h"
+
+namespace qv {
+
+bool App::IsBusy() const
+{
+    return settings.continuous_redraw
+        || busyThisFrame
+        || signingIn
+        || fetchingUsers
+        || scripts.HasHandlerFor("frame")
+        || tutorial.playing
+        || video.writer != nullptr
+        || video.making
+        || presenter.running
+        || followAlong.running
+        || controlsEvery >= 1
+        || std::getenv("QV_CONTROLS_EVERY") != nullptr
+        || (host && host->IsAnimating());
+}
+
+int App::IdleTimeoutMs() const
+{
+    if (client && client->InFlight() > 0)
+        return 100;
+    if (scripts.HasTimedCalls())
+        return 30;
+    if (typing.open)
+        return 100;
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput)
+        return 250;
+    return 500;
+}
+
+} // namespace qv

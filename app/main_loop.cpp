@@ -1,0 +1,180 @@
+#include "app/main_loop.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/app.h"
+#include "maintenance/crash.h"
+#include "mcp/bridge.h"
+#include "platform/folders.h"
+#include "platform/main_window.h"
+#include "platform/message_box.h"
+#include "platform/process_wait.h"
+
+namespace qv {
+
+bool appRunning = false;
+
+static constexpr const char* kOptionsSummary =
+    "Options: -licence CODE  -username NAME  -password PASS  -invisible  -documents  -temp  -path FOLDER  --data-dir FOLDER  -demo";
+
+// The compiler this copy was built with, for crash reports.
+#if defined(__clang__)
+static constexpr const char* kCompiler = "Clang";
+#elif defined(__GNUC__)
+static constexpr const char* kCompiler = "GCC";
+#else
+static constexpr const char* kCompiler = "MSVC";
+#endif
+
+void ApplyStartOptions(App& app, const StartOptions& options, const std::filesystem::path& settingsPath)
+{
+    app.startOptions = options;
+    app.settingsPath = settingsPath;
+    app.settings.Load(settingsPath);
+
+    Settings& s = app.settings;
+    if (!options.licence.empty()) {
+        auto found = std::find(s.licence.begin(), s.licence.end(), options.licence);
+        if (found == s.licence.end()) {
+            s.licence.push_back(options.licence);
+            found = s.licence.end() - 1;
+        }
+        s.last_licence = int(found - s.licence.begin());
+    }
+    // The entry after the last code is the demonstration school.
+    if (options.demo)
+        s.last_licence = int(s.licence.size());
+    if (!options.userName.empty())
+        s.last_user = options.userName;
+
+    app.invisible = options.invisible;
+    app.signInScreen = !s.licence.empty() || options.demo ? SignInScreen::TeacherLogin : SignInScreen::First;
+}
+
+WindowSize FirstWindowSize(const App& app)
+{
+    if (app.signInScreen == SignInScreen::First)
+        return {382, 432};
+    return {664, app.showConnectionOptions ? 693 : 606};
+}
+
+void ConnectWindow(App& app, MainWindow& window)
+{
+    WindowCallbacks c;
+    c.closeRequested = [&app, &window] {
+        // Only the main window's placement is kept, never the sign-in window's.
+        if (app.signInScreen == SignInScreen::SignedIn) {
+            HostRect r = window.NormalRect();
+            app.settings.window_x = r.x;
+            app.settings.window_y = r.y;
+            app.settings.window_w = r.w;
+            app.settings.window_h = r.h;
+            app.settings.window_maximised = window.IsMaximised();
+        }
+        return app.RequestClose();
+    };
+    c.drawFrame = [&app] {
+        if (appRunning && !app.inFrame)
+            app.Frame();
+    };
+    c.filesDropped = [&app, &window](std::vector<std::string> files, float x, float y) {
+        if (!appRunning)
+            return;
+        app.drop.files = std::move(files);
+        app.drop.x = x;
+        app.drop.y = y;
+        app.drop.frames = 0;
+        window.Wake();
+    };
+    c.themeChanged = [&app] { app.themeChanged = true; };
+    c.mainWindowShown = [&app] { return app.signInScreen == SignInScreen::SignedIn; };
+    c.savedPlacement = [&app] {
+        const Settings& s = app.settings;
+        return WindowPlacement{{s.window_x, s.window_y, s.window_w, s.window_h}, s.window_maximised};
+    };
+    window.SetCallbacks(std::move(c));
+}
+
+void RunMainLoop(App& app, MainWindow& window)
+{
+    int idle = 0; // passes in a row that found no event
+    for (;;) {
+        if (idle >= 3 && !app.IsBusy() && !window.IsAnimating())
+            window.WaitEvents(app.IdleTimeoutMs());
+        if (!window.IsMinimised())
+            window.WaitFrameLatency();
+        DrainResult pass = window.DrainEvents();
+        if (pass.quit)
+            break;
+        if (window.IsMinimised()) {
+            // No frames, but the bridge's callers are still answered.
+            app.PumpMcp();
+            window.WaitWhileMinimised();
+            continue;
+        }
+        app.Frame();
+        idle = pass.sawEvent ? 0 : idle + 1;
+    }
+}
+
+std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions& options)
+{
+    if (options.mcp)
+        return mcp::RunStdioBridge(options);
+
+    if (!options.error.empty())
+        platform::ShowErrorBox(kProductDisplayName, options.error + "\n\n" + kOptionsSummary);
+
+    if (options.updatedPid != 0)
+        platform::WaitForProcessEnd(options.updatedPid, 20000);
+
+    // The copy an update left behind.
+    std::filesystem::path old = platform::ExePath();
+    if (!old.empty()) {
+        old += ".old";
+        std::error_code ignored;
+        std::filesystem::remove(old, ignored);
+    }
+
+    ApplyStartOptions(app, options, platform::SettingsFolder() / kSettingsFileName);
+
+    crash::Install(platform::LocalFolder() / "crashes", kProductName, kProductDisplayName, kRelease,
+        std::string(kCompiler) + " Release" + " x64");
+
+    WindowSize size = FirstWindowSize(app);
+    if (!window.Open(size.w, size.h, kProductDisplayName))
+        return 1;
+    ConnectWindow(app, window);
+    if (!window.StartGraphics()) {
+        platform::ShowErrorBox(kProductDisplayName, window.GraphicsFailedMessage());
+        return 1;
+    }
+    if (!app.Init(&window)) {
+        platform::ShowErrorBox(kProductDisplayName, "The user interface couldn't start.");
+        return 1;
+    }
+    appRunning = true;
+
+    // Signed in already (the command line's automatic sign-in): as the window is now.
+    window.Show(app.signInScreen == SignInScreen::SignedIn && window.IsMaximised());
+    return std::nullopt;
+}
+
+int EndProgram(App& app, MainWindow& window)
+{
+    appRunning = false;
+    app.Shutdown();
+    window.Close();
+    return 0;
+}
+
+int RunProgram(App& app, MainWindow& window, const StartOptions& options)
+{
+    if (std::optional<int> code = StartProgram(app, window, options))
+        return *code;
+    RunMainLoop(app, window);
+    return EndProgram(app, window);
+}
+
+} // namespace qv

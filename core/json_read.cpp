@@ -1,0 +1,309 @@
+// The JSON reader: one pass over the bytes. Numbers and literals are kept as
+// their text, so nothing is converted here. Members and elements gather on
+// two scratch stacks and move into their container once, at its end, so a
+// container's vectors are allocated exactly once.
+#include <cstring>
+
+#include "core/json.h"
+
+namespace qv::json {
+
+namespace {
+
+constexpr int MaxLevel = 200;
+
+// Bytes that may follow the first one of a number.
+struct NumberBytes {
+    bool in[256] = {};
+    constexpr NumberBytes()
+    {
+        for (int c = '0'; c <= '9'; c++) in[c] = true;
+        in['+'] = in['-'] = in['.'] = in['e'] = in['E'] = true;
+    }
+};
+constexpr NumberBytes numberBytes;
+
+int HexDigit(unsigned char c)
+{
+    if ((unsigned)(c - '0') < 10u) return c - '0';
+    c = (unsigned char)(c | 0x20);
+    if ((unsigned)(c - 'a') < 6u) return c - 'a' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, unsigned cp)
+{
+    char b[4];
+    size_t n;
+    if (cp < 0x80) {
+        b[0] = (char)cp;
+        n = 1;
+    } else if (cp < 0x800) {
+        b[0] = (char)(0xC0 | (cp >> 6));
+        b[1] = (char)(0x80 | (cp & 0x3F));
+        n = 2;
+    } else if (cp < 0x10000) {
+        b[0] = (char)(0xE0 | (cp >> 12));
+        b[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        b[2] = (char)(0x80 | (cp & 0x3F));
+        n = 3;
+    } else {
+        b[0] = (char)(0xF0 | (cp >> 18));
+        b[1] = (char)(0x80 | ((cp >> 12) & 0x3F));
+        b[2] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        b[3] = (char)(0x80 | (cp & 0x3F));
+        n = 4;
+    }
+    out.append(b, n);
+}
+
+struct Reader {
+    const char* begin;
+    const char* p;
+    const char* end;
+    std::string* error;
+    size_t* stop;
+    std::vector<Value> values;
+    std::vector<std::string> keys;
+
+    bool Fail(const char* message, const char* at)
+    {
+        size_t offset = (size_t)(at - begin);
+        if (error) *error = std::string(message) + " at character " + std::to_string(offset);
+        if (stop) *stop = offset;
+        return false;
+    }
+
+    void SkipSpace()
+    {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) p++;
+    }
+
+    bool Remains(size_t n, const char* word) const { return (size_t)(end - p) >= n && std::memcmp(p, word, n) == 0; }
+
+    // Reads four hex digits at p into cp; false after reporting the fault.
+    bool ReadHex4(unsigned& cp)
+    {
+        if (end - p < 4) return Fail("short \\u escape", p);
+        cp = 0;
+        for (int i = 0; i < 4; i++) {
+            int d = HexDigit((unsigned char)p[i]);
+            if (d < 0) return Fail("bad \\u escape", p + i + 1);
+            cp = cp << 4 | (unsigned)d;
+        }
+        p += 4;
+        return true;
+    }
+
+    // The low half of a surrogate pair at p, consumed only when it is one.
+    bool TakeLowSurrogate(unsigned& low)
+    {
+        if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return false;
+        unsigned cp = 0;
+        for (int i = 2; i < 6; i++) {
+            int d = HexDigit((unsigned char)p[i]);
+            if (d < 0) return false;
+            cp = cp << 4 | (unsigned)d;
+        }
+        if (cp < 0xDC00 || cp > 0xDFFF) return false;
+        low = cp;
+        p += 6;
+        return true;
+    }
+
+    // p is just after the opening quote.
+    bool ReadString(std::string& out)
+    {
+        const char* quote = (const char*)std::memchr(p, '"', (size_t)(end - p));
+        for (;;) {
+            if (!quote) return Fail("unterminated string", end);
+            const char* slash = (const char*)std::memchr(p, '\\', (size_t)(quote - p));
+            if (!slash) {
+                out.append(p, (size_t)(quote - p));
+                p = quote + 1;
+                return true;
+            }
+            out.append(p, (size_t)(slash - p));
+            p = slash + 1;
+            if (p == end) return Fail("unterminated string", end);
+            char c = *p++;
+            switch (c) {
+            case '"':
+            case '/':
+            case '\\': out += c; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                unsigned cp = 0;
+                if (!ReadHex4(cp)) return false;
+                unsigned low;
+                if (cp >= 0xD800 && cp <= 0xDBFF && TakeLowSurrogate(low))
+                    cp = 0x10000 + (cp - 0xD800) * 0x400 + (low - 0xDC00);
+                AppendUtf8(out, cp);
+                break;
+            }
+            default: return Fail("bad escape", p);
+            }
+            // The quote found may have been an escaped one.
+            if (p > quote) quote = (const char*)std::memchr(p, '"', (size_t)(end - p));
+        }
+    }
+
+    // Moves the members gathered since base into out, also after a fault, so
+    // that out holds what was read.
+    void CloseObject(Value& out, size_t keyBase, size_t valueBase)
+    {
+        out.keys.assign(std::make_move_iterator(keys.begin() + (ptrdiff_t)keyBase),
+                        std::make_move_iterator(keys.end()));
+        out.values.assign(std::make_move_iterator(values.begin() + (ptrdiff_t)valueBase),
+                          std::make_move_iterator(values.end()));
+        keys.resize(keyBase);
+        values.resize(valueBase);
+    }
+
+    void CloseArray(Value& out, size_t base)
+    {
+        out.items.assign(std::make_move_iterator(values.begin() + (ptrdiff_t)base),
+                         std::make_move_iterator(values.end()));
+        values.resize(base);
+    }
+
+    bool ReadObject(Value& out, int level)
+    {
+        out.type = TypeObject;
+        p++;
+        SkipSpace();
+        if (p < end && *p == '}') {
+            p++;
+            return true;
+        }
+        const size_t keyBase = keys.size(), valueBase = values.size();
+        bool ok = false;
+        for (;;) {
+            SkipSpace();
+            if (p == end || *p != '"') {
+                Fail("expected a key", p);
+                break;
+            }
+            p++;
+            // Key and value slots go in together so the two stay parallel.
+            const size_t slot = values.size();
+            keys.emplace_back();
+            values.emplace_back();
+            if (!ReadString(keys.back())) break;
+            SkipSpace();
+            if (p == end || *p != ':') {
+                Fail("expected ':'", p);
+                break;
+            }
+            p++;
+            Value v;
+            bool read = ReadValue(v, level + 1);
+            values[slot] = std::move(v);
+            if (!read) break;
+            SkipSpace();
+            if (p < end && *p == ',') {
+                p++;
+                continue;
+            }
+            if (p < end && *p == '}') {
+                p++;
+                ok = true;
+                break;
+            }
+            Fail("expected ',' or '}'", p);
+            break;
+        }
+        CloseObject(out, keyBase, valueBase);
+        return ok;
+    }
+
+    bool ReadArray(Value& out, int level)
+    {
+        out.type = TypeArray;
+        p++;
+        SkipSpace();
+        if (p < end && *p == ']') {
+            p++;
+            return true;
+        }
+        const size_t base = values.size();
+        bool ok = false;
+        for (;;) {
+            Value v;
+            bool read = ReadValue(v, level + 1);
+            values.push_back(std::move(v));
+            if (!read) break;
+            SkipSpace();
+            if (p < end && *p == ',') {
+                p++;
+                continue;
+            }
+            if (p < end && *p == ']') {
+                p++;
+                ok = true;
+                break;
+            }
+            Fail("expected ',' or ']'", p);
+            break;
+        }
+        CloseArray(out, base);
+        return ok;
+    }
+
+    bool ReadValue(Value& out, int level)
+    {
+        if (level > MaxLevel) return Fail("nested too deeply", p);
+        SkipSpace();
+        if (p == end) return Fail("unexpected end", end);
+        switch (*p) {
+        case '{': return ReadObject(out, level);
+        case '[': return ReadArray(out, level);
+        case '"':
+            out.type = TypeString;
+            p++;
+            return ReadString(out.text);
+        default: break;
+        }
+        if (Remains(4, "true")) {
+            out.type = TypeBool;
+            out.text.assign(p, 4);
+            p += 4;
+            return true;
+        }
+        if (Remains(5, "false")) {
+            out.type = TypeBool;
+            out.text.assign(p, 5);
+            p += 5;
+            return true;
+        }
+        if (Remains(4, "null")) {
+            p += 4;
+            return true;
+        }
+        if (*p != '-' && (unsigned char)(*p - '0') > 9) return Fail("unexpected character", p);
+        const char* start = p++;
+        while (p < end && numberBytes.in[(unsigned char)*p]) p++;
+        out.type = TypeNumber;
+        out.text.assign(start, (size_t)(p - start));
+        return true;
+    }
+};
+
+} // namespace
+
+bool Parse(std::string_view text, Value& out, std::string* error, size_t* stop)
+{
+    out = Value();
+    Reader r{text.data(), text.data(), text.data() + text.size(), error, stop, {}, {}};
+    if (text.size() > 2 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) r.p += 3;
+    if (!r.ReadValue(out, 1)) return false;
+    r.SkipSpace();
+    if (r.p != r.end) return r.Fail("text after the end", r.p);
+    return true;
+}
+
+} // namespace qv::json

@@ -1,0 +1,191 @@
+// Making values, member lookups and the integer reading of a member.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/json.h"
+
+namespace qv::json {
+
+namespace {
+
+// Same length and equal after folding A-Z only, as tolower in the C locale.
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x == y) continue;
+        if ((unsigned)(x - 'A') < 26u) x = (unsigned char)(x + 32);
+        if ((unsigned)(y - 'A') < 26u) y = (unsigned char)(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const Value& Value::Null()
+{
+    static const Value null;
+    return null;
+}
+
+const Value* Value::Find(std::string_view key) const
+{
+    if (type != TypeObject) return nullptr;
+    for (size_t i = 0; i < keys.size() && i < values.size(); i++)
+        if (SameIgnoringCase(keys[i], key)) return &values[i];
+    return nullptr;
+}
+
+Value* Value::Find(std::string_view key)
+{
+    return const_cast<Value*>(static_cast<const Value*>(this)->Find(key));
+}
+
+const Value* Value::FindExact(std::string_view key) const
+{
+    if (type != TypeObject) return nullptr;
+    for (size_t i = 0; i < keys.size() && i < values.size(); i++)
+        if (keys[i] == key) return &values[i];
+    return nullptr;
+}
+
+Value* Value::FindExact(std::string_view key)
+{
+    return const_cast<Value*>(static_cast<const Value*>(this)->FindExact(key));
+}
+
+const Value& Value::Get(std::string_view key) const
+{
+    const Value* v = Find(key);
+    return v ? *v : Null();
+}
+
+const Value& Value::GetExact(std::string_view key) const
+{
+    const Value* v = FindExact(key);
+    return v ? *v : Null();
+}
+
+std::string Value::GetString(std::string_view key) const
+{
+    return Get(key).AsString();
+}
+
+int64_t Value::GetInt(std::string_view key, int64_t fallback) const
+{
+    const Value& v = Get(key);
+    // Containers write as "[..." or "{...", which never start with a digit.
+    if (v.type == TypeNull || v.type == TypeArray || v.type == TypeObject) return fallback;
+    const std::string& s = v.text;
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') i++;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i >= s.size() || (unsigned char)(s[i] - '0') > 9) return fallback;
+    // Too many digits saturate rather than overflow.
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    uint64_t n = 0;
+    for (; i < s.size() && (unsigned char)(s[i] - '0') <= 9; i++) {
+        unsigned digit = (unsigned)(s[i] - '0');
+        n = n > (limit - digit) / 10 ? limit : n * 10 + digit;
+    }
+    if (negative) return n == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -(int64_t)n;
+    return (int64_t)n;
+}
+
+std::string Value::AsString() const
+{
+    switch (type) {
+    case TypeBool:
+    case TypeNumber:
+    case TypeString: return text;
+    case TypeArray:
+    case TypeObject: return ToText(*this);
+    default: return std::string();
+    }
+}
+
+Value& Value::Set(std::string key, Value value)
+{
+    if (type != TypeObject) *this = MakeObject();
+    for (size_t i = 0; i < keys.size(); i++) {
+        if (keys[i] == key) {
+            values[i] = std::move(value);
+            return *this;
+        }
+    }
+    keys.push_back(std::move(key));
+    values.push_back(std::move(value));
+    return *this;
+}
+
+Value& Value::Push(Value value)
+{
+    items.push_back(std::move(value));
+    return *this;
+}
+
+Value MakeObject()
+{
+    Value v;
+    v.type = TypeObject;
+    return v;
+}
+
+Value MakeArray()
+{
+    Value v;
+    v.type = TypeArray;
+    return v;
+}
+
+Value MakeString(std::string text)
+{
+    Value v;
+    v.type = TypeString;
+    v.text = std::move(text);
+    return v;
+}
+
+Value MakeBool(bool value)
+{
+    Value v;
+    v.type = TypeBool;
+    v.text = value ? "true" : "false";
+    return v;
+}
+
+Value MakeInt(int64_t value)
+{
+    char buffer[24];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Value v;
+    v.type = TypeNumber;
+    v.text.assign(buffer, r.ptr);
+    return v;
+}
+
+Value MakeNumber(double value)
+{
+    if (!std::isfinite(value)) return Value();
+    if (value > -1e15 && value < 1e15 && (double)(int64_t)value == value) return MakeInt((int64_t)value);
+    // to_chars with a precision is printf's "%.*g" without the locale's
+    // decimal comma; from_chars is strtod without it.
+    char buffer[32];
+    char* end = buffer;
+    for (int precision = 15; precision <= 17; precision++) {
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision).ptr;
+        double back = 0;
+        std::from_chars(buffer, end, back);
+        if (back == value) break;
+    }
+    Value v;
+    v.type = TypeNumber;
+    v.text.assign(buffer, end);
+    return v;
+}
+
+} // namespace qv::json

@@ -1,0 +1,95 @@
+#include "core/widgets.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "imgui_internal.h"
+
+namespace qv::ui {
+
+LabelIconFunction labelIcon = nullptr;
+IconRegistryAccess iconRegistry;
+
+void Tooltip(const char* text)
+{
+    if (text && text[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", text);
+}
+
+bool IconMenuItem(const char* glyph, const char* label, const char* shortcut, bool selected, bool enabled)
+{
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const char* name = labelIcon && window->DC.LayoutType == ImGuiLayoutType_Vertical ? labelIcon(label) : nullptr;
+    if (!name || !iconRegistry.has || !iconRegistry.has(name))
+        return ImGui::MenuItemEx(label, glyph, shortcut, selected, enabled);
+
+    // Blanks as the icon text make the menu's icon column wide enough for a
+    // picture one font size square.
+    float blank = std::max(1.0f, std::ceil(ImGui::CalcTextSize(" ").x));
+    int blanks = static_cast<int>(ImGui::GetFontSize() / blank) + 1;
+    std::string room(static_cast<size_t>(blanks), ' ');
+
+    ImVec2 pos = window->DC.CursorPos; // where the item's text starts
+    bool clicked = ImGui::MenuItemEx(label, room.c_str(), shortcut, selected, enabled);
+    ImTextureID texture = iconRegistry.texture ? iconRegistry.texture(name) : ImTextureID_Invalid;
+    if (texture != ImTextureID_Invalid && ImGui::IsItemVisible()) {
+        float size = ImGui::GetFontSize();
+        ImVec2 min(pos.x + window->DC.MenuColumns.OffsetIcon, pos.y);
+        float alpha = (enabled ? 1.0f : 0.4f) * ImGui::GetStyle().Alpha;
+        window->DrawList->AddImage(ImTextureRef(texture), min, ImVec2(min.x + size, min.y + size), ImVec2(0, 0),
+            ImVec2(1, 1), ImGui::GetColorU32(ImVec4(1, 1, 1, alpha)));
+    }
+    return clicked;
+}
+
+void CenteredText(const char* text)
+{
+    float width = text ? ImGui::CalcTextSize(text).x : 0;
+    float room = ImGui::GetContentRegionAvail().x;
+    if (width < room)
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (room - width) * 0.5f);
+    ImGui::Text("%s", text ? text : "");
+}
+
+float ButtonWidth(const char* label, float minimum)
+{
+    float width = std::ceil(ImGui::CalcTextSize(label, nullptr, true).x) + ImGui::GetStyle().FramePadding.x * 2;
+    return std::max(width, minimum);
+}
+
+float RowWidth(float total, unsigned n)
+{
+    if (n < 2)
+        return total;
+    return total + static_cast<float>(n - 1) * ImGui::GetStyle().ItemSpacing.x;
+}
+
+void SplitPanes::Constrain(float minimumHeight, float minimumWidth) const
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float width = std::max(minimumWidth, style.WindowPadding.x * 2 + style.ScrollbarSize + std::max(listWidth, formWidth));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, minimumHeight), ImVec2(FLT_MAX, FLT_MAX));
+}
+
+float SplitPanes::Arrange(int rows)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // Set both ways, so a window made wider again puts the parts side by side.
+    stacked = listWidth + formWidth + 3 * style.ItemSpacing.x > ImGui::GetContentRegionAvail().x;
+    float frameHeight = ImGui::GetFontSize() + style.FramePadding.y * 2;
+    float lines = static_cast<float>(rows + 1 + (stacked ? 1 : 0));
+    return (frameHeight + style.ItemSpacing.y) * lines + style.ItemSpacing.y + 4;
+}
+
+float SplitPanes::StartForm() const
+{
+    if (!stacked)
+        ImGui::SameLine();
+    float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
+    float x = std::max(right - formWidth, ImGui::GetCursorPosX());
+    ImGui::SetCursorPosX(x);
+    return x;
+}
+
+} // namespace qv::ui

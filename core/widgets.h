@@ -1,0 +1,58 @@
+// Small helpers over ImGui that most windows use. Sizes come from the current
+// style and font, so they follow the text size and the DPI.
+#pragma once
+#include <string>
+
+#include "imgui.h"
+
+namespace qv::ui {
+
+// The icon-for-label function of menu items: an icon name for an item's
+// label, or null for none. Set while colourful icons are on, else null.
+using LabelIconFunction = const char* (*)(const char* label);
+extern LabelIconFunction labelIcon;
+
+// The icon registry as menu items reach it (it lives above this library):
+// whether a name is registered, and its texture (0 when it has none).
+struct IconRegistryAccess {
+    bool (*has)(const std::string& name) = nullptr;
+    ImTextureID (*texture)(const std::string& name) = nullptr;
+};
+extern IconRegistryAccess iconRegistry;
+
+// A tooltip over the last item, also when it is disabled; nothing for null or "".
+void Tooltip(const char* text);
+
+// A menu item. With the label-icon function set, in a vertical menu, and an
+// icon registered for the label, the item draws that picture in its icon
+// column; otherwise glyph (UTF-8 text of the icon font, or null) is its icon.
+bool IconMenuItem(const char* glyph, const char* label, const char* shortcut = nullptr, bool selected = false,
+    bool enabled = true);
+
+// Text centred in the room left on the line when it fits.
+void CenteredText(const char* text);
+
+// A button's width for its label (what is shown: up to "##"), at least minimum.
+float ButtonWidth(const char* label, float minimum = 0);
+
+// The width of n items side by side whose own widths add up to total.
+float RowWidth(float total, unsigned n);
+
+// A list and a form side by side, the form going below the list when the
+// window is too narrow for both. Callers keep one per window.
+struct SplitPanes {
+    float listWidth = 0;
+    float formWidth = 0;
+    bool stacked = false;
+
+    // The next window's minimum size: room for the wider part at least.
+    void Constrain(float minimumHeight, float minimumWidth) const;
+    // Decides stacked from the room left on the line; the height to leave
+    // below the list for rows of controls.
+    float Arrange(int rows);
+    // Moves to where the form starts, right-aligned, never over the list;
+    // that x (window coordinates).
+    float StartForm() const;
+};
+
+} // namespace qv::ui

@@ -1,0 +1,77 @@
+// The report editor's state held by the application object: its panes and
+// windows, the typing run, spelling words and statement banks.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+namespace spelling {
+struct WordSet {
+    std::set<std::string> words;
+};
+struct QuickReplace {
+    std::map<std::string, std::string> words;
+};
+} // namespace spelling
+
+struct StatementBanks {
+    std::vector<std::string> names;
+};
+
+struct AssessmentsView {
+    bool open = false;
+    int selected = -1;
+};
+struct ManagerView {
+    bool open = false;
+};
+struct ReportWindowState {
+    int32_t pageWidth = 2100;  // tenths of a millimetre
+    int32_t pageHeight = 2970;
+};
+struct PageViewState {
+    int layoutPupil = -1; // -1 lays the page out afresh
+    int hoverSection = -1;
+};
+struct SpellingWindowState {
+    bool open = false;
+    int word = -1;
+    int mode = 1;
+};
+struct BanksPaneState {
+    int tab = 1;
+    int chosenTab = 0; // the bank tab shown, and an index reset when it changes
+    int chosenItem = 0;
+};
+struct SectionPaneState {
+    int pupil = -1; // the pair whose text the markup field holds
+    int section = -1;
+};
+struct PageEditorState {
+    int pupil = -1;
+    int section = -1;
+    bool writing = false;
+};
+struct HistoryWindowState {
+    bool open = false;
+};
+// The open typing step and the in-page editor's caret and selection.
+struct TypingState {
+    bool open = false;
+    int caret = -1;
+    int anchor = -1;
+    float caretX = -1.0f;
+};
+struct GroupWriterState {
+    bool open = false;
+    int column = 0;
+    std::vector<char> chosen;
+    std::string text;
+    std::string search;
+};
+
+} // namespace qv

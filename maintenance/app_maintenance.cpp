@@ -1,0 +1,17 @@
+// Asset downloads, updates, crash reports and help as the frame sees them.
+#include "app/app.h"
+
+namespace qv {
+
+void App::CheckBanks(bool) {}
+void App::CheckIcons(bool) {}
+void App::PollBanksDownload() {}
+void App::PollIconsDownload() {}
+void App::PollUpdates() {}
+void App::ShowContextHelp() {}
+void App::DrawUpdatesWindow() {}
+void App::DrawCrashReportPopup() {}
+void App::DrawHelpWindow() {}
+void App::DrawHelpButtons() {}
+
+} // namespace qv

@@ -1,0 +1,24 @@
+// The bridge state shared with the loopback server's threads.
+#pragma once
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "mcp/local_http_server.h"
+
+namespace qv {
+
+struct App::McpState {
+    struct Request {
+        std::string body;
+        std::promise<platform::HttpResponse> answer;
+    };
+    std::mutex lock;
+    bool closing = false;
+    std::vector<Request> queue;
+};
+
+} // namespace qv

@@ -1,0 +1,38 @@
+// Where the program keeps its data: the settings folder (roaming) and the
+// local folder, or subfolders of a data folder the user chose.
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+#include "platform/process.h" // ExePath lives with the other process facts
+
+namespace qv::platform {
+
+// The product's one-word name, which names its folders.
+inline constexpr std::string_view kProductName = "Quorvale";
+
+// Windows' known folders. On Linux: Documents from the XDG user dirs
+// (~/Documents), RoamingAppData = $XDG_CONFIG_HOME (~/.config), LocalAppData
+// = $XDG_DATA_HOME (~/.local/share).
+enum class KnownFolder { Documents, RoamingAppData, LocalAppData };
+
+// The known folder, created when missing; empty when it can't be found.
+std::filesystem::path KnownFolderPath(KnownFolder folder);
+
+// The system's folder for temporary files.
+std::filesystem::path TempFolder();
+
+// The data-folder override: fixed once at start-up, before other threads
+// exist; empty means none.
+void SetDataFolderOverride(const std::filesystem::path& folder);
+const std::filesystem::path& DataFolderOverride();
+
+// With an override: override / subName. Without: the known folder (or the
+// temporary folder when it can't be found) / "Quorvale". Made when missing;
+// failures show later, when files can't be written there.
+std::filesystem::path AppFolder(KnownFolder known, std::string_view subName);
+
+std::filesystem::path SettingsFolder(); // AppFolder(RoamingAppData, "Settings")
+std::filesystem::path LocalFolder();    // AppFolder(LocalAppData, "Local")
+
+} // namespace qv::platform

@@ -1,0 +1,78 @@
+#include "platform/folders.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace qv::platform {
+
+static std::filesystem::path HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative
+// ones are to be ignored), else the default below home.
+static std::filesystem::path XdgFolder(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    std::filesystem::path home = HomeFolder();
+    return home.empty() ? home : home / fallback;
+}
+
+// XDG_DOCUMENTS_DIR from user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/..."
+// or with an absolute path.
+static std::filesystem::path DocumentsFolder()
+{
+    std::filesystem::path home = HomeFolder();
+    std::string text;
+    if (ReadFile(XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", text)) {
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
+            std::string_view line(text.data() + pos, end - pos);
+            pos = end + 1;
+            constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+            if (line.substr(0, key.size()) != key) continue;
+            line.remove_prefix(key.size());
+            size_t close = line.find('"');
+            if (close == std::string_view::npos) continue;
+            line = line.substr(0, close);
+            if (line.substr(0, 6) == "$HOME/" && !home.empty()) return home / std::string(line.substr(6));
+            if (line == "$HOME") return home;
+            if (!line.empty() && line[0] == '/') return std::string(line);
+        }
+    }
+    return home.empty() ? home : home / "Documents";
+}
+
+std::filesystem::path KnownFolderPath(KnownFolder folder)
+{
+    std::filesystem::path path;
+    switch (folder) {
+    case KnownFolder::Documents: path = DocumentsFolder(); break;
+    case KnownFolder::RoamingAppData: path = XdgFolder("XDG_CONFIG_HOME", ".config"); break;
+    case KnownFolder::LocalAppData: path = XdgFolder("XDG_DATA_HOME", ".local/share"); break;
+    }
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (!std::filesystem::is_directory(path, ec)) return {};
+    return path;
+}
+
+std::filesystem::path TempFolder()
+{
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path("/tmp") : temp;
+}
+
+} // namespace qv::platform

@@ -1,0 +1,141 @@
+// The window's events: the loop's waits, the drain, close requests, dropped
+// files, and Wake from other threads.
+#include "platform/linux/sdl_host.h"
+#include "imgui_impl_sdl2.h"
+
+namespace qv {
+
+void SdlHost::PushWake(WakeCode code)
+{
+    Uint32 type = wakeEvent.load();
+    if (!type)
+        return;
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = code;
+    SDL_PushEvent(&e); // safe from any thread
+}
+
+void SdlHost::Wake()
+{
+    PushWake(WakeOnly);
+}
+
+void SdlHost::RequestClose()
+{
+    PushWake(CloseAsked);
+}
+
+// SDL's wait takes the event it woke for off the queue; it is held here and
+// handled first by the drain, so the order of events is kept.
+void SdlHost::WaitEvents(int timeoutMs)
+{
+    if (!heldEvent && SDL_WaitEventTimeout(&held, timeoutMs) == 1)
+        heldEvent = true;
+}
+
+void SdlHost::WaitWhileMinimised()
+{
+    if (!heldEvent && SDL_WaitEvent(&held) == 1)
+        heldEvent = true;
+}
+
+DrainResult SdlHost::DrainEvents()
+{
+    DrainResult result;
+    SDL_Event e;
+    auto next = [&] {
+        if (heldEvent) {
+            e = held;
+            heldEvent = false;
+            return true;
+        }
+        return SDL_PollEvent(&e) == 1;
+    };
+    while (!result.quit && next()) {
+        result.sawEvent = true;
+        HandleEvent(e, result);
+        if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT)
+            SDL_free(e.drop.file);
+    }
+    return result;
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e, DrainResult& result)
+{
+    if (backendsStarted)
+        ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == wakeEvent.load() && e.type != 0) {
+        if (e.user.code == CloseAsked)
+            HandleClose(result);
+        return;
+    }
+    switch (e.type) {
+    case SDL_QUIT: // a signal asking the program to end: close as the user would
+        HandleClose(result);
+        break;
+    case SDL_WINDOWEVENT:
+        if (!window || e.window.windowID != SDL_GetWindowID(window))
+            break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            HandleClose(result);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // X never holds the loop during a resize, so the frame after this
+            // drain repaints the new size; only the normal rectangle is noted.
+            NoteNormalRect();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_DROPBEGIN:
+        dropping = true;
+        dropFiles.clear();
+        break;
+    case SDL_DROPFILE:
+        if (e.drop.file)
+            dropFiles.emplace_back(e.drop.file);
+        if (!dropping)
+            DeliverDrop();
+        break;
+    case SDL_DROPCOMPLETE:
+        dropping = false;
+        DeliverDrop();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::DeliverDrop()
+{
+    std::vector<std::string> files;
+    files.swap(dropFiles);
+    if (files.empty() || !callbacks.filesDropped)
+        return;
+    // SDL gives no drop point; the pointer is where the files were let go.
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    if (window)
+        SDL_GetWindowPosition(window, &wx, &wy);
+    callbacks.filesDropped(std::move(files), float(gx - wx), float(gy - wy));
+}
+
+void SdlHost::HandleClose(DrainResult& result)
+{
+    if (closed)
+        return;
+    if (callbacks.closeRequested && !callbacks.closeRequested())
+        return;
+    // The window leaves the screen now; it and its context are released after
+    // the application has shut down, which still needs them.
+    if (window)
+        SDL_HideWindow(window);
+    closed = true;
+    result.quit = true;
+}
+
+} // namespace qv

@@ -1,0 +1,193 @@
+// Font files through fontconfig. The Windows faces are taken when installed;
+// otherwise the faces of Debian's font packages stand in for them (DejaVu,
+// and Liberation, which keeps the metrics of Arial, Times New Roman and
+// Courier New).
+#include "platform/system_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace qv::platform {
+namespace {
+
+struct Face {
+    const char* family;
+    bool bold;
+    bool italic;
+};
+
+// A Windows font file and the families that may stand in for it, best first.
+struct Substitute {
+    const char* file;
+    const char* families[4];
+    bool bold;
+    bool italic;
+};
+
+constexpr Substitute kSubstitutes[] = {
+    {"segoeui.ttf", {"Segoe UI"}, false, false},
+    {"segoeuib.ttf", {"Segoe UI"}, true, false},
+    {"tahoma.ttf", {"Tahoma"}, false, false},
+    {"tahomabd.ttf", {"Tahoma"}, true, false},
+    {"consola.ttf", {"Consolas"}, false, false},
+    {"CascadiaMono.ttf", {"Cascadia Mono"}, false, false},
+    {"arial.ttf", {"Arial", "Liberation Sans"}, false, false},
+    {"arialbd.ttf", {"Arial", "Liberation Sans"}, true, false},
+    {"ariali.ttf", {"Arial", "Liberation Sans"}, false, true},
+    {"arialbi.ttf", {"Arial", "Liberation Sans"}, true, true},
+    {"times.ttf", {"Times New Roman", "Liberation Serif"}, false, false},
+    {"timesbd.ttf", {"Times New Roman", "Liberation Serif"}, true, false},
+    {"timesi.ttf", {"Times New Roman", "Liberation Serif"}, false, true},
+    {"timesbi.ttf", {"Times New Roman", "Liberation Serif"}, true, true},
+    {"cour.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, false, false},
+    {"courbd.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, true, false},
+    {"couri.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, false, true},
+    {"courbi.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, true, true},
+};
+
+std::string ToLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    return ToLower(std::string(a)) == ToLower(std::string(b));
+}
+
+// Only outline formats the interface's rasteriser reads.
+bool Loadable(const std::string& path)
+{
+    std::string ext = ToLower(std::filesystem::path(path).extension().string());
+    std::error_code ec;
+    return (ext == ".ttf" || ext == ".otf") && std::filesystem::is_regular_file(path, ec);
+}
+
+// The file of exactly this face. fontconfig always answers with some font, so
+// the answer counts only when its family is the one asked for and its weight
+// and slant are right.
+std::string ExactFace(const Face& face)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, face.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, face.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return {};
+
+    std::string path;
+    bool familyOk = false;
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; i++)
+        if (SameNoCase(reinterpret_cast<const char*>(value), face.family))
+            familyOk = true;
+    int weight = 0;
+    int slant = 0;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    bool weightOk = face.bold ? weight >= FC_WEIGHT_BOLD : weight < FC_WEIGHT_DEMIBOLD;
+    bool slantOk = face.italic ? slant != FC_SLANT_ROMAN : slant == FC_SLANT_ROMAN;
+    if (familyOk && weightOk && slantOk && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+        path = reinterpret_cast<const char*>(value);
+    FcPatternDestroy(match);
+    return Loadable(path) ? path : std::string();
+}
+
+// An installed font whose file has this name, in any folder.
+std::string InstalledFile(const std::string& name)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::string found;
+    for (int i = 0; set && i < set->nfont && found.empty(); i++) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        std::string path = reinterpret_cast<const char*>(file);
+        if (SameNoCase(std::filesystem::path(path).filename().string(), name) && Loadable(path))
+            found = path;
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    return found;
+}
+
+std::string FindOne(const std::string& name)
+{
+    std::error_code ec;
+    if (std::filesystem::path(name).is_absolute())
+        return std::filesystem::is_regular_file(name, ec) ? name : std::string();
+    if (std::string path = InstalledFile(name); !path.empty())
+        return path;
+    for (const Substitute& s : kSubstitutes) {
+        if (!SameNoCase(s.file, name))
+            continue;
+        for (const char* family : s.families)
+            if (family)
+                if (std::string path = ExactFace({family, s.bold, s.italic}); !path.empty())
+                    return path;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string FindFontFile(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        if (std::string path = FindOne(name); !path.empty())
+            return path;
+    return {};
+}
+
+std::string UiFontFile(bool bold)
+{
+    // The Windows faces first, then the desktop's usual sans faces.
+    const std::vector<std::string> regular = {"segoeui.ttf", "tahoma.ttf"};
+    const char* const sans[] = {"DejaVu Sans", "Liberation Sans"};
+    if (bold) {
+        if (std::string path = FindFontFile({"segoeuib.ttf", "tahomabd.ttf"}); !path.empty())
+            return path;
+        for (const char* family : sans)
+            if (std::string path = ExactFace({family, true, false}); !path.empty())
+                return path;
+    }
+    if (std::string path = FindFontFile(regular); !path.empty())
+        return path;
+    for (const char* family : sans)
+        if (std::string path = ExactFace({family, false, false}); !path.empty())
+            return path;
+    return {};
+}
+
+std::string IconFontFile()
+{
+    // Debian's fonts-font-awesome: its TrueType build first (the Windows build
+    // ships the same file), then whatever fontconfig knows by that family.
+    const char* known = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+    if (Loadable(known))
+        return known;
+    return ExactFace({"FontAwesome", false, false});
+}
+
+int MenuFontHeight()
+{
+    return 0; // no system-wide menu font here; the caller's default serves
+}
+
+} // namespace qv::platform

@@ -1,0 +1,31 @@
+// Sign-in, saving and the dialogs around them, as the application object
+// runs them. Until the school server is reached nothing is sent: a call
+// waiting for the saves runs at the next frame.
+#include "app/app.h"
+
+namespace qv {
+
+void App::LogIn() {}
+void App::DrawSignIn() {}
+void App::SaveNext() {}
+
+void App::SaveThen(std::function<void()> then)
+{
+    RunLater(std::move(then));
+}
+
+bool App::HasUnsavedSections() const
+{
+    for (const ReportRow& row : view.rows)
+        for (const Section& s : row.sections)
+            if (s.IsDirty())
+                return true;
+    return false;
+}
+
+void App::RebuildPending() {}
+void App::DrawConflictDialog() {}
+void App::DrawNotSavedDialog() {}
+void App::DrawCloseDialog() {}
+
+} // namespace qv

@@ -1,0 +1,36 @@
+// The school server's replies read into table records, and the two replies
+// the offline copy writes back. Member names are matched ignoring case;
+// numbers may come as JSON numbers or numeric strings. Rows marked deleted
+// are left out.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "server/records.h"
+
+namespace qv::legacy {
+
+std::vector<UserName> ReadUserNames(const json::Value& reply); // "results" of "getusernames"
+Account ReadAccount(const json::Value& reply);                  // "validate"
+School ReadSchool(const json::Value& reply);                    // "getdetails"
+std::vector<User> ReadUsers(const json::Value& reply);
+std::vector<Form> ReadForms(const json::Value& reply);
+std::vector<Profile> ReadProfiles(const json::Value& reply);
+std::vector<Student> ReadStudents(const json::Value& reply);
+std::vector<Subject> ReadSubjects(const json::Value& reply);
+std::vector<Report> ReadReports(const json::Value& reply);
+std::vector<Image> ReadImages(const json::Value& reply);
+// member: "documents" for "getdocuments", "document" for "downloaddocument".
+std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view member);
+// A paragraph whose body can't be decoded is kept, marked unreadable.
+std::vector<Paragraph> ReadParagraphs(const json::Value& reply);
+
+// {"status":"ok","documents":[...]}, read back the same by ReadDocuments.
+std::string WriteDocumentsReply(const std::vector<Document>& documents);
+// {"status":"ok","paragraphs":[...]} with texts encoded as the server
+// encodes them; an unreadable body is written back exactly as it came.
+std::string WriteParagraphsReply(const std::vector<Paragraph>& paragraphs);
+
+} // namespace qv::legacy

@@ -1,0 +1,87 @@
+#include "server/subjects.h"
+
+#include "core/text.h"
+#include "server/text_helpers.h"
+
+namespace qv::legacy {
+
+namespace {
+struct BuiltInSubject {
+    int32_t number;
+    const char* name;
+    const char* bank; // no "," in a bank: only its first ","-separated item counts
+};
+
+const BuiltInSubject kBuiltInSubjects[] = {
+#include "server/built_in_subjects.inc"
+};
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+} // namespace
+
+std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vector<Subject>& schoolSubjects)
+{
+    std::vector<Subject> list;
+    for (const BuiltInSubject& s : kBuiltInSubjects) list.push_back({-s.number, s.name, s.bank});
+
+    size_t start = 0;
+    while (start <= renames.size()) {
+        size_t end = renames.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = renames.size();
+        std::vector<std::string_view> fields = SplitAt(renames.substr(start, end - start), '\t');
+        start = end + 1;
+        int64_t number = ToInt(fields[0]);
+        if (fields.size() < 2 || number == 0) continue;
+        for (Subject& s : list) {
+            if (-int64_t{s.id} != number) continue;
+            s.name = std::string(fields[1]);
+            if (fields.size() >= 3) s.bank = std::string(fields[2]);
+        }
+    }
+
+    list.insert(list.end(), schoolSubjects.begin(), schoolSubjects.end());
+    return list;
+}
+
+std::string SubjectTitle(const std::vector<Subject>& subjects, int32_t id)
+{
+    const Subject* found = nullptr;
+    for (const Subject& s : subjects)
+        if (s.id == id) found = &s;
+    if (!found) return "- - -";
+    const std::string& name = found->name;
+    if (!name.empty() && name[0] == ';') return std::string();
+    size_t arrow = name.find('>');
+    return arrow == std::string::npos ? name : name.substr(arrow + 1);
+}
+
+std::string BankKey(std::string_view name)
+{
+    std::string lower = ToLower(std::string(name));
+    std::string key;
+    for (size_t i = 0; i < lower.size(); i++) {
+        if (lower.compare(i, 3, "[c]") == 0) {
+            i += 2;
+            continue;
+        }
+        char c = lower[i];
+        if (c == '[') break;
+        if (c != ' ' && c != ',') key += c;
+    }
+    return key;
+}
+
+} // namespace qv::legacy

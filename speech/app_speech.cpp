@@ -1,0 +1,8 @@
+// The More voices window.
+#include "app/app.h"
+
+namespace qv {
+
+void App::DrawMoreVoicesWindow() {}
+
+} // namespace qv

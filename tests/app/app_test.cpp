@@ -1,0 +1,201 @@
+// The application object's start-up, frames and shut-down on a host with no
+// window, with its files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "imgui_internal.h"
+#include "mcp/mcp_state.h"
+#include "platform/folders.h"
+#include "platform/headless_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device seed;
+        folder = fs::temp_directory_path() / ("qv_app_test_" + std::to_string(seed()));
+        fs::create_directories(folder / "Settings");
+        qv::platform::SetDataFolderOverride(folder);
+        app.settingsPath = folder / "Settings" / "settings.ini";
+    }
+    void TearDown() override
+    {
+        qv::platform::SetDataFolderOverride({});
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    fs::path LayoutIni() const { return folder / "Settings" / "layout.ini"; }
+    void WriteLayoutIni() const { std::ofstream(LayoutIni()) << "[Window][Old]\nPos=1,1\n"; }
+
+    fs::path folder;
+    qv::HeadlessHost host{382, 432};
+    qv::App app;
+};
+
+TEST_F(AppRun, StartsDrawsFramesAndShutsDownSavingLayoutVersion3)
+{
+    ASSERT_TRUE(app.Init(&host));
+    EXPECT_EQ(app.host, &host);
+    EXPECT_EQ(app.layoutIniPath, LayoutIni().string());
+    EXPECT_EQ(host.title, "Quorvale (release 0.1.0)");
+    EXPECT_EQ(app.school.licence, app.demoSchool.licence);
+
+    for (int i = 0; i < 3; i++)
+        app.Frame();
+    EXPECT_EQ(host.frames, 3);
+    EXPECT_FALSE(app.inFrame);
+    EXPECT_EQ(app.frameCount, 3u);
+
+    app.Shutdown();
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+    std::string saved = ReadAll(app.settingsPath);
+    EXPECT_NE(saved.find("layout_version=3"), std::string::npos) << saved;
+    // The UI library writes its window layout as the context goes.
+    EXPECT_TRUE(fs::exists(LayoutIni()));
+}
+
+TEST_F(AppRun, LayoutIniOfAnOlderVersionIsThrownAwayAndOfTheCurrentOneKept)
+{
+    struct Case {
+        int version;
+        bool kept;
+    };
+    for (Case c : {Case{2, false}, Case{0, false}, Case{3, true}}) {
+        WriteLayoutIni();
+        qv::App fresh;
+        fresh.settingsPath = app.settingsPath;
+        fresh.settings.layout_version = c.version;
+        qv::HeadlessHost window;
+        ASSERT_TRUE(fresh.Init(&window));
+        EXPECT_EQ(fs::exists(LayoutIni()), c.kept) << "layout_version " << c.version;
+        EXPECT_EQ(fresh.settings.layout_version, 3);
+        ImGui::DestroyContext(); // without Shutdown, so nothing is written back
+    }
+}
+
+TEST_F(AppRun, TheTutorialWindowReadsTheLayoutButWritesNothing)
+{
+    WriteLayoutIni();
+    std::string before = ReadAll(LayoutIni());
+    app.startOptions.guest = true;
+    app.settings.layout_version = 2; // would throw the layout away in a normal run
+    ASSERT_TRUE(app.Init(&host));
+    EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+    EXPECT_EQ(host.title, "Quorvale (release 0.1.0) - tutorial window (nothing here is kept)");
+    app.Frame();
+    app.Shutdown();
+    EXPECT_EQ(ReadAll(LayoutIni()), before);
+    EXPECT_FALSE(fs::exists(app.settingsPath));
+}
+
+TEST_F(AppRun, ShutdownAnswersQueuedBridgeRequestsAsClosing)
+{
+    ASSERT_TRUE(app.Init(&host));
+    std::future<qv::platform::HttpResponse> answer;
+    {
+        std::lock_guard<std::mutex> hold(app.mcp.state->lock);
+        app.mcp.state->queue.emplace_back();
+        answer = app.mcp.state->queue.back().answer.get_future();
+    }
+    app.Shutdown();
+    qv::platform::HttpResponse response = answer.get();
+    EXPECT_EQ(response.status, 503);
+    EXPECT_NE(response.body.find("The program is closing."), std::string::npos);
+    EXPECT_TRUE(app.mcp.state->closing);
+    EXPECT_TRUE(app.mcp.state->queue.empty());
+}
+
+// A host whose backends never start.
+class NoBackendsHost : public qv::Host {
+public:
+    bool InitBackends() override { return false; }
+    void ShutdownBackends() override {}
+    void BeginFrame() override {}
+    void Present(const float*) override {}
+    float DpiScale() override { return 1; }
+    void SetDarkTitleBar(bool) override {}
+    void SetTitleBarColours(int, int, int) override {}
+    void SetTitle(const std::string&) override {}
+    void RequestClose() override {}
+    qv::HostRect CenteredRect(int, int) override { return {}; }
+    qv::HostRect WindowRect() override { return {}; }
+    qv::HostRect RestoreRect() override { return {}; }
+    bool WasMaximised() override { return false; }
+    void AnimateTo(const qv::HostRect&, float, bool) override {}
+    bool IsAnimating() override { return false; }
+    void SetResizable(bool) override {}
+    bool ReducedMotion() override { return false; }
+    void Wake() override {}
+    ImTextureID CreateTexture(const unsigned char*, int, int) override { return ImTextureID_Invalid; }
+    void ReleaseTexture(ImTextureID) override {}
+    bool BeginCapture(int, int, std::function<void(const unsigned char*, int)>) override { return false; }
+    void EndCapture() override {}
+};
+
+TEST_F(AppRun, InitFailsWhenTheBackendsDontStart)
+{
+    NoBackendsHost broken;
+    EXPECT_FALSE(app.Init(&broken));
+    ImGui::DestroyContext();
+}
+
+TEST_F(AppRun, UnclaimedDropsAreClearedWithAMessageOnTheThirdFrame)
+{
+    ASSERT_TRUE(app.Init(&host));
+    app.drop.files = {"photo.png"};
+    app.Frame();
+    app.Frame();
+    EXPECT_FALSE(app.drop.files.empty());
+    EXPECT_TRUE(app.statusText.empty());
+    app.Frame();
+    EXPECT_TRUE(app.drop.files.empty());
+    EXPECT_EQ(app.statusText,
+        "Drop a picture onto a pupil's details, a teacher or class in Admin, or School details, to use it there.");
+    app.Shutdown();
+}
+
+TEST_F(AppRun, ClearColourFollowsTheStyle)
+{
+    app.settings.theme = 2; // dark
+    ASSERT_TRUE(app.Init(&host));
+    app.Frame();
+    EXPECT_FLOAT_EQ(host.lastClear[0], 32.0f / 255.0f);
+    app.settings.theme = 1;
+    app.themeChanged = true;
+    app.Frame();
+    EXPECT_FLOAT_EQ(host.lastClear[0], 243.0f / 255.0f);
+    EXPECT_FLOAT_EQ(host.lastClear[3], 1.0f);
+    app.Shutdown();
+}
+
+TEST_F(AppRun, PerformanceOverlayDrawsWithoutDisturbingTheFrame)
+{
+    app.settings.show_performance = true;
+    ASSERT_TRUE(app.Init(&host));
+    for (int i = 0; i < 130; i++) // more frames than the ring holds
+        app.Frame();
+    EXPECT_EQ(app.frameCount, 130u);
+    EXPECT_NE(ImGui::FindWindowByName("##performance"), nullptr);
+    app.Shutdown();
+}
+
+} // namespace

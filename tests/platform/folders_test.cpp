@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "platform/files.h"
+#include "platform/folders.h"
+
+namespace fs = std::filesystem;
+using qv::platform::KnownFolder;
+
+#ifndef _WIN32
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) { had_ = true; old_ = old; }
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+#endif
+
+class DataFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("qv_folders_" + std::to_string(std::random_device{}()));
+        fs::create_directories(root);
+        qv::platform::SetDataFolderOverride({});
+#ifndef _WIN32
+        // Keep the user's own home out of it.
+        home.emplace("HOME", root.c_str());
+        config.emplace("XDG_CONFIG_HOME", nullptr);
+        data.emplace("XDG_DATA_HOME", nullptr);
+#endif
+    }
+    void TearDown() override
+    {
+        qv::platform::SetDataFolderOverride({});
+        fs::remove_all(root);
+    }
+    fs::path root;
+#ifndef _WIN32
+    std::optional<ScopedEnv> home, config, data;
+#endif
+};
+
+TEST_F(DataFolders, OverrideGivesSettingsAndLocalSubfoldersAndMakesThem)
+{
+    const fs::path chosen = root / "Work";
+    qv::platform::SetDataFolderOverride(chosen);
+    EXPECT_EQ(qv::platform::SettingsFolder(), chosen / "Settings");
+    EXPECT_EQ(qv::platform::LocalFolder(), chosen / "Local");
+    EXPECT_TRUE(fs::is_directory(chosen / "Settings"));
+    EXPECT_TRUE(fs::is_directory(chosen / "Local"));
+}
+
+TEST_F(DataFolders, WithoutOverrideTheProductFolderSitsInTheKnownFolder)
+{
+    for (KnownFolder known : { KnownFolder::RoamingAppData, KnownFolder::LocalAppData }) {
+        fs::path base = qv::platform::KnownFolderPath(known);
+        ASSERT_FALSE(base.empty());
+        EXPECT_TRUE(fs::is_directory(base));
+        fs::path app = qv::platform::AppFolder(known, "Ignored");
+        EXPECT_EQ(app, base / "Quorvale");
+        EXPECT_TRUE(fs::is_directory(app));
+    }
+    EXPECT_FALSE(qv::platform::TempFolder().empty());
+}
+
+#ifndef _WIN32
+TEST_F(DataFolders, LinuxFoldersFollowXdgVariables)
+{
+    config.emplace("XDG_CONFIG_HOME", (root / "config").c_str());
+    data.emplace("XDG_DATA_HOME", (root / "data").c_str());
+    EXPECT_EQ(qv::platform::SettingsFolder(), root / "config" / "Quorvale");
+    EXPECT_EQ(qv::platform::LocalFolder(), root / "data" / "Quorvale");
+    EXPECT_TRUE(fs::is_directory(root / "data" / "Quorvale"));
+}
+
+TEST_F(DataFolders, LinuxFoldersDefaultBelowHome)
+{
+    data.emplace("XDG_DATA_HOME", "relative/is/ignored");
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::RoamingAppData), root / ".config");
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::LocalAppData), root / ".local/share");
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Documents), root / "Documents");
+}
+
+TEST_F(DataFolders, LinuxDocumentsComeFromTheUserDirsFile)
+{
+    ASSERT_TRUE(qv::platform::WriteFileSafely(root / ".config" / "user-dirs.dirs",
+                                              "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Documents), root / "Dokumente");
+    ASSERT_TRUE(qv::platform::WriteFileSafely(root / ".config" / "user-dirs.dirs",
+                                              "XDG_DOCUMENTS_DIR=\"" + (root / "abs docs").string() + "\"\n"));
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Documents), root / "abs docs");
+    EXPECT_TRUE(fs::is_directory(root / "abs docs"));
+}
+#endif

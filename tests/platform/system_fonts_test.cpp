@@ -1,0 +1,116 @@
+// The interface's font files on this machine.
+#include "platform/system_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shlobj.h>
+#endif
+
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool IsFile(const std::string& utf8)
+{
+    std::error_code ec;
+    return !utf8.empty() && std::filesystem::is_regular_file(Utf8Path(utf8), ec);
+}
+
+#ifndef _WIN32
+TEST(SystemFonts, EachInterfaceFaceHasAFile)
+{
+    std::string regular = qv::platform::UiFontFile(false);
+    std::string bold = qv::platform::UiFontFile(true);
+    EXPECT_TRUE(IsFile(regular)) << regular;
+    EXPECT_TRUE(IsFile(bold)) << bold;
+    // Debian's font packages have real bold and monospace faces.
+    EXPECT_NE(regular, bold);
+    std::string mono = qv::platform::FindFontFile({"consola.ttf", "CascadiaMono.ttf", "cour.ttf"});
+    EXPECT_TRUE(IsFile(mono)) << mono;
+    EXPECT_NE(mono, regular);
+}
+
+TEST(SystemFonts, WindowsFileNamesFindTheirMetricCompatibleFaces)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"arial.ttf", "LiberationSans-Regular.ttf"},
+        {"ARIALBD.TTF", "LiberationSans-Bold.ttf"},
+        {"timesi.ttf", "LiberationSerif-Italic.ttf"},
+        {"cour.ttf", "LiberationMono-Regular.ttf"},
+        {"courbd.ttf", "LiberationMono-Bold.ttf"},
+        {"DejaVuSans.ttf", "DejaVuSans.ttf"}, // an installed file by its own name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8Path(qv::platform::FindFontFile({c.name})).filename().string(), c.file) << c.name;
+}
+
+TEST(SystemFonts, IconFontIsInstalled)
+{
+    EXPECT_TRUE(IsFile(qv::platform::IconFontFile()));
+}
+
+TEST(SystemFonts, WithoutWindowsFontsTheMenuFontHeightIsUnknown)
+{
+    EXPECT_EQ(qv::platform::MenuFontHeight(), 0);
+}
+
+#else
+
+// Wine's prefix starts with an empty fonts folder: the test puts faces there
+// under Windows names (Debian's DejaVu through drive Z:) and takes them away.
+TEST(SystemFonts, TheFontsFolderIsSearchedBoldFallingBackToRegular)
+{
+    PWSTR wide = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &wide)));
+    std::filesystem::path folder = wide;
+    CoTaskMemFree(wide);
+    for (const char* name : {"segoeui.ttf", "segoeuib.ttf", "tahoma.ttf", "tahomabd.ttf"})
+        if (std::filesystem::exists(folder / name))
+            GTEST_SKIP() << "this computer has its own interface fonts";
+    std::filesystem::path dejavu = "Z:/usr/share/fonts/truetype/dejavu";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(dejavu / "DejaVuSans.ttf", folder / "tahoma.ttf");
+    auto name = [](const std::string& path) { return Utf8Path(path).filename().string(); };
+    EXPECT_TRUE(IsFile(qv::platform::UiFontFile(false)));
+    EXPECT_EQ(name(qv::platform::UiFontFile(false)), "tahoma.ttf");
+    EXPECT_EQ(name(qv::platform::UiFontFile(true)), "tahoma.ttf");
+    std::filesystem::copy_file(dejavu / "DejaVuSans-Bold.ttf", folder / "tahomabd.ttf");
+    EXPECT_EQ(name(qv::platform::UiFontFile(true)), "tahomabd.ttf");
+    EXPECT_EQ(name(qv::platform::FindFontFile({"consola.ttf", "tahoma.ttf"})), "tahoma.ttf");
+    std::filesystem::remove(folder / "tahoma.ttf");
+    std::filesystem::remove(folder / "tahomabd.ttf");
+    EXPECT_EQ(qv::platform::UiFontFile(false), "");
+}
+
+TEST(SystemFonts, TheMenuFontHeightComesFromTheSystem)
+{
+    EXPECT_NE(qv::platform::MenuFontHeight(), 0);
+}
+
+#endif
+
+TEST(SystemFonts, FindFontFileTakesTheFirstThatExists)
+{
+    std::filesystem::path own = std::filesystem::temp_directory_path() / "qv_own_font.ttf";
+    std::ofstream(own) << "x";
+    std::string absolute = own.string();
+    EXPECT_EQ(qv::platform::FindFontFile({"no-such-font.ttf", absolute}), absolute);
+    EXPECT_EQ(qv::platform::FindFontFile({}), "");
+    EXPECT_EQ(qv::platform::FindFontFile({"no-such-font.ttf", "also-missing.otf"}), "");
+    std::filesystem::remove(own);
+    EXPECT_EQ(qv::platform::FindFontFile({absolute}), "");
+}
+
+} // namespace

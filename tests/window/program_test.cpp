@@ -1,0 +1,167 @@
+// The real program on a virtual X screen: it opens its window, draws, and
+// ends cleanly when the window is closed.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include "x_session.h"
+
+namespace fs = std::filesystem;
+using namespace qvtest;
+
+namespace {
+
+constexpr const char* kTitle = "Quorvale (release 0.1.0)";
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(screen.Start()) << "Xvfb didn't start";
+        dir = fs::temp_directory_path() / ("qv_program_" + std::to_string(getpid()) + "_"
+            + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "home");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::map<std::string, std::string> Env() const
+    {
+        return {
+            {"DISPLAY", screen.Display()},
+            {"QV_DATA_DIR", (dir / "data").string()},
+            {"HOME", (dir / "home").string()},
+            {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
+            {"XDG_DATA_HOME", (dir / "home/.local/share").string()},
+            {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+            {"LIBGL_ALWAYS_SOFTWARE", "1"},
+        };
+    }
+    bool Start(Child& child, std::vector<std::string> args = {}, std::map<std::string, std::string> extra = {})
+    {
+        args.insert(args.begin(), QV_PROGRAM);
+        std::map<std::string, std::string> env = Env();
+        for (auto& [k, v] : extra)
+            env[k] = v;
+        return child.Start(args, env, (dir / "stderr.txt").string());
+    }
+    // SDL's message box on X needs a proportional bitmap font on the server.
+    static bool BoxesCanShow() { return fs::exists("/usr/share/fonts/X11/75dpi"); }
+    std::string Stderr() const { return ReadText((dir / "stderr.txt").string()); }
+
+    // Waits until the window shows something drawn (a fresh X window is black).
+    bool WaitForFirstFrame(unsigned long window, Picture& picture)
+    {
+        for (int i = 0; i < 200; i++) {
+            if (ReadWindowPicture(screen.Display(), window, picture))
+                for (uint8_t v : picture.rgb)
+                    if (v != 0)
+                        return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    XScreen screen;
+    fs::path dir;
+};
+
+int Field(const std::string& text, const std::string& name)
+{
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex(name + ":\\s*(-?\\d+)")))
+        return std::stoi(m[1]);
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, OpensTheSignInWindowDrawsAndEndsCleanlyWhenClosed)
+{
+    Child program;
+    ASSERT_TRUE(Start(program));
+    unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+    ASSERT_NE(window, 0u) << Stderr();
+
+    Picture picture;
+    ASSERT_TRUE(WaitForFirstFrame(window, picture)) << "nothing was drawn";
+    EXPECT_EQ(picture.w, 382);
+    EXPECT_EQ(picture.h, 432);
+    // The clear colour of the light or the dark style shows somewhere.
+    bool clearSeen = false;
+    for (int y = 0; y < picture.h && !clearSeen; y++)
+        for (int x = 0; x < picture.w && !clearSeen; x++) {
+            const uint8_t* p = picture.At(x, y);
+            clearSeen = p[0] == p[1] && p[1] == p[2] && (p[0] == 32 || p[0] == 243);
+        }
+    EXPECT_TRUE(clearSeen);
+
+    std::string info = Output("DISPLAY=" + screen.Display() + " xwininfo -id " + std::to_string(window));
+    EXPECT_EQ(Field(info, "Width"), 382) << info;
+    EXPECT_EQ(Field(info, "Height"), 432) << info;
+    std::string props = Output("DISPLAY=" + screen.Display() + " xprop -id " + std::to_string(window) + " WM_NAME");
+    EXPECT_NE(props.find(kTitle), std::string::npos) << props;
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+    std::string settings = ReadText((dir / "data/Settings/settings.ini").string());
+    EXPECT_NE(settings.find("layout_version=3"), std::string::npos) << settings;
+    // The sign-in window's placement is never kept.
+    EXPECT_EQ(settings.find("window_w=382"), std::string::npos) << settings;
+}
+
+TEST_F(ProgramTest, ABadOptionIsShownAndStartUpCarriesOn)
+{
+    if (!BoxesCanShow())
+        GTEST_SKIP() << "xfonts-75dpi isn't installed";
+    Child program;
+    ASSERT_TRUE(Start(program, {"-invisible", "-nonsense"}));
+    // The box comes first, captioned with the product's name.
+    unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 30);
+    ASSERT_NE(box, 0u) << Stderr();
+    EXPECT_EQ(FindWindow(screen.Display(), kTitle), 0u) << "the window opened before the box was dismissed";
+    EXPECT_NE(Stderr().find("Unknown command: -nonsense\n\nOptions: -licence CODE  -username NAME  -password PASS"
+                            "  -invisible  -documents  -temp  -path FOLDER  --data-dir FOLDER  -demo"),
+        std::string::npos) << Stderr();
+    ASSERT_TRUE(SendClose(screen.Display(), box));
+
+    unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+    ASSERT_NE(window, 0u) << Stderr();
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+}
+
+TEST_F(ProgramTest, TheFirstWindowFollowsTheDesktopScale)
+{
+    if (std::system("command -v xrdb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xrdb (x11-xserver-utils) isn't installed";
+    ASSERT_EQ(std::system(("echo 'Xft.dpi: 144' | DISPLAY=" + screen.Display() + " xrdb -merge").c_str()), 0);
+    Child program;
+    ASSERT_TRUE(Start(program));
+    unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+    ASSERT_NE(window, 0u) << Stderr();
+    std::string info = Output("DISPLAY=" + screen.Display() + " xwininfo -id " + std::to_string(window));
+    EXPECT_EQ(Field(info, "Width"), 573) << info;
+    EXPECT_EQ(Field(info, "Height"), 648) << info;
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+}
+
+TEST_F(ProgramTest, EndsWithCodeOneWhenOpenGlCantStart)
+{
+    if (!BoxesCanShow())
+        GTEST_SKIP() << "xfonts-75dpi isn't installed";
+    Child program;
+    // Mesa then offers nothing newer than 3.0, on hardware or in software.
+    ASSERT_TRUE(Start(program, {}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}));
+    unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 30);
+    ASSERT_NE(box, 0u) << Stderr();
+    EXPECT_NE(Stderr().find("OpenGL 3.3 couldn't start on this computer, so the program can't run."),
+        std::string::npos) << Stderr();
+    ASSERT_TRUE(SendClose(screen.Display(), box));
+    EXPECT_EQ(program.Wait(30), 1) << Stderr();
+    // Nothing is saved on this path.
+    EXPECT_FALSE(fs::exists(dir / "data/Settings/settings.ini"));
+}

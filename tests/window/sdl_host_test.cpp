@@ -1,0 +1,275 @@
+// The window host in this process, on a virtual X screen: what it presents,
+// what frame capture reads back, textures, waking and closing.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+#include "imgui.h"
+#include "platform/main_window.h"
+#include "x_session.h"
+
+using namespace qvtest;
+
+namespace {
+
+constexpr const char* kTitle = "host test";
+
+class SdlHostTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        screen = new XScreen;
+        ASSERT_TRUE(screen->Start());
+        setenv("DISPLAY", screen->Display().c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete screen;
+        screen = nullptr;
+    }
+    void SetUp() override
+    {
+        host = qv::MakeMainWindow();
+        ASSERT_TRUE(host->Open(382, 432, kTitle));
+        ASSERT_TRUE(host->StartGraphics());
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ASSERT_TRUE(host->InitBackends());
+        host->Show(false);
+        window = WaitForWindow(screen->Display(), kTitle, 10);
+        ASSERT_NE(window, 0u);
+    }
+    void TearDown() override
+    {
+        if (ImGui::GetCurrentContext()) {
+            host->ShutdownBackends();
+            ImGui::DestroyContext();
+        }
+        host->Close();
+    }
+
+    // One frame: a red bar across the top left, and anything else the test draws.
+    // A capture of another size lays the interface out at that size, as a video does.
+    void Frame(const float clear[4], const std::function<void(ImDrawList*)>& draw = {}, ImVec2 displaySize = {})
+    {
+        host->BeginFrame();
+        if (displaySize.x > 0)
+            ImGui::GetIO().DisplaySize = displaySize;
+        ImGui::NewFrame();
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        list->AddRectFilled(ImVec2(0, 0), ImVec2(100, 20), IM_COL32(255, 0, 0, 255));
+        if (draw)
+            draw(list);
+        ImGui::Render();
+        host->Present(clear);
+    }
+
+    static XScreen* screen;
+    std::unique_ptr<qv::MainWindow> host;
+    unsigned long window = 0;
+};
+XScreen* SdlHostTest::screen = nullptr;
+
+struct Captured {
+    int w = 0, h = 0, pitch = 0;
+    std::vector<unsigned char> bgra;
+    const unsigned char* At(int x, int y) const { return &bgra[size_t(y) * size_t(pitch) + size_t(x) * 4]; }
+};
+
+auto Keep(Captured& into, int w, int h)
+{
+    return [&into, w, h](const unsigned char* pixels, int pitch) {
+        into.w = w;
+        into.h = h;
+        into.pitch = pitch;
+        into.bgra.assign(pixels, pixels + size_t(pitch) * size_t(h));
+    };
+}
+
+void ExpectRgb(const uint8_t* p, int r, int g, int b, const char* where, int tolerance = 2)
+{
+    EXPECT_NEAR(p[0], r, tolerance) << where;
+    EXPECT_NEAR(p[1], g, tolerance) << where;
+    EXPECT_NEAR(p[2], b, tolerance) << where;
+}
+
+} // namespace
+
+TEST_F(SdlHostTest, PresentsTheDrawDataOverTheClearColour)
+{
+    const float clear[4] = {0, 0, 1, 1};
+    Frame(clear);
+    Picture shown;
+    ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
+    ASSERT_EQ(shown.w, 382);
+    ASSERT_EQ(shown.h, 432);
+    ExpectRgb(shown.At(5, 5), 255, 0, 0, "the bar, top left");
+    ExpectRgb(shown.At(5, 425), 0, 0, 255, "clear, bottom left");
+}
+
+TEST_F(SdlHostTest, CaptureReadsTheFrameTopDownAsTheWindowShowsIt)
+{
+    Captured got;
+    ASSERT_TRUE(host->BeginCapture(382, 432, Keep(got, 382, 432)));
+    const float clear[4] = {0, 1, 0, 1};
+    Frame(clear);
+    ASSERT_EQ(got.pitch, 382 * 4);
+    // BGRA, top row first: the bar is at the top.
+    const unsigned char* bar = got.At(5, 5);
+    EXPECT_EQ(bar[2], 255);
+    EXPECT_EQ(bar[1], 0);
+    EXPECT_EQ(bar[0], 0);
+    EXPECT_EQ(got.At(5, 425)[1], 255);
+
+    // Captured at the window's size it is shown one to one: the X server
+    // holds the very same pixels.
+    Picture shown;
+    ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
+    int differing = 0;
+    for (int y = 0; y < 432; y++)
+        for (int x = 0; x < 382; x++) {
+            const unsigned char* c = got.At(x, y);
+            const uint8_t* s = shown.At(x, y);
+            differing += c[2] != s[0] || c[1] != s[1] || c[0] != s[2];
+        }
+    EXPECT_EQ(differing, 0);
+    host->EndCapture();
+}
+
+TEST_F(SdlHostTest, ACaptureOfAnotherShapeIsLetterboxedWithGreyBars)
+{
+    // 191 x 108 in 382 x 432 is drawn twice the size, 216 high, 108 from the top.
+    Captured got;
+    ASSERT_TRUE(host->BeginCapture(191, 108, Keep(got, 191, 108)));
+    const float clear[4] = {1, 1, 1, 1};
+    Frame(clear, {}, ImVec2(191, 108));
+    ASSERT_EQ(got.w, 191);
+    EXPECT_EQ(got.At(5, 5)[2], 255);     // the bar, top left of the picture
+    EXPECT_EQ(got.At(150, 100)[0], 255); // clear, bottom right
+    Picture shown;
+    ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
+    ExpectRgb(shown.At(190, 50), 31, 31, 33, "bar above");
+    ExpectRgb(shown.At(190, 380), 31, 31, 33, "bar below");
+    ExpectRgb(shown.At(10, 115), 255, 0, 0, "the bar, scaled");
+    ExpectRgb(shown.At(300, 300), 255, 255, 255, "clear, scaled");
+    host->EndCapture();
+
+    // After the capture the window shows frames directly again.
+    Frame(clear);
+    ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
+    ExpectRgb(shown.At(190, 50), 255, 255, 255, "no bar once capture ends");
+}
+
+TEST_F(SdlHostTest, ACaptureTooLargeForTheDeviceIsRefused)
+{
+    bool called = false;
+    EXPECT_FALSE(host->BeginCapture(1 << 20, 16, [&](const unsigned char*, int) { called = true; }));
+    const float clear[4] = {0, 0, 0, 1};
+    Frame(clear);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SdlHostTest, TexturesDrawWithTheirFirstRowAtTheTop)
+{
+    // 2 x 2: red, green over blue, white.
+    const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ImTextureID tex = host->CreateTexture(rgba, 2, 2);
+    ASSERT_NE(tex, ImTextureID_Invalid);
+    Captured got;
+    ASSERT_TRUE(host->BeginCapture(382, 432, Keep(got, 382, 432)));
+    const float clear[4] = {0, 0, 0, 1};
+    Frame(clear, [tex](ImDrawList* list) { list->AddImage(tex, ImVec2(100, 100), ImVec2(180, 180)); });
+    host->EndCapture();
+    // Filtering blends a little of the neighbours in.
+    auto expect = [&](int x, int y, int r, int g, int b, const char* where) {
+        const unsigned char* p = got.At(x, y);
+        const uint8_t rgb[3] = {p[2], p[1], p[0]};
+        ExpectRgb(rgb, r, g, b, where, 8);
+    };
+    expect(120, 120, 255, 0, 0, "top left");
+    expect(160, 120, 0, 255, 0, "top right");
+    expect(120, 160, 0, 0, 255, "bottom left");
+    expect(160, 160, 255, 255, 255, "bottom right");
+    host->ReleaseTexture(tex);
+    host->ReleaseTexture(tex); // a second release is ignored
+    EXPECT_EQ(host->CreateTexture(rgba, 0, 2), ImTextureID_Invalid);
+}
+
+TEST_F(SdlHostTest, WakeFromAnotherThreadEndsTheWait)
+{
+    host->DrainEvents();
+    std::thread other([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        host->Wake();
+    });
+    host->WaitEvents(20000);
+    qv::DrainResult pass = host->DrainEvents();
+    other.join();
+    EXPECT_TRUE(pass.sawEvent);
+    EXPECT_FALSE(pass.quit);
+}
+
+TEST_F(SdlHostTest, CloseRequestsAskTheApplication)
+{
+    int asked = 0;
+    bool allow = false;
+    qv::WindowCallbacks callbacks;
+    callbacks.closeRequested = [&] {
+        asked++;
+        return allow;
+    };
+    host->SetCallbacks(callbacks);
+
+    // Refused: the window stays.
+    ASSERT_TRUE(SendClose(screen->Display(), window));
+    qv::DrainResult pass;
+    for (int i = 0; i < 100 && asked == 0; i++) {
+        host->WaitEvents(100);
+        pass = host->DrainEvents();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(pass.quit);
+    EXPECT_NE(FindWindow(screen->Display(), kTitle), 0u);
+
+    // Allowed, through the host's own request this time: the loop ends.
+    allow = true;
+    host->RequestClose();
+    pass = host->DrainEvents();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(pass.quit);
+}
+
+TEST_F(SdlHostTest, AnimationOfZeroSecondsMovesAtOnce)
+{
+    host->SetResizable(true);
+    qv::HostRect to = host->CenteredRect(600, 500);
+    host->AnimateTo(to, 0, false);
+    EXPECT_FALSE(host->IsAnimating());
+    EXPECT_EQ(host->WindowRect().w, 600);
+    EXPECT_EQ(host->WindowRect().h, 500);
+
+    // The whole work area at most.
+    qv::HostRect huge = host->CenteredRect(5000, 5000);
+    EXPECT_EQ(huge.w, 1280);
+    EXPECT_EQ(huge.h, 1024);
+}
+
+TEST_F(SdlHostTest, RestoreRectFallsBackWhenTheSavedOneIsOffEveryScreen)
+{
+    qv::WindowCallbacks callbacks;
+    qv::WindowPlacement saved{{100, 50, 900, 700}, true};
+    callbacks.savedPlacement = [&] { return saved; };
+    host->SetCallbacks(callbacks);
+    EXPECT_EQ(host->RestoreRect(), (qv::HostRect{100, 50, 900, 700}));
+    EXPECT_TRUE(host->WasMaximised());
+
+    qv::HostRect fallback = host->CenteredRect(1400, 900); // cut to the 1280 x 1024 screen
+    EXPECT_EQ(fallback, (qv::HostRect{0, 62, 1280, 900}));
+    saved.rect = {5000, 5000, 900, 700};
+    EXPECT_EQ(host->RestoreRect(), fallback);
+    saved.rect = {100, 50, 0, 700};
+    EXPECT_EQ(host->RestoreRect(), fallback);
+}

@@ -1,0 +1,285 @@
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace qvtest {
+
+static double Now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool XScreen::Start()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+            "-nolisten", "tcp", "-noreset", (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return false;
+    }
+    // Xvfb writes its display number when it is ready for clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Stop();
+        return false;
+    }
+    display = ":" + number;
+    return true;
+}
+
+void XScreen::Stop()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+static std::string WindowTitle(::Display* d, Window w)
+{
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success
+        && data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+unsigned long FindWindow(const std::string& display, const std::string& title)
+{
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return 0;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; i++) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable
+                && WindowTitle(d, children[i]) == title)
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
+unsigned long WaitForWindow(const std::string& display, const std::string& title, double seconds)
+{
+    double end = Now() + seconds;
+    while (Now() < end) {
+        if (unsigned long w = FindWindow(display, title))
+            return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+bool SendClose(const std::string& display, unsigned long window)
+{
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    Status ok = XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok != 0;
+}
+
+static uint32_t Card32(const std::string& data, size_t at)
+{
+    auto b = [&](size_t i) { return uint32_t(uint8_t(data[at + i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+static int Shift(uint32_t mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        s++;
+    }
+    return s;
+}
+
+bool ReadWindowPicture(const std::string& display, unsigned long window, Picture& out)
+{
+    std::string data = Output("DISPLAY=" + display + " xwd -silent -id " + std::to_string(window));
+    if (data.size() < 100)
+        return false;
+    uint32_t headerSize = Card32(data, 0), format = Card32(data, 8);
+    uint32_t w = Card32(data, 16), h = Card32(data, 20), byteOrder = Card32(data, 28);
+    uint32_t bpp = Card32(data, 44), stride = Card32(data, 48);
+    uint32_t masks[3] = {Card32(data, 56), Card32(data, 60), Card32(data, 64)};
+    uint32_t colours = Card32(data, 76);
+    if (format != 2 || bpp != 32)
+        return false;
+    size_t at = headerSize + size_t(colours) * 12;
+    if (data.size() < at + size_t(stride) * h)
+        return false;
+    out.w = int(w);
+    out.h = int(h);
+    out.rgb.resize(size_t(w) * h * 3);
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++) {
+            const auto* p = reinterpret_cast<const uint8_t*>(data.data() + at + size_t(y) * stride + x * 4);
+            uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24)
+                                        : (uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+            for (int c = 0; c < 3; c++)
+                out.rgb[(size_t(y) * w + x) * 3 + size_t(c)] = uint8_t((v & masks[c]) >> Shift(masks[c]));
+        }
+    return true;
+}
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char block[65536];
+        size_t n;
+        while ((n = fread(block, 1, sizeof block, f)) > 0)
+            out.append(block, n);
+        pclose(f);
+    }
+    return out;
+}
+
+bool Child::Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+    const std::string& stderrPath)
+{
+    std::map<std::string, std::string> all;
+    for (char** e = environ; *e; e++) {
+        std::string entry = *e;
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            all[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env)
+        all[k] = v;
+    std::vector<std::string> envText;
+    for (const auto& [k, v] : all)
+        envText.push_back(k + "=" + v);
+    std::vector<char*> envp, args;
+    for (auto& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = argv;
+    for (auto& a : argCopy)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        pid = -1;
+    return rc == 0;
+}
+
+bool Child::Running()
+{
+    if (pid <= 0)
+        return false;
+    int s;
+    pid_t r = waitpid(pid, &s, WNOHANG);
+    if (r == pid) {
+        status = s;
+        pid = -1;
+        return false;
+    }
+    return true;
+}
+
+int Child::Wait(double seconds)
+{
+    double end = Now() + seconds;
+    while (Running() && Now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+Child::~Child()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace qvtest

@@ -1,0 +1,64 @@
+// A private virtual X screen for the window tests, and what they read from it
+// through X itself and its own tools (xwd, xwininfo, xprop).
+#pragma once
+#include <sys/types.h>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// Xvfb on a free display number, with Mesa's software GL. Ends with the object.
+class XScreen {
+public:
+    XScreen() = default;
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+    ~XScreen() { Stop(); }
+    bool Start();
+    void Stop();
+    const std::string& Display() const { return display; }
+
+private:
+    std::string display;
+    pid_t pid = -1;
+};
+
+// A top-level window whose title is exactly title; 0 when there is none yet.
+unsigned long FindWindow(const std::string& display, const std::string& title);
+// Waits up to seconds for it.
+unsigned long WaitForWindow(const std::string& display, const std::string& title, double seconds);
+// Asks the window to close as a window manager's close button does.
+bool SendClose(const std::string& display, unsigned long window);
+
+struct Picture {
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> rgb; // rows top-down
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+};
+// The window's pixels as the X server holds them, through xwd.
+bool ReadWindowPicture(const std::string& display, unsigned long window, Picture& out);
+
+// A command's standard output (the shell runs it).
+std::string Output(const std::string& command);
+
+// A started program; its standard error goes to a file.
+class Child {
+public:
+    bool Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+        const std::string& stderrPath);
+    // The exit code, or -1 when it was still running after seconds (it is then killed).
+    int Wait(double seconds);
+    bool Running();
+    ~Child();
+
+private:
+    pid_t pid = -1;
+    int status = -1;
+};
+
+std::string ReadText(const std::string& path);
+
+} // namespace qvtest

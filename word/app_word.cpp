@@ -1,0 +1,8 @@
+// The Word-template window.
+#include "app/app.h"
+
+namespace qv {
+
+void App::DrawWordTemplateWindow() {}
+
+} // namespace qv
