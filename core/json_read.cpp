@@ -18,7 +18,7 @@ struct NumberBytes {
     constexpr NumberBytes()
     {
         for (int c = '0'; c <= '9'; c++) in[c] = true;
-        in['+'] = in['-'] = in['.'] = in['e'] = in['E'] = true;
+        for (unsigned char c : std::string_view("+-.eE")) in[c] = true;
     }
 };
 constexpr NumberBytes numberBytes;

@@ -15,11 +15,8 @@ struct QuoteTable {
     constexpr QuoteTable()
     {
         for (int c = 0; c < 0x20; c++) escape[c] = 'u';
-        escape['\t'] = 't';
-        escape['\n'] = 'n';
-        escape['\r'] = 'r';
-        escape['"'] = '"';
-        escape['\\'] = '\\';
+        const char* const pairs[] = {"\tt", "\nn", "\rr", "\"\"", "\\\\"};
+        for (const char* pair : pairs) escape[(unsigned char)pair[0]] = pair[1];
     }
 };
 constexpr QuoteTable quoteTable;

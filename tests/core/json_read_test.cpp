@@ -211,13 +211,13 @@ TEST(JsonRead, StrictPeerReadsWhatWeWriteAndTheReverse)
 #if QV_HAVE_PEER
     // Valid UTF-8 text with every control character, quotes, backslashes and
     // characters of one to four bytes.
-    const char* pieces[] = {"a", " ", "\"", "\\", "/", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x7f", "Z"};
+    const char* samples[] = {"a", " ", "\"", "\\", "/", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x7f", "Z"};
     std::mt19937 rng(3);
     for (int round = 0; round < 300; round++) {
         std::string text;
         for (int i = 0, n = (int)(rng() % 40); i < n; i++) {
             if (rng() % 4 == 0) text += (char)(rng() % 0x20);
-            else text += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+            else text += samples[rng() % (sizeof samples / sizeof *samples)];
         }
         EXPECT_EQ(nlohmann::json::parse(qv::json::Quote(text)).get<std::string>(), text) << Printable(text);
         Value v;
