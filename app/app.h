@@ -24,6 +24,7 @@
 #include "commands/palette_state.h"
 #include "commands/registry.h"
 #include "editor/editor_state.h"
+#include "editor/markup_context.h"
 #include "import/import_state.h"
 #include "layout/layout_state.h"
 #include "layout/page_style.h"
@@ -135,6 +136,15 @@ public:
     // True when the section may not be changed; with show, the reason goes
     // to the status bar (none for an index out of range).
     bool SectionLocked(int row, int section, bool show);
+    bool IsHeadOrAdministrator() const;
+    bool SchoolFlag(const std::string& key) const; // key in lower case
+    bool MayEditPupils(int kind) const;            // 1 add a pupil, 2 change one
+    bool MayOpenClass(int32_t form, int32_t report) const;
+
+    // ---- Class lists (school/app_class_lists.cpp) ----
+    // The open class built again after the tables changed, keeping the
+    // selected pupil and section.
+    void RebuildClassLists();
 
     // ---- School data, sign-in and saving (school/app_school.cpp) ----
     void LogIn();
@@ -148,6 +158,8 @@ public:
     void DrawCloseDialog();
 
     // ---- Report editor (editor/app_editor.cpp) ----
+    MarkupContext MakeMarkupContext(int row, int column) const; // editor/app_markup.cpp
+    void ClickPupil(int row, bool ctrl, bool shift);             // editor/app_pupil_click.cpp
     void DrawPupilsPane();
     void DrawBanksPane();
     void DrawReportWindow();
@@ -337,6 +349,7 @@ public:
     AssessmentsView assessmentsView;
     ManagerView managerView;
     std::vector<int> selectedPupils;
+    int32_t pupilAnchor = -1; // the fixed end of a Shift+click range; -1 none
     ReportWindowState reportWindow;
     bool pupilChanged = true;
     Host* host = nullptr;

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "layout/section_list.h"
 #include "server/records.h"
+#include "server/subjects.h"
 
 namespace qv::layout {
 
@@ -130,7 +131,7 @@ std::vector<page::Part> LayoutParts(std::string_view sectionList, bool advanced,
         if (!EntryToPart(entry, part))
             continue;
         if (part.kind == page::kTitle || part.kind == page::kSubTitle)
-            part.text = PartTitle(subjects, part.subject);
+            part.text = legacy::SubjectTitle(subjects, part.subject);
         parts.push_back(std::move(part));
     }
     return parts;

@@ -42,8 +42,8 @@ struct Part {
     int32_t subject = 0; // subject id; negative for the built-in areas
     // A title; a Header's page settings; a report's starting text; surface
     // commands; grid cells; column widths; a Grades part's scale list.
-    std::string text;
-    std::string text2;     // a grid's settings (see layout::FormatGridSettings)
+    std::string text{};
+    std::string text2{};   // a grid's settings (see layout::FormatGridSettings)
     int32_t minHeight = 0; // 0 none, > 0 tenths of a mm, < 0 that many lines
     int32_t maxHeight = 0;
     int32_t height = 0; // a custom surface's height, a Columns part's gap

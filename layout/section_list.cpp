@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "layout/grid.h"
 #include "server/records.h"
+#include "server/subjects.h"
 
 namespace qv::layout {
 
@@ -118,19 +119,6 @@ std::string FormatDefinition(const NormalLayout& layout)
     return std::string(1, char('0' + std::clamp(layout.box, 0, 9))) + JoinEntries(layout.entries);
 }
 
-std::string PartTitle(const std::vector<legacy::Subject>& subjects, int32_t subject)
-{
-    for (const legacy::Subject& s : subjects) {
-        if (s.id != subject)
-            continue;
-        if (!s.name.empty() && s.name[0] == ';')
-            return {};
-        size_t arrow = s.name.find('>');
-        return arrow == std::string::npos ? s.name : s.name.substr(arrow + 1);
-    }
-    return "- - -";
-}
-
 std::vector<Entry> ExpandNormal(const NormalLayout& layout, const std::vector<legacy::Subject>& subjects)
 {
     std::vector<const Entry*> list;
@@ -205,7 +193,7 @@ std::vector<Entry> ExpandNormal(const NormalLayout& layout, const std::vector<le
                 if (number >= 1 && size_t(number) <= GridTemplates().size())
                     grid = &GridTemplates()[size_t(number - 1)];
                 else
-                    grid = FindGridTemplate(PartTitle(subjects, subject));
+                    grid = FindGridTemplate(legacy::SubjectTitle(subjects, subject));
                 static const GridTemplate empty{"", "", 1, 1, 1};
                 if (!grid)
                     grid = &empty;

@@ -37,10 +37,6 @@ std::string FormatDefinition(const NormalLayout& layout);
 // choose a grid template by title.
 std::vector<Entry> ExpandNormal(const NormalLayout& layout, const std::vector<legacy::Subject>& subjects);
 
-// The title a Title part shows: the subject's name after its first ">", empty
-// for a name beginning with ";", "- - -" for an unknown id. This is the school
-// server's subject-title rule; the layouts can't reach that library.
-std::string PartTitle(const std::vector<legacy::Subject>& subjects, int32_t subject);
 
 // One advanced entry read as a page part; false for an entry that makes no
 // part (switched off, or not a known kind).

@@ -16,6 +16,9 @@ void App::SaveThen(std::function<void()> then)
 
 bool App::HasUnsavedSections() const
 {
+    // The demonstration school and past report sets are never saved.
+    if (!signedIn || view.past)
+        return false;
     for (const ReportRow& row : view.rows)
         for (const Section& s : row.sections)
             if (s.IsDirty())

@@ -1,6 +1,17 @@
 #include "school/school_data.h"
 
+#include <utility>
+
 namespace qv {
+
+void ReportSetView::AddPart(int32_t kind, int32_t box, std::string text)
+{
+    page::Part part;
+    part.kind = kind;
+    part.box = box;
+    part.text = std::move(text);
+    layout.parts.push_back(std::move(part));
+}
 
 const ReportLayout& ReportSetView::LayoutForRow(int r) const
 {

@@ -12,20 +12,24 @@
 
 namespace qv {
 
+// Stored values are mapped into these ranges by their readers.
 enum class SectionState : int32_t { Empty = 0, Started = 1, Finished = 2 };
 enum class Assessment : int32_t { None = -1, Below = 0, At = 1, Above = 2 };
 
+// One section of one pupil's report: the working copy, then the copy as last
+// loaded from or saved to the school server, which tells whether it has
+// unsaved changes. paragraph and checksum are the server's and never compared.
 struct Section {
-    std::string text;
+    std::string text; // report markup; a grid's cell text
     SectionState state = SectionState::Empty;
     Assessment assessment = Assessment::None;
     int32_t paragraph = 0;
     std::string checksum;
     std::string grade;
     std::string result;
-    std::string scaler = "0";
+    std::string scaler = "0"; // text-size step, a signed decimal
     std::string savedText;
-    bool unreadable = false;
+    bool unreadable = false; // stored in a form this version can't read: text stays empty, no changes
     SectionState savedState = SectionState::Empty;
     Assessment savedAssessment = Assessment::None;
     std::string savedScaler = "0";
@@ -103,6 +107,10 @@ struct ReportPictures {
     std::vector<int32_t> teacherSignatures;
     std::map<std::string, int32_t> byName;
     std::map<int32_t, PictureInfo> pictures;
+
+    // The picture a layout's key names ("logo", "signature:teacher:1",
+    // "image:name" ...) for that pupil (may be null); 0 = none.
+    int32_t IdForKey(const std::string& key, const ReportPupil* pupil) const;
 };
 
 struct ReportSetView {
@@ -123,10 +131,24 @@ struct ReportSetView {
     int32_t lockMode = 0;
     int32_t ownForm = 0;
 
+    // Appends a part of that kind, box and text, every other field 0 or
+    // empty, to the main layout's parts; the caller sets the rest on back().
+    void AddPart(int32_t kind, int32_t box, std::string text);
+
     // The layout row r uses; the main layout for a row out of range.
     const ReportLayout& LayoutForRow(int r) const;
     // Row r's section that shows column c of the main layout, or -1.
     int LayoutBoxFor(int r, int c) const;
+    // Section n of row r's layout is a grid; false out of range.
+    bool IsGridSection(int r, int n) const;
+    // The section's text, or its layout's starting text when it is blank.
+    std::string SectionTextOrDefault(int r, int n) const;
+
+    // The subject lock of row r's pupil: 0 none, 1 read-only, 2 hidden too
+    // (school/locks.cpp).
+    int32_t LockModeForRow(int r) const;
+    // Section n of row r belongs to a subject this teacher may not change.
+    bool IsOthersSection(int r, int n) const;
 };
 
 struct SchoolInfo {

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
+
 namespace qv::legacy {
 
 struct Reply {
     bool ok = false;
     bool offline = false; // the server couldn't be reached at all
-    std::string message;
-    std::string text;
+    std::string message;  // for the teacher when not ok
+    json::Value json;     // the parsed reply; members are found ignoring case
+    std::string text;     // the reply exactly as received
 };
 
 class Client {

@@ -1,0 +1,129 @@
+// The five edits of one section of one pupil's report. Each asks whether the
+// section may change, changes one field in the open class and records one
+// undo step. Nothing is saved here: a section counts as unsaved because it
+// differs from its saved copy.
+#include "app/app.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace qv {
+
+// The closures reach sections by index; the history is cleared whenever the
+// class changes, so an index never outlives its class. Out of range is
+// ignored rather than trusted all the same.
+static Section* SectionAt(ReportSetView& view, int row, int index)
+{
+    if (row < 0 || row >= static_cast<int>(view.rows.size()))
+        return nullptr;
+    std::vector<Section>& sections = view.rows[static_cast<size_t>(row)].sections;
+    if (index < 0 || index >= static_cast<int>(sections.size()))
+        return nullptr;
+    return &sections[static_cast<size_t>(index)];
+}
+
+// A restored text must show in the section pane at once, even while its
+// field has the keyboard: forgetting the pane's pupil makes it reload.
+static void SetTextAndState(App& app, int row, int index, const std::string& text, SectionState state)
+{
+    if (Section* s = SectionAt(app.view, row, index)) {
+        s->text = text;
+        s->state = state;
+    }
+    if (app.sectionPane.pupil == row && app.sectionPane.section == index)
+        app.sectionPane.pupil = -1;
+}
+
+void App::SetSectionText(int row, int sectionIndex, const std::string& text, const char* label)
+{
+    if (SectionLocked(row, sectionIndex, true))
+        return;
+    Section* s = SectionAt(view, row, sectionIndex);
+    if (s == nullptr || s->text == text)
+        return;
+    std::string oldText = s->text;
+    SectionState oldState = s->state;
+    s->text = text;
+    // Only the first words start a section: emptying it or writing in a
+    // finished one leaves the state alone.
+    if (s->state == SectionState::Empty && !text.empty())
+        s->state = SectionState::Started;
+    SectionState newState = s->state;
+
+    KeepUndoStep(row, sectionIndex, oldText, text);
+    undo.Record(label != nullptr ? label : "",
+        [this, row, sectionIndex, oldText, oldState] { SetTextAndState(*this, row, sectionIndex, oldText, oldState); },
+        [this, row, sectionIndex, text, newState] { SetTextAndState(*this, row, sectionIndex, text, newState); },
+        {SectionUndoKey(row, sectionIndex)});
+}
+
+void App::SetSectionState(int row, int sectionIndex, SectionState state)
+{
+    if (SectionLocked(row, sectionIndex, true))
+        return;
+    Section* s = SectionAt(view, row, sectionIndex);
+    if (s == nullptr || s->state == state)
+        return;
+    SectionState old = s->state;
+    s->state = state;
+    auto set = [this, row, sectionIndex](SectionState value) {
+        if (Section* target = SectionAt(view, row, sectionIndex))
+            target->state = value;
+    };
+    undo.Record(state == SectionState::Finished ? "Mark finished" : "Mark not finished",
+        [set, old] { set(old); }, [set, state] { set(state); }, {});
+}
+
+void App::SetAssessment(int row, int sectionIndex, Assessment assessment)
+{
+    if (SectionLocked(row, sectionIndex, true))
+        return;
+    Section* s = SectionAt(view, row, sectionIndex);
+    if (s == nullptr || s->assessment == assessment)
+        return;
+    Assessment old = s->assessment;
+    s->assessment = assessment;
+    auto set = [this, row, sectionIndex](Assessment value) {
+        if (Section* target = SectionAt(view, row, sectionIndex))
+            target->assessment = value;
+    };
+    undo.Record("Assessment", [set, old] { set(old); }, [set, assessment] { set(assessment); }, {});
+}
+
+void App::SetAssessResult(int row, int sectionIndex, const std::string& result)
+{
+    if (SectionLocked(row, sectionIndex, true))
+        return;
+    Section* s = SectionAt(view, row, sectionIndex);
+    if (s == nullptr || s->result == result)
+        return;
+    std::string old = s->result;
+    s->result = result;
+    auto set = [this, row, sectionIndex](const std::string& value) {
+        if (Section* target = SectionAt(view, row, sectionIndex))
+            target->result = value;
+    };
+    undo.Record("Assessment result", [set, old] { set(old); }, [set, result] { set(result); }, {});
+}
+
+void App::SetTextSize(int row, int sectionIndex, int size)
+{
+    if (SectionLocked(row, sectionIndex, true))
+        return;
+    Section* s = SectionAt(view, row, sectionIndex);
+    if (s == nullptr)
+        return;
+    std::string scaler = std::to_string(std::clamp(size, -100, 100));
+    if (s->scaler == scaler)
+        return;
+    std::string old = s->scaler;
+    s->scaler = scaler;
+    auto set = [this, row, sectionIndex](const std::string& value) {
+        if (Section* target = SectionAt(view, row, sectionIndex))
+            target->scaler = value;
+    };
+    undo.Record("Text size", [set, old] { set(old); }, [set, scaler] { set(scaler); }, {});
+}
+
+} // namespace qv

@@ -1,0 +1,17 @@
+// A click on a pupil in the Pupils pane or the multi-pupil report window.
+#include "app/app.h"
+#include "editor/pupil_click.h"
+
+namespace qv {
+
+void App::ClickPupil(int row, bool ctrl, bool shift)
+{
+    editor::PupilChoice choice{selectedPupils, pupilAnchor, pupil};
+    int next = editor::ApplyPupilClick(PupilOrder(), static_cast<int>(view.pupils.size()), choice, row, ctrl, shift);
+    selectedPupils = std::move(choice.chosen);
+    pupilAnchor = choice.anchor;
+    if (next >= 0)
+        SelectPupil(next);
+}
+
+} // namespace qv

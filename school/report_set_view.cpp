@@ -1,0 +1,589 @@
+#include "school/report_set_view.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/text.h"
+#include "layout/grades.h"
+#include "layout/page_style.h"
+#include "layout/parts.h"
+#include "server/subjects.h"
+#include "server/text_helpers.h"
+
+namespace qv {
+
+namespace {
+
+// Blank as the editor sees it: nothing but spaces, tabs and line breaks.
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+std::string WithoutBang(const std::string& name)
+{
+    return !name.empty() && name[0] == '!' ? name.substr(1) : name;
+}
+
+std::string WithoutSpaces(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// A class's layout for a report set: the report set's slot picks the second
+// or third layout, falling back to the first when that one isn't set.
+int32_t ClassLayout(const legacy::Form& form, int32_t slot)
+{
+    int32_t id = slot == 1 ? form.profile1_id : slot == 2 ? form.profile2_id : form.profile_id;
+    return id != 0 ? id : form.profile_id;
+}
+
+// Whether the teacher's access text names the class by its matching key:
+// the part before "|", lower-cased, without spaces, split at ",".
+bool AccessNamesClass(const std::string& access, const std::string& key)
+{
+    if (access.find('*') == std::string::npos)
+        return false;
+    std::string part = WithoutSpaces(ToLower(access.substr(0, access.find('|'))));
+    size_t start = 0;
+    while (start <= part.size()) {
+        size_t comma = part.find(',', start);
+        if (comma == std::string::npos)
+            comma = part.size();
+        if (part.compare(start, comma - start, key) == 0)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+uint64_t TextKey(int32_t student, int32_t subject)
+{
+    return (uint64_t(uint32_t(student)) << 32) | uint32_t(subject);
+}
+
+SectionState StateFromStored(int32_t stored)
+{
+    if (stored == 2)
+        return SectionState::Started;
+    return stored >= 3 ? SectionState::Finished : SectionState::Empty;
+}
+
+Assessment AssessmentFromStored(int32_t stored)
+{
+    return stored >= 1 && stored <= 3 ? Assessment(stored - 1) : Assessment::None;
+}
+
+// One pupil chosen for the view: its document, class and layout id.
+struct Chosen {
+    const legacy::Student* student = nullptr;
+    const legacy::Document* document = nullptr; // the last of the report set; may be null
+    int32_t form = 0;
+    int32_t layout = 0;
+};
+
+} // namespace
+
+SchoolInfo MakeSchoolInfo(const SchoolData& data, const std::string& schoolCode)
+{
+    SchoolInfo info;
+    info.licence = schoolCode;
+    info.schoolName = data.details.name;
+    int64_t head = legacy::ToInt(data.details.headteacher);
+    int64_t deputy = legacy::ToInt(data.details.deputyhead);
+    bool headFound = false, deputyFound = false;
+    std::string code = ToLower(schoolCode);
+    for (const legacy::User& user : data.users) {
+        if (user.id != 0 && user.id == head && !headFound) {
+            info.headName = user.fullname;
+            headFound = true;
+        }
+        if (user.id != 0 && user.id == deputy && !deputyFound) {
+            info.deputyName = user.fullname;
+            deputyFound = true;
+        }
+        info.teachers.push_back({user.login, user.fullname, ToLower(user.login) == code});
+    }
+    for (const legacy::Report& report : data.reports)
+        if (!report.hidden)
+            info.reportSets.push_back(report.name);
+    return info;
+}
+
+std::string YearName(int32_t year)
+{
+    switch (year) {
+    case -2: return "Nursery 1";
+    case -1: return "Nursery 2";
+    case 0: return "Reception";
+    default: return std::to_string(year);
+    }
+}
+
+const legacy::Form* FindClass(const SchoolData& data, int32_t id)
+{
+    for (const legacy::Form& form : data.forms)
+        if (form.id == id)
+            return &form;
+    return nullptr;
+}
+
+const ClassInfo& MakeClassInfo(ClassInfoMap& map, const SchoolData& data, int32_t id)
+{
+    auto found = map.classes.find(id);
+    if (found != map.classes.end())
+        return found->second;
+    ClassInfo& info = map.classes[id];
+    const legacy::Form* form = FindClass(data, id);
+    if (form == nullptr)
+        return info;
+
+    info.name = WithoutBang(form->name);
+    info.yearName = YearName(form->year);
+    info.photo = form->image_id;
+
+    std::string key = "*" + WithoutSpaces(ToLower(info.name));
+    for (const legacy::User& user : data.users) {
+        if (user.form_id != id && !AccessNamesClass(user.access, key))
+            continue;
+        info.teachers.push_back(user.fullname);
+        if (user.image_id != 0)
+            info.signatures.push_back(user.image_id);
+    }
+
+    if (!map.namesSorted) {
+        map.sortedNames.reserve(data.forms.size());
+        for (const legacy::Form& f : data.forms)
+            map.sortedNames.push_back(ToLower(WithoutBang(f.name))); // as this class's own name is compared
+        std::sort(map.sortedNames.begin(), map.sortedNames.end());
+        map.namesSorted = true;
+    }
+    auto place = std::lower_bound(map.sortedNames.begin(), map.sortedNames.end(), ToLower(info.name));
+    info.order = int32_t(place - map.sortedNames.begin()) + 1;
+    return info;
+}
+
+bool LoadReportLayout(const SchoolData& data, int32_t id, ReportLayout& layout, std::vector<std::string>& startingTexts)
+{
+    const legacy::Profile* record = nullptr;
+    for (auto it = data.profiles.rbegin(); it != data.profiles.rend(); ++it)
+        if (it->id == id) {
+            record = &*it;
+            break;
+        }
+    if (record == nullptr)
+        return false;
+
+    layout.name = WithoutBang(record->name);
+    layout.advanced = record->advanced != 0;
+    layout.parts = layout::LayoutParts(*record, data.subjects);
+    layout.sections.clear();
+    for (const page::Part& part : layout.parts) {
+        if (!IsReportSectionKind(part.kind))
+            continue;
+        startingTexts.push_back(part.text);
+        ReportSection section;
+        section.title = legacy::SubjectTitle(data.subjects, part.subject);
+        for (const legacy::Subject& subject : data.subjects)
+            if (subject.id == part.subject)
+                section.bank = subject.bank;
+        section.subject = part.subject;
+        section.minWords = part.minWords;
+        section.maxWords = part.maxWords;
+        section.grid = part.kind == page::kGrid;
+        layout.sections.push_back(std::move(section));
+    }
+    return true;
+}
+
+bool IsReportSectionKind(int32_t kind)
+{
+    return kind == page::kReport || kind == page::kGrid;
+}
+
+ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t report,
+                                const std::vector<int32_t>* allowed)
+{
+    ReportSetView view;
+    view.form = form;
+    view.report = report;
+
+    const legacy::Report* set = nullptr;
+    for (auto it = data.reports.rbegin(); it != data.reports.rend(); ++it)
+        if (it->id == report) {
+            set = &*it;
+            break;
+        }
+    view.past = report != data.details.report;
+    view.style = page::StyleFromSettings(data.details.variables);
+    view.style.grades = legacy::ParseFlaggedLines(data.details.grades);
+    if (set != nullptr)
+        view.reportName = set->name;
+    const int32_t slot = set != nullptr ? set->layout_id : 0;
+
+    ClassInfoMap classes;
+    if (form >= 1) {
+        if (FindClass(data, form) == nullptr)
+            return view;
+        const ClassInfo& info = MakeClassInfo(classes, data, form);
+        view.className = info.name;
+        view.yearName = info.yearName;
+        view.teachers = info.teachers;
+        view.pictures.teacherSignatures = info.signatures;
+        view.pictures.classPhoto = info.photo;
+    } else {
+        view.className = form == -2 ? "Not in a class" : "All classes";
+    }
+
+    // Pictures.
+    view.pictures.logo = data.details.image;
+    int64_t head = legacy::ToInt(data.details.headteacher);
+    int64_t deputy = legacy::ToInt(data.details.deputyhead);
+    for (const legacy::User& user : data.users) {
+        if (user.id == 0)
+            continue;
+        if (user.id == head)
+            view.pictures.headSignature = user.image_id;
+        if (user.id == deputy)
+            view.pictures.deputySignature = user.image_id;
+    }
+    for (const legacy::Image& image : data.images) {
+        PictureInfo& info = view.pictures.pictures[image.id];
+        info = {image.offsetx, image.offsety, image.resizex, image.resizey, image.crc, image.imagetype_id};
+        std::string name = ToLower(Trim(image.name));
+        if (!name.empty())
+            view.pictures.byName.emplace(std::move(name), image.id); // keeps the first
+    }
+
+    // Lookups made once, so a large school builds in one pass over each table.
+    std::unordered_map<int32_t, const legacy::Form*> formById;
+    formById.reserve(data.forms.size());
+    for (const legacy::Form& f : data.forms)
+        formById.emplace(f.id, &f); // keeps the first, as FindClass does
+    std::unordered_map<int32_t, const legacy::Document*> documentOf;
+    for (const legacy::Document& document : data.documents)
+        if (document.report_id == report)
+            documentOf[document.student_id] = &document; // the last one counts
+
+    // Choose the pupils.
+    std::vector<Chosen> chosen;
+    chosen.reserve(data.students.size());
+    for (const legacy::Student& student : data.students) {
+        Chosen c;
+        c.student = &student;
+        auto doc = documentOf.find(student.id);
+        c.document = doc != documentOf.end() ? doc->second : nullptr;
+        if (view.past) {
+            if (c.document == nullptr)
+                continue;
+            c.form = c.document->form_id != 0 ? c.document->form_id : student.form_id;
+        } else {
+            c.form = student.form_id;
+        }
+        if (form == -2 && c.form != 0)
+            continue;
+        if (form == -1
+            && (c.form < 1 || (allowed != nullptr && std::find(allowed->begin(), allowed->end(), c.form) == allowed->end())))
+            continue;
+        if (form >= 1 && c.form != form)
+            continue;
+
+        c.layout = view.past ? c.document->profile_id : student.profile_id;
+        if (c.layout == 0) {
+            auto f = formById.find(c.form);
+            if (f != formById.end())
+                c.layout = ClassLayout(*f->second, slot);
+        }
+        chosen.push_back(c);
+    }
+
+    // The main layout.
+    int32_t mainId = 0;
+    if (form >= 1) {
+        mainId = ClassLayout(*formById.at(form), slot);
+    } else {
+        std::map<int32_t, int> counts;
+        for (const Chosen& c : chosen)
+            if (c.layout != 0)
+                counts[c.layout]++;
+        int best = 0;
+        for (const auto& [id, count] : counts) // ascending ids: a tie keeps the smallest
+            if (count > best) {
+                best = count;
+                mainId = id;
+            }
+    }
+    std::vector<std::string> mainTexts;
+    LoadReportLayout(data, mainId, view.layout, mainTexts);
+
+    // Stored section texts of this set, grouped by pupil and subject with
+    // table order kept inside each group.
+    // Only the chosen pupils' texts, so one class of a large school stays quick.
+    std::unordered_set<int32_t> chosenIds;
+    chosenIds.reserve(chosen.size());
+    for (const Chosen& c : chosen)
+        chosenIds.insert(c.student->id);
+    std::vector<std::pair<uint64_t, uint32_t>> texts;
+    for (size_t i = 0; i < data.paragraphs.size(); i++) {
+        const legacy::Paragraph& p = data.paragraphs[i];
+        if (p.report_id == report && chosenIds.count(p.student_id) != 0)
+            texts.emplace_back(TextKey(p.student_id, p.subject_id), uint32_t(i));
+    }
+    std::sort(texts.begin(), texts.end());
+
+    // The other layouts, with their ids and starting texts beside them.
+    std::vector<int32_t> layoutIds;
+    std::vector<std::vector<std::string>> layoutTexts;
+
+    view.pupils.reserve(chosen.size());
+    view.rows.reserve(chosen.size());
+    for (const Chosen& c : chosen) {
+        const legacy::Student& s = *c.student;
+        ReportPupil pupil;
+        pupil.forename = s.forename.empty() ? s.knownas : s.forename;
+        pupil.knownAs = s.knownas != pupil.forename ? s.knownas : std::string();
+        pupil.surname = s.surname;
+        pupil.gender = s.gender;
+        pupil.upn = s.upn;
+        pupil.portrait = s.image_id;
+        pupil.student = s.id;
+        pupil.profile = s.profile_id;
+        pupil.year = s.year_id;
+        pupil.dob = s.dob.size() >= 10 ? s.dob.substr(0, 10) : std::string();
+        pupil.copies = s.copies < 2 ? 1 : s.copies;
+        pupil.form = c.form;
+        if (c.form >= 1) {
+            const ClassInfo& info = MakeClassInfo(classes, data, c.form);
+            pupil.className = info.name;
+            pupil.classOrder = info.order;
+            if (form < 1) {
+                pupil.ownClass = true;
+                pupil.yearName = info.yearName;
+                pupil.teachers = info.teachers;
+                pupil.signatures = info.signatures;
+                pupil.classPhoto = info.photo;
+            }
+        } else if (c.form == 0 && form < 1) {
+            pupil.ownClass = true;
+        }
+        pupil.layoutName = view.layout.name;
+
+        ReportRow row;
+        if (c.document != nullptr) {
+            const legacy::Document& d = *c.document;
+            row.document = d.id;
+            row.attended = d.attended;
+            row.late = d.late;
+            row.unauthorised = d.unauthorised;
+            row.total = d.total;
+            pupil.app = d.app;
+        }
+
+        if (c.layout != mainId) {
+            auto known = std::find(layoutIds.begin(), layoutIds.end(), c.layout);
+            if (known != layoutIds.end()) {
+                row.layout = int32_t(known - layoutIds.begin());
+            } else {
+                ReportLayout other;
+                std::vector<std::string> otherTexts;
+                if (LoadReportLayout(data, c.layout, other, otherTexts)) {
+                    row.layout = int32_t(view.layouts.size());
+                    view.layouts.push_back(std::move(other));
+                    layoutIds.push_back(c.layout);
+                    layoutTexts.push_back(std::move(otherTexts));
+                }
+            }
+        }
+        const bool own = row.layout >= 0;
+        const ReportLayout& layout = own ? view.layouts[size_t(row.layout)] : view.layout;
+        const std::vector<std::string>& starting = own ? layoutTexts[size_t(row.layout)] : mainTexts;
+        if (own)
+            pupil.layoutName = layout.name;
+
+        row.sections.resize(layout.sections.size());
+        for (size_t n = 0; n < layout.sections.size(); n++) {
+            Section& section = row.sections[n];
+            const uint64_t key = TextKey(s.id, layout.sections[n].subject);
+            auto first = std::lower_bound(texts.begin(), texts.end(), std::make_pair(key, uint32_t(0)));
+            for (auto it = first; it != texts.end() && it->first == key; ++it) {
+                const legacy::Paragraph& p = data.paragraphs[it->second];
+                section.paragraph = p.id;
+                section.unreadable = p.unreadable;
+                section.text = p.unreadable ? std::string() : p.body;
+                section.state = StateFromStored(p.state_id);
+                section.assessment = AssessmentFromStored(p.assessment_id);
+                section.checksum = p.checksum;
+                section.grade = p.grade;
+                section.result = p.assesstext;
+                section.scaler = p.scaler;
+                if (row.document == 0)
+                    row.document = p.document_id;
+            }
+            if (!section.unreadable && IsBlank(section.text) && n < starting.size())
+                section.text = starting[n];
+            section.savedText = section.text;
+            section.savedState = section.state;
+            section.savedAssessment = section.assessment;
+            section.savedScaler = section.scaler;
+            section.savedResult = section.result;
+            section.savedGrade = section.grade;
+        }
+        view.pupils.push_back(std::move(pupil));
+        view.rows.push_back(std::move(row));
+    }
+    return view;
+}
+
+bool ReportSetView::IsGridSection(int r, int n) const
+{
+    const ReportLayout& own = LayoutForRow(r);
+    return n >= 0 && n < int(own.sections.size()) && own.sections[size_t(n)].grid;
+}
+
+std::string ReportSetView::SectionTextOrDefault(int r, int n) const
+{
+    if (r < 0 || r >= int(rows.size()))
+        return {};
+    const std::vector<Section>& sections = rows[size_t(r)].sections;
+    if (n >= 0 && n < int(sections.size()) && !IsBlank(sections[size_t(n)].text))
+        return sections[size_t(n)].text;
+    int index = 0;
+    for (const page::Part& part : LayoutForRow(r).parts) {
+        if (!IsReportSectionKind(part.kind))
+            continue;
+        if (index++ == n)
+            return part.text;
+    }
+    return {};
+}
+
+namespace {
+
+// The number a C program would read from the text: leading white space, a
+// sign, the digits up to the first other character; 0 when there are none.
+int64_t CInteger(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        i++;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), std::numeric_limits<int32_t>::max() + int64_t(1));
+    return negative ? -value : value;
+}
+
+} // namespace
+
+int32_t ReportPictures::IdForKey(const std::string& key, const ReportPupil* pupil) const
+{
+    const bool ownClass = pupil != nullptr && pupil->ownClass;
+    const std::vector<int32_t>& signatures = ownClass ? pupil->signatures : teacherSignatures;
+    static const std::string kTeacherN = "signature:teacher:";
+    static const std::string kImage = "image:";
+
+    if (key == "logo")
+        return logo;
+    if (key == "portrait")
+        return pupil != nullptr ? pupil->portrait : 0;
+    if (key == "signature:head")
+        return headSignature;
+    if (key == "signature:deputy")
+        return deputySignature;
+    if (key == "signature:teacher")
+        return signatures.empty() ? 0 : signatures.front();
+    if (key.compare(0, kTeacherN.size(), kTeacherN) == 0) {
+        int64_t n = CInteger(key.substr(kTeacherN.size()));
+        return n >= 0 && n < int64_t(signatures.size()) ? signatures[size_t(n)] : 0;
+    }
+    if (key == "classphoto")
+        return ownClass ? pupil->classPhoto : classPhoto;
+    if (key.compare(0, kImage.size(), kImage) == 0) {
+        auto found = byName.find(key.substr(kImage.size()));
+        return found != byName.end() ? found->second : 0;
+    }
+    return 0;
+}
+
+} // namespace qv
+
+namespace qv {
+
+namespace {
+
+// Which occurrence of its subject (with the same grid flag) section n is.
+int Occurrence(const ReportLayout& layout, size_t n)
+{
+    int k = 0;
+    for (size_t i = 0; i < n; i++)
+        if (layout.sections[i].subject == layout.sections[n].subject && layout.sections[i].grid == layout.sections[n].grid)
+            k++;
+    return k;
+}
+
+int FindOccurrence(const ReportLayout& layout, const ReportSection& wanted, int k)
+{
+    for (size_t i = 0; i < layout.sections.size(); i++)
+        if (layout.sections[i].subject == wanted.subject && layout.sections[i].grid == wanted.grid && k-- == 0)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+int FindPupilRow(const ReportSetView& view, int32_t student)
+{
+    for (size_t i = view.pupils.size(); i-- > 0;)
+        if (view.pupils[i].student == student)
+            return int(i);
+    return -1;
+}
+
+int KeepUnsavedSections(const ReportSetView& from, ReportSetView& to)
+{
+    int lost = 0;
+    for (size_t r = 0; r < from.rows.size() && r < from.pupils.size(); r++) {
+        const ReportLayout& oldLayout = from.LayoutForRow(int(r));
+        const std::vector<Section>& oldSections = from.rows[r].sections;
+        int target = -1;
+        for (size_t n = 0; n < oldSections.size() && n < oldLayout.sections.size(); n++) {
+            if (!oldSections[n].IsDirty())
+                continue;
+            if (target < 0)
+                target = FindPupilRow(to, from.pupils[r].student);
+            int m = -1;
+            if (target >= 0 && from.pupils[r].student != 0)
+                m = FindOccurrence(to.LayoutForRow(target), oldLayout.sections[n], Occurrence(oldLayout, n));
+            std::vector<Section>* sections = target >= 0 ? &to.rows[size_t(target)].sections : nullptr;
+            if (m < 0 || sections == nullptr || size_t(m) >= sections->size() || (*sections)[size_t(m)].unreadable) {
+                lost++;
+                continue;
+            }
+            Section& s = (*sections)[size_t(m)];
+            const Section& old = oldSections[n];
+            s.text = old.text;
+            s.state = old.state;
+            s.assessment = old.assessment;
+            s.grade = old.grade;
+            s.result = old.result;
+            s.scaler = old.scaler;
+            s.paragraph = old.paragraph;
+            s.checksum = old.checksum;
+            s.savedText = old.savedText;
+            s.savedState = old.savedState;
+            s.savedAssessment = old.savedAssessment;
+            s.savedGrade = old.savedGrade;
+            s.savedResult = old.savedResult;
+            s.savedScaler = old.savedScaler;
+        }
+    }
+    return lost;
+}
+
+} // namespace qv

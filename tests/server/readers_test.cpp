@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "server/fields.h"
+#include "server/readers.h"
+
+using namespace qv::legacy;
+
+namespace {
+
+qv::json::Value Fixture(const std::string& name)
+{
+    std::ifstream file(std::string(QV_FIXTURES) + "/server/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    qv::json::Value value;
+    EXPECT_TRUE(qv::json::Parse(text.str(), value)) << name;
+    return value;
+}
+
+// Encrypted fields need the school's key; every test starts and ends without one.
+class Readers : public ::testing::Test {
+protected:
+    void SetUp() override { SetFieldKey(""); }
+    void TearDown() override { SetFieldKey(""); }
+};
+
+} // namespace
+
+TEST_F(Readers, UserNamesDecodeNamesAndSkipDeletedRows)
+{
+    std::vector<UserName> names = ReadUserNames(Fixture("usernames.json"));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], (UserName{3, "ajones", "Mrs Amy Jones"}));
+    EXPECT_EQ(names[1], (UserName{5, "oakfield", ""})); // "null" reads as no name
+}
+
+TEST_F(Readers, AccountTakesIdAndDataProtectionContact)
+{
+    Account a = ReadAccount(Fixture("validate.json"));
+    EXPECT_EQ(a.id, 42);
+    EXPECT_EQ(a.gdpr.date, "2021-03-04 05:06:07");
+    EXPECT_EQ(a.gdpr.name, "Ann Lee|Bursar");
+    EXPECT_EQ(a.gdpr.deleteDate, "0000-00-00 00:00:00");
+    EXPECT_EQ(a.gdpr.deleteName, "");
+    EXPECT_EQ(a.gdpr.backupDate, "2022-01-01 00:00:00");
+}
+
+TEST_F(Readers, SchoolDetails)
+{
+    School s = ReadSchool(Fixture("details.json"));
+    EXPECT_EQ(s.report, 7);
+    EXPECT_EQ(s.name, "Oakfield Primary"); // from "name2" when "name" is empty
+    EXPECT_EQ(s.headteacher, "12");
+    EXPECT_EQ(s.deputyhead, "15"); // a number's text
+    EXPECT_EQ(s.image, 3);
+    EXPECT_EQ(s.grades, "1Effort=1,2,3\r\n0Spare=");
+    EXPECT_EQ(s.vsubjects, "5\tNumber\tFoundation - Number\r\n1\tTalking");
+    std::map<std::string, std::string> variables = {{"studentadd", "1"}, {"foo", "later"}};
+    EXPECT_EQ(s.variables, variables);
+}
+
+TEST_F(Readers, UsersSkipOnlyRowsWithADeletionMark)
+{
+    std::vector<User> users = ReadUsers(Fixture("users.json"));
+    ASSERT_EQ(users.size(), 3u);
+    const User& u = users[0];
+    EXPECT_EQ(u.id, 12);
+    EXPECT_EQ(u.form_id, 2);
+    EXPECT_EQ(u.image_id, 8);
+    EXPECT_EQ(u.login, "ajones");
+    EXPECT_EQ(u.fullname, "Mrs Amy Jones");
+    EXPECT_EQ(u.access, "Year 3,*Year 4|*");
+    EXPECT_EQ(u.subjects, "English, Maths");
+    EXPECT_EQ(u.students, 3);
+    EXPECT_EQ(u.censor, 1);
+    EXPECT_EQ(users[1].login, "kept");     // deleted_id "0"
+    EXPECT_EQ(users[2].login, "alsokept"); // deleted_id ""
+}
+
+TEST_F(Readers, FormsAndReportsTakeTheHiddenMarkOffTheName)
+{
+    std::vector<Form> forms = ReadForms(Fixture("forms.json"));
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0], (Form{2, 5, 6, 0, -1, 9, "Robins", false}));
+    EXPECT_EQ(forms[1].name, "Old class");
+    EXPECT_TRUE(forms[1].hidden);
+    EXPECT_EQ(forms[1].year, 4);
+
+    std::vector<Report> reports = ReadReports(Fixture("reports.json"));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], (Report{7, 1, "Summer 2024", false, "2024-06-01 12:00:00.123"}));
+    EXPECT_EQ(reports[1], (Report{6, 2, "Autumn 2023", true, ""}));
+}
+
+TEST_F(Readers, ProfilesAndSubjectsKeepTheirNamesAsStored)
+{
+    std::vector<Profile> profiles = ReadProfiles(Fixture("profiles.json"));
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0], (Profile{5, "KS2", 0, "1S,20,3:B"}));
+    EXPECT_EQ(profiles[1], (Profile{6, "!Spare", 1, ""}));
+
+    std::vector<Subject> subjects = ReadSubjects(Fixture("subjects.json"));
+    ASSERT_EQ(subjects.size(), 2u);
+    EXPECT_EQ(subjects[0], (Subject{20, "Maths", "Maths KS2"}));
+    EXPECT_EQ(subjects[1], (Subject{21, "!Art", ""}));
+}
+
+TEST_F(Readers, StudentsDecodeNamesAndFallBackToGender1)
+{
+    std::vector<Student> students = ReadStudents(Fixture("students.json"));
+    ASSERT_EQ(students.size(), 6u);
+    EXPECT_EQ(students[0], (Student{100, 2, 5, 3, 0, 0, "A123", "Tom", "Thomas", "Brown", "2016-05-04", 2}));
+    EXPECT_EQ(students[1].forename, "Zoë");
+    EXPECT_EQ(students[1].dob, ""); // a date not set
+    EXPECT_EQ(students[2].dob, "");
+    struct Case {
+        size_t row;
+        int32_t gender;
+    } cases[] = {{1, 1} /* missing */, {2, 1} /* 7 */, {3, 2} /* "2" */, {4, 1} /* "x" */, {5, 1} /* -1 */};
+    for (const Case& c : cases) EXPECT_EQ(students[c.row].gender, c.gender) << "row " << c.row;
+}
+
+TEST_F(Readers, Images)
+{
+    std::vector<Image> images = ReadImages(Fixture("images.json"));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0], (Image{3, 1, -5, 6, 700, 800, "Logo", "12345"}));
+}
+
+TEST_F(Readers, DocumentsFromTheNamedMember)
+{
+    qv::json::Value reply = Fixture("documents.json");
+    std::vector<Document> documents = ReadDocuments(reply, "documents");
+    ASSERT_EQ(documents.size(), 2u);
+    const Document& d = documents[0];
+    EXPECT_EQ(d.id, 50);
+    EXPECT_EQ(d.student_id, 100);
+    EXPECT_EQ(d.form_id, 2);
+    EXPECT_EQ(d.report_id, 7);
+    EXPECT_EQ(d.profile_id, 0);
+    EXPECT_EQ(d.year, 3); // "year" wins over "year_id"
+    EXPECT_EQ(d.attended, 180);
+    EXPECT_EQ(d.late, 2);
+    EXPECT_EQ(d.unauthorised, 1);
+    EXPECT_EQ(d.total, 190);
+    EXPECT_EQ(d.app, (std::array<std::string, 4>{"a", "b", "", "d"}));
+    EXPECT_EQ(documents[1].year, 4);
+
+    std::vector<Document> created = ReadDocuments(reply, "document");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].id, 60);
+    EXPECT_TRUE(ReadDocuments(reply, "missing").empty());
+}
+
+TEST_F(Readers, ParagraphsDecodeBodiesAndKeepUnreadableOnes)
+{
+    SetFieldKey(" Oakfield ");
+    std::vector<Paragraph> paragraphs = ReadParagraphs(Fixture("paragraphs.json"));
+    ASSERT_EQ(paragraphs.size(), 6u);
+
+    const Paragraph& p = paragraphs[0];
+    EXPECT_EQ(p.id, 1);
+    EXPECT_EQ(p.report_id, 7);
+    EXPECT_EQ(p.student_id, 100);
+    EXPECT_EQ(p.subject_id, 20);
+    EXPECT_EQ(p.document_id, 50);
+    EXPECT_EQ(p.user_id, 12);
+    EXPECT_EQ(p.state_id, 3);
+    EXPECT_EQ(p.assessment_id, 2);
+    EXPECT_EQ(p.body, "Tom chose colour well.\r\nGood.");
+    EXPECT_EQ(p.grade, "B");
+    EXPECT_EQ(p.assesstext, "At");
+    EXPECT_EQ(p.checksum, "123");
+    EXPECT_EQ(p.scaler, "5");
+    EXPECT_EQ(p.words, 4);
+    EXPECT_EQ(p.updated_on, "2024-06-01 12:00:00");
+    EXPECT_FALSE(p.unreadable);
+
+    // Enciphered by an independent implementation of the field cipher.
+    EXPECT_EQ(paragraphs[1].body, "Enciphered Zoë text that runs past one keystream block of 32 bytes.");
+    EXPECT_FALSE(paragraphs[1].unreadable);
+    EXPECT_EQ(paragraphs[1].checksum, "0"); // missing
+    EXPECT_EQ(paragraphs[1].scaler, "0");
+    EXPECT_EQ(paragraphs[1].grade, "");
+
+    struct Case {
+        size_t row;
+        bool unreadable;
+        const char* why;
+    } cases[] = {{2, true, "enciphered text whose tag doesn't match"},
+                 {3, true, "a control character"},
+                 {4, false, "\"null\""},
+                 {5, true, "not base64"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(paragraphs[c.row].unreadable, c.unreadable) << c.why;
+        EXPECT_EQ(paragraphs[c.row].body, "") << c.why;
+    }
+    EXPECT_EQ(paragraphs[4].checksum, "0"); // null
+}
+
+TEST_F(Readers, EncipheredBodiesAreUnreadableWithoutTheSchoolsKey)
+{
+    SetFieldKey("another school");
+    std::vector<Paragraph> paragraphs = ReadParagraphs(Fixture("paragraphs.json"));
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_TRUE(paragraphs[1].unreadable);
+    EXPECT_EQ(paragraphs[1].body, "");
+    SetFieldKey("");
+    EXPECT_TRUE(ReadParagraphs(Fixture("paragraphs.json"))[1].unreadable);
+}
+
+TEST_F(Readers, MissingOrMalformedTablesGiveNothing)
+{
+    qv::json::Value reply;
+    ASSERT_TRUE(qv::json::Parse(R"({"status":"ok","users":{"id":1},"forms":[1,"x",null,{"id":2}]})", reply));
+    EXPECT_TRUE(ReadUsers(reply).empty());
+    EXPECT_EQ(ReadForms(reply).size(), 1u); // only the object row
+    EXPECT_TRUE(ReadStudents(qv::json::Value::Null()).empty());
+    EXPECT_EQ(ReadSchool(qv::json::Value::Null()), School{});
+    EXPECT_EQ(ReadAccount(qv::json::Value::Null()), Account{});
+}
+
+TEST_F(Readers, MemberNamesIgnoreCaseAndOutOfRangeNumbersReadAsZero)
+{
+    qv::json::Value reply;
+    ASSERT_TRUE(qv::json::Parse(R"({"Users":[{"ID":"7","Login":"x","form_id":99999999999}]})", reply));
+    std::vector<User> users = ReadUsers(reply);
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].id, 7);
+    EXPECT_EQ(users[0].login, "x");
+    EXPECT_EQ(users[0].form_id, 0);
+}
+
+TEST_F(Readers, DocumentsReplyReadsBackTheSame)
+{
+    std::vector<Document> documents = ReadDocuments(Fixture("documents.json"), "documents");
+    std::string text = WriteDocumentsReply(documents);
+    qv::json::Value reply;
+    ASSERT_TRUE(qv::json::Parse(text, reply));
+    EXPECT_EQ(reply.GetString("status"), "ok");
+    EXPECT_EQ(ReadDocuments(reply, "documents"), documents);
+    EXPECT_EQ(WriteDocumentsReply({}), R"({"status":"ok","documents":[]})");
+}
+
+TEST_F(Readers, ParagraphsReplyReadsBackTheSameAndKeepsWhatItCantRead)
+{
+    SetFieldKey("oakfield");
+    std::vector<Paragraph> paragraphs = ReadParagraphs(Fixture("paragraphs.json"));
+    paragraphs[0].body = "Changed since [?it] was loaded."; // as saving leaves it
+    paragraphs[0].grade = "A*";
+
+    qv::json::Value reply;
+    ASSERT_TRUE(qv::json::Parse(WriteParagraphsReply(paragraphs), reply));
+    EXPECT_EQ(reply.GetString("status"), "ok");
+    const qv::json::Value& rows = reply.Get("paragraphs");
+    ASSERT_EQ(rows.items.size(), paragraphs.size());
+    EXPECT_EQ(rows.items[0].GetString("body"), EncodeField("Changed since [?it] was loaded."));
+    // Unchanged bodies, enciphered and unreadable ones included, go back as they came.
+    for (size_t i = 1; i < paragraphs.size(); i++)
+        EXPECT_EQ(rows.items[i].GetString("body"), paragraphs[i].storedBody) << "row " << i;
+
+    std::vector<Paragraph> again = ReadParagraphs(reply);
+    ASSERT_EQ(again.size(), paragraphs.size());
+    EXPECT_EQ(again[0].body, "Changed since it was loaded."); // marks are unwrapped on every read
+    EXPECT_EQ(again[0].grade, "A*");
+    for (size_t i = 1; i < paragraphs.size(); i++) EXPECT_EQ(again[i], paragraphs[i]) << "row " << i;
+}
