@@ -46,8 +46,6 @@ private:
     mutable std::mutex lock;
     bool busy = false;
     Result result;
-    int mode = 2;
-    int index = -1;
 };
 
 } // namespace qv
