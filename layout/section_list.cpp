@@ -116,7 +116,9 @@ NormalLayout ParseDefinition(std::string_view text)
 
 std::string FormatDefinition(const NormalLayout& layout)
 {
-    return std::string(1, char('0' + std::clamp(layout.box, 0, 9))) + JoinEntries(layout.entries);
+    std::string out = JoinEntries(layout.entries);
+    out.insert(out.begin(), char('0' + std::clamp(layout.box, 0, 9)));
+    return out;
 }
 
 std::vector<Entry> ExpandNormal(const NormalLayout& layout, const std::vector<legacy::Subject>& subjects)
