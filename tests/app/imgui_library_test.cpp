@@ -7,6 +7,7 @@ TEST(ImGuiLibrary, RunsAFrameWithoutARenderer)
 {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no file beside wherever the test runs
     io.DisplaySize = ImVec2(400, 300);
     io.DeltaTime = 1.0f / 60.0f;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures; // textures are made on request, none here

@@ -11,7 +11,11 @@ namespace {
 
 class Theme : public ::testing::Test {
 protected:
-    void SetUp() override { ImGui::CreateContext(); }
+    void SetUp() override
+    {
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+    }
     void TearDown() override { ImGui::DestroyContext(); }
     static const ImVec4& Colour(ImGuiCol c) { return ImGui::GetStyle().Colors[c]; }
 };
