@@ -21,6 +21,7 @@ protected:
             testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
+        qv::platform::SetDataFolderOverride(dir); // nothing lands in the real home folder
         app = std::make_unique<qv::App>();
         app->settingsPath = dir / "settings.ini";
         host.SetTitle("");
@@ -30,6 +31,7 @@ protected:
         if (started)
             app->Shutdown();
         app.reset();
+        qv::platform::SetDataFolderOverride({});
         fs::remove_all(dir);
     }
     void Start()
