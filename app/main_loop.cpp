@@ -93,6 +93,12 @@ void ConnectWindow(App& app, MainWindow& window)
         const Settings& s = app.settings;
         return WindowPlacement{{s.window_x, s.window_y, s.window_w, s.window_h}, s.window_maximised};
     };
+    c.inputTakenOver = [&app] {
+        return appRunning && (app.video.making || (app.tutorial.playing && !app.tutorial.paused));
+    };
+    c.takenInput = [&app, &window](int kind, float x, float y, int key) {
+        app.TutorialInput(&window, kind, x, y, key);
+    };
     window.SetCallbacks(std::move(c));
 }
 

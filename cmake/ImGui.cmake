@@ -39,7 +39,7 @@ if(WIN32)
     add_library(imgui_backends STATIC
         ${QV_IMGUI_DIR}/backends/imgui_impl_win32.cpp
         ${QV_IMGUI_DIR}/backends/imgui_impl_dx11.cpp)
-    target_link_libraries(imgui_backends PUBLIC imgui d3d11 d3dcompiler dxgi dwmapi)
+    target_link_libraries(imgui_backends PUBLIC imgui d3d11 d3dcompiler dxgi dwmapi gdi32 imm32)
 else()
     find_package(SDL2 REQUIRED)
     find_package(OpenGL REQUIRED)

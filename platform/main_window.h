@@ -25,6 +25,11 @@ struct WindowCallbacks {
     std::function<void()> themeChanged;     // DPI or colour scheme changed
     std::function<bool()> mainWindowShown;  // signed in: the larger minimum size applies
     std::function<WindowPlacement()> savedPlacement; // for RestoreRect and WasMaximised
+    // While a tutorial plays or a video is made the real mouse and keys go
+    // to it, not to the UI. kind: 0 mouse move, 1 other mouse input, 2 key
+    // (key is the virtual key); x and y are client pixels.
+    std::function<bool()> inputTakenOver;
+    std::function<void(int kind, float x, float y, int key)> takenInput;
 };
 
 struct DrainResult {

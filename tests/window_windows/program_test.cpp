@@ -1,0 +1,156 @@
+// The real program as the user starts it: it opens its sign-in window, draws,
+// and ends cleanly when the window is closed.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include "win_session.h"
+
+namespace fs = std::filesystem;
+using namespace qvtest;
+
+namespace {
+
+constexpr const wchar_t* kClass = L"QuorvaleWindow";
+constexpr const wchar_t* kTitle = L"Quorvale (release 0.1.0)";
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string problem = DisplayProblem();
+        ASSERT_TRUE(problem.empty()) << problem;
+        dir = MakeTempFolder(L"qv_program_" + Name());
+        program = ThisProgram().parent_path() / fs::path(QV_PROGRAM_FROM_TESTS);
+        ASSERT_TRUE(fs::exists(program)) << program.string();
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    static std::wstring Name()
+    {
+        std::string n = testing::UnitTest::GetInstance()->current_test_info()->name();
+        return std::wstring(n.begin(), n.end());
+    }
+    static fs::path ThisProgram()
+    {
+        wchar_t buffer[MAX_PATH * 2];
+        DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 2);
+        return fs::path(std::wstring(buffer, n));
+    }
+    // The data folder's name isn't ASCII: the path must reach the program and
+    // the system intact.
+    fs::path Data() const { return dir / L"data Zo\u00EB \u03A9"; }
+    bool Start(Child& child, std::vector<std::wstring> args = {})
+    {
+        args.push_back(L"--data-dir");
+        args.push_back(Data().wstring());
+        return child.Start(program, args, dir / "output.txt");
+    }
+    std::string Output() const { return ReadText(dir / "output.txt"); }
+
+    // Waits until the window shows a frame drawn through Direct3D: the clear
+    // colour of the light or the dark style shows somewhere.
+    static bool WaitForFirstFrame(HWND window)
+    {
+        for (int i = 0; i < 200; i++) {
+            Picture picture;
+            if (ReadClientPicture(window, picture))
+                for (size_t p = 0; p < picture.bgra.size(); p += 4) {
+                    const uint8_t* c = &picture.bgra[p];
+                    if (c[0] == c[1] && c[1] == c[2] && (c[0] == 32 || c[0] == 243))
+                        return true;
+                }
+            PumpMessages(50);
+        }
+        return false;
+    }
+
+    fs::path dir;
+    fs::path program;
+};
+
+// The text of a message box's message.
+std::wstring BoxText(HWND box)
+{
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return text;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, OpensTheSignInWindowDrawsAndEndsCleanlyWhenClosed)
+{
+    Child quorvale;
+    ASSERT_TRUE(Start(quorvale));
+    HWND window = WaitForTopWindow(kClass, kTitle, 60);
+    ASSERT_NE(window, nullptr) << Output();
+
+    // The first screen's fixed size at the system's scale, centred in the work area.
+    RECT r{};
+    GetWindowRect(window, &r);
+    float scale = float(GetDpiForSystem()) / 96.0f;
+    EXPECT_EQ(r.right - r.left, int(382 * scale));
+    EXPECT_EQ(r.bottom - r.top, int(432 * scale));
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(r.left, work.left + (work.right - work.left - (r.right - r.left)) / 2);
+    EXPECT_FALSE(GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME);
+
+    ASSERT_TRUE(WaitForFirstFrame(window)) << "nothing was drawn";
+
+    // The keyboard's way into the system menu (Alt, Alt+Space) opens nothing.
+    PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
+    PumpMessages(300);
+    EXPECT_EQ(FindTopWindow(L"#32768", L""), nullptr) << "a menu opened";
+
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(quorvale.Wait(60), 0) << Output();
+    std::string settings = ReadText(Data() / "Settings" / "settings.ini");
+    EXPECT_NE(settings.find("layout_version=3"), std::string::npos) << settings;
+    // The sign-in window's placement is never kept.
+    EXPECT_EQ(settings.find("window_w=382"), std::string::npos) << settings;
+}
+
+TEST_F(ProgramTest, ABadOptionIsShownAndStartUpCarriesOn)
+{
+    Child quorvale;
+    ASSERT_TRUE(Start(quorvale, {L"-invisible", L"-nonsense"}));
+    // The box comes first, without an owner, captioned with the product's name.
+    HWND box = WaitForTopWindow(L"#32770", L"Quorvale", 60);
+    ASSERT_NE(box, nullptr) << Output();
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_EQ(FindTopWindow(kClass, kTitle), nullptr) << "the window opened before the box was dismissed";
+    EXPECT_EQ(BoxText(box),
+        L"Unknown command: -nonsense\n\nOptions: -licence CODE  -username NAME  -password PASS  -invisible"
+        L"  -documents  -temp  -path FOLDER  --data-dir FOLDER  -demo");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+    HWND window = WaitForTopWindow(kClass, kTitle, 60);
+    ASSERT_NE(window, nullptr) << Output();
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(quorvale.Wait(60), 0) << Output();
+}
+
+TEST_F(ProgramTest, ALeftOverCopyFromAnUpdateIsDeletedOnStart)
+{
+    // A copy of the program of its own, so the left-over file is its own too.
+    fs::path copy = dir / "quorvale.exe";
+    fs::copy_file(program, copy);
+    fs::copy_file(program.parent_path() / "fontawesome-webfont.ttf", dir / "fontawesome-webfont.ttf");
+    std::ofstream(dir / "quorvale.exe.old") << "old";
+    program = copy;
+
+    Child quorvale;
+    ASSERT_TRUE(Start(quorvale, {L"-updated", L"0"}));
+    HWND window = WaitForTopWindow(kClass, kTitle, 60);
+    ASSERT_NE(window, nullptr) << Output();
+    EXPECT_FALSE(fs::exists(dir / "quorvale.exe.old"));
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(quorvale.Wait(60), 0) << Output();
+}

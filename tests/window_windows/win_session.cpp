@@ -1,0 +1,193 @@
+#include "win_session.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+namespace qvtest {
+
+static double Now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string DisplayProblem()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
+    if (!wine)
+        return {};
+    wchar_t display[256];
+    DWORD n = GetEnvironmentVariableW(L"DISPLAY", display, 256);
+    if (n > 0 && n < 256)
+        return {};
+    return "Wine has no X display for windows: run ctest under xvfb-run (xvfb-run -a ctest ...)";
+}
+
+HWND FindTopWindow(const std::wstring& className, const std::wstring& title)
+{
+    HWND found = FindWindowW(className.empty() ? nullptr : className.c_str(), title.empty() ? nullptr : title.c_str());
+    return found && IsWindowVisible(found) ? found : nullptr;
+}
+
+void PumpMessages(int ms)
+{
+    double end = Now() + ms / 1000.0;
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (Now() < end);
+}
+
+HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, double seconds)
+{
+    double end = Now() + seconds;
+    while (Now() < end) {
+        if (HWND w = FindTopWindow(className, title))
+            return w;
+        PumpMessages(50);
+    }
+    return nullptr;
+}
+
+bool ReadClientPicture(HWND hwnd, Picture& out)
+{
+    RECT client{};
+    if (!GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0)
+        return false;
+    int w = client.right, h = client.bottom;
+    // From the screen, as the desktop composed it: a flip-model swap chain
+    // need not fill the window's own surface.
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    HDC source = GetDC(nullptr);
+    if (!source)
+        return false;
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h; // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(source, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bitmap && memory) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        ok = BitBlt(memory, 0, 0, w, h, source, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        if (ok) {
+            out.w = w;
+            out.h = h;
+            auto* p = static_cast<const uint8_t*>(bits);
+            out.bgra.assign(p, p + size_t(w) * size_t(h) * 4);
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (memory)
+        DeleteDC(memory);
+    ReleaseDC(nullptr, source);
+    return ok;
+}
+
+static std::wstring Quoted(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    size_t slashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            slashes++;
+            continue;
+        }
+        out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(slashes * 2, L'\\');
+    return out + L"\"";
+}
+
+bool Child::Start(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+    const std::filesystem::path& outputFile)
+{
+    std::wstring line = Quoted(program.wstring());
+    for (const std::wstring& a : args)
+        line += L" " + Quoted(a);
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE output = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = output;
+    si.hStdError = output;
+    BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &info);
+    if (output != INVALID_HANDLE_VALUE)
+        CloseHandle(output);
+    if (!ok) {
+        info = {};
+        return false;
+    }
+    CloseHandle(info.hThread);
+    info.hThread = nullptr;
+    return true;
+}
+
+int Child::Wait(double seconds)
+{
+    if (!info.hProcess)
+        return -1;
+    if (WaitForSingleObject(info.hProcess, DWORD(seconds * 1000)) != WAIT_OBJECT_0) {
+        TerminateProcess(info.hProcess, 99);
+        WaitForSingleObject(info.hProcess, 5000);
+        CloseHandle(info.hProcess);
+        info.hProcess = nullptr;
+        return -1;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    info.hProcess = nullptr;
+    return int(code);
+}
+
+Child::~Child()
+{
+    if (info.hProcess)
+        Wait(0);
+}
+
+std::filesystem::path MakeTempFolder(const std::wstring& name)
+{
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    std::filesystem::path folder = std::filesystem::path(std::wstring(buffer, n))
+        / (name + L"_" + std::to_wstring(GetCurrentProcessId()));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace qvtest

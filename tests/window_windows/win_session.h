@@ -1,0 +1,53 @@
+// What the Windows window tests read from the desktop: top-level windows, the
+// pixels a window shows, and programs started as the user would start them.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// Under Wine windows need an X display; empty when there is one (or no Wine),
+// else what the tester must do.
+std::string DisplayProblem();
+
+// A visible top-level window of the class with exactly this title (either
+// may be empty: any); null when there is none yet.
+HWND FindTopWindow(const std::wstring& className, const std::wstring& title);
+HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, double seconds);
+// Dispatches this thread's messages for about ms milliseconds.
+void PumpMessages(int ms);
+
+struct Picture {
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> bgra; // rows top-down
+    const uint8_t* At(int x, int y) const { return &bgra[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+// The window's client area as the desktop shows it (nothing may cover it).
+bool ReadClientPicture(HWND hwnd, Picture& out);
+
+// A started program with its own console streams sent to a file.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+    bool Start(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+        const std::filesystem::path& outputFile);
+    // The exit code, or -1 when it was still running after seconds (it is then ended).
+    int Wait(double seconds);
+    DWORD Id() const { return info.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info{};
+};
+
+// A fresh empty folder under the system's temporary folder.
+std::filesystem::path MakeTempFolder(const std::wstring& name);
+std::string ReadText(const std::filesystem::path& path);
+
+} // namespace qvtest
