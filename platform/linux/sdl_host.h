@@ -10,6 +10,7 @@
 #include <vector>
 #include "platform/linux/gl_context.h"
 #include "platform/main_window.h"
+#include "platform/window_animation.h"
 
 namespace qv {
 
@@ -33,7 +34,7 @@ public:
     HostRect RestoreRect() override;
     bool WasMaximised() override;
     void AnimateTo(const HostRect& to, float seconds, bool maximiseAtEnd) override;
-    bool IsAnimating() override { return animating; }
+    bool IsAnimating() override { return animation.running; }
     void SetResizable(bool on) override;
     bool ReducedMotion() override;
     void Wake() override;
@@ -75,11 +76,7 @@ private:
     float dpiScale = 1.0f;
     std::function<void(const unsigned char*, int)> captureCallback;
 
-    HostRect animFrom, animTo;
-    float animDuration = 0;
-    int64_t animStart = 0;   // steady clock, nanoseconds
-    bool animating = false;
-    bool maximiseAtEnd = false;
+    WindowAnimation animation;
 
     WindowCallbacks callbacks;
     std::string title;

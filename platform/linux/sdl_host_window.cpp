@@ -3,19 +3,12 @@
 #include "platform/linux/sdl_host.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 
 namespace qv {
-
-static int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::unique_ptr<MainWindow> MakeMainWindow()
 {
@@ -224,32 +217,21 @@ HostRect SdlHost::NormalRect()
 
 void SdlHost::AnimateTo(const HostRect& to, float seconds, bool atEndMaximise)
 {
-    animFrom = WindowRect();
-    animTo = to;
-    animDuration = std::max(seconds, 0.0f);
-    animStart = NowNs();
-    animating = true;
-    maximiseAtEnd = atEndMaximise;
-    if (animDuration == 0)
+    animation.Start(WindowRect(), to, seconds, atEndMaximise);
+    if (animation.seconds == 0)
         StepAnimation();
 }
 
 void SdlHost::StepAnimation()
 {
-    if (!animating || !window)
+    if (!animation.running || !window)
         return;
-    float t = 1;
-    if (animDuration > 0)
-        t = std::min(float(double(NowNs() - animStart) / 1e9) / animDuration, 1.0f);
-    float e = 1 - (1 - t) * (1 - t) * (1 - t); // ease-out cubic
-    auto mix = [e](int a, int b) { return int(std::lround(float(a) + float(b - a) * e)); };
-    SDL_SetWindowPosition(window, mix(animFrom.x, animTo.x), mix(animFrom.y, animTo.y));
-    SDL_SetWindowSize(window, mix(animFrom.w, animTo.w), mix(animFrom.h, animTo.h));
-    if (t >= 1) {
-        animating = false;
-        if (maximiseAtEnd)
-            SDL_MaximizeWindow(window);
-    }
+    bool done = false;
+    HostRect r = animation.Step(done);
+    SDL_SetWindowPosition(window, r.x, r.y);
+    SDL_SetWindowSize(window, r.w, r.h);
+    if (done && animation.maximiseAtEnd)
+        SDL_MaximizeWindow(window);
 }
 
 void SdlHost::ApplyMinimumSize()

@@ -4,7 +4,6 @@
 
 #include <dwmapi.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include "imgui_impl_dx11.h"
 #include "imgui_impl_win32.h"
@@ -14,12 +13,6 @@
 namespace qv {
 
 static constexpr int kIconResource = 101;
-
-static int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 static std::wstring ClassName()
 {
@@ -281,32 +274,20 @@ HostRect Win32Host::NormalRect()
 
 void Win32Host::AnimateTo(const HostRect& to, float seconds, bool atEndMaximise)
 {
-    animFrom = WindowRect();
-    animTo = to;
-    animDuration = std::max(seconds, 0.0f);
-    animStart = NowNs();
-    animating = true;
-    maximiseAtEnd = atEndMaximise;
-    if (animDuration == 0)
+    animation.Start(WindowRect(), to, seconds, atEndMaximise);
+    if (animation.seconds == 0)
         StepAnimation();
 }
 
 void Win32Host::StepAnimation()
 {
-    if (!animating || !hwnd)
+    if (!animation.running || !hwnd)
         return;
-    float t = 1;
-    if (animDuration > 0)
-        t = std::min(float(double(NowNs() - animStart) / 1e9) / animDuration, 1.0f);
-    float e = 1 - (1 - t) * (1 - t) * (1 - t); // ease-out cubic
-    auto mix = [e](int a, int b) { return int(std::lround(float(a) + float(b - a) * e)); };
-    SetWindowPos(hwnd, nullptr, mix(animFrom.x, animTo.x), mix(animFrom.y, animTo.y), mix(animFrom.w, animTo.w),
-        mix(animFrom.h, animTo.h), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (t >= 1) {
-        animating = false;
-        if (maximiseAtEnd)
-            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-    }
+    bool done = false;
+    HostRect r = animation.Step(done);
+    SetWindowPos(hwnd, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (done && animation.maximiseAtEnd)
+        ShowWindow(hwnd, SW_SHOWMAXIMIZED);
 }
 
 void Win32Host::SetResizable(bool on)

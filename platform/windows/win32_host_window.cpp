@@ -160,7 +160,7 @@ LRESULT Win32Host::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_DPICHANGED: {
         dpiScale = float(HIWORD(wparam)) / 96.0f;
-        if (!animating) {
+        if (!animation.running) {
             const RECT* r = reinterpret_cast<const RECT*>(lparam);
             SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                 SWP_NOZORDER | SWP_NOACTIVATE);
