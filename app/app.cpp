@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/text.h"
 #include "core/widgets.h"
 #include "imgui.h"
 #include "maintenance/icons.h"
@@ -30,14 +31,6 @@ static std::string PathUtf8(const std::filesystem::path& path)
 {
     std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
-}
-
-static std::string ToUpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // The folder of settings.ini, which holds layout.ini beside it.
@@ -114,7 +107,7 @@ bool App::Init(Host* hostIn)
         for (size_t i = 0; i < school.teachers.size(); i++) {
             const SchoolInfo::Teacher& t = school.teachers[i];
             bool match = !startOptions.userName.empty()
-                ? ToUpperAscii(t.login) == startOptions.userName
+                ? ToLower(t.login) == ToLower(startOptions.userName)
                 : t.schoolAccount;
             if (match)
                 selectedTeacher = static_cast<int32_t>(i);

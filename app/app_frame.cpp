@@ -46,11 +46,10 @@ void App::PumpBackground()
             settings.dictionary_checked = Today();
             SaveSettings();
         }
-        bool fetched = !dictionaries.files.empty();
-        if (fetched || dictionariesAsked)
+        if (!dictionaries.files.empty() || dictionariesAsked) {
             LoadDictionaries();
-        if (fetched || dictionariesAsked)
             SetStatus(dictionaries.message);
+        }
         dictionariesAsked = false;
     }
 
@@ -242,8 +241,6 @@ void App::Frame()
     StepTutorialPresenter();
     DumpControls();
 
-    // The setting tab_rows (wrapping tab bars) goes to the dock layer, which
-    // draws the tab bars; ImGui's own have no such mode.
     ImGui::NewFrame();
 
     RecordTutorialInput();

@@ -106,7 +106,8 @@ void RunMainLoop(App& app, MainWindow& window)
 {
     int idle = 0; // passes in a row that found no event
     for (;;) {
-        if (idle >= 3 && !app.IsBusy() && !window.IsAnimating())
+        // IsBusy counts the window's animation too.
+        if (idle >= 3 && !app.IsBusy())
             window.WaitEvents(app.IdleTimeoutMs());
         if (!window.IsMinimised())
             window.WaitFrameLatency();

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/run_recorder.h"
 #include "core/bzip2.h"
 
 namespace {
@@ -124,18 +124,6 @@ void BM_Libbz2(benchmark::State& state)
 BENCHMARK(BM_Ours)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libbz2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time beside the usual console table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,10 +133,10 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.seconds["BM_Ours/iterations:1"];
-    double theirs = reporter.seconds["BM_Libbz2/iterations:1"];
+    double ours = reporter.Time("BM_Ours/iterations:1");
+    double theirs = reporter.Time("BM_Libbz2/iterations:1");
     if (ours > 0 && theirs > 0)
         std::printf("%.1f MB of text, %.1f MB compressed\nratio ours/libbz2: %.2f\n", double(Text().size()) / 1e6,
                     double(Compressed().size()) / 1e6, ours / theirs);

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
+#include "bench/run_recorder.h"
 #include "core/json.h"
 
 namespace {
@@ -128,29 +128,17 @@ BENCHMARK(ParseNlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DumpNlohmann)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so main can print the ratios.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, Run> runs;
-    void ReportRuns(const std::vector<Run>& report) override
-    {
-        for (const Run& r : report) runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(report);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     std::printf("reply: %zu bytes\n", Reply().size());
-    Recorder recorder;
+    RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     auto ratio = [&](const char* what, const std::string& ours, const std::string& theirs) {
-        auto a = recorder.runs.find(ours), b = recorder.runs.find(theirs);
-        if (a == recorder.runs.end() || b == recorder.runs.end()) return;
-        std::printf("ratio ours/nlohmann %s: %.2f\n", what, a->second.GetAdjustedRealTime() / b->second.GetAdjustedRealTime());
+        double a = recorder.Time(ours), b = recorder.Time(theirs);
+        if (a > 0 && b > 0) std::printf("ratio ours/nlohmann %s: %.2f\n", what, a / b);
     };
     ratio("parse", "ParseOurs", "ParseNlohmann");
     ratio("write", "WriteOurs", "DumpNlohmann");

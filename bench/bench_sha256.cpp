@@ -3,9 +3,9 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/run_recorder.h"
 #include "core/sha.h"
 #include "core/sha256_blocks.h"
 
@@ -59,27 +59,16 @@ BENCHMARK(Ours)->Arg(64)->Arg(1 << 20);
 BENCHMARK(OursPortable)->Arg(1 << 20);
 BENCHMARK(OpenSsl)->Arg(64)->Arg(1 << 20);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RunRecorder reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* size : { "64", "1048576" }) {
-        double ours = reporter.times[std::string("Ours/") + size], theirs = reporter.times[std::string("OpenSsl/") + size];
+        double ours = reporter.Time(std::string("Ours/") + size), theirs = reporter.Time(std::string("OpenSsl/") + size);
         if (ours > 0 && theirs > 0) std::printf("ratio ours/OpenSSL at %s bytes: %.2f\n", size, ours / theirs);
     }
-    if (double portable = reporter.times["OursPortable/1048576"], theirs = reporter.times["OpenSsl/1048576"]; portable > 0 && theirs > 0)
+    if (double portable = reporter.Time("OursPortable/1048576"), theirs = reporter.Time("OpenSsl/1048576"); portable > 0 && theirs > 0)
         std::printf("ratio ours (portable blocks)/OpenSSL at 1048576 bytes: %.2f\n", portable / theirs);
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/run_recorder.h"
 #include "core/deflate.h"
 #include "core/zip.h"
 
@@ -157,28 +158,16 @@ BENCHMARK(DeflateOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeflateZlib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZipRoundTrip)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time and counters so main can print the ratios.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, Run> runs;
-    void ReportRuns(const std::vector<Run>& report) override
-    {
-        for (const Run& r : report) runs[r.benchmark_name()] = r;
-        ConsoleReporter::ReportRuns(report);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     auto ratio = [&](const char* what, const std::string& ours, const std::string& theirs) {
-        auto a = recorder.runs.find(ours), b = recorder.runs.find(theirs);
-        if (a == recorder.runs.end() || b == recorder.runs.end()) return;
-        std::printf("ratio ours/zlib %s: %.2f\n", what, a->second.GetAdjustedRealTime() / b->second.GetAdjustedRealTime());
+        double a = recorder.Time(ours), b = recorder.Time(theirs);
+        if (a > 0 && b > 0) std::printf("ratio ours/zlib %s: %.2f\n", what, a / b);
     };
     ratio("inflate text", "InflateOurs/0", "InflateZlib/0");
     ratio("inflate docx-like", "InflateOurs/1", "InflateZlib/1");

@@ -479,7 +479,7 @@ size_t Decoder::UndoTransforms(size_t n, uint32_t origin)
 bool DecodeBzip2(const Bzip2Source& source, const Bzip2Sink& sink, std::string& error)
 {
     try {
-        auto decoder = std::make_unique<Decoder>(source, sink); // ~80 KB: not for a worker's stack
+        auto decoder = std::make_unique<Decoder>(source, sink); // some 17 KB of code tables: kept off a worker's stack
         decoder->Run();
         return true;
     } catch (const Failure& failure) {

@@ -146,6 +146,8 @@ void Sha256::Update(std::string_view bytes) { Update(bytes.data(), bytes.size())
 
 void Sha256::Update(const void* data, size_t size)
 {
+    if (size == 0)
+        return; // data may be null then, and memcpy must not see it
     const uint8_t* p = (const uint8_t*)data;
     total += size;
     if (blockUsed > 0) {

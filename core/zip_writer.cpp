@@ -20,6 +20,19 @@ void Put32(std::string& s, uint32_t v)
 uint16_t DosTime(const ZipWriter& w) { return (uint16_t)(w.hour * 2048 + w.minute * 32 + w.second / 2); }
 uint16_t DosDate(const ZipWriter& w) { return (uint16_t)((w.year - 1980) * 512 + w.month * 32 + w.day); }
 
+// Method to name length: the same fields in the same order in the local and
+// the central header.
+void PutEntryFields(std::string& s, const ZipWriter::Entry& e, const ZipWriter& w)
+{
+    Put16(s, e.method);
+    Put16(s, DosTime(w));
+    Put16(s, DosDate(w));
+    Put32(s, e.crc);
+    Put32(s, e.compressedSize);
+    Put32(s, e.size);
+    Put16(s, (uint32_t)e.name.size());
+}
+
 const uint16_t kVersion = 20;
 const uint16_t kUtf8Names = 0x0800;
 
@@ -43,13 +56,7 @@ void ZipWriter::Add(std::string_view name, std::string_view data)
     out += "PK\x03\x04";
     Put16(out, kVersion);
     Put16(out, kUtf8Names);
-    Put16(out, e.method);
-    Put16(out, DosTime(*this));
-    Put16(out, DosDate(*this));
-    Put32(out, e.crc);
-    Put32(out, e.compressedSize);
-    Put32(out, e.size);
-    Put16(out, (uint32_t)name.size());
+    PutEntryFields(out, e, *this);
     Put16(out, 0); // extra field length
     out += name;
     out += stored;
@@ -64,13 +71,7 @@ std::string ZipWriter::Finish()
         Put16(out, kVersion); // made by
         Put16(out, kVersion); // needed
         Put16(out, kUtf8Names);
-        Put16(out, e.method);
-        Put16(out, DosTime(*this));
-        Put16(out, DosDate(*this));
-        Put32(out, e.crc);
-        Put32(out, e.compressedSize);
-        Put32(out, e.size);
-        Put16(out, (uint32_t)e.name.size());
+        PutEntryFields(out, e, *this);
         out.append(12, '\0'); // extra and comment lengths, disk, internal and external attributes
         Put32(out, e.offset);
         out += e.name;

@@ -11,8 +11,11 @@ MarkupContext BuildContext(const ReportSetView& view, const SchoolInfo& school, 
     if (row >= 0 && static_cast<size_t>(row) < view.pupils.size())
         c.pupil = &view.pupils[static_cast<size_t>(row)];
 
+    // LayoutForRow gives the main layout for a row outside the class; a
+    // reading for no pupil has no subject either.
+    const bool rowInClass = row >= 0 && static_cast<size_t>(row) < view.rows.size();
     const ReportLayout& layout = view.LayoutForRow(row);
-    if (column >= 0 && static_cast<size_t>(column) < layout.sections.size())
+    if (rowInClass && column >= 0 && static_cast<size_t>(column) < layout.sections.size())
         c.subject = layout.sections[static_cast<size_t>(column)].title;
 
     if (c.pupil && c.pupil->ownClass) {
@@ -30,7 +33,7 @@ MarkupContext BuildContext(const ReportSetView& view, const SchoolInfo& school, 
     c.deputy = school.deputyName;
     c.surnameFirst = surnameFirst;
 
-    if (row >= 0 && static_cast<size_t>(row) < view.rows.size()) {
+    if (rowInClass) {
         const ReportRow& r = view.rows[static_cast<size_t>(row)];
         c.attendance = {r.attended, r.late, r.unauthorised, r.total};
     }

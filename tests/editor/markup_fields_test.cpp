@@ -55,6 +55,7 @@ TEST(MarkupContext, BuildsFromTheViewRowAndColumn)
     EXPECT_EQ(none.subject, "");
     EXPECT_EQ(none.attendance.total, 0);
     EXPECT_EQ(none.className, "7A");
+    EXPECT_EQ(BuildContext(view, school, -1, 0, true).subject, ""); // no row, no subject
     EXPECT_EQ(BuildContext(view, school, 1, 0, true).pupil, nullptr);
 }
 
