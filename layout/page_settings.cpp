@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "layout/page_style.h"
+#include "server/text_helpers.h"
 
 namespace qv::page {
 
@@ -168,19 +169,7 @@ std::string Differences(const Style& style, const Style* base)
 
 std::map<std::string, std::string> ReadSettingsText(std::string_view text)
 {
-    std::map<std::string, std::string> settings;
-    while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        std::string key = ToLower(Trim(line.substr(0, equals)));
-        if (!key.empty())
-            settings[key] = Trim(line.substr(equals + 1));
-    }
-    return settings;
+    return legacy::ReadSettingLines(text);
 }
 
 void Style::Apply(const std::map<std::string, std::string>& settings)

@@ -43,21 +43,21 @@ bool HexDigit(char c, uint32_t& value)
 
 } // namespace
 
-StyleFont ParseStyleFont(std::string_view spec)
+StyleFont ParseStyleFont(std::string_view text)
 {
     StyleFont font;
-    std::string family = Trim(FieldAt(spec, 0));
+    std::string family = Trim(FieldAt(text, 0));
     if (!family.empty())
         font.family = family;
 
-    std::string size = Trim(FieldAt(spec, 1));
+    std::string size = Trim(FieldAt(text, 1));
     float points = 0;
     auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), points);
     if (error == std::errc() && end == size.data() + size.size() && std::isfinite(points) && points > 0
         && points <= 1000)
         font.size = points;
 
-    for (char c : FieldAt(spec, 2)) {
+    for (char c : FieldAt(text, 2)) {
         switch (c) {
         case 'b': case 'B': font.bold = true; break;
         case 'i': case 'I': font.italic = true; break;
@@ -67,7 +67,7 @@ StyleFont ParseStyleFont(std::string_view spec)
         }
     }
 
-    std::string colour = Trim(FieldAt(spec, 3));
+    std::string colour = Trim(FieldAt(text, 3));
     if (colour.size() > 6 && colour[0] == '#') {
         uint32_t value = 0;
         bool ok = true;

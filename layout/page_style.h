@@ -48,7 +48,7 @@ const std::array<std::string_view, kFontSlots>& FontKeys();
 // "family,size,flags,#rrggbb": flags any of b i u s; the colour comes only
 // from a fourth field of more than 6 characters starting with "#". Missing
 // parts keep Arial, 10 and black.
-StyleFont ParseStyleFont(std::string_view spec);
+StyleFont ParseStyleFont(std::string_view text);
 std::string FormatStyleFont(const StyleFont& font);
 
 struct Style {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "layout/grid.h"
+#include "layout/parts.h"
 
 namespace qv {
 
@@ -59,16 +60,6 @@ const DemoPupil kPupils[] = {
     {"Iris", "", "Varley", 1},        {"Jamie", "", "Whitworth", 2},     {"Martha", "", "Yardley", 1},
 };
 
-// The school's name, the logo, a title and a framed box with the pupil's details.
-const char* const kFrontPage =
-    "text c,300,c:[school]\n"
-    "logo c,850,,850\n"
-    "text c,1450,c,1:End of Year Report\n"
-    "frame c,850,1700,1500\n"
-    "text c,1900,c,2:Child's name: [forename] [surname]||Class: [form]||Teacher[teachers]: [teacher]||Date: "
-    "[report]\n"
-    "frame c,2060,1700,640";
-
 // A grid section's cells and settings, from the built-in template named after
 // its title.
 void SetGridFromTemplate(page::Part& part, const std::string& title)
@@ -76,17 +67,8 @@ void SetGridFromTemplate(page::Part& part, const std::string& title)
     bool qualities = title == "Personal qualities";
     const layout::GridTemplate* found = layout::FindGridTemplate(qualities ? "Personal qualities - Three terms" : title);
 
-    layout::GridSettings settings;
-    settings.style = found ? found->style : 1;
-    settings.columns = found ? found->columns : 1;
-    settings.rows = found ? found->rows : 1;
-    settings.outerGap = 0;
-    settings.innerGap = 6;
-    settings.lineWidth = 2;
-    settings.lineColour = 0x000000;
-    settings.headingsColour = 0xEEEEEE;
-    settings.cellsColour = 0xFFFFFF;
-    settings.fitPictures = false;
+    // Without a template: no cells, and style, columns and rows 1.
+    layout::GridSettings settings = layout::TemplateGridSettings(found ? *found : layout::GridTemplate{});
 
     part.text = found ? found->cells : "";
     if (found && qualities) {
@@ -110,7 +92,8 @@ void AddLayout(ReportSetView& view)
     }
 
     view.AddPart(page::kHeader, 0, "");
-    view.AddPart(page::kCustomSurface, 0, kFrontPage);
+    // The school's name, the logo, a title and a framed box with the pupil's details.
+    view.AddPart(page::kCustomSurface, 0, qv::layout::FrontPageTemplates().front());
     layout.parts.back().height = 2500;
     view.AddPart(page::kFooter, 0, "");
     view.AddPart(page::kPageGap, 0, "");

@@ -155,12 +155,11 @@ const ClassInfo& MakeClassInfo(ClassInfoMap& map, const SchoolData& data, int32_
             info.signatures.push_back(user.image_id);
     }
 
-    if (!map.namesSorted) {
+    if (map.sortedNames.empty()) { // never empty once made: this class is among them
         map.sortedNames.reserve(data.forms.size());
         for (const legacy::Form& f : data.forms)
             map.sortedNames.push_back(ToLower(WithoutBang(f.name))); // as this class's own name is compared
         std::sort(map.sortedNames.begin(), map.sortedNames.end());
-        map.namesSorted = true;
     }
     auto place = std::lower_bound(map.sortedNames.begin(), map.sortedNames.end(), ToLower(info.name));
     info.order = int32_t(place - map.sortedNames.begin()) + 1;

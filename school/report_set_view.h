@@ -25,7 +25,6 @@ struct ClassInfo {
 struct ClassInfoMap {
     std::map<int32_t, ClassInfo> classes;
     std::vector<std::string> sortedNames; // every class name lower-cased, sorted; made on first use
-    bool namesSorted = false;
 };
 
 SchoolInfo MakeSchoolInfo(const SchoolData& data, const std::string& schoolCode);

@@ -33,7 +33,8 @@ int Client::Stop()
 int Client::InFlight() const
 {
     std::lock_guard<std::mutex> hold(lock);
-    return static_cast<int>(queued.size());
+    // A finished reply is still in flight until its continuation has run.
+    return static_cast<int>(queued.size() + finished.size());
 }
 
 } // namespace qv::legacy

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "server/fields.h"
 #include "server/protocol_values.h"
+#include "server/text_helpers.h"
 
 namespace qv::legacy {
 
@@ -68,25 +69,6 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
     return records;
 }
 
-// key=value lines split at CR or LF; keys trimmed and lower-cased, values
-// trimmed; a later line for the same key wins, as applying them in turn would.
-std::map<std::string, std::string> ReadVariables(std::string_view text)
-{
-    std::map<std::string, std::string> variables;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        std::string key = ToLower(Trim(line.substr(0, equals)));
-        if (!key.empty()) variables[key] = Trim(line.substr(equals + 1));
-    }
-    return variables;
-}
-
 } // namespace
 
 std::vector<UserName> ReadUserNames(const json::Value& reply)
@@ -112,7 +94,7 @@ School ReadSchool(const json::Value& reply)
     if (school.name.empty()) school.name = Decoded(reply, "name2");
     school.headteacher = Text(reply, "headteacher");
     school.deputyhead = Text(reply, "deputyhead");
-    school.variables = ReadVariables(Text(reply, "variables"));
+    school.variables = ReadSettingLines(Text(reply, "variables"));
     school.grades = Text(reply, "grades");
     school.image = Int(reply, "image");
     school.vsubjects = Decoded(reply, "vsubjects");

@@ -37,6 +37,23 @@ std::vector<std::string> SplitList(std::string_view text)
     return pieces;
 }
 
+std::map<std::string, std::string> ReadSettingLines(std::string_view text)
+{
+    std::map<std::string, std::string> settings;
+    while (!text.empty()) {
+        size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        std::string key = ToLower(Trim(line.substr(0, equals)));
+        if (!key.empty())
+            settings[key] = Trim(line.substr(equals + 1));
+    }
+    return settings;
+}
+
 bool AccessAllowsClass(std::string_view access, bool currentReportSet, std::string_view ownClassName,
                        std::string_view className)
 {

@@ -2,6 +2,7 @@
 // lists, teachers' access texts and change stamps.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ int64_t ToInt(std::string_view text);
 
 // The pieces between "," characters, trimmed, empty pieces dropped.
 std::vector<std::string> SplitList(std::string_view text);
+
+// key=value lines split at CR or LF, each at its first "="; keys trimmed and
+// lower-cased, values trimmed. Lines without "=" or with an empty key are
+// skipped; a later line wins over an earlier one with the same key. The
+// school's variables and a layout's own page settings are written so.
+std::map<std::string, std::string> ReadSettingLines(std::string_view text);
 
 // Whether a teacher's access text lets them open a class. The part before
 // the first "|" is for the current report set (with the teacher's own class

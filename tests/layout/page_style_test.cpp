@@ -45,10 +45,10 @@ TEST(PageStyle, DefaultsOfANewStyle)
     EXPECT_EQ(FormatStyleFont(s.fonts[kGridTextFont]), "Arial,9");
 }
 
-TEST(PageStyle, FontSpecsReadFamilySizeFlagsAndColour)
+TEST(PageStyle, FontTextsReadFamilySizeFlagsAndColour)
 {
     struct Case {
-        const char* spec;
+        const char* text;
         StyleFont font;
     } cases[] = {
         {"Arial,10,b", {"Arial", 10, true, false, false, false, 0}},
@@ -65,14 +65,14 @@ TEST(PageStyle, FontSpecsReadFamilySizeFlagsAndColour)
         {"Georgia,big", {"Georgia", 10, false, false, false, false, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseStyleFont(c.spec), c.font) << c.spec;
+        EXPECT_EQ(ParseStyleFont(c.text), c.font) << c.text;
 }
 
-TEST(PageStyle, FontSpecsRoundTrip)
+TEST(PageStyle, FontTextsRoundTrip)
 {
-    for (const char* spec : {"Arial,10", "Arial,9,b", "Courier New,6,b,#a00000", "Times New Roman,10.5,bius",
+    for (const char* text : {"Arial,10", "Arial,9,b", "Courier New,6,b,#a00000", "Times New Roman,10.5,bius",
                              "Calibri,11,,#0000ff"})
-        EXPECT_EQ(FormatStyleFont(ParseStyleFont(spec)), spec);
+        EXPECT_EQ(FormatStyleFont(ParseStyleFont(text)), text);
 }
 
 TEST(PageStyle, StyleFromSettingsAppliesKnownKeysAndIgnoresTheRest)
