@@ -1,6 +1,5 @@
 #include "editor/markup_fields.h"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 

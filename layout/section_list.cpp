@@ -196,7 +196,7 @@ std::vector<Entry> ExpandNormal(const NormalLayout& layout, const std::vector<le
                     grid = &GridTemplates()[size_t(number - 1)];
                 else
                     grid = FindGridTemplate(legacy::SubjectTitle(subjects, subject));
-                static const GridTemplate empty{"", "", 1, 1, 1};
+                static const GridTemplate empty; // 1 x 1, no cells
                 if (!grid)
                     grid = &empty;
                 Entry part = NewPart(page::kGrid, box, subject);
