@@ -23,7 +23,7 @@ endfunction()
 function(qv_test name folder)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} qv_gtest_main qv_warnings)
+    target_link_libraries(${name} PRIVATE ${ARGN} qv_test_support qv_gtest_main qv_warnings)
     target_compile_definitions(${name} PRIVATE
         QV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
         QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

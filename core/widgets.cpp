@@ -8,6 +8,12 @@
 
 namespace qv::ui {
 
+Window::Window(const char* title, bool* open, ImGuiWindowFlags flags, ImVec2 firstSize)
+{
+    if (firstSize.x > 0 || firstSize.y > 0) ImGui::SetNextWindowSize(firstSize, ImGuiCond_FirstUseEver);
+    shown_ = ImGui::Begin(title, open, flags);
+}
+
 LabelIconFunction labelIcon = nullptr;
 IconRegistryAccess iconRegistry;
 

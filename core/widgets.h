@@ -7,6 +7,23 @@
 
 namespace qv::ui {
 
+// A window's Begin paired with its End whatever the body does:
+//   if (ui::Window w{"Attendance###attendance", &open, flags, firstSize}) { ... }
+// The body runs only while the window shows; End is called once, when the
+// object goes, as ImGui wants even for a collapsed or hidden window.
+// firstSize (when not zero) is the size the window takes the first time.
+class Window {
+public:
+    Window(const char* title, bool* open = nullptr, ImGuiWindowFlags flags = 0, ImVec2 firstSize = ImVec2(0, 0));
+    ~Window() { ImGui::End(); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    explicit operator bool() const { return shown_; }
+
+private:
+    bool shown_ = false;
+};
+
 // The icon-for-label function of menu items: an icon name for an item's
 // label, or null for none. Set while colourful icons are on, else null.
 using LabelIconFunction = const char* (*)(const char* label);

@@ -4,3 +4,5 @@ QV_CACHE_DIR="${QV_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvale}"
 QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
 QV_JOBS="${QV_JOBS:-$(nproc)}"
 export QV_CACHE_DIR
+# Worktrees of one clone share compiled objects in the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}"

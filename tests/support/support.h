@@ -1,0 +1,81 @@
+// What the tests share: temporary folders, whole files, random bytes, scoped
+// environment variables, a UI context with no window, pixels read in a stated
+// channel order, and the paths of fixtures and the machine's fonts. One place,
+// so that a fix to any of them reaches every test.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qv::test {
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes. The name starts with prefix and ends with a
+// random part, so parallel test programs never share one.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix = "qv_test");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    std::string Utf8() const; // the path as UTF-8 text
+
+private:
+    std::filesystem::path path_;
+};
+
+// The path of a UTF-8 text (std::filesystem takes narrow text in the local
+// code page on Windows).
+std::filesystem::path Utf8Path(const std::string& utf8);
+
+// A whole file's bytes; nullopt when it can't be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The bytes, or "" when the file can't be read (for comparisons).
+std::string FileText(const std::filesystem::path& path);
+// Writes bytes as they are, making the folders on the way; false on failure.
+bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// count bytes from a seeded generator: the same seed gives the same bytes.
+std::string RandomBytes(size_t count, uint32_t seed);
+
+// Sets (or, with null, removes) an environment variable for one scope and
+// puts the old value back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// A fixture file under tests/fixtures: FixturePath("server/details.json").
+std::filesystem::path FixturePath(const std::string& relative);
+
+// A font file of the machine's Debian packages by its path under
+// /usr/share/fonts ("truetype/dejavu/DejaVuSans.ttf"); under Wine the same
+// file is reached through drive Z:.
+std::filesystem::path SystemFontPath(const std::string& relative);
+
+// The order of the channels in a picture's bytes.
+enum class Channels { RGB, RGBA, BGRA };
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// The colour of pixel (x, y) of a picture whose rows are pitch bytes apart
+// (top row first), read in the stated order.
+Rgb PixelAt(const uint8_t* pixels, int pitch, int x, int y, Channels order);
+// True when every channel is within tolerance of the expected colour.
+bool Near(Rgb got, Rgb expected, int tolerance = 2);
+
+} // namespace qv::test
