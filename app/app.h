@@ -57,7 +57,7 @@ std::string SectionUndoKey(int row, int section);
 
 class App {
 public:
-    struct McpState; // the bridge's queue, shared with the server's threads (mcp/mcp_state.h)
+    struct McpState; // the bridge's queue, shared with the server's threads (mcp/app_mcp_state.h)
 
     // Files dropped on the window, waiting for a window to take them.
     struct Drop {

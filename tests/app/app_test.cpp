@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "imgui_internal.h"
-#include "mcp/mcp_state.h"
+#include "mcp/app_mcp_state.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "tests/support/support.h"
