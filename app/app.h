@@ -18,6 +18,7 @@
 #include "app/start_options.h"
 #include "app/undo_history.h"
 #include "core/json.h"
+#include "core/product.h"
 
 #include "admin/admin_state.h"
 #include "ai/ai_state.h"
@@ -46,10 +47,6 @@ namespace qv {
 
 class Host;
 
-// The product's names, kept together.
-inline constexpr const char* kProductName = "Quorvale";        // one word: folders, window class
-inline constexpr const char* kProductDisplayName = "Quorvale"; // titles and message boxes
-inline constexpr const char* kRelease = "0.1.0";
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
 
 // A section's undo scope: row and section in decimal joined by ":".

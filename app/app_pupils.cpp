@@ -6,20 +6,13 @@
 #include <string>
 #include <tuple>
 
+#include "core/text.h"
+
 namespace qv {
 
 std::string SectionUndoKey(int row, int section)
 {
     return std::to_string(row) + ":" + std::to_string(section);
-}
-
-// A to Z only, byte by byte, so names sort the same on every computer.
-static std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 std::vector<int> App::PupilOrder() const
@@ -38,11 +31,12 @@ std::vector<int> App::PupilOrder() const
     for (size_t i = 0; i < view.pupils.size(); i++) {
         const ReportPupil& p = view.pupils[i];
         Key& k = keys[i];
-        std::string name = LowerAscii(p.knownAs.empty() ? p.forename : p.knownAs);
-        std::string surname = LowerAscii(p.surname);
+        // ASCII folding only, so names sort the same on every computer.
+        std::string name = ToLower(p.knownAs.empty() ? p.forename : p.knownAs);
+        std::string surname = ToLower(p.surname);
         k.text1 = surnameFirst ? surname + '\x1F' + name : name + '\x1F' + surname;
         if (sort >= 2 && sort <= 9)
-            k.text2 = LowerAscii(p.app[static_cast<size_t>((sort - 2) / 2)]);
+            k.text2 = ToLower(p.app[static_cast<size_t>((sort - 2) / 2)]);
         if (sort == 10 || sort == 11)
             k.a = p.form > 0 ? p.classOrder : kNoClass;
         if (sort == 12 || sort == 13) {
