@@ -34,6 +34,8 @@
 #include "maintenance/updater.h"
 #include "mcp/local_http_server.h"
 #include "output/output_state.h"
+#include "platform/host.h"
+#include "school/rights.h"
 #include "school/school_data.h"
 #include "school/session.h"
 #include "script/script_state.h"
@@ -44,8 +46,6 @@
 #include "word/word_state.h"
 
 namespace qv {
-
-class Host;
 
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
 
@@ -135,7 +135,7 @@ public:
     bool SectionLocked(int row, int section, bool show);
     bool IsHeadOrAdministrator() const;
     bool SchoolFlag(const std::string& key) const; // key in lower case
-    bool MayEditPupils(int kind) const;            // 1 add a pupil, 2 change one
+    bool MayEditPupils(PupilEdit kind) const;
     bool MayOpenClass(int32_t form, int32_t report) const;
 
     // ---- Class lists (school/app_class_lists.cpp) ----
@@ -230,8 +230,7 @@ public:
     void DrawMoreVoicesWindow();
 
     // ---- Tutorials and videos (tutorial/app_tutorial.cpp) ----
-    // kind: 0 mouse move, 1 other mouse input, 2 key.
-    void TutorialInput(void* window, int kind, float x, float y, int key);
+    void TutorialInput(void* window, TakenInput kind, float x, float y, int key);
     void StepTutorial();
     void StepTutorialPresenter();
     void DumpControls();

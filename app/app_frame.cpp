@@ -161,18 +161,18 @@ void App::DrawSignedInWindows()
     DrawLayoutEditor();
     DrawWordTemplateWindow();
     DrawStyleWindow();
-    if (admin.open != 0) {
+    if (admin.open != AdminPage::None) {
         if (!IsAdministrator()) {
-            admin.open = 0;
+            admin.open = AdminPage::None;
         } else {
             switch (admin.open) {
-            case 1: DrawSchoolDetails(); break;
-            case 2: DrawReportSetsAdmin(); break;
-            case 3: DrawClassesAdmin(); break;
-            case 4: DrawSubjectsAdmin(); break;
-            case 5: DrawTeachersAdmin(); break;
-            case 6: DrawPupilsAdmin(); break;
-            default: break;
+            case AdminPage::SchoolDetails: DrawSchoolDetails(); break;
+            case AdminPage::ReportSets: DrawReportSetsAdmin(); break;
+            case AdminPage::Classes: DrawClassesAdmin(); break;
+            case AdminPage::Subjects: DrawSubjectsAdmin(); break;
+            case AdminPage::Teachers: DrawTeachersAdmin(); break;
+            case AdminPage::Pupils: DrawPupilsAdmin(); break;
+            case AdminPage::None: break;
             }
         }
     }

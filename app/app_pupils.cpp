@@ -17,7 +17,7 @@ std::string SectionUndoKey(int row, int section)
 
 std::vector<int> App::PupilOrder() const
 {
-    static constexpr int32_t kNoClass = 0x100000; // after every real class
+    static constexpr int32_t kAfterEveryClass = 0x100000; // the sort key of pupils in no class
     int sort = std::clamp(settings.pupil_sort, 0, 13);
     bool surnameFirst = sort % 2 == 1;
 
@@ -38,7 +38,7 @@ std::vector<int> App::PupilOrder() const
         if (sort >= 2 && sort <= 9)
             k.text2 = ToLower(p.app[static_cast<size_t>((sort - 2) / 2)]);
         if (sort == 10 || sort == 11)
-            k.a = p.form > 0 ? p.classOrder : kNoClass;
+            k.a = p.form > 0 ? p.classOrder : kAfterEveryClass;
         if (sort == 12 || sort == 13) {
             if (p.form > 0) {
                 k.a = p.year;
@@ -48,7 +48,7 @@ std::vector<int> App::PupilOrder() const
                         break;
                     }
             } else {
-                k.a = kNoClass;
+                k.a = kAfterEveryClass;
             }
             k.b = p.classOrder;
         }

@@ -96,7 +96,7 @@ void ConnectWindow(App& app, MainWindow& window)
     c.inputTakenOver = [&app] {
         return appRunning && (app.video.making || (app.tutorial.playing && !app.tutorial.paused));
     };
-    c.takenInput = [&app, &window](int kind, float x, float y, int key) {
+    c.takenInput = [&app, &window](TakenInput kind, float x, float y, int key) {
         app.TutorialInput(&window, kind, x, y, key);
     };
     window.SetCallbacks(std::move(c));

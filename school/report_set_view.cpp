@@ -235,7 +235,7 @@ ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t re
         view.pictures.teacherSignatures = info.signatures;
         view.pictures.classPhoto = info.photo;
     } else {
-        view.className = form == -2 ? "Not in a class" : "All classes";
+        view.className = form == kNotInAClass ? "Not in a class" : "All classes";
     }
 
     // Pictures.
@@ -283,9 +283,9 @@ ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t re
         } else {
             c.form = student.form_id;
         }
-        if (form == -2 && c.form != 0)
+        if (form == kNotInAClass && c.form != 0)
             continue;
-        if (form == -1
+        if (form == kAllClasses
             && (c.form < 1 || (allowed != nullptr && std::find(allowed->begin(), allowed->end(), c.form) == allowed->end())))
             continue;
         if (form >= 1 && c.form != form)

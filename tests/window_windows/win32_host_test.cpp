@@ -394,14 +394,14 @@ TEST_F(Win32HostTest, APlayingTutorialTakesTheMouseAndKeysFromTheInterface)
 {
     bool takenOver = true;
     struct Input {
-        int kind;
+        qv::TakenInput kind;
         float x, y;
         int key;
     };
     std::vector<Input> inputs;
     qv::WindowCallbacks callbacks;
     callbacks.inputTakenOver = [&] { return takenOver; };
-    callbacks.takenInput = [&](int kind, float x, float y, int key) { inputs.push_back({kind, x, y, key}); };
+    callbacks.takenInput = [&](qv::TakenInput kind, float x, float y, int key) { inputs.push_back({kind, x, y, key}); };
     host->SetCallbacks(callbacks);
 
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
@@ -410,11 +410,11 @@ TEST_F(Win32HostTest, APlayingTutorialTakesTheMouseAndKeysFromTheInterface)
     EXPECT_EQ(SendMessageW(window, WM_CHAR, 'a', 0), 0);
     EXPECT_EQ(SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
     ASSERT_EQ(inputs.size(), 3u);
-    EXPECT_EQ(inputs[0].kind, 0);
+    EXPECT_EQ(inputs[0].kind, qv::TakenInput::MouseMove);
     EXPECT_EQ(inputs[0].x, 30);
     EXPECT_EQ(inputs[0].y, 40);
-    EXPECT_EQ(inputs[1].kind, 1);
-    EXPECT_EQ(inputs[2].kind, 2);
+    EXPECT_EQ(inputs[1].kind, qv::TakenInput::OtherMouse);
+    EXPECT_EQ(inputs[2].kind, qv::TakenInput::Key);
     EXPECT_EQ(inputs[2].key, 'A');
     // The interface saw none of it.
     host->BeginFrame();
