@@ -1,5 +1,6 @@
 // The administration windows' state held by the application object.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "server/records.h"
@@ -22,8 +23,19 @@ struct QuickstartState {
     int selected = -1;
     int step = 1;
 };
+// The administration windows, of which one is open at a time, with their
+// numbers as the Admin menu and the commands know them.
+enum class AdminPage : int32_t {
+    None = 0,
+    SchoolDetails = 1,
+    ReportSets = 2,
+    Classes = 3,
+    Subjects = 4,
+    Teachers = 5,
+    Pupils = 6,
+};
 struct AdminWindows {
-    int open = 0; // 1 to 6 the open administration window, 0 none
+    AdminPage open = AdminPage::None;
     legacy::School details;
     legacy::User user;
     std::string filter = "*";
@@ -31,8 +43,9 @@ struct AdminWindows {
 struct SupportState {
     bool open = false;
 };
+enum class PupilDialogMode { Closed, Add, ChangeDetails };
 struct PupilDialogState {
-    int mode = 0; // 0 closed, 1 add, 2 change details
+    PupilDialogMode mode = PupilDialogMode::Closed;
     bool focusFirst = true;
     int selected = -1;
 };

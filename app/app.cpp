@@ -11,7 +11,7 @@
 #include "imgui.h"
 #include "maintenance/icons.h"
 #include "mcp/bridge.h"
-#include "mcp/mcp_state.h"
+#include "mcp/app_mcp_state.h"
 #include "platform/folders.h"
 #include "platform/host.h"
 #include "school/demo_school.h"

@@ -1,6 +1,9 @@
 // The one application object. All application-wide state lives here; each
 // subsystem owns some of its members and defines its own methods in its own
-// folder (app_<subsystem>.cpp), so this header is the one map of the whole.
+// folder's app_*.cpp files, one file for each window or pane as it is built
+// (editor/app_pupils_pane.cpp, admin/app_classes_window.cpp ...), so this
+// header is the one map of the whole: each group of methods names its files,
+// each run of members its owner.
 // Everything here belongs to the user-interface thread; other threads reach
 // only the records held through shared pointers, which carry their own locks.
 #pragma once
@@ -18,6 +21,7 @@
 #include "app/start_options.h"
 #include "app/undo_history.h"
 #include "core/json.h"
+#include "core/product.h"
 
 #include "admin/admin_state.h"
 #include "ai/ai_state.h"
@@ -33,6 +37,8 @@
 #include "maintenance/updater.h"
 #include "mcp/local_http_server.h"
 #include "output/output_state.h"
+#include "platform/host.h"
+#include "school/rights.h"
 #include "school/school_data.h"
 #include "school/session.h"
 #include "script/script_state.h"
@@ -44,12 +50,6 @@
 
 namespace qv {
 
-class Host;
-
-// The product's names, kept together.
-inline constexpr const char* kProductName = "Quorvale";        // one word: folders, window class
-inline constexpr const char* kProductDisplayName = "Quorvale"; // titles and message boxes
-inline constexpr const char* kRelease = "0.1.0";
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
 
 // A section's undo scope: row and section in decimal joined by ":".
@@ -57,7 +57,7 @@ std::string SectionUndoKey(int row, int section);
 
 class App {
 public:
-    struct McpState; // the bridge's queue, shared with the server's threads (mcp/mcp_state.h)
+    struct McpState; // the bridge's queue, shared with the server's threads (mcp/app_mcp_state.h)
 
     // Files dropped on the window, waiting for a window to take them.
     struct Drop {
@@ -79,7 +79,7 @@ public:
     bool AnimationsOn();
     bool IsGuest() const { return startOptions.guest; }
 
-    // ---- Frame (app/app_frame.cpp) ----
+    // ---- Frame (app/app_frame.cpp, app/app_idle.cpp) ----
     void Frame();
     void RunLater(std::function<void()> call); // UI thread only: no lock
     void PumpBackground();
@@ -118,7 +118,7 @@ public:
     // in only): only it knows the normal rectangle.
     bool RequestClose();
 
-    // ---- Fonts and theme (app/theme*) ----
+    // ---- Fonts and theme (app/app_theme.cpp) ----
     void ApplyTheme();
 
     // ---- Toolbar, status bar, shortcuts, dock layout, About (app/app_main_window.cpp) ----
@@ -138,7 +138,7 @@ public:
     bool SectionLocked(int row, int section, bool show);
     bool IsHeadOrAdministrator() const;
     bool SchoolFlag(const std::string& key) const; // key in lower case
-    bool MayEditPupils(int kind) const;            // 1 add a pupil, 2 change one
+    bool MayEditPupils(PupilEdit kind) const;
     bool MayOpenClass(int32_t form, int32_t report) const;
 
     // ---- Class lists (school/app_class_lists.cpp) ----
@@ -157,9 +157,10 @@ public:
     void DrawNotSavedDialog();
     void DrawCloseDialog();
 
-    // ---- Report editor (editor/app_editor.cpp) ----
-    MarkupContext MakeMarkupContext(int row, int column) const; // editor/app_markup.cpp
-    void ClickPupil(int row, bool ctrl, bool shift);             // editor/app_pupil_click.cpp
+    // ---- Report editor (editor/app_markup.cpp, editor/app_pupil_click.cpp;
+    // the panes and windows still to come in editor/app_editor.cpp) ----
+    MarkupContext MakeMarkupContext(int row, int column) const;
+    void ClickPupil(int row, bool ctrl, bool shift);
     void DrawPupilsPane();
     void DrawBanksPane();
     void DrawReportWindow();
@@ -233,8 +234,7 @@ public:
     void DrawMoreVoicesWindow();
 
     // ---- Tutorials and videos (tutorial/app_tutorial.cpp) ----
-    // kind: 0 mouse move, 1 other mouse input, 2 key.
-    void TutorialInput(void* window, int kind, float x, float y, int key);
+    void TutorialInput(void* window, TakenInput kind, float x, float y, int key);
     void StepTutorial();
     void StepTutorialPresenter();
     void DumpControls();
@@ -274,7 +274,8 @@ public:
     void DrawHelpWindow();
     void DrawHelpButtons();
 
-    // Pieces of the frame (app/app_frame.cpp).
+    // ---- Pieces of the frame (app/app_frame.cpp, app/app_tutorial_finished_popup.cpp,
+    // app/app_performance_overlay.cpp; SetLabelIcons in app/app.cpp) ----
     void DrawSignedInWindows();
     void DrawTutorialFinishedPopup();
     void DrawPerformanceOverlay();
@@ -282,18 +283,26 @@ public:
     void SetLabelIcons(bool on);
 
     // ---- Members, in the object's order ----
+    // Report editor (editor/): dictionaries and quick replacements
     spelling::WordSet dictionary;
     spelling::WordSet ownWords;
     std::map<std::string, std::string> titleTranslations;
     spelling::QuickReplace quickReplace;
+    // Updates and assets (maintenance/): the dictionaries download
     AssetDownloader dictionariesDownload;
+    // Report editor
     bool dictionariesAsked = false;
+    // Administration (admin/)
     BanksAdminState banksAdmin;
     PicturesAdminState picturesAdmin;
+    // Import, attendance and data protection (import/)
     GdprState gdpr;
     GdprImportState gdprImport;
+    // Administration
     QuickstartState quickstart;
+    // Scripting (script/)
     ScriptsState scripts;
+    // Bridge and local server (mcp/)
     struct Mcp {
         std::shared_ptr<McpState> state;
         std::unique_ptr<platform::LocalHttpServer> server;
@@ -301,88 +310,122 @@ public:
         std::map<std::string, std::string> toolNames;
         double lastChange = -100.0;
     } mcp;
+    // AI assistant (ai/)
     AssistantState assistant;
     ai::SchoolAi schoolAiForm;
     ai::SchoolAi schoolAiCache;
+    // Application frame: the AI level the bridge was last set for
     bool aiLevelSeen = true;
+    // AI assistant
     AiMenuState aiMenu;
     AiWritingState aiWriting;
     AiActionsForm aiActionsForm;
+    // Tutorials and videos (tutorial/)
     TutorialRecorder tutorialRecorder;
     int32_t controlsEvery = 0; // QV_CONTROLS_EVERY seconds
     double controlsNext = 0;
     TutorialPlayer tutorial;
     VideoState video;
+    // Speech (speech/), for tutorials and the More voices window
     TutorialVoiceState tutorialVoice;
     VoicesWindowState voices;
+    // Tutorials and videos
     bool tutorialFinishedPending = false;
     PresenterState presenter;
     FollowAlongState followAlong;
     MakeVideoForm makeVideoForm;
+    // Word and RTF (word/)
     WordTemplateState wordTemplate;
+    // Layouts (layout/)
     LayoutImportState layoutImport;
+    // Updates and assets: the layout library and icon downloads
     AssetDownloader layoutLibraryDownload;
     AssetDownloader iconsDownload;
     IconsDownloadState icons;
+    // Layouts
     LayoutLibraryState layoutLibrary;
+    // Report editor
     PageViewState pageView;
     SpellingWindowState spelling;
+    // Pages and output (output/)
     std::map<int32_t, CachedPicture> pictureCache;
     PrintMenuState printMenu;
     OutputJob outputJob;
+    // Updates, crash reports and help (maintenance/)
     HelpState help;
     Updater updater;
     UpdatesWindowState updatesWindow;
     CrashReportsState crashReports;
+    // Pages and output
     EmailForm emailForm;
     EmailJob emailJob;
     OutputFlags outputFlags;
+    // Layouts
     LayoutEditorState layoutEditor;
     LayoutsWindowState layoutsWindow;
     page::Style schoolStyle;
     page::Style layoutStyle;
+    // Administration
     AdminWindows admin;
+    // Import and attendance
     CsvWizardState csvWizard;
     PupilImportState pupilImport;
     AttendanceState attendance;
+    // Administration: the support questions
     double supportMark = -1000.0;
+    // Report editor: views, the chosen pupils, report windows
     AssessmentsView assessmentsView;
     ManagerView managerView;
     std::vector<int> selectedPupils;
     int32_t pupilAnchor = -1; // the fixed end of a Shift+click range; -1 none
     ReportWindowState reportWindow;
     bool pupilChanged = true;
+    // Application frame (app/): host, settings, fonts
     Host* host = nullptr;
     Settings settings;
     std::filesystem::path settingsPath;
     std::string layoutIniPath; // UTF-8; the UI library keeps the pointer
     UiFonts uiFonts;
+    // Pages and output
     PageFonts pageFonts;
+    // Application frame: undo
     UndoHistory undo;
+    // School data (school/): the school and the open class
     SchoolInfo school;
     ReportSetView view;
     std::string userName;
+    // Report editor: the current pupil and section, banks, panes
     int32_t pupil = 0;
     int32_t section = 0;
     int32_t reportChoice = 0;
     StatementBanks banks;
+    // Updates and assets: the statement banks download
     AssetDownloader banksDownload;
+    // Report editor
     BanksPaneState banksPane;
     SectionPaneState sectionPane;
     bool pageFlag = false; // the current section changed
     int32_t pageIndex = -1;
+    // Application frame: files dropped on the window
     Drop drop;
+    // Report editor: the in-page editor and local history
     PageEditorState pageEditor;
     HistoryWindowState history;
+    // Administration: the Support menu
     SupportState support;
+    // Pages and output
     SignatureTidyState signatureTidy;
+    // Administration: the pupil dialog
     PupilDialogState pupilDialog;
+    // Application frame and the report page panel: open popups
     struct PopupFlags {
         bool shortcutsOpen = false;
         bool pageMenuOpen = false;
         int index = -1;
     } popupFlags;
+    // Application frame
     bool busyThisFrame = false;
+    // School data: the sign-in screens
     SignInScreen signInScreen = SignInScreen::First;
     bool showConnectionOptions = false;
     bool revealPassword = false;
@@ -394,8 +437,11 @@ public:
     bool focusPassword = false;
     std::string passwordFocusKey;
     bool focusSchoolCode = false;
+    // Application frame: the command line
     StartOptions startOptions;
+    // School data: signing in
     bool invisible = false;
+    // Application frame: theme, dock layout, frame and status
     bool themeChanged = true;
     bool rebuildDockLayout = false;
     bool resetLayoutAsked = false;
@@ -404,11 +450,16 @@ public:
     std::string title;
     std::string statusText;
     double statusTime = 0;
+    // Commands (commands/)
     cmd::Registry commands;
     PaletteState palette;
+    // Report editor: typing
     TypingState typing;
+    // Administration: the pupil being edited
     ReportPupil pupilForm;
+    // Report editor
     GroupWriterState groupWriter;
+    // School data: the server, signing in and saving
     std::unique_ptr<legacy::Client> client;
     SchoolInfo demoSchool;
     bool signedIn = false;
@@ -428,11 +479,13 @@ public:
     std::string saveError;
     double lastSaveTime = 0; // steady-clock seconds of the last saving step
     std::function<void()> afterSave;
+    // Application frame: deferred calls and closing
     std::vector<std::function<void()>> deferred;
     bool closeNow = false;
     bool closingSave = false;
     bool closeAskedAgain = false;
     double closingSaveStart = 0;
+    // School data: the offline copy, going back online and conflicts
     OfflineCopy offlineCopy;
     std::vector<PendingChange> pending;
     bool offline = false;
@@ -449,7 +502,8 @@ public:
     std::string theirChecksum;
     std::string theirUser;
 
-    // Frame times for the performance overlay: a fixed ring, no allocation.
+    // Application frame: frame times for the performance overlay, a fixed
+    // ring with no allocation.
     std::array<float, 120> frameTimes{};
     uint64_t frameCount = 0;
     double lastFrameMs = 0;

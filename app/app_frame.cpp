@@ -94,49 +94,6 @@ void App::UpdateTitle()
         host->SetTitle(title);
 }
 
-void App::DrawTutorialFinishedPopup()
-{
-    if (tutorialFinishedPending) {
-        ImGui::OpenPopup("Tutorial finished");
-        tutorialFinishedPending = false;
-    }
-    if (!ImGui::BeginPopupModal("Tutorial finished", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
-        return;
-    ImGui::TextUnformatted("This window is the demonstration school, opened to show the tutorial.");
-    ImGui::TextUnformatted("Your own reports are in the other window, as you left them. Nothing done here is kept.");
-    float width = 150.0f * (host ? host->DpiScale() : 1.0f);
-    if (ImGui::Button("Close this window", ImVec2(width, 0))) {
-        ImGui::CloseCurrentPopup();
-        if (host)
-            host->RequestClose();
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Stay and look round", ImVec2(width, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
-        ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-}
-
-void App::DrawPerformanceOverlay()
-{
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImVec2 corner(viewport->WorkPos.x + viewport->WorkSize.x - 12.0f, viewport->WorkPos.y + 12.0f);
-    ImGui::SetNextWindowPos(corner, ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowBgAlpha(0.85f);
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize
-        | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
-        | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
-    if (ImGui::Begin("##performance", nullptr, flags)) {
-        ImGui::Text("%.0f fps  |  UI %.2f ms", static_cast<double>(ImGui::GetIO().Framerate), lastFrameMs);
-        // Oldest first: the ring's next slot is its oldest entry.
-        int offset = static_cast<int>(frameCount % frameTimes.size());
-        float scale = host ? host->DpiScale() : 1.0f;
-        ImGui::PlotLines("##ms", frameTimes.data(), static_cast<int>(frameTimes.size()), offset,
-            nullptr, 0.0f, 4.0f, ImVec2(180.0f * scale, 32.0f * scale));
-        ImGui::TextUnformatted(settings.continuous_redraw ? "Redrawing continuously" : "Redraws only on change");
-    }
-    ImGui::End();
-}
-
 void App::DrawSignedInWindows()
 {
     DispatchScriptEvents();
@@ -161,18 +118,18 @@ void App::DrawSignedInWindows()
     DrawLayoutEditor();
     DrawWordTemplateWindow();
     DrawStyleWindow();
-    if (admin.open != 0) {
+    if (admin.open != AdminPage::None) {
         if (!IsAdministrator()) {
-            admin.open = 0;
+            admin.open = AdminPage::None;
         } else {
             switch (admin.open) {
-            case 1: DrawSchoolDetails(); break;
-            case 2: DrawReportSetsAdmin(); break;
-            case 3: DrawClassesAdmin(); break;
-            case 4: DrawSubjectsAdmin(); break;
-            case 5: DrawTeachersAdmin(); break;
-            case 6: DrawPupilsAdmin(); break;
-            default: break;
+            case AdminPage::SchoolDetails: DrawSchoolDetails(); break;
+            case AdminPage::ReportSets: DrawReportSetsAdmin(); break;
+            case AdminPage::Classes: DrawClassesAdmin(); break;
+            case AdminPage::Subjects: DrawSubjectsAdmin(); break;
+            case AdminPage::Teachers: DrawTeachersAdmin(); break;
+            case AdminPage::Pupils: DrawPupilsAdmin(); break;
+            case AdminPage::None: break;
             }
         }
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <tuple>
 
+#include "core/text.h"
+
 namespace qv {
 
 std::string SectionUndoKey(int row, int section)
@@ -13,18 +15,9 @@ std::string SectionUndoKey(int row, int section)
     return std::to_string(row) + ":" + std::to_string(section);
 }
 
-// A to Z only, byte by byte, so names sort the same on every computer.
-static std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::vector<int> App::PupilOrder() const
 {
-    static constexpr int32_t kNoClass = 0x100000; // after every real class
+    static constexpr int32_t kAfterEveryClass = 0x100000; // the sort key of pupils in no class
     int sort = std::clamp(settings.pupil_sort, 0, 13);
     bool surnameFirst = sort % 2 == 1;
 
@@ -38,13 +31,14 @@ std::vector<int> App::PupilOrder() const
     for (size_t i = 0; i < view.pupils.size(); i++) {
         const ReportPupil& p = view.pupils[i];
         Key& k = keys[i];
-        std::string name = LowerAscii(p.knownAs.empty() ? p.forename : p.knownAs);
-        std::string surname = LowerAscii(p.surname);
+        // ASCII folding only, so names sort the same on every computer.
+        std::string name = ToLower(p.knownAs.empty() ? p.forename : p.knownAs);
+        std::string surname = ToLower(p.surname);
         k.text1 = surnameFirst ? surname + '\x1F' + name : name + '\x1F' + surname;
         if (sort >= 2 && sort <= 9)
-            k.text2 = LowerAscii(p.app[static_cast<size_t>((sort - 2) / 2)]);
+            k.text2 = ToLower(p.app[static_cast<size_t>((sort - 2) / 2)]);
         if (sort == 10 || sort == 11)
-            k.a = p.form > 0 ? p.classOrder : kNoClass;
+            k.a = p.form > 0 ? p.classOrder : kAfterEveryClass;
         if (sort == 12 || sort == 13) {
             if (p.form > 0) {
                 k.a = p.year;
@@ -54,7 +48,7 @@ std::vector<int> App::PupilOrder() const
                         break;
                     }
             } else {
-                k.a = kNoClass;
+                k.a = kAfterEveryClass;
             }
             k.b = p.classOrder;
         }

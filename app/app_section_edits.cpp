@@ -58,72 +58,46 @@ void App::SetSectionText(int row, int sectionIndex, const std::string& text, con
         {SectionUndoKey(row, sectionIndex)});
 }
 
+// The edits of one field that share a shape: refused while the section is
+// locked, nothing for an unchanged value, else the value is set and one undo
+// step puts either value back.
+template <typename T>
+static void SetSectionField(App& app, int row, int index, T Section::*field, T value, const char* label)
+{
+    if (app.SectionLocked(row, index, true))
+        return;
+    Section* s = SectionAt(app.view, row, index);
+    if (s == nullptr || s->*field == value)
+        return;
+    T old = s->*field;
+    s->*field = value;
+    auto set = [&app, row, index, field](const T& to) {
+        if (Section* target = SectionAt(app.view, row, index))
+            target->*field = to;
+    };
+    app.undo.Record(label, [set, old] { set(old); }, [set, value] { set(value); }, {});
+}
+
 void App::SetSectionState(int row, int sectionIndex, SectionState state)
 {
-    if (SectionLocked(row, sectionIndex, true))
-        return;
-    Section* s = SectionAt(view, row, sectionIndex);
-    if (s == nullptr || s->state == state)
-        return;
-    SectionState old = s->state;
-    s->state = state;
-    auto set = [this, row, sectionIndex](SectionState value) {
-        if (Section* target = SectionAt(view, row, sectionIndex))
-            target->state = value;
-    };
-    undo.Record(state == SectionState::Finished ? "Mark finished" : "Mark not finished",
-        [set, old] { set(old); }, [set, state] { set(state); }, {});
+    SetSectionField(*this, row, sectionIndex, &Section::state, state,
+        state == SectionState::Finished ? "Mark finished" : "Mark not finished");
 }
 
 void App::SetAssessment(int row, int sectionIndex, Assessment assessment)
 {
-    if (SectionLocked(row, sectionIndex, true))
-        return;
-    Section* s = SectionAt(view, row, sectionIndex);
-    if (s == nullptr || s->assessment == assessment)
-        return;
-    Assessment old = s->assessment;
-    s->assessment = assessment;
-    auto set = [this, row, sectionIndex](Assessment value) {
-        if (Section* target = SectionAt(view, row, sectionIndex))
-            target->assessment = value;
-    };
-    undo.Record("Assessment", [set, old] { set(old); }, [set, assessment] { set(assessment); }, {});
+    SetSectionField(*this, row, sectionIndex, &Section::assessment, assessment, "Assessment");
 }
 
 void App::SetAssessResult(int row, int sectionIndex, const std::string& result)
 {
-    if (SectionLocked(row, sectionIndex, true))
-        return;
-    Section* s = SectionAt(view, row, sectionIndex);
-    if (s == nullptr || s->result == result)
-        return;
-    std::string old = s->result;
-    s->result = result;
-    auto set = [this, row, sectionIndex](const std::string& value) {
-        if (Section* target = SectionAt(view, row, sectionIndex))
-            target->result = value;
-    };
-    undo.Record("Assessment result", [set, old] { set(old); }, [set, result] { set(result); }, {});
+    SetSectionField(*this, row, sectionIndex, &Section::result, result, "Assessment result");
 }
 
 void App::SetTextSize(int row, int sectionIndex, int size)
 {
-    if (SectionLocked(row, sectionIndex, true))
-        return;
-    Section* s = SectionAt(view, row, sectionIndex);
-    if (s == nullptr)
-        return;
-    std::string scaler = std::to_string(std::clamp(size, -100, 100));
-    if (s->scaler == scaler)
-        return;
-    std::string old = s->scaler;
-    s->scaler = scaler;
-    auto set = [this, row, sectionIndex](const std::string& value) {
-        if (Section* target = SectionAt(view, row, sectionIndex))
-            target->scaler = value;
-    };
-    undo.Record("Text size", [set, old] { set(old); }, [set, scaler] { set(scaler); }, {});
+    SetSectionField(*this, row, sectionIndex, &Section::scaler, std::to_string(std::clamp(size, -100, 100)),
+        "Text size");
 }
 
 } // namespace qv

@@ -96,7 +96,7 @@ void ConnectWindow(App& app, MainWindow& window)
     c.inputTakenOver = [&app] {
         return appRunning && (app.video.making || (app.tutorial.playing && !app.tutorial.paused));
     };
-    c.takenInput = [&app, &window](int kind, float x, float y, int key) {
+    c.takenInput = [&app, &window](TakenInput kind, float x, float y, int key) {
         app.TutorialInput(&window, kind, x, y, key);
     };
     window.SetCallbacks(std::move(c));
@@ -127,8 +127,12 @@ void RunMainLoop(App& app, MainWindow& window)
 
 std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions& options)
 {
-    if (options.mcp)
-        return mcp::RunStdioBridge(options);
+    if (options.mcp) {
+        // The running copy listens where its settings say.
+        Settings settings;
+        settings.Load(platform::SettingsFolder() / kSettingsFileName);
+        return mcp::RunStdioBridge(settings.mcp_port, settings.mcp_token);
+    }
 
     if (!options.error.empty())
         platform::ShowErrorBox(kProductDisplayName, options.error + "\n\n" + kOptionsSummary);

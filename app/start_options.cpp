@@ -102,7 +102,7 @@ static std::filesystem::path PathFromUtf8(const std::string& text)
 
 std::filesystem::path DataFolderOverrideFor(const StartOptions& options)
 {
-    const std::filesystem::path product(platform::kProductName);
+    const std::filesystem::path product(kProductName);
     switch (options.location) {
     case 1: return platform::KnownFolderPath(platform::KnownFolder::Documents) / product;
     case 2: return platform::TempFolder() / product;

@@ -121,7 +121,7 @@ const qv::SchoolData& School()
 void BM_AllClasses(benchmark::State& state)
 {
     for (auto _ : state) {
-        qv::ReportSetView view = qv::MakeReportSetView(School(), -1, kReport);
+        qv::ReportSetView view = qv::MakeReportSetView(School(), qv::kAllClasses, kReport);
         benchmark::DoNotOptimize(view.rows.data());
     }
 }
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     size_t sections = 0;
     for (int run = 0; run < 5; run++) {
         auto start = std::chrono::steady_clock::now();
-        qv::ReportSetView view = qv::MakeReportSetView(School(), -1, kReport);
+        qv::ReportSetView view = qv::MakeReportSetView(School(), qv::kAllClasses, kReport);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         best = std::min(best, ms);
         sections = 0;

@@ -4,26 +4,9 @@
 #include <cstring>
 
 #include "core/json.h"
+#include "core/text.h"
 
 namespace qv::json {
-
-namespace {
-
-// Same length and equal after folding A-Z only, as tolower in the C locale.
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x == y) continue;
-        if ((unsigned)(x - 'A') < 26u) x = (unsigned char)(x + 32);
-        if ((unsigned)(y - 'A') < 26u) y = (unsigned char)(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-} // namespace
 
 const Value& Value::Null()
 {
@@ -35,7 +18,7 @@ const Value* Value::Find(std::string_view key) const
 {
     if (type != TypeObject) return nullptr;
     for (size_t i = 0; i < keys.size() && i < values.size(); i++)
-        if (SameIgnoringCase(keys[i], key)) return &values[i];
+        if (EqualsNoCase(keys[i], key)) return &values[i];
     return nullptr;
 }
 

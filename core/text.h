@@ -9,5 +9,7 @@ namespace qv {
 std::string Trim(std::string_view text);
 // A to Z become a to z; every other byte stays.
 std::string ToLower(std::string text);
+// Same length and the same bytes once A-Z are folded to a-z.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 } // namespace qv

@@ -8,10 +8,12 @@ void App::ClickPupil(int row, bool ctrl, bool shift)
 {
     editor::PupilChoice choice{selectedPupils, pupilAnchor, pupil};
     int next = editor::ApplyPupilClick(PupilOrder(), static_cast<int>(view.pupils.size()), choice, row, ctrl, shift);
-    selectedPupils = std::move(choice.chosen);
     pupilAnchor = choice.anchor;
     if (next >= 0)
         SelectPupil(next);
+    // After SelectPupil, which empties a choice that leaves the new pupil out:
+    // a Shift+click whose anchor is no longer shown keeps the choice as it was.
+    selectedPupils = std::move(choice.chosen);
 }
 
 } // namespace qv

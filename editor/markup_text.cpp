@@ -2,16 +2,6 @@
 
 namespace qv {
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (markup::LowerAscii(a[i]) != markup::LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 std::string StraightApostrophes(std::string_view text)
 {
     std::string out;
@@ -42,10 +32,7 @@ std::string_view TrimView(std::string_view text)
 
 std::string LowerCopy(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out)
-        c = LowerAscii(c);
-    return out;
+    return ToLower(std::string(text));
 }
 
 size_t FindNoCase(std::string_view text, std::string_view piece, size_t from)

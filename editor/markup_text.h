@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h" // EqualsNoCase
+
 namespace qv {
 
-// Same length and the same bytes once A-Z are folded to a-z.
-bool EqualsNoCase(std::string_view a, std::string_view b);
 // Curly single quotes (U+2018, U+2019) become "'"; a cut-off sequence stays.
 std::string StraightApostrophes(std::string_view text);
 

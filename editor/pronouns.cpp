@@ -101,9 +101,10 @@ std::string NameForChoice(std::string_view choice, std::string_view name)
     return std::string(name);
 }
 
+// The code is read as written: a space before '*' or '=' makes it no forced
+// form, and spaces inside the choice stay in what it prints.
 void RunBuilder::Pronoun(std::string_view code)
 {
-    code = TrimView(code);
     const int gender = PronounGender(context);
     std::string result;
     if (!code.empty() && code[0] == '*') {

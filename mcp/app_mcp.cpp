@@ -1,8 +1,8 @@
 // The bridge as the application object runs it: its state, the loopback
 // server and the queued requests.
 #include "app/app.h"
+#include "mcp/app_mcp_state.h"
 #include "mcp/bridge.h"
-#include "mcp/mcp_state.h"
 
 namespace qv {
 

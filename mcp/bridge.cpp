@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "core/json.h"
+
 namespace qv::mcp {
 
 // Until the bridge can reach the program, it reads to the end and answers nothing.
-int RunStdioBridge(const StartOptions&)
+int RunStdioBridge(int, const std::string&)
 {
     if (!stdin || !stdout)
         return 2;
@@ -15,32 +17,13 @@ int RunStdioBridge(const StartOptions&)
     return 0;
 }
 
-static std::string EscapeJson(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", u);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 platform::HttpResponse ErrorResponse(int status, const std::string& message)
 {
     platform::HttpResponse response;
     response.status = status;
     response.contentType = "application/json";
-    response.body = "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":\""
-        + EscapeJson(message) + "\"}}";
+    response.body = "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":"
+        + json::Quote(message) + "}}";
     return response;
 }
 

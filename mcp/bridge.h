@@ -3,13 +3,14 @@
 #pragma once
 #include <string>
 
-#include "app/start_options.h"
 #include "mcp/local_http_server.h"
 
 namespace qv::mcp {
 
-// Returns 0 at the end of input, 2 when the standard handles are missing.
-int RunStdioBridge(const StartOptions& options);
+// Forwards to the running copy's loopback server on port, with its access
+// token. Returns 0 at the end of input, 2 when the standard handles are
+// missing.
+int RunStdioBridge(int port, const std::string& token);
 
 // A JSON-RPC 2.0 error with a null id and code -32000.
 platform::HttpResponse ErrorResponse(int status, const std::string& message);

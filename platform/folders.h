@@ -4,12 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/product.h" // kProductName names the folders
 #include "platform/process.h" // ExePath lives with the other process facts
 
 namespace qv::platform {
-
-// The product's one-word name, which names its folders.
-inline constexpr std::string_view kProductName = "Quorvale";
 
 // Windows' known folders. On Linux: Documents from the XDG user dirs
 // (~/Documents), RoamingAppData = $XDG_CONFIG_HOME (~/.config), LocalAppData
@@ -28,7 +26,7 @@ void SetDataFolderOverride(const std::filesystem::path& folder);
 const std::filesystem::path& DataFolderOverride();
 
 // With an override: override / subName. Without: the known folder (or the
-// temporary folder when it can't be found) / "Quorvale". Made when missing;
+// temporary folder when it can't be found) / kProductName. Made when missing;
 // failures show later, when files can't be written there.
 std::filesystem::path AppFolder(KnownFolder known, std::string_view subName);
 

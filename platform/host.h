@@ -17,6 +17,10 @@ struct HostRect {
     bool operator==(const HostRect&) const = default;
 };
 
+// Real input handed to a playing tutorial or a video being made, in place
+// of the interface.
+enum class TakenInput { MouseMove = 0, OtherMouse = 1, Key = 2 };
+
 class Host {
 public:
     virtual ~Host() = default;

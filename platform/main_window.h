@@ -26,10 +26,10 @@ struct WindowCallbacks {
     std::function<bool()> mainWindowShown;  // signed in: the larger minimum size applies
     std::function<WindowPlacement()> savedPlacement; // for RestoreRect and WasMaximised
     // While a tutorial plays or a video is made the real mouse and keys go
-    // to it, not to the UI. kind: 0 mouse move, 1 other mouse input, 2 key
-    // (key is the virtual key); x and y are client pixels.
+    // to it, not to the UI. key is the virtual key of a Key; x and y are
+    // client pixels of the mouse.
     std::function<bool()> inputTakenOver;
-    std::function<void(int kind, float x, float y, int key)> takenInput;
+    std::function<void(TakenInput kind, float x, float y, int key)> takenInput;
 };
 
 struct DrainResult {

@@ -23,7 +23,7 @@ bool App::SchoolFlag(const std::string& key) const
     return qv::SchoolFlag(schoolData.details, key);
 }
 
-bool App::MayEditPupils(int kind) const
+bool App::MayEditPupils(PupilEdit kind) const
 {
     return qv::MayEditPupils(StandingOf(*this), teacher, schoolData.details, kind);
 }

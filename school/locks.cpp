@@ -23,14 +23,14 @@ bool InOwnForm(const ReportSetView& view, int r)
 
 int32_t ReportSetView::LockModeForRow(int r) const
 {
-    return InOwnForm(*this, r) ? 0 : lockMode;
+    return InOwnForm(*this, r) ? kLockNone : lockMode;
 }
 
 bool ReportSetView::IsOthersSection(int r, int n) const
 {
     if (InOwnForm(*this, r))
         return false;
-    if (lockMode == 0 || lockedSubjects.empty() || n < 0)
+    if (lockMode == kLockNone || lockedSubjects.empty() || n < 0)
         return false;
     const std::vector<page::Part>& parts = LayoutForRow(r).parts;
     std::vector<bool> marks = layout::LockedParts(parts, lockedSubjects);
@@ -52,8 +52,9 @@ SectionLock LockOfSection(const ReportSetView& view, int row, int section)
     if (view.past)
         return {true, "Past report sets are read-only."};
     if (view.IsOthersSection(row, section))
-        return {true, view.LockModeForRow(row) == 2 ? "Only the teachers of this subject can see this section."
-                                                    : "Only the teachers of this subject can change this section."};
+        return {true, view.LockModeForRow(row) == kLockHidden
+                          ? "Only the teachers of this subject can see this section."
+                          : "Only the teachers of this subject can change this section."};
     // A row shorter than its layout breaks the view's invariant; it is then
     // read as readable rather than read past its end.
     const size_t r = size_t(row), n = size_t(section);
@@ -66,7 +67,7 @@ void SetSectionLocks(ReportSetView& view, const std::vector<legacy::Subject>& su
                      bool lockable, int32_t form)
 {
     view.lockedSubjects.clear();
-    view.lockMode = 0;
+    view.lockMode = kLockNone;
     view.ownForm = 0;
     if (!lockable || form == teacher.form_id)
         return;
@@ -78,7 +79,7 @@ void SetSectionLocks(ReportSetView& view, const std::vector<legacy::Subject>& su
         if (std::find(taught.begin(), taught.end(), legacy::BankKey(subject.name)) == taught.end())
             view.lockedSubjects.push_back(subject.id);
     if (!taught.empty() && !view.lockedSubjects.empty())
-        view.lockMode = teacher.censor != 0 ? 2 : 1;
+        view.lockMode = teacher.censor != 0 ? kLockHidden : kLockReadOnly;
     if (form < 1)
         view.ownForm = teacher.form_id;
 }

@@ -204,6 +204,216 @@ bool IsReportSectionKind(int32_t kind)
     return kind == page::kReport || kind == page::kGrid;
 }
 
+namespace {
+
+// The head's and deputy's signatures, the logo, and every picture's facts.
+void FillPictures(const SchoolData& data, ReportPictures& pictures)
+{
+    pictures.logo = data.details.image;
+    int64_t head = legacy::ToInt(data.details.headteacher);
+    int64_t deputy = legacy::ToInt(data.details.deputyhead);
+    for (const legacy::User& user : data.users) {
+        if (user.id == 0)
+            continue;
+        if (user.id == head)
+            pictures.headSignature = user.image_id;
+        if (user.id == deputy)
+            pictures.deputySignature = user.image_id;
+    }
+    for (const legacy::Image& image : data.images) {
+        PictureInfo& info = pictures.pictures[image.id];
+        info = {image.offsetx, image.offsety, image.resizex, image.resizey, image.crc, image.imagetype_id};
+        std::string name = ToLower(Trim(image.name));
+        if (!name.empty())
+            pictures.byName.emplace(std::move(name), image.id); // keeps the first
+    }
+}
+
+// The pupils of the view in table order, each with its document, class and
+// layout id. slot is the report set's layout slot.
+std::vector<Chosen> ChoosePupils(const SchoolData& data, const ReportSetView& view, int32_t slot,
+                                 const std::vector<int32_t>* allowed)
+{
+    // Lookups made once, so a large school builds in one pass over each table.
+    std::unordered_map<int32_t, const legacy::Form*> formById;
+    formById.reserve(data.forms.size());
+    for (const legacy::Form& f : data.forms)
+        formById.emplace(f.id, &f); // keeps the first, as FindClass does
+    std::unordered_map<int32_t, const legacy::Document*> documentOf;
+    for (const legacy::Document& document : data.documents)
+        if (document.report_id == view.report)
+            documentOf[document.student_id] = &document; // the last one counts
+
+    const int32_t form = view.form;
+    std::vector<Chosen> chosen;
+    chosen.reserve(data.students.size());
+    for (const legacy::Student& student : data.students) {
+        Chosen c;
+        c.student = &student;
+        auto doc = documentOf.find(student.id);
+        c.document = doc != documentOf.end() ? doc->second : nullptr;
+        if (view.past) {
+            if (c.document == nullptr)
+                continue;
+            c.form = c.document->form_id != 0 ? c.document->form_id : student.form_id;
+        } else {
+            c.form = student.form_id;
+        }
+        if (form == kNotInAClass && c.form != 0)
+            continue;
+        if (form == kAllClasses
+            && (c.form < 1 || (allowed != nullptr && std::find(allowed->begin(), allowed->end(), c.form) == allowed->end())))
+            continue;
+        if (form >= 1 && c.form != form)
+            continue;
+
+        c.layout = view.past ? c.document->profile_id : student.profile_id;
+        if (c.layout == 0) {
+            auto f = formById.find(c.form);
+            if (f != formById.end())
+                c.layout = ClassLayout(*f->second, slot);
+        }
+        chosen.push_back(c);
+    }
+    return chosen;
+}
+
+// The class's own layout; for a view of no one class, the layout most of
+// its pupils use.
+int32_t MainLayoutId(const SchoolData& data, int32_t form, int32_t slot, const std::vector<Chosen>& chosen)
+{
+    if (form >= 1)
+        return ClassLayout(*FindClass(data, form), slot);
+    std::map<int32_t, int> counts;
+    for (const Chosen& c : chosen)
+        if (c.layout != 0)
+            counts[c.layout]++;
+    int32_t mainId = 0;
+    int best = 0;
+    for (const auto& [id, count] : counts) // ascending ids: a tie keeps the smallest
+        if (count > best) {
+            best = count;
+            mainId = id;
+        }
+    return mainId;
+}
+
+// Stored section texts of this set as (pupil and subject key, paragraph
+// index), sorted, so table order is kept inside each group. Only the chosen
+// pupils' texts, so one class of a large school stays quick.
+using TextIndex = std::vector<std::pair<uint64_t, uint32_t>>;
+TextIndex IndexStoredTexts(const SchoolData& data, int32_t report, const std::vector<Chosen>& chosen)
+{
+    std::unordered_set<int32_t> chosenIds;
+    chosenIds.reserve(chosen.size());
+    for (const Chosen& c : chosen)
+        chosenIds.insert(c.student->id);
+    TextIndex texts;
+    for (size_t i = 0; i < data.paragraphs.size(); i++) {
+        const legacy::Paragraph& p = data.paragraphs[i];
+        if (p.report_id == report && chosenIds.count(p.student_id) != 0)
+            texts.emplace_back(TextKey(p.student_id, p.subject_id), uint32_t(i));
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+ReportPupil MakePupil(const SchoolData& data, const Chosen& c, int32_t viewForm, ClassInfoMap& classes)
+{
+    const legacy::Student& s = *c.student;
+    ReportPupil pupil;
+    pupil.forename = s.forename.empty() ? s.knownas : s.forename;
+    pupil.knownAs = s.knownas != pupil.forename ? s.knownas : std::string();
+    pupil.surname = s.surname;
+    pupil.gender = s.gender;
+    pupil.upn = s.upn;
+    pupil.portrait = s.image_id;
+    pupil.student = s.id;
+    pupil.profile = s.profile_id;
+    pupil.year = s.year_id;
+    pupil.dob = s.dob.size() >= 10 ? s.dob.substr(0, 10) : std::string();
+    pupil.copies = s.copies < 2 ? 1 : s.copies;
+    pupil.form = c.form;
+    if (c.form >= 1) {
+        const ClassInfo& info = MakeClassInfo(classes, data, c.form);
+        pupil.className = info.name;
+        pupil.classOrder = info.order;
+        if (viewForm < 1) {
+            pupil.ownClass = true;
+            pupil.yearName = info.yearName;
+            pupil.teachers = info.teachers;
+            pupil.signatures = info.signatures;
+            pupil.classPhoto = info.photo;
+        }
+    } else if (c.form == 0 && viewForm < 1) {
+        pupil.ownClass = true;
+    }
+    return pupil;
+}
+
+// The layouts other than the main one, loaded once each, with their ids and
+// starting texts beside them.
+struct OtherLayouts {
+    std::vector<int32_t> ids;
+    std::vector<std::vector<std::string>> texts;
+};
+
+// The index into view.layouts of layout id, loaded on first use; -1 for the
+// main layout or an id with no record.
+int32_t OtherLayoutIndex(const SchoolData& data, int32_t id, int32_t mainId, ReportSetView& view, OtherLayouts& others)
+{
+    if (id == mainId)
+        return -1;
+    auto known = std::find(others.ids.begin(), others.ids.end(), id);
+    if (known != others.ids.end())
+        return int32_t(known - others.ids.begin());
+    ReportLayout other;
+    std::vector<std::string> otherTexts;
+    if (!LoadReportLayout(data, id, other, otherTexts))
+        return -1;
+    view.layouts.push_back(std::move(other));
+    others.ids.push_back(id);
+    others.texts.push_back(std::move(otherTexts));
+    return int32_t(view.layouts.size()) - 1;
+}
+
+// One section per report section of the layout: the last stored text for
+// its subject, else the layout's starting text, and the saved copy of both.
+void FillSections(const SchoolData& data, int32_t student, const ReportLayout& layout,
+                  const std::vector<std::string>& starting, const TextIndex& texts, ReportRow& row)
+{
+    row.sections.resize(layout.sections.size());
+    for (size_t n = 0; n < layout.sections.size(); n++) {
+        Section& section = row.sections[n];
+        const uint64_t key = TextKey(student, layout.sections[n].subject);
+        auto first = std::lower_bound(texts.begin(), texts.end(), std::make_pair(key, uint32_t(0)));
+        for (auto it = first; it != texts.end() && it->first == key; ++it) {
+            const legacy::Paragraph& p = data.paragraphs[it->second];
+            section.paragraph = p.id;
+            section.unreadable = p.unreadable;
+            section.text = p.unreadable ? std::string() : p.body;
+            section.state = StateFromStored(p.state_id);
+            section.assessment = AssessmentFromStored(p.assessment_id);
+            section.checksum = p.checksum;
+            section.grade = p.grade;
+            section.result = p.assesstext;
+            section.scaler = p.scaler;
+            if (row.document == 0)
+                row.document = p.document_id;
+        }
+        if (!section.unreadable && IsBlank(section.text) && n < starting.size())
+            section.text = starting[n];
+        section.savedText = section.text;
+        section.savedState = section.state;
+        section.savedAssessment = section.assessment;
+        section.savedScaler = section.scaler;
+        section.savedResult = section.result;
+        section.savedGrade = section.grade;
+    }
+}
+
+} // namespace
+
 ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t report,
                                 const std::vector<int32_t>* allowed)
 {
@@ -235,142 +445,21 @@ ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t re
         view.pictures.teacherSignatures = info.signatures;
         view.pictures.classPhoto = info.photo;
     } else {
-        view.className = form == -2 ? "Not in a class" : "All classes";
+        view.className = form == kNotInAClass ? "Not in a class" : "All classes";
     }
+    FillPictures(data, view.pictures);
 
-    // Pictures.
-    view.pictures.logo = data.details.image;
-    int64_t head = legacy::ToInt(data.details.headteacher);
-    int64_t deputy = legacy::ToInt(data.details.deputyhead);
-    for (const legacy::User& user : data.users) {
-        if (user.id == 0)
-            continue;
-        if (user.id == head)
-            view.pictures.headSignature = user.image_id;
-        if (user.id == deputy)
-            view.pictures.deputySignature = user.image_id;
-    }
-    for (const legacy::Image& image : data.images) {
-        PictureInfo& info = view.pictures.pictures[image.id];
-        info = {image.offsetx, image.offsety, image.resizex, image.resizey, image.crc, image.imagetype_id};
-        std::string name = ToLower(Trim(image.name));
-        if (!name.empty())
-            view.pictures.byName.emplace(std::move(name), image.id); // keeps the first
-    }
-
-    // Lookups made once, so a large school builds in one pass over each table.
-    std::unordered_map<int32_t, const legacy::Form*> formById;
-    formById.reserve(data.forms.size());
-    for (const legacy::Form& f : data.forms)
-        formById.emplace(f.id, &f); // keeps the first, as FindClass does
-    std::unordered_map<int32_t, const legacy::Document*> documentOf;
-    for (const legacy::Document& document : data.documents)
-        if (document.report_id == report)
-            documentOf[document.student_id] = &document; // the last one counts
-
-    // Choose the pupils.
-    std::vector<Chosen> chosen;
-    chosen.reserve(data.students.size());
-    for (const legacy::Student& student : data.students) {
-        Chosen c;
-        c.student = &student;
-        auto doc = documentOf.find(student.id);
-        c.document = doc != documentOf.end() ? doc->second : nullptr;
-        if (view.past) {
-            if (c.document == nullptr)
-                continue;
-            c.form = c.document->form_id != 0 ? c.document->form_id : student.form_id;
-        } else {
-            c.form = student.form_id;
-        }
-        if (form == -2 && c.form != 0)
-            continue;
-        if (form == -1
-            && (c.form < 1 || (allowed != nullptr && std::find(allowed->begin(), allowed->end(), c.form) == allowed->end())))
-            continue;
-        if (form >= 1 && c.form != form)
-            continue;
-
-        c.layout = view.past ? c.document->profile_id : student.profile_id;
-        if (c.layout == 0) {
-            auto f = formById.find(c.form);
-            if (f != formById.end())
-                c.layout = ClassLayout(*f->second, slot);
-        }
-        chosen.push_back(c);
-    }
-
-    // The main layout.
-    int32_t mainId = 0;
-    if (form >= 1) {
-        mainId = ClassLayout(*formById.at(form), slot);
-    } else {
-        std::map<int32_t, int> counts;
-        for (const Chosen& c : chosen)
-            if (c.layout != 0)
-                counts[c.layout]++;
-        int best = 0;
-        for (const auto& [id, count] : counts) // ascending ids: a tie keeps the smallest
-            if (count > best) {
-                best = count;
-                mainId = id;
-            }
-    }
+    const std::vector<Chosen> chosen = ChoosePupils(data, view, slot, allowed);
+    const int32_t mainId = MainLayoutId(data, form, slot, chosen);
     std::vector<std::string> mainTexts;
     LoadReportLayout(data, mainId, view.layout, mainTexts);
+    const TextIndex texts = IndexStoredTexts(data, report, chosen);
 
-    // Stored section texts of this set, grouped by pupil and subject with
-    // table order kept inside each group.
-    // Only the chosen pupils' texts, so one class of a large school stays quick.
-    std::unordered_set<int32_t> chosenIds;
-    chosenIds.reserve(chosen.size());
-    for (const Chosen& c : chosen)
-        chosenIds.insert(c.student->id);
-    std::vector<std::pair<uint64_t, uint32_t>> texts;
-    for (size_t i = 0; i < data.paragraphs.size(); i++) {
-        const legacy::Paragraph& p = data.paragraphs[i];
-        if (p.report_id == report && chosenIds.count(p.student_id) != 0)
-            texts.emplace_back(TextKey(p.student_id, p.subject_id), uint32_t(i));
-    }
-    std::sort(texts.begin(), texts.end());
-
-    // The other layouts, with their ids and starting texts beside them.
-    std::vector<int32_t> layoutIds;
-    std::vector<std::vector<std::string>> layoutTexts;
-
+    OtherLayouts others;
     view.pupils.reserve(chosen.size());
     view.rows.reserve(chosen.size());
     for (const Chosen& c : chosen) {
-        const legacy::Student& s = *c.student;
-        ReportPupil pupil;
-        pupil.forename = s.forename.empty() ? s.knownas : s.forename;
-        pupil.knownAs = s.knownas != pupil.forename ? s.knownas : std::string();
-        pupil.surname = s.surname;
-        pupil.gender = s.gender;
-        pupil.upn = s.upn;
-        pupil.portrait = s.image_id;
-        pupil.student = s.id;
-        pupil.profile = s.profile_id;
-        pupil.year = s.year_id;
-        pupil.dob = s.dob.size() >= 10 ? s.dob.substr(0, 10) : std::string();
-        pupil.copies = s.copies < 2 ? 1 : s.copies;
-        pupil.form = c.form;
-        if (c.form >= 1) {
-            const ClassInfo& info = MakeClassInfo(classes, data, c.form);
-            pupil.className = info.name;
-            pupil.classOrder = info.order;
-            if (form < 1) {
-                pupil.ownClass = true;
-                pupil.yearName = info.yearName;
-                pupil.teachers = info.teachers;
-                pupil.signatures = info.signatures;
-                pupil.classPhoto = info.photo;
-            }
-        } else if (c.form == 0 && form < 1) {
-            pupil.ownClass = true;
-        }
-        pupil.layoutName = view.layout.name;
-
+        ReportPupil pupil = MakePupil(data, c, form, classes);
         ReportRow row;
         if (c.document != nullptr) {
             const legacy::Document& d = *c.document;
@@ -381,56 +470,11 @@ ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t re
             row.total = d.total;
             pupil.app = d.app;
         }
-
-        if (c.layout != mainId) {
-            auto known = std::find(layoutIds.begin(), layoutIds.end(), c.layout);
-            if (known != layoutIds.end()) {
-                row.layout = int32_t(known - layoutIds.begin());
-            } else {
-                ReportLayout other;
-                std::vector<std::string> otherTexts;
-                if (LoadReportLayout(data, c.layout, other, otherTexts)) {
-                    row.layout = int32_t(view.layouts.size());
-                    view.layouts.push_back(std::move(other));
-                    layoutIds.push_back(c.layout);
-                    layoutTexts.push_back(std::move(otherTexts));
-                }
-            }
-        }
+        row.layout = OtherLayoutIndex(data, c.layout, mainId, view, others);
         const bool own = row.layout >= 0;
         const ReportLayout& layout = own ? view.layouts[size_t(row.layout)] : view.layout;
-        const std::vector<std::string>& starting = own ? layoutTexts[size_t(row.layout)] : mainTexts;
-        if (own)
-            pupil.layoutName = layout.name;
-
-        row.sections.resize(layout.sections.size());
-        for (size_t n = 0; n < layout.sections.size(); n++) {
-            Section& section = row.sections[n];
-            const uint64_t key = TextKey(s.id, layout.sections[n].subject);
-            auto first = std::lower_bound(texts.begin(), texts.end(), std::make_pair(key, uint32_t(0)));
-            for (auto it = first; it != texts.end() && it->first == key; ++it) {
-                const legacy::Paragraph& p = data.paragraphs[it->second];
-                section.paragraph = p.id;
-                section.unreadable = p.unreadable;
-                section.text = p.unreadable ? std::string() : p.body;
-                section.state = StateFromStored(p.state_id);
-                section.assessment = AssessmentFromStored(p.assessment_id);
-                section.checksum = p.checksum;
-                section.grade = p.grade;
-                section.result = p.assesstext;
-                section.scaler = p.scaler;
-                if (row.document == 0)
-                    row.document = p.document_id;
-            }
-            if (!section.unreadable && IsBlank(section.text) && n < starting.size())
-                section.text = starting[n];
-            section.savedText = section.text;
-            section.savedState = section.state;
-            section.savedAssessment = section.assessment;
-            section.savedScaler = section.scaler;
-            section.savedResult = section.result;
-            section.savedGrade = section.grade;
-        }
+        pupil.layoutName = layout.name;
+        FillSections(data, c.student->id, layout, own ? others.texts[size_t(row.layout)] : mainTexts, texts, row);
         view.pupils.push_back(std::move(pupil));
         view.rows.push_back(std::move(row));
     }

@@ -42,8 +42,8 @@ const ClassInfo& MakeClassInfo(ClassInfoMap& map, const SchoolData& data, int32_
 // layout record with that id; false, touching nothing, when there is none.
 bool LoadReportLayout(const SchoolData& data, int32_t id, ReportLayout& layout, std::vector<std::string>& startingTexts);
 
-// The view of class form (-1 all classes, -2 pupils in no class, 0 every
-// pupil) in report set report. allowed, when given, limits an all-classes
+// The view of class form (or kAllClasses, kNotInAClass, 0 every pupil) in
+// report set report. allowed, when given, limits an all-classes
 // view to those class ids.
 ReportSetView MakeReportSetView(const SchoolData& data, int32_t form, int32_t report,
                                 const std::vector<int32_t>* allowed = nullptr);

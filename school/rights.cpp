@@ -23,7 +23,8 @@ bool SchoolFlag(const legacy::School& details, std::string_view key)
     return found != details.variables.end() && !found->second.empty() && found->second != "0";
 }
 
-bool MayEditPupils(const Standing& standing, const legacy::User& teacher, const legacy::School& details, int kind)
+bool MayEditPupils(const Standing& standing, const legacy::User& teacher, const legacy::School& details,
+    PupilEdit kind)
 {
     if (!standing.signedIn)
         return true;
@@ -31,13 +32,12 @@ bool MayEditPupils(const Standing& standing, const legacy::User& teacher, const 
         return false;
     if (IsHeadOrAdministrator(standing, teacher, details))
         return true;
-    if ((kind == kAddPupils || kind == kChangePupils) && (teacher.students & kind) != 0)
-        return true;
-    if (kind == kAddPupils)
-        return SchoolFlag(details, "studentadd");
-    if (kind == kChangePupils)
-        return SchoolFlag(details, "studentedit");
-    return false;
+    const bool bit = (teacher.students & static_cast<int32_t>(kind)) != 0;
+    switch (kind) {
+    case PupilEdit::Add: return bit || SchoolFlag(details, "studentadd");
+    case PupilEdit::Change: return bit || SchoolFlag(details, "studentedit");
+    }
+    return false; // no other right
 }
 
 namespace {
@@ -55,9 +55,9 @@ std::string LastClassName(const SchoolData& data, int32_t id)
 bool MayOpenClass(const Standing& standing, const legacy::User& teacher, const SchoolData& data, int32_t form,
                   int32_t report)
 {
-    if (form == -2)
+    if (form == kNotInAClass)
         return !standing.signedIn || standing.administrator;
-    if (form == -1)
+    if (form == kAllClasses)
         return true;
     if (IsHeadOrAdministrator(standing, teacher, data.details))
         return true;

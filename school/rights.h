@@ -23,12 +23,12 @@ bool IsHeadOrAdministrator(const Standing& standing, const legacy::User& teacher
 // The school's variable key (lower case) is set to something other than "" or "0".
 bool SchoolFlag(const legacy::School& details, std::string_view key);
 
-// Pupil-list changes of that kind: 1 add a pupil, 2 change one.
-inline constexpr int kAddPupils = 1;
-inline constexpr int kChangePupils = 2;
-bool MayEditPupils(const Standing& standing, const legacy::User& teacher, const legacy::School& details, int kind);
+// The two pupil-list rights; the values are the teacher's bits for them.
+enum class PupilEdit : int32_t { Add = 1, Change = 2 };
+bool MayEditPupils(const Standing& standing, const legacy::User& teacher, const legacy::School& details,
+    PupilEdit kind);
 
-// Class form (-1 all classes, -2 pupils in no class) in report set report.
+// Class form (or kAllClasses, kNotInAClass) in report set report.
 bool MayOpenClass(const Standing& standing, const legacy::User& teacher, const SchoolData& data, int32_t form,
                   int32_t report);
 

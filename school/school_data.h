@@ -113,6 +113,17 @@ struct ReportPictures {
     int32_t IdForKey(const std::string& key, const ReportPupil* pupil) const;
 };
 
+// The class ids of a view that holds no single class. 0 is the class of
+// every pupil (the demonstration school's).
+inline constexpr int32_t kAllClasses = -1;
+inline constexpr int32_t kNotInAClass = -2;
+
+// The subject lock of a view: what a teacher may do with the sections of
+// the subjects they don't teach.
+inline constexpr int32_t kLockNone = 0;
+inline constexpr int32_t kLockReadOnly = 1;
+inline constexpr int32_t kLockHidden = 2; // read-only and not shown
+
 struct ReportSetView {
     std::string className;
     std::string yearName;
@@ -124,11 +135,11 @@ struct ReportSetView {
     std::vector<ReportRow> rows;
     page::Style style;
     ReportPictures pictures;
-    int32_t form = 0;
+    int32_t form = 0; // a class id, kAllClasses or kNotInAClass
     int32_t report = 0;
     bool past = false;
     std::vector<int32_t> lockedSubjects;
-    int32_t lockMode = 0;
+    int32_t lockMode = kLockNone;
     int32_t ownForm = 0;
 
     // Appends a part of that kind, box and text, every other field 0 or
@@ -144,8 +155,8 @@ struct ReportSetView {
     // The section's text, or its layout's starting text when it is blank.
     std::string SectionTextOrDefault(int r, int n) const;
 
-    // The subject lock of row r's pupil: 0 none, 1 read-only, 2 hidden too
-    // (school/locks.cpp).
+    // The subject lock of row r's pupil, kLockNone in the teacher's own
+    // class (school/locks.cpp).
     int32_t LockModeForRow(int r) const;
     // Section n of row r belongs to a subject this teacher may not change.
     bool IsOthersSection(int r, int n) const;

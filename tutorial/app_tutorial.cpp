@@ -3,7 +3,7 @@
 
 namespace qv {
 
-void App::TutorialInput(void*, int, float, float, int) {}
+void App::TutorialInput(void*, TakenInput, float, float, int) {}
 void App::StepTutorial() {}
 void App::StepTutorialPresenter() {}
 void App::DumpControls() {}

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/text.h"
+
 namespace qv::platform {
 namespace {
 
@@ -48,19 +50,6 @@ constexpr Substitute kSubstitutes[] = {
     {"courbi.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, true, true},
 };
 
-std::string ToLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    return ToLower(std::string(a)) == ToLower(std::string(b));
-}
-
 // Only outline formats the interface's rasteriser reads.
 bool Loadable(const std::string& path)
 {
@@ -91,7 +80,7 @@ std::string ExactFace(const Face& face)
     bool familyOk = false;
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; i++)
-        if (SameNoCase(reinterpret_cast<const char*>(value), face.family))
+        if (EqualsNoCase(reinterpret_cast<const char*>(value), face.family))
             familyOk = true;
     int weight = 0;
     int slant = 0;
@@ -119,7 +108,7 @@ std::string InstalledFile(const std::string& name)
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
             continue;
         std::string path = reinterpret_cast<const char*>(file);
-        if (SameNoCase(std::filesystem::path(path).filename().string(), name) && Loadable(path))
+        if (EqualsNoCase(std::filesystem::path(path).filename().string(), name) && Loadable(path))
             found = path;
     }
     if (set)
@@ -135,7 +124,7 @@ std::string FindOne(const std::string& name)
     if (std::string path = InstalledFile(name); !path.empty())
         return path;
     for (const Substitute& s : kSubstitutes) {
-        if (!SameNoCase(s.file, name))
+        if (!EqualsNoCase(s.file, name))
             continue;
         for (const char* family : s.families)
             if (family)

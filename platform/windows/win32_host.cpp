@@ -16,7 +16,7 @@ static constexpr int kIconResource = 101;
 
 static std::wstring ClassName()
 {
-    return platform::ToWide(std::string(platform::kProductName) + "Window");
+    return platform::ToWide(std::string(kProductName) + "Window");
 }
 
 // The system's DPI; 96 on a Windows 10 older than 1607, which lacks the call.

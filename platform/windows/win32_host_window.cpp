@@ -66,7 +66,7 @@ bool Win32Host::TakeTutorialInput(UINT msg, WPARAM wparam, LPARAM lparam, LRESUL
     if (!callbacks.takenInput || keyOther)
         return true;
     if (keyDown) {
-        callbacks.takenInput(2, 0, 0, int(wparam));
+        callbacks.takenInput(TakenInput::Key, 0, 0, int(wparam));
         return true;
     }
     POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
@@ -74,7 +74,8 @@ bool Win32Host::TakeTutorialInput(UINT msg, WPARAM wparam, LPARAM lparam, LRESUL
         ScreenToClient(hwnd, &p); // wheel messages carry screen positions
     else if (msg == WM_MOUSELEAVE)
         p = POINT{0, 0};
-    callbacks.takenInput(msg == WM_MOUSEMOVE ? 0 : 1, float(p.x), float(p.y), 0);
+    TakenInput kind = msg == WM_MOUSEMOVE ? TakenInput::MouseMove : TakenInput::OtherMouse;
+    callbacks.takenInput(kind, float(p.x), float(p.y), 0);
     return true;
 }
 

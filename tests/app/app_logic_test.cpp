@@ -307,6 +307,34 @@ TEST_F(AppPupils, SelectPupilEndsAMergeAndDropsAChoiceThatLeavesTheNewPupilOut)
     EXPECT_TRUE(app.selectedPupils.empty());
 }
 
+TEST_F(AppPupils, ClickPupilChoosesARangeAndMakesTheClickedPupilCurrent)
+{
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        AddPupil(name, name);
+    app.ClickPupil(1, false, false);
+    app.ClickPupil(3, false, true);
+    EXPECT_EQ(app.selectedPupils, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(app.pupil, 3);
+    EXPECT_EQ(app.pupilAnchor, 1);
+}
+
+// The anchor's pupil gone from the display order: only the current pupil
+// changes, and the choice stays although it leaves the new pupil out.
+TEST_F(AppPupils, AShiftClickWithTheAnchorOutOfTheOrderKeepsTheChoice)
+{
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        AddPupil(name, name);
+    app.ClickPupil(0, false, false);
+    app.ClickPupil(1, true, false);
+    app.ClickPupil(2, true, false);
+    ASSERT_EQ(app.selectedPupils, (std::vector<int>{0, 1, 2}));
+    app.pupilAnchor = 9;
+    app.ClickPupil(4, false, true);
+    EXPECT_EQ(app.pupil, 4);
+    EXPECT_EQ(app.selectedPupils, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(app.pupilAnchor, 9);
+}
+
 TEST_F(AppPupils, HasSectionAndReportSectionIndexFollowEachRowsLayout)
 {
     AddPupil("Main", "Layout");

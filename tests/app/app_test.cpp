@@ -3,50 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "app/app.h"
 #include "imgui_internal.h"
-#include "mcp/mcp_state.h"
+#include "mcp/app_mcp_state.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using qv::test::FileText;
 
 class AppRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device seed;
-        folder = fs::temp_directory_path() / ("qv_app_test_" + std::to_string(seed()));
         fs::create_directories(folder / "Settings");
-        qv::platform::SetDataFolderOverride(folder);
+        qv::platform::SetDataFolderOverride(folder.Path());
         app.settingsPath = folder / "Settings" / "settings.ini";
     }
-    void TearDown() override
-    {
-        qv::platform::SetDataFolderOverride({});
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void TearDown() override { qv::platform::SetDataFolderOverride({}); }
     fs::path LayoutIni() const { return folder / "Settings" / "layout.ini"; }
-    void WriteLayoutIni() const { std::ofstream(LayoutIni()) << "[Window][Old]\nPos=1,1\n"; }
+    void WriteLayoutIni() const { ASSERT_TRUE(qv::test::WriteWholeFile(LayoutIni(), "[Window][Old]\nPos=1,1\n")); }
 
-    fs::path folder;
+    qv::test::TempFolder folder{"qv_app_test"};
     qv::HeadlessHost host{382, 432};
     qv::App app;
 };
@@ -67,7 +52,7 @@ TEST_F(AppRun, StartsDrawsFramesAndShutsDownSavingLayoutVersion3)
 
     app.Shutdown();
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
-    std::string saved = ReadAll(app.settingsPath);
+    std::string saved = FileText(app.settingsPath);
     EXPECT_NE(saved.find("layout_version=3"), std::string::npos) << saved;
     // The UI library writes its window layout as the context goes.
     EXPECT_TRUE(fs::exists(LayoutIni()));
@@ -95,7 +80,7 @@ TEST_F(AppRun, LayoutIniOfAnOlderVersionIsThrownAwayAndOfTheCurrentOneKept)
 TEST_F(AppRun, TheTutorialWindowReadsTheLayoutButWritesNothing)
 {
     WriteLayoutIni();
-    std::string before = ReadAll(LayoutIni());
+    std::string before = FileText(LayoutIni());
     app.startOptions.guest = true;
     app.settings.layout_version = 2; // would throw the layout away in a normal run
     ASSERT_TRUE(app.Init(&host));
@@ -103,7 +88,7 @@ TEST_F(AppRun, TheTutorialWindowReadsTheLayoutButWritesNothing)
     EXPECT_EQ(host.title, "Quorvale (release 0.1.0) - tutorial window (nothing here is kept)");
     app.Frame();
     app.Shutdown();
-    EXPECT_EQ(ReadAll(LayoutIni()), before);
+    EXPECT_EQ(FileText(LayoutIni()), before);
     EXPECT_FALSE(fs::exists(app.settingsPath));
 }
 

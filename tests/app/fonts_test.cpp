@@ -5,36 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/icon_font.h"
 #include "imgui_internal.h"
 #include "platform/system_fonts.h"
+#include "tests/support/support.h"
+#include "tests/support/ui_context.h"
 
 namespace {
 
-// Under Wine the Debian package's file is reachable through drive Z:.
+// Wine's prefix has no icon font of its own: the Debian package's file.
 std::string IconFontForTests()
 {
     std::string file = qv::platform::IconFontFile();
-#ifdef _WIN32
     if (file.empty())
-        file = "Z:/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
-#endif
+        file = qv::test::SystemFontPath("truetype/font-awesome/fontawesome-webfont.ttf").string();
     return file;
 }
 
 class Fonts : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(400, 300);
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-        io.IniFilename = nullptr;
-    }
-    void TearDown() override { ImGui::DestroyContext(); }
+    qv::test::UiContext ui{ImVec2(400, 300)};
+    qv::test::TempFolder folder{"qv_fonts"};
 
     static qv::UiFontFiles SystemFiles()
     {
@@ -63,10 +55,10 @@ protected:
         }
     }
 
-    static std::filesystem::path TempFile(const char* name, const std::string& bytes)
+    std::filesystem::path TempFile(const char* name, const std::string& bytes) const
     {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::filesystem::path path = folder / name;
+        EXPECT_TRUE(qv::test::WriteWholeFile(path, bytes)) << name;
         return path;
     }
 };
@@ -166,7 +158,7 @@ TEST_F(Fonts, DamagedFontFilesFallBackInsteadOfStopping)
     qv::UiFontFiles files;
     files.regular = text.string();
     files.bold = empty.string();
-    files.mono = (std::filesystem::temp_directory_path() / "qv_missing_font.ttf").string();
+    files.mono = (folder / "qv_missing_font.ttf").string();
     files.icons = tiny.string();
     qv::UiFonts fonts;
     qv::LoadUiFonts(fonts, files, 40);
@@ -178,9 +170,6 @@ TEST_F(Fonts, DamagedFontFilesFallBackInsteadOfStopping)
     files.icons = empty.string();
     qv::LoadUiFonts(fonts, files, 16);
     EXPECT_NE(fonts.regular, nullptr);
-    std::filesystem::remove(text);
-    std::filesystem::remove(empty);
-    std::filesystem::remove(tiny);
 }
 
 TEST_F(Fonts, AFrameDrawsTextAndIcons)

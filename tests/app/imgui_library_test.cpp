@@ -2,15 +2,11 @@
 // runs with no renderer.
 #include <gtest/gtest.h>
 #include "imgui.h"
+#include "tests/support/ui_context.h"
 
 TEST(ImGuiLibrary, RunsAFrameWithoutARenderer)
 {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr; // no file beside wherever the test runs
-    io.DisplaySize = ImVec2(400, 300);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures; // textures are made on request, none here
+    qv::test::UiContext ui(ImVec2(400, 300));
     for (int frame = 0; frame < 3; frame++) {
         ImGui::NewFrame();
         ImGui::Begin("Test###test");
@@ -21,5 +17,4 @@ TEST(ImGuiLibrary, RunsAFrameWithoutARenderer)
         EXPECT_FALSE(clicked);
     }
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
-    ImGui::DestroyContext();
 }

@@ -6,17 +6,13 @@
 
 #include "app/fonts.h"
 #include "platform/desktop_theme.h"
+#include "tests/support/ui_context.h"
 
 namespace {
 
 class Theme : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-    }
-    void TearDown() override { ImGui::DestroyContext(); }
+    qv::test::UiContext ui;
     static const ImVec4& Colour(ImGuiCol c) { return ImGui::GetStyle().Colors[c]; }
 };
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "core/base64.h"
+#include "tests/support/support.h"
 
 using qv::Base64;
 using qv::Base64Decode;
@@ -57,10 +56,8 @@ TEST(Base64, RefusesCharactersOutsideBothAlphabets)
 
 TEST(Base64, RoundTripsRandomBytesOfEveryShortLength)
 {
-    std::mt19937 rng(7);
     for (size_t n = 0; n < 300; n++) {
-        std::string bytes(n, '\0');
-        for (char& c : bytes) c = (char)(rng() & 0xFF);
+        const std::string bytes = qv::test::RandomBytes(n, uint32_t(7 + n));
         std::string standard = Base64(bytes), url = Base64Url(bytes), back;
         EXPECT_EQ(standard.size() % 4, 0u);
         EXPECT_EQ(standard.size(), (n + 2) / 3 * 4);

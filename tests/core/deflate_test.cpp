@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
 #include "core/deflate.h"
+#include "tests/support/support.h"
 
 using qv::archive::Deflate;
 using qv::archive::Inflate;
+using qv::test::RandomBytes;
 
 namespace {
-
-std::string RandomBytes(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = (char)(rng() & 0xFF);
-    return s;
-}
 
 std::string SomeText(size_t n)
 {
@@ -104,10 +97,9 @@ TEST(Inflate, ReadsZlibStreams)
     GTEST_SKIP() << "the peer is Linux's python3";
 #endif
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("qv_inflate_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    qv::test::TempFolder dir("qv_inflate");
     const fs::path script = dir / "make.py", table = dir / "streams.bin";
-    std::ofstream(script) << R"(import random, struct, sys, zlib
+    ASSERT_TRUE(qv::test::WriteWholeFile(script, R"(import random, struct, sys, zlib
 rng = random.Random(3)
 words = [b"pupil ", b"report ", b"reading ", b"maths ", b"very ", b"good\n", b"effort. "]
 with open(sys.argv[1], "wb") as f:
@@ -119,10 +111,9 @@ with open(sys.argv[1], "wb") as f:
             c = zlib.compressobj(level, zlib.DEFLATED, -15, 8, strategy)
             packed = c.compress(data) + c.flush()
             f.write(struct.pack("<II", len(data), len(packed)) + data + packed)
-)";
+)"));
     ASSERT_EQ(std::system(("python3 " + script.string() + " " + table.string()).c_str()), 0);
-    std::ifstream file(table, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string all = qv::test::FileText(table);
     size_t at = 0, streams = 0;
     while (at + 8 <= all.size()) {
         auto get32 = [&](size_t i) { return (uint32_t)(unsigned char)all[i] | (uint32_t)(unsigned char)all[i + 1] << 8 |
@@ -136,5 +127,4 @@ with open(sys.argv[1], "wb") as f:
         streams++;
     }
     EXPECT_EQ(streams, 402u * 7);
-    fs::remove_all(dir);
 }

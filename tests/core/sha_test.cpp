@@ -2,19 +2,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "core/sha.h"
 #include "core/sha256_blocks.h"
+#include "tests/support/support.h"
 
 using qv::HexLower;
 
+// n bytes seeded from rng, so that one generator drives a whole test.
 static std::string RandomBytes(std::mt19937& rng, size_t n)
 {
-    std::string s(n, '\0');
-    for (char& c : s) c = (char)(rng() & 0xFF);
-    return s;
+    return qv::test::RandomBytes(n, rng());
 }
 
 TEST(Sha, KnownDigests)
@@ -92,8 +91,6 @@ TEST(Sha, AcceleratedBlocksMatchPortableBlocks)
 }
 
 #ifndef _WIN32
-#include <unistd.h>
-
 // Lengths around the padding edges of one and two blocks, and a few large ones.
 static std::vector<size_t> InterestingLengths()
 {
@@ -106,8 +103,10 @@ static std::vector<size_t> InterestingLengths()
 // openssl's answer for a file, as lower-case hex.
 static std::string OpensslDigest(const std::string& args, const std::string& bytes)
 {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / ("qv_sha_" + std::to_string(::getpid()));
-    { std::ofstream(file, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size()); }
+    qv::test::TempFolder folder("qv_sha");
+    const std::filesystem::path file = folder / "input";
+    if (!qv::test::WriteWholeFile(file, bytes))
+        return "the input couldn't be written";
     std::string command = "openssl dgst " + args + " -r '" + file.string() + "' 2>/dev/null";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -115,7 +114,6 @@ static std::string OpensslDigest(const std::string& args, const std::string& byt
         while (fgets(buf, sizeof buf, p)) out += buf;
         pclose(p);
     }
-    std::filesystem::remove(file);
     return out.substr(0, out.find(' '));
 }
 #endif

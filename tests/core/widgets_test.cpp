@@ -11,6 +11,7 @@
 #include "core/text_search.h"
 #include "core/today.h"
 #include "imgui_internal.h"
+#include "tests/support/ui_context.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ class Widgets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1000, 800);
-        io.DeltaTime = 0.1f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
         qv::ui::labelIcon = nullptr;
         qv::ui::iconRegistry = {};
     }
@@ -37,8 +32,9 @@ protected:
     {
         qv::ui::labelIcon = nullptr;
         qv::ui::iconRegistry = {};
-        ImGui::DestroyContext();
     }
+
+    qv::test::UiContext ui{ImVec2(1000, 800), 0.1f};
 
     // One frame with a window of the given width at the top left.
     template <typename Draw>
@@ -79,6 +75,49 @@ protected:
         return n;
     }
 };
+
+// Inside an outer window, so that an End too many would show as well as one
+// too few.
+TEST_F(Widgets, AWindowRunsItsBodyOnlyWhileShownAndEndsExactlyOnce)
+{
+    for (bool collapsed : {false, true}) {
+        int bodies = 0;
+        int outside = 0, inside = 0, after = 0; // window-stack depths
+        Frame(400, [&] {
+            outside = GImGui->CurrentWindowStack.Size;
+            ImGui::SetNextWindowCollapsed(collapsed, ImGuiCond_Always);
+            if (qv::ui::Window w{"Attendance###attendance"}) {
+                bodies++;
+                inside = GImGui->CurrentWindowStack.Size;
+                EXPECT_STREQ(ImGui::GetCurrentWindow()->Name, "Attendance###attendance");
+            }
+            after = GImGui->CurrentWindowStack.Size;
+        });
+        EXPECT_EQ(bodies, collapsed ? 0 : 1);
+        EXPECT_EQ(after, outside) << (collapsed ? "collapsed" : "open");
+        if (!collapsed) {
+            EXPECT_EQ(inside, outside + 1);
+        }
+    }
+}
+
+TEST_F(Widgets, AWindowTakesItsFirstSizeOnlyTheFirstTime)
+{
+    auto draw = [](ImVec2& size) {
+        ImGui::NewFrame();
+        if (qv::ui::Window w{"Sized", nullptr, ImGuiWindowFlags_NoSavedSettings, ImVec2(320, 240)})
+            size = ImGui::GetWindowSize();
+        ImGui::Render();
+    };
+    ImVec2 size;
+    draw(size);
+    EXPECT_EQ(size.x, 320);
+    EXPECT_EQ(size.y, 240);
+    ImGui::SetWindowSize("Sized", ImVec2(500, 300));
+    draw(size);
+    EXPECT_EQ(size.x, 500) << "a size the window has since taken stays";
+    EXPECT_EQ(size.y, 300);
+}
 
 TEST_F(Widgets, ButtonWidthMeasuresOnlyWhatIsShown)
 {

@@ -60,7 +60,6 @@ TEST(Pronouns, EveryCodeForEachGender)
         {"[=his/her]", "his", "his", "her", "her", "their", "their"},
         {"[=his/hers]", "his", "his", "hers", "hers", "theirs", "theirs"},
         {"[=boy/girl]", "boy", "boy", "girl", "girl", "boy", "boy"},
-        {"[ He/She ]", "Tom", "He", "Jess", "She", "Sam", "They"},
     };
     const ReportPupil* sets[2][3] = {{&p.tom, &p.jess, &p.sam}, {&p.thomas, &p.jessica, &p.samuel}};
     for (const auto& pupils : sets)
@@ -76,6 +75,33 @@ TEST(Pronouns, EveryCodeForEachGender)
                     << c.code << " for " << pupil->forename;
             }
         }
+}
+
+// Spaces are part of the code: they print, and one before '=' or '*' leaves
+// the code an ordinary one (and no longer one the they-table knows).
+TEST(Pronouns, ACodeIsReadAsWritten)
+{
+    Pupils p;
+    struct Case {
+        const char* code;
+        const char* tomLater; const char* jessLater; const char* samLater;
+    } cases[] = {
+        {"[ He/She ]", " He", "She ", "????????"},
+        {"[he / she]", "he ", " she", "????????"},
+        {"[ =he/she]", " =he", "she", "????????"},
+        {"[ *he/she]", " *he", "she", "????????"},
+    };
+    for (const Case& c : cases) {
+        const char* later[] = {c.tomLater, c.jessLater, c.samLater};
+        const ReportPupil* pupils[] = {&p.tom, &p.jess, &p.sam};
+        for (int g = 0; g < 3; g++) {
+            EXPECT_EQ(Read(c.code, pupils[g]), pupils[g]->forename) << c.code << ": a first mention, not forced";
+            EXPECT_EQ(Read(std::string("[forename]") + c.code, pupils[g]), pupils[g]->forename + later[g]) << c.code;
+        }
+    }
+    // No longer him/her, which never prints the name.
+    EXPECT_EQ(Read("[ him/her]", &p.tom), "Tom");
+    EXPECT_EQ(Read("[forename] [ him/her]", &p.tom), "Tom  him");
 }
 
 TEST(Pronouns, KnownAsNameIsTheOneUsed)

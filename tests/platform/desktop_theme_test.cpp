@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "tests/support/support.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -16,7 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #endif
@@ -76,9 +78,7 @@ protected:
             DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
         dbus_error_free(&error);
 
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-            oldAddress_ = old, hadAddress_ = true;
-        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        bus_.emplace("DBUS_SESSION_BUS_ADDRESS", address_.c_str());
         thread_ = std::thread([this] { Serve(); });
     }
 
@@ -93,10 +93,7 @@ protected:
         }
         if (daemon_ > 0)
             kill(daemon_, SIGTERM);
-        if (hadAddress_)
-            setenv("DBUS_SESSION_BUS_ADDRESS", oldAddress_.c_str(), 1);
-        else
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        bus_.reset();
     }
 
     void Serve()
@@ -165,8 +162,7 @@ protected:
     DBusConnection* service_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stop_{false};
-    std::string oldAddress_;
-    bool hadAddress_ = false;
+    std::optional<qv::test::ScopedEnv> bus_;
 };
 
 TEST_F(Portal, ColourSchemeOneIsDarkAndTheOthersAreNot)
@@ -220,26 +216,16 @@ TEST_F(Portal, MissingSettingsReadAsNoPreference)
 
 TEST(DesktopTheme, WithoutASessionBusThereIsNoPreference)
 {
-    std::string oldAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
-    std::string oldRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    std::filesystem::path empty = std::filesystem::temp_directory_path() / "qv_no_bus";
-    std::filesystem::create_directories(empty);
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (empty / "none").string()).c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
-    uint32_t rgb = 0;
+    qv::test::TempFolder empty("qv_no_bus");
+    qv::test::ScopedEnv runtime("XDG_RUNTIME_DIR", empty.Path().c_str());
+    {
+        qv::test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (empty / "none").string()).c_str());
+        uint32_t rgb = 0;
+        EXPECT_FALSE(qv::platform::DesktopPrefersDark());
+        EXPECT_FALSE(qv::platform::DesktopAccentColour(rgb));
+    }
+    qv::test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     EXPECT_FALSE(qv::platform::DesktopPrefersDark());
-    EXPECT_FALSE(qv::platform::DesktopAccentColour(rgb));
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_FALSE(qv::platform::DesktopPrefersDark());
-    auto restore = [](const char* name, const std::string& value) {
-        if (value.empty())
-            unsetenv(name);
-        else
-            setenv(name, value.c_str(), 1);
-    };
-    restore("DBUS_SESSION_BUS_ADDRESS", oldAddress);
-    restore("XDG_RUNTIME_DIR", oldRuntime);
-    std::filesystem::remove_all(empty);
 }
 
 #else

@@ -1,45 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 using qv::platform::KnownFolder;
-
-#ifndef _WIN32
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) { had_ = true; old_ = old; }
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-#endif
 
 class DataFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("qv_folders_" + std::to_string(std::random_device{}()));
-        fs::create_directories(root);
         qv::platform::SetDataFolderOverride({});
 #ifndef _WIN32
         // Keep the user's own home out of it.
@@ -51,11 +25,11 @@ protected:
     void TearDown() override
     {
         qv::platform::SetDataFolderOverride({});
-        fs::remove_all(root);
     }
-    fs::path root;
+    qv::test::TempFolder folder{"qv_folders"};
+    const fs::path& root = folder.Path();
 #ifndef _WIN32
-    std::optional<ScopedEnv> home, config, data;
+    std::optional<qv::test::ScopedEnv> home, config, data;
 #endif
 };
 

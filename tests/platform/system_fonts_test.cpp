@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "tests/support/support.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,10 +14,7 @@
 
 namespace {
 
-std::filesystem::path Utf8Path(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
+using qv::test::Utf8Path;
 
 bool IsFile(const std::string& utf8)
 {
@@ -79,7 +77,7 @@ TEST(SystemFonts, TheFontsFolderIsSearchedBoldFallingBackToRegular)
     for (const char* name : {"segoeui.ttf", "segoeuib.ttf", "tahoma.ttf", "tahomabd.ttf"})
         if (std::filesystem::exists(folder / name))
             GTEST_SKIP() << "this computer has its own interface fonts";
-    std::filesystem::path dejavu = "Z:/usr/share/fonts/truetype/dejavu";
+    std::filesystem::path dejavu = qv::test::SystemFontPath("truetype/dejavu");
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(dejavu / "DejaVuSans.ttf", folder / "tahoma.ttf");
     auto name = [](const std::string& path) { return Utf8Path(path).filename().string(); };
@@ -103,8 +101,9 @@ TEST(SystemFonts, TheMenuFontHeightComesFromTheSystem)
 
 TEST(SystemFonts, FindFontFileTakesTheFirstThatExists)
 {
-    std::filesystem::path own = std::filesystem::temp_directory_path() / "qv_own_font.ttf";
-    std::ofstream(own) << "x";
+    qv::test::TempFolder folder("qv_fonts");
+    std::filesystem::path own = folder / "qv_own_font.ttf";
+    ASSERT_TRUE(qv::test::WriteWholeFile(own, "x"));
     std::string absolute = own.string();
     EXPECT_EQ(qv::platform::FindFontFile({"no-such-font.ttf", absolute}), absolute);
     EXPECT_EQ(qv::platform::FindFontFile({}), "");

@@ -24,10 +24,10 @@ TEST(RightsTest, WithoutASignInEveryRightIsGranted)
     legacy::User nobody;
     SchoolData data;
     EXPECT_TRUE(IsHeadOrAdministrator(kNotSignedIn, nobody, data.details));
-    EXPECT_TRUE(MayEditPupils(kNotSignedIn, nobody, data.details, kAddPupils));
-    EXPECT_TRUE(MayEditPupils(kNotSignedIn, nobody, data.details, kChangePupils));
-    EXPECT_TRUE(MayOpenClass(kNotSignedIn, nobody, data, -2, 0));
-    EXPECT_TRUE(MayOpenClass(kNotSignedIn, nobody, data, -2, 55));
+    EXPECT_TRUE(MayEditPupils(kNotSignedIn, nobody, data.details, PupilEdit::Add));
+    EXPECT_TRUE(MayEditPupils(kNotSignedIn, nobody, data.details, PupilEdit::Change));
+    EXPECT_TRUE(MayOpenClass(kNotSignedIn, nobody, data, kNotInAClass, 0));
+    EXPECT_TRUE(MayOpenClass(kNotSignedIn, nobody, data, kNotInAClass, 55));
     EXPECT_TRUE(MayOpenClass(kNotSignedIn, nobody, data, 4, 0));
 }
 
@@ -78,23 +78,23 @@ TEST(RightsTest, MayEditPupilsFollowsBitsThenTheSchoolsFlags)
         int32_t bits;
         const char* add; // "studentadd"; null absent
         const char* edit; // "studentedit"
-        int kind;
+        PupilEdit kind;
         bool want;
     };
     const Case cases[] = {
-        {"offline head", kOffline, true, 3, "1", "1", kAddPupils, false},
-        {"head", kSignedIn, true, 0, nullptr, nullptr, kAddPupils, true},
-        {"administrator", kAdministrator, false, 0, nullptr, nullptr, kChangePupils, true},
-        {"add bit", kSignedIn, false, 1, "0", nullptr, kAddPupils, true},
-        {"add bit only", kSignedIn, false, 1, nullptr, nullptr, kChangePupils, false},
-        {"change bit", kSignedIn, false, 2, nullptr, nullptr, kChangePupils, true},
-        {"flag zero", kSignedIn, false, 0, "0", nullptr, kAddPupils, false},
-        {"flag empty", kSignedIn, false, 0, "", nullptr, kAddPupils, false},
-        {"flag absent", kSignedIn, false, 0, nullptr, nullptr, kAddPupils, false},
-        {"flag set", kSignedIn, false, 0, "on", nullptr, kAddPupils, true},
-        {"edit flag", kSignedIn, false, 0, nullptr, "1", kChangePupils, true},
-        {"add flag doesn't change", kSignedIn, false, 0, "1", nullptr, kChangePupils, false},
-        {"other kind", kSignedIn, false, 7, "1", "1", 3, false},
+        {"offline head", kOffline, true, 3, "1", "1", PupilEdit::Add, false},
+        {"head", kSignedIn, true, 0, nullptr, nullptr, PupilEdit::Add, true},
+        {"administrator", kAdministrator, false, 0, nullptr, nullptr, PupilEdit::Change, true},
+        {"add bit", kSignedIn, false, 1, "0", nullptr, PupilEdit::Add, true},
+        {"add bit only", kSignedIn, false, 1, nullptr, nullptr, PupilEdit::Change, false},
+        {"change bit", kSignedIn, false, 2, nullptr, nullptr, PupilEdit::Change, true},
+        {"flag zero", kSignedIn, false, 0, "0", nullptr, PupilEdit::Add, false},
+        {"flag empty", kSignedIn, false, 0, "", nullptr, PupilEdit::Add, false},
+        {"flag absent", kSignedIn, false, 0, nullptr, nullptr, PupilEdit::Add, false},
+        {"flag set", kSignedIn, false, 0, "on", nullptr, PupilEdit::Add, true},
+        {"edit flag", kSignedIn, false, 0, nullptr, "1", PupilEdit::Change, true},
+        {"add flag doesn't change", kSignedIn, false, 0, "1", nullptr, PupilEdit::Change, false},
+        {"other kind", kSignedIn, false, 7, "1", "1", static_cast<PupilEdit>(3), false},
     };
     for (const Case& c : cases) {
         legacy::User teacher = MakeUser(12, "t", "T");
@@ -128,10 +128,10 @@ TEST(RightsTest, MayOpenClassAsksTheAccessTextWithTheClassNames)
         bool want;
     };
     const Case cases[] = {
-        {"no class, teacher", kSignedIn, &star, -2, 30, false},
-        {"no class, head", kSignedIn, &head, -2, 30, false},
-        {"no class, administrator", kAdministrator, &none, -2, 30, true},
-        {"all classes", kSignedIn, &none, -1, 30, true},
+        {"no class, teacher", kSignedIn, &star, kNotInAClass, 30, false},
+        {"no class, head", kSignedIn, &head, kNotInAClass, 30, false},
+        {"no class, administrator", kAdministrator, &none, kNotInAClass, 30, true},
+        {"all classes", kSignedIn, &none, kAllClasses, 30, true},
         {"head", kSignedIn, &head, 5, 30, true},
         {"own class, by its last record's name", kSignedIn, &own, 4, 30, true},
         {"listed", kSignedIn, &own, 6, 30, true},
@@ -155,7 +155,7 @@ ReportSetView LockedView()
     data.forms.push_back(MakeForm(2, "Year 5", 6));
     data.profiles.push_back(AdvancedLayout(6, "Loose", {ReportEntry(102), TitleEntry(102), ReportEntry(102)}));
     data.students = {MakeStudent(1, 1, "Amy"), MakeStudent(2, 2, "Ben")};
-    ReportSetView view = MakeReportSetView(data, -1, 30);
+    ReportSetView view = MakeReportSetView(data, kAllClasses, 30);
     view.lockedSubjects = {102, 104};
     view.lockMode = 1;
     return view;
@@ -266,7 +266,7 @@ TEST(SetSectionLocksTest, LocksTheSubjectsTheTeacherDoesNotTeach)
     const Case cases[] = {
         {"read-only", "core > english, MATHS", 0, true, 2, {-1, 103}, 1, 0},
         {"hidden", "Core>English", 1, true, 2, {-1, 102, 103}, 2, 0},
-        {"all classes keep the own class free", "Science", 0, true, -1, {-1, 101, 102}, 1, 3},
+        {"all classes keep the own class free", "Science", 0, true, kAllClasses, {-1, 101, 102}, 1, 3},
         {"teaches nothing listed", "", 1, true, 2, {-1, 101, 102, 103}, 0, 0},
         {"teaches everything", "communication,core>english,maths,science", 1, true, 2, {}, 0, 0},
         {"own class", "Science", 0, true, 3, {}, 0, 0},

@@ -215,9 +215,9 @@ TEST(ReportSetViewTest, ChoosesPupilsByClassId)
     };
     const std::vector<int32_t> onlyTwo = {2};
     const Case cases[] = {
-        {-2, false, {"NoClass"}, "Not in a class"},
-        {-1, false, {"InOne", "InTwo", "UnknownClass"}, "All classes"},
-        {-1, true, {"InTwo"}, "All classes"},
+        {kNotInAClass, false, {"NoClass"}, "Not in a class"},
+        {kAllClasses, false, {"InOne", "InTwo", "UnknownClass"}, "All classes"},
+        {kAllClasses, true, {"InTwo"}, "All classes"},
         {1, false, {"InOne"}, "Year 4 Oak"},
         {0, false, {"InOne", "NoClass", "InTwo", "UnknownClass", "Odd"}, "All classes"},
     };
@@ -301,7 +301,7 @@ TEST(ReportSetViewTest, AllClassesUseTheLayoutMostPupilsHave)
     data.forms = {MakeForm(1, "A", 5), MakeForm(2, "B", 9)};
     data.students = {MakeStudent(1, 1, "a1"), MakeStudent(2, 2, "b1"), MakeStudent(3, 2, "b2"),
                      MakeStudent(4, 1, "a2"), MakeStudent(5, 2, "b3")};
-    ReportSetView view = MakeReportSetView(data, -1, 30);
+    ReportSetView view = MakeReportSetView(data, kAllClasses, 30);
     EXPECT_EQ(view.layout.name, "Nine");
     ASSERT_EQ(view.layouts.size(), 1u);
     EXPECT_EQ(view.layouts[0].name, "Five");
@@ -324,10 +324,10 @@ TEST(ReportSetViewTest, ATieOfLayoutsTakesTheSmallestIdAndZeroNeverCounts)
     data.forms = {MakeForm(1, "A", 9), MakeForm(2, "B", 0), MakeForm(3, "C", 5)};
     data.students = {MakeStudent(1, 1, "a"), MakeStudent(2, 2, "b"), MakeStudent(3, 2, "c"),
                      MakeStudent(4, 3, "d")};
-    EXPECT_EQ(MakeReportSetView(data, -1, 30).layout.name, "Five");
+    EXPECT_EQ(MakeReportSetView(data, kAllClasses, 30).layout.name, "Five");
 
     data.forms = {MakeForm(1, "A", 0)};
-    ReportSetView none = MakeReportSetView(data, -1, 30);
+    ReportSetView none = MakeReportSetView(data, kAllClasses, 30);
     EXPECT_EQ(none.layout.name, "");
     EXPECT_TRUE(none.layout.sections.empty());
     ASSERT_EQ(none.rows.size(), 4u);

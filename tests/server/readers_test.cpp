@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "server/fields.h"
 #include "server/readers.h"
+#include "tests/support/support.h"
 
 using namespace qv::legacy;
 
@@ -12,11 +13,10 @@ namespace {
 
 qv::json::Value Fixture(const std::string& name)
 {
-    std::ifstream file(std::string(QV_FIXTURES) + "/server/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
+    std::optional<std::string> text = qv::test::ReadWholeFile(qv::test::FixturePath("server/" + name));
+    EXPECT_TRUE(text) << name;
     qv::json::Value value;
-    EXPECT_TRUE(qv::json::Parse(text.str(), value)) << name;
+    EXPECT_TRUE(qv::json::Parse(text.value_or(""), value)) << name;
     return value;
 }
 

@@ -115,10 +115,29 @@ Rgb PixelAt(const uint8_t* pixels, int pitch, int x, int y, Channels order)
     return {p[0], p[1], p[2]};
 }
 
-bool Near(Rgb got, Rgb expected, int tolerance)
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
 {
-    return std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance
-        && std::abs(got.b - expected.b) <= tolerance;
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+testing::AssertionResult Near(Rgb got, Rgb expected, int tolerance)
+{
+    if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance
+        && std::abs(got.b - expected.b) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the colour is " << got << ", not within " << tolerance << " of "
+                                       << expected;
+}
+
+std::function<void(const unsigned char*, int)> KeepCapture(Picture& into, int w, int h)
+{
+    return [&into, w, h](const unsigned char* pixels, int pitch) {
+        into.w = w;
+        into.h = h;
+        into.pitch = pitch;
+        into.order = Channels::BGRA;
+        into.bytes.assign(pixels, pixels + size_t(pitch) * size_t(h));
+    };
 }
 
 } // namespace qv::test

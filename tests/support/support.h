@@ -3,11 +3,16 @@
 // channel order, and the paths of fixtures and the machine's fonts. One place,
 // so that a fix to any of them reaches every test.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace qv::test {
 
@@ -70,12 +75,28 @@ enum class Channels { RGB, RGBA, BGRA };
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const Rgb& c); // "(r, g, b)"
 
 // The colour of pixel (x, y) of a picture whose rows are pitch bytes apart
 // (top row first), read in the stated order.
 Rgb PixelAt(const uint8_t* pixels, int pitch, int x, int y, Channels order);
-// True when every channel is within tolerance of the expected colour.
-bool Near(Rgb got, Rgb expected, int tolerance = 2);
+// Every channel within tolerance of the expected colour; a failure names both.
+testing::AssertionResult Near(Rgb got, Rgb expected, int tolerance = 2);
+
+// A picture read back from a window or a frame capture, rows top-down.
+struct Picture {
+    int w = 0;
+    int h = 0;
+    int pitch = 0; // bytes from one row to the next
+    Channels order = Channels::RGB;
+    std::vector<uint8_t> bytes;
+    Rgb At(int x, int y) const { return PixelAt(bytes.data(), pitch, x, y, order); }
+};
+
+// A frame-capture callback (BGRA pixels and their row pitch, as a host hands
+// them over) that keeps the w x h frame in into.
+std::function<void(const unsigned char* pixels, int pitch)> KeepCapture(Picture& into, int w, int h);
 
 } // namespace qv::test

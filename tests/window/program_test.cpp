@@ -19,12 +19,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(screen.Start()) << "Xvfb didn't start";
-        dir = fs::temp_directory_path() / ("qv_program_" + std::to_string(getpid()) + "_"
-            + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "home");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::map<std::string, std::string> Env() const
     {
@@ -48,15 +44,15 @@ protected:
         return child.Start(args, env, (dir / "stderr.txt").string());
     }
     // SDL's message box on X needs a proportional bitmap font on the server.
-    static bool BoxesCanShow() { return fs::exists("/usr/share/fonts/X11/75dpi"); }
-    std::string Stderr() const { return ReadText((dir / "stderr.txt").string()); }
+    static bool BoxesCanShow() { return fs::exists(qv::test::SystemFontPath("X11/75dpi")); }
+    std::string Stderr() const { return qv::test::FileText(dir / "stderr.txt"); }
 
     // Waits until the window shows something drawn (a fresh X window is black).
     bool WaitForFirstFrame(unsigned long window, Picture& picture)
     {
         for (int i = 0; i < 200; i++) {
             if (ReadWindowPicture(screen.Display(), window, picture))
-                for (uint8_t v : picture.rgb)
+                for (uint8_t v : picture.bytes)
                     if (v != 0)
                         return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -65,7 +61,8 @@ protected:
     }
 
     XScreen screen;
-    fs::path dir;
+    qv::test::TempFolder folder{"qv_program"};
+    const fs::path& dir = folder.Path();
 };
 
 int Field(const std::string& text, const std::string& name)
@@ -93,8 +90,8 @@ TEST_F(ProgramTest, OpensTheSignInWindowDrawsAndEndsCleanlyWhenClosed)
     bool clearSeen = false;
     for (int y = 0; y < picture.h && !clearSeen; y++)
         for (int x = 0; x < picture.w && !clearSeen; x++) {
-            const uint8_t* p = picture.At(x, y);
-            clearSeen = p[0] == p[1] && p[1] == p[2] && (p[0] == 32 || p[0] == 243);
+            const qv::test::Rgb p = picture.At(x, y);
+            clearSeen = p.r == p.g && p.g == p.b && (p.r == 32 || p.r == 243);
         }
     EXPECT_TRUE(clearSeen);
 
@@ -106,7 +103,7 @@ TEST_F(ProgramTest, OpensTheSignInWindowDrawsAndEndsCleanlyWhenClosed)
 
     ASSERT_TRUE(SendClose(screen.Display(), window));
     EXPECT_EQ(program.Wait(30), 0) << Stderr();
-    std::string settings = ReadText((dir / "data/Settings/settings.ini").string());
+    std::string settings = qv::test::FileText(dir / "data/Settings/settings.ini");
     EXPECT_NE(settings.find("layout_version=3"), std::string::npos) << settings;
     // The sign-in window's placement is never kept.
     EXPECT_EQ(settings.find("window_w=382"), std::string::npos) << settings;

@@ -1,16 +1,19 @@
 // The window host in this process, on a virtual X screen: what it presents,
 // what frame capture reads back, textures, waking and closing.
 #include <gtest/gtest.h>
-#include <atomic>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
-#include <vector>
 #include "imgui.h"
 #include "platform/main_window.h"
+#include "tests/support/host_frame.h"
+#include "tests/support/support.h"
+#include "tests/support/ui_context.h"
 #include "x_session.h"
 
 using namespace qvtest;
+using qv::test::Near;
+using qv::test::Rgb;
 
 namespace {
 
@@ -22,12 +25,15 @@ protected:
     {
         screen = new XScreen;
         ASSERT_TRUE(screen->Start());
-        setenv("DISPLAY", screen->Display().c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        display = new qv::test::ScopedEnv("DISPLAY", screen->Display().c_str());
+        software = new qv::test::ScopedEnv("LIBGL_ALWAYS_SOFTWARE", "1");
     }
     static void TearDownTestSuite()
     {
+        delete software;
+        delete display;
         delete screen;
+        software = display = nullptr;
         screen = nullptr;
     }
     void SetUp() override
@@ -35,8 +41,7 @@ protected:
         host = qv::MakeMainWindow();
         ASSERT_TRUE(host->Open(382, 432, kTitle));
         ASSERT_TRUE(host->StartGraphics());
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
+        ui.emplace();
         ASSERT_TRUE(host->InitBackends());
         host->Show(false);
         window = WaitForWindow(screen->Display(), kTitle, 10);
@@ -44,57 +49,28 @@ protected:
     }
     void TearDown() override
     {
-        if (ImGui::GetCurrentContext()) {
+        if (ui) {
             host->ShutdownBackends();
-            ImGui::DestroyContext();
+            ui.reset();
         }
         host->Close();
     }
 
-    // One frame: a red bar across the top left, and anything else the test draws.
-    // A capture of another size lays the interface out at that size, as a video does.
     void Frame(const float clear[4], const std::function<void(ImDrawList*)>& draw = {}, ImVec2 displaySize = {})
     {
-        host->BeginFrame();
-        if (displaySize.x > 0)
-            ImGui::GetIO().DisplaySize = displaySize;
-        ImGui::NewFrame();
-        ImDrawList* list = ImGui::GetForegroundDrawList();
-        list->AddRectFilled(ImVec2(0, 0), ImVec2(100, 20), IM_COL32(255, 0, 0, 255));
-        if (draw)
-            draw(list);
-        ImGui::Render();
-        host->Present(clear);
+        qv::test::DrawHostFrame(*host, clear, draw, displaySize);
     }
 
     static XScreen* screen;
+    static qv::test::ScopedEnv* display;
+    static qv::test::ScopedEnv* software;
     std::unique_ptr<qv::MainWindow> host;
+    std::optional<qv::test::UiContext> ui;
     unsigned long window = 0;
 };
 XScreen* SdlHostTest::screen = nullptr;
-
-struct Captured {
-    int w = 0, h = 0, pitch = 0;
-    std::vector<unsigned char> bgra;
-    const unsigned char* At(int x, int y) const { return &bgra[size_t(y) * size_t(pitch) + size_t(x) * 4]; }
-};
-
-auto Keep(Captured& into, int w, int h)
-{
-    return [&into, w, h](const unsigned char* pixels, int pitch) {
-        into.w = w;
-        into.h = h;
-        into.pitch = pitch;
-        into.bgra.assign(pixels, pixels + size_t(pitch) * size_t(h));
-    };
-}
-
-void ExpectRgb(const uint8_t* p, int r, int g, int b, const char* where, int tolerance = 2)
-{
-    EXPECT_NEAR(p[0], r, tolerance) << where;
-    EXPECT_NEAR(p[1], g, tolerance) << where;
-    EXPECT_NEAR(p[2], b, tolerance) << where;
-}
+qv::test::ScopedEnv* SdlHostTest::display = nullptr;
+qv::test::ScopedEnv* SdlHostTest::software = nullptr;
 
 } // namespace
 
@@ -106,23 +82,20 @@ TEST_F(SdlHostTest, PresentsTheDrawDataOverTheClearColour)
     ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
     ASSERT_EQ(shown.w, 382);
     ASSERT_EQ(shown.h, 432);
-    ExpectRgb(shown.At(5, 5), 255, 0, 0, "the bar, top left");
-    ExpectRgb(shown.At(5, 425), 0, 0, 255, "clear, bottom left");
+    EXPECT_TRUE(Near(shown.At(5, 5), {255, 0, 0})) << "the bar, top left";
+    EXPECT_TRUE(Near(shown.At(5, 425), {0, 0, 255})) << "clear, bottom left";
 }
 
 TEST_F(SdlHostTest, CaptureReadsTheFrameTopDownAsTheWindowShowsIt)
 {
-    Captured got;
-    ASSERT_TRUE(host->BeginCapture(382, 432, Keep(got, 382, 432)));
+    Picture got;
+    ASSERT_TRUE(host->BeginCapture(382, 432, qv::test::KeepCapture(got, 382, 432)));
     const float clear[4] = {0, 1, 0, 1};
     Frame(clear);
     ASSERT_EQ(got.pitch, 382 * 4);
-    // BGRA, top row first: the bar is at the top.
-    const unsigned char* bar = got.At(5, 5);
-    EXPECT_EQ(bar[2], 255);
-    EXPECT_EQ(bar[1], 0);
-    EXPECT_EQ(bar[0], 0);
-    EXPECT_EQ(got.At(5, 425)[1], 255);
+    // Top row first: the bar is at the top.
+    EXPECT_EQ(got.At(5, 5), (Rgb{255, 0, 0}));
+    EXPECT_EQ(got.At(5, 425).g, 255);
 
     // Captured at the window's size it is shown one to one: the X server
     // holds the very same pixels.
@@ -130,11 +103,8 @@ TEST_F(SdlHostTest, CaptureReadsTheFrameTopDownAsTheWindowShowsIt)
     ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
     int differing = 0;
     for (int y = 0; y < 432; y++)
-        for (int x = 0; x < 382; x++) {
-            const unsigned char* c = got.At(x, y);
-            const uint8_t* s = shown.At(x, y);
-            differing += c[2] != s[0] || c[1] != s[1] || c[0] != s[2];
-        }
+        for (int x = 0; x < 382; x++)
+            differing += got.At(x, y) != shown.At(x, y);
     EXPECT_EQ(differing, 0);
     host->EndCapture();
 }
@@ -142,25 +112,25 @@ TEST_F(SdlHostTest, CaptureReadsTheFrameTopDownAsTheWindowShowsIt)
 TEST_F(SdlHostTest, ACaptureOfAnotherShapeIsLetterboxedWithGreyBars)
 {
     // 191 x 108 in 382 x 432 is drawn twice the size, 216 high, 108 from the top.
-    Captured got;
-    ASSERT_TRUE(host->BeginCapture(191, 108, Keep(got, 191, 108)));
+    Picture got;
+    ASSERT_TRUE(host->BeginCapture(191, 108, qv::test::KeepCapture(got, 191, 108)));
     const float clear[4] = {1, 1, 1, 1};
     Frame(clear, {}, ImVec2(191, 108));
     ASSERT_EQ(got.w, 191);
-    EXPECT_EQ(got.At(5, 5)[2], 255);     // the bar, top left of the picture
-    EXPECT_EQ(got.At(150, 100)[0], 255); // clear, bottom right
+    EXPECT_EQ(got.At(5, 5).r, 255);     // the bar, top left of the picture
+    EXPECT_EQ(got.At(150, 100).b, 255); // clear, bottom right
     Picture shown;
     ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
-    ExpectRgb(shown.At(190, 50), 31, 31, 33, "bar above");
-    ExpectRgb(shown.At(190, 380), 31, 31, 33, "bar below");
-    ExpectRgb(shown.At(10, 115), 255, 0, 0, "the bar, scaled");
-    ExpectRgb(shown.At(300, 300), 255, 255, 255, "clear, scaled");
+    EXPECT_TRUE(Near(shown.At(190, 50), {31, 31, 33})) << "bar above";
+    EXPECT_TRUE(Near(shown.At(190, 380), {31, 31, 33})) << "bar below";
+    EXPECT_TRUE(Near(shown.At(10, 115), {255, 0, 0})) << "the bar, scaled";
+    EXPECT_TRUE(Near(shown.At(300, 300), {255, 255, 255})) << "clear, scaled";
     host->EndCapture();
 
     // After the capture the window shows frames directly again.
     Frame(clear);
     ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, shown));
-    ExpectRgb(shown.At(190, 50), 255, 255, 255, "no bar once capture ends");
+    EXPECT_TRUE(Near(shown.At(190, 50), {255, 255, 255})) << "no bar once capture ends";
 }
 
 TEST_F(SdlHostTest, ACaptureTooLargeForTheDeviceIsRefused)
@@ -178,21 +148,16 @@ TEST_F(SdlHostTest, TexturesDrawWithTheirFirstRowAtTheTop)
     const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     ImTextureID tex = host->CreateTexture(rgba, 2, 2);
     ASSERT_NE(tex, ImTextureID_Invalid);
-    Captured got;
-    ASSERT_TRUE(host->BeginCapture(382, 432, Keep(got, 382, 432)));
+    Picture got;
+    ASSERT_TRUE(host->BeginCapture(382, 432, qv::test::KeepCapture(got, 382, 432)));
     const float clear[4] = {0, 0, 0, 1};
     Frame(clear, [tex](ImDrawList* list) { list->AddImage(tex, ImVec2(100, 100), ImVec2(180, 180)); });
     host->EndCapture();
     // Filtering blends a little of the neighbours in.
-    auto expect = [&](int x, int y, int r, int g, int b, const char* where) {
-        const unsigned char* p = got.At(x, y);
-        const uint8_t rgb[3] = {p[2], p[1], p[0]};
-        ExpectRgb(rgb, r, g, b, where, 8);
-    };
-    expect(120, 120, 255, 0, 0, "top left");
-    expect(160, 120, 0, 255, 0, "top right");
-    expect(120, 160, 0, 0, 255, "bottom left");
-    expect(160, 160, 255, 255, 255, "bottom right");
+    EXPECT_TRUE(Near(got.At(120, 120), {255, 0, 0}, 8)) << "top left";
+    EXPECT_TRUE(Near(got.At(160, 120), {0, 255, 0}, 8)) << "top right";
+    EXPECT_TRUE(Near(got.At(120, 160), {0, 0, 255}, 8)) << "bottom left";
+    EXPECT_TRUE(Near(got.At(160, 160), {255, 255, 255}, 8)) << "bottom right";
     host->ReleaseTexture(tex);
     host->ReleaseTexture(tex); // a second release is ignored
     EXPECT_EQ(host->CreateTexture(rgba, 0, 2), ImTextureID_Invalid);

@@ -12,8 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -178,14 +176,16 @@ bool ReadWindowPicture(const std::string& display, unsigned long window, Picture
         return false;
     out.w = int(w);
     out.h = int(h);
-    out.rgb.resize(size_t(w) * h * 3);
+    out.pitch = int(w) * 3;
+    out.order = qv::test::Channels::RGB;
+    out.bytes.resize(size_t(w) * h * 3);
     for (uint32_t y = 0; y < h; y++)
         for (uint32_t x = 0; x < w; x++) {
             const auto* p = reinterpret_cast<const uint8_t*>(data.data() + at + size_t(y) * stride + x * 4);
             uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24)
                                         : (uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
             for (int c = 0; c < 3; c++)
-                out.rgb[(size_t(y) * w + x) * 3 + size_t(c)] = uint8_t((v & masks[c]) >> Shift(masks[c]));
+                out.bytes[(size_t(y) * w + x) * 3 + size_t(c)] = uint8_t((v & masks[c]) >> Shift(masks[c]));
         }
     return true;
 }
@@ -272,14 +272,6 @@ Child::~Child()
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace qvtest

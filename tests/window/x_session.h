@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/support.h"
+
 namespace qvtest {
 
 // Xvfb on a free display number, with Mesa's software GL. Ends with the object.
@@ -32,13 +34,8 @@ unsigned long WaitForWindow(const std::string& display, const std::string& title
 // Asks the window to close as a window manager's close button does.
 bool SendClose(const std::string& display, unsigned long window);
 
-struct Picture {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> rgb; // rows top-down
-    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
-};
-// The window's pixels as the X server holds them, through xwd.
+using qv::test::Picture;
+// The window's pixels as the X server holds them (RGB), through xwd.
 bool ReadWindowPicture(const std::string& display, unsigned long window, Picture& out);
 
 // A command's standard output (the shell runs it).
@@ -59,6 +56,5 @@ private:
     int status = -1;
 };
 
-std::string ReadText(const std::string& path);
 
 } // namespace qvtest

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include "tests/support/support.h"
 #include "win_session.h"
 
 namespace fs = std::filesystem;
@@ -21,21 +21,10 @@ protected:
     {
         std::string problem = DisplayProblem();
         ASSERT_TRUE(problem.empty()) << problem;
-        dir = MakeTempFolder(L"qv_program_" + Name());
         program = ThisProgram().parent_path() / fs::path(QV_PROGRAM_FROM_TESTS);
         ASSERT_TRUE(fs::exists(program)) << program.string();
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
-    static std::wstring Name()
-    {
-        std::string n = testing::UnitTest::GetInstance()->current_test_info()->name();
-        return std::wstring(n.begin(), n.end());
-    }
     static fs::path ThisProgram()
     {
         wchar_t buffer[MAX_PATH * 2];
@@ -51,7 +40,7 @@ protected:
         args.push_back(Data().wstring());
         return child.Start(program, args, dir / "output.txt");
     }
-    std::string Output() const { return ReadText(dir / "output.txt"); }
+    std::string Output() const { return qv::test::FileText(dir / "output.txt"); }
 
     // Waits until the window shows a frame drawn through Direct3D: the clear
     // colour of the light or the dark style shows somewhere.
@@ -60,17 +49,19 @@ protected:
         for (int i = 0; i < 200; i++) {
             Picture picture;
             if (ReadClientPicture(window, picture))
-                for (size_t p = 0; p < picture.bgra.size(); p += 4) {
-                    const uint8_t* c = &picture.bgra[p];
-                    if (c[0] == c[1] && c[1] == c[2] && (c[0] == 32 || c[0] == 243))
-                        return true;
-                }
+                for (int y = 0; y < picture.h; y++)
+                    for (int x = 0; x < picture.w; x++) {
+                        const qv::test::Rgb c = picture.At(x, y);
+                        if (c.r == c.g && c.g == c.b && (c.r == 32 || c.r == 243))
+                            return true;
+                    }
             PumpMessages(50);
         }
         return false;
     }
 
-    fs::path dir;
+    qv::test::TempFolder folder{"qv_program"};
+    const fs::path& dir = folder.Path();
     fs::path program;
 };
 
@@ -111,7 +102,7 @@ TEST_F(ProgramTest, OpensTheSignInWindowDrawsAndEndsCleanlyWhenClosed)
 
     ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(quorvale.Wait(60), 0) << Output();
-    std::string settings = ReadText(Data() / "Settings" / "settings.ini");
+    std::string settings = qv::test::FileText(Data() / "Settings" / "settings.ini");
     EXPECT_NE(settings.find("layout_version=3"), std::string::npos) << settings;
     // The sign-in window's placement is never kept.
     EXPECT_EQ(settings.find("window_w=382"), std::string::npos) << settings;
@@ -143,7 +134,7 @@ TEST_F(ProgramTest, ALeftOverCopyFromAnUpdateIsDeletedOnStart)
     fs::path copy = dir / "quorvale.exe";
     fs::copy_file(program, copy);
     fs::copy_file(program.parent_path() / "fontawesome-webfont.ttf", dir / "fontawesome-webfont.ttf");
-    std::ofstream(dir / "quorvale.exe.old") << "old";
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "quorvale.exe.old", "old"));
     program = copy;
 
     Child quorvale;

@@ -7,13 +7,19 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 #include "imgui.h"
 #include "platform/main_window.h"
+#include "tests/support/host_frame.h"
+#include "tests/support/support.h"
+#include "tests/support/ui_context.h"
 #include "win_session.h"
 
 using namespace qvtest;
+using qv::test::Near;
+using qv::test::Rgb;
 
 namespace {
 
@@ -29,8 +35,7 @@ protected:
         host = qv::MakeMainWindow();
         ASSERT_TRUE(host->Open(382, 432, kTitle));
         ASSERT_TRUE(host->StartGraphics());
-        ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
+        ui.emplace();
         ASSERT_TRUE(host->InitBackends());
         host->Show(false);
         window = WaitForTopWindow(kClass, L"host test", 10);
@@ -43,33 +48,22 @@ protected:
     }
     void TearDown() override
     {
-        if (ImGui::GetCurrentContext()) {
+        if (ui) {
             host->ShutdownBackends();
-            ImGui::DestroyContext();
+            ui.reset();
         }
         if (host)
             host->Close();
     }
 
-    // One frame: a red bar across the top left, and anything else the test draws.
-    // A capture of another size lays the interface out at that size, as a video does.
     void Frame(const float clear[4], const std::function<void(ImDrawList*)>& draw = {}, ImVec2 displaySize = {})
     {
-        host->BeginFrame();
-        if (displaySize.x > 0)
-            ImGui::GetIO().DisplaySize = displaySize;
-        ImGui::NewFrame();
-        ImDrawList* list = ImGui::GetForegroundDrawList();
-        list->AddRectFilled(ImVec2(0, 0), ImVec2(100, 20), IM_COL32(255, 0, 0, 255));
-        if (draw)
-            draw(list);
-        ImGui::Render();
-        host->Present(clear);
+        qv::test::DrawHostFrame(*host, clear, draw, displaySize);
     }
     // Draws the frame until the window shows it, told by one pixel known to
     // change (the desktop may show a flip-model frame only some presents
     // later; Wine does), and returns what the window shows.
-    Picture ShowFrame(const float clear[4], int probeX, int probeY, const uint8_t probeRgb[3],
+    Picture ShowFrame(const float clear[4], int probeX, int probeY, Rgb probe,
         const std::function<void(ImDrawList*)>& draw = {}, ImVec2 displaySize = {})
     {
         Picture p;
@@ -77,44 +71,18 @@ protected:
             Frame(clear, draw, displaySize);
             host->DrainEvents();
             Sleep(30);
-            if (!ReadClientPicture(window, p))
-                continue;
-            const uint8_t* c = p.At(probeX, probeY);
-            if (std::abs(c[2] - probeRgb[0]) <= 2 && std::abs(c[1] - probeRgb[1]) <= 2 && std::abs(c[0] - probeRgb[2]) <= 2)
+            if (ReadClientPicture(window, p) && Near(p.At(probeX, probeY), probe))
                 break;
         }
         return p;
     }
 
     std::unique_ptr<qv::MainWindow> host;
+    std::optional<qv::test::UiContext> ui;
     HWND window = nullptr;
     int clientW = 0;
     int clientH = 0;
 };
-
-struct Captured {
-    int w = 0, h = 0, pitch = 0;
-    std::vector<unsigned char> bgra;
-    const unsigned char* At(int x, int y) const { return &bgra[size_t(y) * size_t(pitch) + size_t(x) * 4]; }
-};
-
-auto Keep(Captured& into, int w, int h)
-{
-    return [&into, w, h](const unsigned char* pixels, int pitch) {
-        into.w = w;
-        into.h = h;
-        into.pitch = pitch;
-        into.bgra.assign(pixels, pixels + size_t(pitch) * size_t(h));
-    };
-}
-
-// p is BGRA.
-void ExpectRgb(const uint8_t* p, int r, int g, int b, const char* where, int tolerance = 2)
-{
-    EXPECT_NEAR(p[2], r, tolerance) << where;
-    EXPECT_NEAR(p[1], g, tolerance) << where;
-    EXPECT_NEAR(p[0], b, tolerance) << where;
-}
 
 } // namespace
 
@@ -155,39 +123,31 @@ TEST_F(Win32HostTest, TitlesAreSetFromUtf8)
 TEST_F(Win32HostTest, PresentsTheDrawDataOverTheClearColour)
 {
     const float clear[4] = {0, 0, 1, 1};
-    const uint8_t blue[3] = {0, 0, 255};
-    Picture shown = ShowFrame(clear, 5, clientH - 5, blue);
+    Picture shown = ShowFrame(clear, 5, clientH - 5, {0, 0, 255});
     ASSERT_EQ(shown.w, clientW);
     ASSERT_EQ(shown.h, clientH);
-    ExpectRgb(shown.At(5, 5), 255, 0, 0, "the bar, top left");
-    ExpectRgb(shown.At(5, clientH - 5), 0, 0, 255, "clear, bottom left");
+    EXPECT_TRUE(Near(shown.At(5, 5), {255, 0, 0})) << "the bar, top left";
+    EXPECT_TRUE(Near(shown.At(5, clientH - 5), {0, 0, 255})) << "clear, bottom left";
 }
 
 TEST_F(Win32HostTest, CaptureReadsTheFrameTopDownAsTheWindowShowsIt)
 {
-    Captured got;
-    ASSERT_TRUE(host->BeginCapture(clientW, clientH, Keep(got, clientW, clientH)));
+    Picture got;
+    ASSERT_TRUE(host->BeginCapture(clientW, clientH, qv::test::KeepCapture(got, clientW, clientH)));
     const float clear[4] = {0, 1, 0, 1};
-    const uint8_t green[3] = {0, 255, 0};
-    Picture shown = ShowFrame(clear, 5, clientH - 5, green);
+    Picture shown = ShowFrame(clear, 5, clientH - 5, {0, 255, 0});
     ASSERT_GE(got.pitch, clientW * 4);
-    ASSERT_EQ(got.bgra.size(), size_t(got.pitch) * size_t(clientH));
-    // BGRA, top row first: the bar is at the top.
-    const unsigned char* bar = got.At(5, 5);
-    EXPECT_EQ(bar[2], 255);
-    EXPECT_EQ(bar[1], 0);
-    EXPECT_EQ(bar[0], 0);
-    EXPECT_EQ(got.At(5, clientH - 5)[1], 255);
+    ASSERT_EQ(got.bytes.size(), size_t(got.pitch) * size_t(clientH));
+    // Top row first: the bar is at the top.
+    EXPECT_EQ(got.At(5, 5), (Rgb{255, 0, 0}));
+    EXPECT_EQ(got.At(5, clientH - 5).g, 255);
 
     // Captured at the window's size it is shown one to one.
     ASSERT_EQ(shown.w, clientW);
     int differing = 0;
     for (int y = 0; y < clientH; y++)
-        for (int x = 0; x < clientW; x++) {
-            const unsigned char* c = got.At(x, y);
-            const uint8_t* s = shown.At(x, y);
-            differing += std::abs(c[0] - s[0]) > 2 || std::abs(c[1] - s[1]) > 2 || std::abs(c[2] - s[2]) > 2;
-        }
+        for (int x = 0; x < clientW; x++)
+            differing += !Near(got.At(x, y), shown.At(x, y));
     EXPECT_EQ(differing, 0);
     host->EndCapture();
 }
@@ -196,28 +156,27 @@ TEST_F(Win32HostTest, ACaptureOfAnotherShapeIsLetterboxedWithGreyBars)
 {
     // Wider than the window: scaled to its width, bars above and below.
     const int w = clientW / 2, h = clientH / 8;
-    Captured got;
-    ASSERT_TRUE(host->BeginCapture(w, h, Keep(got, w, h)));
+    Picture got;
+    ASSERT_TRUE(host->BeginCapture(w, h, qv::test::KeepCapture(got, w, h)));
     const float clear[4] = {1, 1, 1, 1};
     float scale = float(clientW) / float(w);
     float top = (float(clientH) - float(h) * scale) / 2;
-    const uint8_t grey[3] = {31, 31, 33};
+    const Rgb grey{31, 31, 33};
     Picture shown = ShowFrame(clear, clientW / 2, int(top / 2), grey, {}, ImVec2(float(w), float(h)));
     ASSERT_EQ(shown.w, clientW);
     ASSERT_EQ(got.w, w);
-    EXPECT_EQ(got.At(5, 5)[2], 255);           // the bar, top left of the picture
-    EXPECT_EQ(got.At(w - 5, h - 5)[0], 255);   // clear, bottom right
-    ExpectRgb(shown.At(clientW / 2, int(top / 2)), 31, 31, 33, "bar above");
-    ExpectRgb(shown.At(clientW / 2, clientH - int(top / 2)), 31, 31, 33, "bar below");
-    ExpectRgb(shown.At(int(10 * scale), int(top + 5 * scale)), 255, 0, 0, "the bar, scaled");
-    ExpectRgb(shown.At(clientW - 10, int(top + float(h) * scale) - 5), 255, 255, 255, "clear, scaled");
+    EXPECT_EQ(got.At(5, 5).r, 255);         // the bar, top left of the picture
+    EXPECT_EQ(got.At(w - 5, h - 5).b, 255); // clear, bottom right
+    EXPECT_TRUE(Near(shown.At(clientW / 2, int(top / 2)), grey)) << "bar above";
+    EXPECT_TRUE(Near(shown.At(clientW / 2, clientH - int(top / 2)), grey)) << "bar below";
+    EXPECT_TRUE(Near(shown.At(int(10 * scale), int(top + 5 * scale)), {255, 0, 0})) << "the bar, scaled";
+    EXPECT_TRUE(Near(shown.At(clientW - 10, int(top + float(h) * scale) - 5), {255, 255, 255})) << "clear, scaled";
     host->EndCapture();
 
     // After the capture the window shows frames directly again.
-    const uint8_t white[3] = {255, 255, 255};
-    shown = ShowFrame(clear, clientW / 2, int(top / 2), white);
+    shown = ShowFrame(clear, clientW / 2, int(top / 2), {255, 255, 255});
     ASSERT_EQ(shown.w, clientW);
-    ExpectRgb(shown.At(clientW / 2, int(top / 2)), 255, 255, 255, "no bar once capture ends");
+    EXPECT_TRUE(Near(shown.At(clientW / 2, int(top / 2)), {255, 255, 255})) << "no bar once capture ends";
 }
 
 TEST_F(Win32HostTest, ACaptureTooLargeForTheDeviceIsRefused)
@@ -235,17 +194,16 @@ TEST_F(Win32HostTest, TexturesDrawWithTheirFirstRowAtTheTop)
     const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     ImTextureID tex = host->CreateTexture(rgba, 2, 2);
     ASSERT_NE(tex, ImTextureID_Invalid);
-    Captured got;
-    ASSERT_TRUE(host->BeginCapture(clientW, clientH, Keep(got, clientW, clientH)));
+    Picture got;
+    ASSERT_TRUE(host->BeginCapture(clientW, clientH, qv::test::KeepCapture(got, clientW, clientH)));
     const float clear[4] = {0, 0, 0, 1};
     Frame(clear, [tex](ImDrawList* list) { list->AddImage(tex, ImVec2(100, 100), ImVec2(180, 180)); });
     host->EndCapture();
     // Filtering blends a little of the neighbours in.
-    auto expect = [&](int x, int y, int r, int g, int b, const char* where) { ExpectRgb(got.At(x, y), r, g, b, where, 8); };
-    expect(120, 120, 255, 0, 0, "top left");
-    expect(160, 120, 0, 255, 0, "top right");
-    expect(120, 160, 0, 0, 255, "bottom left");
-    expect(160, 160, 255, 255, 255, "bottom right");
+    EXPECT_TRUE(Near(got.At(120, 120), {255, 0, 0}, 8)) << "top left";
+    EXPECT_TRUE(Near(got.At(160, 120), {0, 255, 0}, 8)) << "top right";
+    EXPECT_TRUE(Near(got.At(120, 160), {0, 0, 255}, 8)) << "bottom left";
+    EXPECT_TRUE(Near(got.At(160, 160), {255, 255, 255}, 8)) << "bottom right";
     host->ReleaseTexture(tex);
     host->ReleaseTexture(tex); // a second release is ignored
     EXPECT_EQ(host->CreateTexture(rgba, 0, 2), ImTextureID_Invalid);
@@ -436,14 +394,14 @@ TEST_F(Win32HostTest, APlayingTutorialTakesTheMouseAndKeysFromTheInterface)
 {
     bool takenOver = true;
     struct Input {
-        int kind;
+        qv::TakenInput kind;
         float x, y;
         int key;
     };
     std::vector<Input> inputs;
     qv::WindowCallbacks callbacks;
     callbacks.inputTakenOver = [&] { return takenOver; };
-    callbacks.takenInput = [&](int kind, float x, float y, int key) { inputs.push_back({kind, x, y, key}); };
+    callbacks.takenInput = [&](qv::TakenInput kind, float x, float y, int key) { inputs.push_back({kind, x, y, key}); };
     host->SetCallbacks(callbacks);
 
     SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
@@ -452,11 +410,11 @@ TEST_F(Win32HostTest, APlayingTutorialTakesTheMouseAndKeysFromTheInterface)
     EXPECT_EQ(SendMessageW(window, WM_CHAR, 'a', 0), 0);
     EXPECT_EQ(SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
     ASSERT_EQ(inputs.size(), 3u);
-    EXPECT_EQ(inputs[0].kind, 0);
+    EXPECT_EQ(inputs[0].kind, qv::TakenInput::MouseMove);
     EXPECT_EQ(inputs[0].x, 30);
     EXPECT_EQ(inputs[0].y, 40);
-    EXPECT_EQ(inputs[1].kind, 1);
-    EXPECT_EQ(inputs[2].kind, 2);
+    EXPECT_EQ(inputs[1].kind, qv::TakenInput::OtherMouse);
+    EXPECT_EQ(inputs[2].kind, qv::TakenInput::Key);
     EXPECT_EQ(inputs[2].key, 'A');
     // The interface saw none of it.
     host->BeginFrame();

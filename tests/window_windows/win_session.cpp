@@ -1,9 +1,6 @@
 #include "win_session.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 #include <thread>
 
 namespace qvtest {
@@ -87,8 +84,10 @@ bool ReadClientPicture(HWND hwnd, Picture& out)
         if (ok) {
             out.w = w;
             out.h = h;
+            out.pitch = w * 4;
+            out.order = qv::test::Channels::BGRA;
             auto* p = static_cast<const uint8_t*>(bits);
-            out.bgra.assign(p, p + size_t(w) * size_t(h) * 4);
+            out.bytes.assign(p, p + size_t(w) * size_t(h) * 4);
         }
         SelectObject(memory, old);
     }
@@ -168,26 +167,6 @@ Child::~Child()
 {
     if (info.hProcess)
         Wait(0);
-}
-
-std::filesystem::path MakeTempFolder(const std::wstring& name)
-{
-    wchar_t buffer[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-    std::filesystem::path folder = std::filesystem::path(std::wstring(buffer, n))
-        / (name + L"_" + std::to_wstring(GetCurrentProcessId()));
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder, ec);
-    return folder;
-}
-
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace qvtest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/support.h"
+
 namespace qvtest {
 
 // Under Wine windows need an X display; empty when there is one (or no Wine),
@@ -20,13 +22,8 @@ HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, 
 // Dispatches this thread's messages for about ms milliseconds.
 void PumpMessages(int ms);
 
-struct Picture {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> bgra; // rows top-down
-    const uint8_t* At(int x, int y) const { return &bgra[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
-};
-// The window's client area as the desktop shows it (nothing may cover it).
+using qv::test::Picture;
+// The window's client area as the desktop shows it (BGRA; nothing may cover it).
 bool ReadClientPicture(HWND hwnd, Picture& out);
 
 // A started program with its own console streams sent to a file.
@@ -46,8 +43,5 @@ private:
     PROCESS_INFORMATION info{};
 };
 
-// A fresh empty folder under the system's temporary folder.
-std::filesystem::path MakeTempFolder(const std::wstring& name);
-std::string ReadText(const std::filesystem::path& path);
 
 } // namespace qvtest

@@ -1,4 +1,5 @@
-// The bridge state shared with the loopback server's threads.
+// The bridge's state as the application object holds it, shared with the
+// loopback server's threads: the App side of the bridge.
 #pragma once
 #include <future>
 #include <memory>

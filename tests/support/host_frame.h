@@ -1,0 +1,17 @@
+// One frame on a real window host, as the host tests of both targets draw
+// it: a red bar 100 x 20 at the top left, and whatever the test adds.
+#pragma once
+#include <functional>
+
+#include "imgui.h"
+#include "platform/host.h"
+
+namespace qv::test {
+
+// Runs one UI frame on host over the clear colour (r, g, b, a in 0..1).
+// displaySize, when given, lays the interface out at that size, as a video
+// capture of another size does.
+void DrawHostFrame(Host& host, const float clear[4], const std::function<void(ImDrawList*)>& draw = {},
+    ImVec2 displaySize = {});
+
+} // namespace qv::test
