@@ -120,6 +120,7 @@ bool FileChooser::Open(const fs::path& folder)
     entries_ = std::move(listed);
     selected_ = -1;
     message.clear();
+    focusName = true;
     return true;
 }
 
@@ -226,6 +227,7 @@ void FileChooser::Accept()
 void FileChooser::Answer(bool replace)
 {
     question.clear();
+    focusName = true;
     if (replace)
         Finish(replacing_);
     replacing_.clear();

@@ -62,6 +62,9 @@ public:
     std::string name;     // the name field, UTF-8
     std::string message;  // why the last choice was refused, for the user
     std::string question; // the overwrite question waiting for an answer
+    // The name field takes the keyboard on the next frame: set on opening a
+    // folder and on answering the question, so typing goes on there.
+    bool focusName = true;
 
     // Lists folder, which becomes the current one; false, with the message
     // set, when it can't be read.

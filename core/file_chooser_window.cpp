@@ -173,8 +173,10 @@ void DrawFileChooser(FileChooser& chooser)
     ImGui::TextUnformatted(request.mode == ChooserMode::Folder ? "Folder:" : "File name:");
     ImGui::SameLine(labelWidth);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::IsWindowAppearing())
+    if (chooser.focusName && !asking) {
         ImGui::SetKeyboardFocusHere();
+        chooser.focusName = false;
+    }
     bool entered = ImGui::InputText("##name", &chooser.name, ImGuiInputTextFlags_EnterReturnsTrue);
     if (entered)
         ImGui::SetKeyboardFocusHere(-1); // typing can go on after a refusal

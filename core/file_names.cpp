@@ -43,6 +43,17 @@ std::string ExtensionPattern(const std::vector<std::string>& extensions)
     return pattern;
 }
 
+std::string AnyCaseGlob(std::string_view extension)
+{
+    std::string glob = "*.";
+    for (char c : extension) {
+        char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        glob += lower == upper ? std::string(1, c) : std::string("[") + lower + upper + "]";
+    }
+    return glob;
+}
+
 bool HasExtension(std::string_view name, const std::vector<std::string>& extensions)
 {
     std::string lower = ToLower(std::string(name));

@@ -20,6 +20,10 @@ std::vector<std::string> SplitExtensions(std::string_view extensions);
 // The filter pattern: "*.pdf;*.png".
 std::string ExtensionPattern(const std::vector<std::string>& extensions);
 
+// The pattern for extension in any case, "*.[pP][dD][fF]", for the
+// desktops whose patterns heed case (a camera's PHOTO.JPG is a jpg too).
+std::string AnyCaseGlob(std::string_view extension);
+
 // True when name ends in a dot and one of extensions, in any case.
 bool HasExtension(std::string_view name, const std::vector<std::string>& extensions);
 
