@@ -152,9 +152,9 @@ protected:
         return r;
     }
 
-    // Runs the chooser from inside a frame of the caller's context, in the
+    // Runs a dialog from inside a frame of the caller's context, in the
     // middle of a window, as a button's handler would.
-    std::string Choose(const ChooserRequest& request)
+    void InsideAFrame(const std::function<void()>& dialog)
     {
         host.BeginFrame();
         ImGui::NewFrame();
@@ -162,7 +162,7 @@ protected:
         ImGui::Button("Export...");
         ImGuiContext* outer = ImGui::GetCurrentContext();
         scripted = true;
-        std::string chosen = qv::platform::RunOwnFileChooser(request);
+        dialog();
         scripted = false;
         EXPECT_EQ(ImGui::GetCurrentContext(), outer);
         EXPECT_STREQ(ImGui::GetCurrentWindow()->Name, "Caller"); // its frame goes on as it was
@@ -170,6 +170,11 @@ protected:
         ImGui::Render();
         const float clear[4] = {0, 0, 0, 1};
         host.Present(clear);
+    }
+    std::string Choose(const ChooserRequest& request)
+    {
+        std::string chosen;
+        InsideAFrame([&] { chosen = qv::platform::RunOwnFileChooser(request); });
         return chosen;
     }
 
@@ -250,6 +255,18 @@ TEST_F(OwnChooser, ClosingTheWindowCancelsAndTheCloseIsPassedOn)
     script.Then([this](ImGuiIO&) { host.Queue(qv::HeadlessHost::Event::Close); });
     EXPECT_EQ(Choose(Request(ChooserMode::Open, {"txt"})), "");
     EXPECT_TRUE(host.DrainEvents().quit);
+}
+
+TEST_F(OwnChooser, TheQuestionAloneTakesYesAndNo)
+{
+    const std::string question = "old.txt already exists.\nDo you want to replace it?";
+    bool shown = false;
+    script.Check([&] { shown = ShownWindow("###qv_chooser_question") != nullptr; });
+    script.Press(ImGuiKey_Y);
+    InsideAFrame([&] { EXPECT_TRUE(qv::platform::AskToReplace(question)); });
+    EXPECT_TRUE(shown);
+    script.Press(ImGuiKey_N);
+    InsideAFrame([&] { EXPECT_FALSE(qv::platform::AskToReplace(question)); });
 }
 
 TEST(OwnChooserWithoutWindow, ChoosesNothing)
