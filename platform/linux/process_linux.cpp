@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/process_wait.h"
 
 namespace qv::platform {
 
@@ -156,24 +157,6 @@ int ExitCode(int status)
     return -1;
 }
 
-// True once pid has ended and been collected into status, within timeoutMs.
-bool WaitForChild(pid_t pid, int pidfd, int timeoutMs, int& status)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return true;
-        if (done < 0 && errno != EINTR)
-            return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{pidfd, POLLIN, 0};
-        poll(&p, pidfd >= 0 ? 1 : 0, int(std::min<long long>(left.count(), 10)));
-    }
-}
-
 } // namespace
 
 int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -202,8 +185,8 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
     }
     int readFd = pipeFds[0];
     fcntl(readFd, F_SETFL, fcntl(readFd, F_GETFL) | O_NONBLOCK);
-    // Readable when the child ends; without it (an old kernel) the loop
-    // looks every 50 ms.
+    // Readable the moment the child ends, so the end isn't noticed up to
+    // 50 ms late; an old kernel has none, and the loop then just looks.
     int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
     auto start = std::chrono::steady_clock::now();
 
@@ -223,7 +206,7 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
             std::chrono::steady_clock::now() - start).count();
         if (ran > timeLimitMs) {
             kill(-pid, SIGKILL);
-            if (!WaitForChild(pid, pidfd, kStopWaitMs, status))
+            if (!WaitForProcessEnd(pid, kStopWaitMs) || waitpid(pid, &status, 0) != pid)
                 ReapLater(pid);
             stopped = true;
             break;

@@ -32,6 +32,21 @@ std::wstring FilterList(std::initializer_list<std::pair<std::wstring, std::wstri
     return list;
 }
 
+// The dialog's description; it points into caption, filter and name, which
+// must outlive it. The file name goes to (and comes back in) name.
+OPENFILENAMEW Describe(const std::wstring& caption, const std::wstring& filter, std::wstring& name, DWORD flags)
+{
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetActiveWindow();
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = DWORD(name.size());
+    ofn.lpstrTitle = caption.c_str();
+    ofn.Flags = flags | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    return ofn;
+}
+
 } // namespace
 
 std::string SaveFileDialog(const std::string& title, const std::string& suggestedName, const std::string& filterLabel,
@@ -43,16 +58,8 @@ std::string SaveFileDialog(const std::string& title, const std::string& suggeste
     std::wstring ext = ToWide(extension);
     std::wstring filter = FilterList({{ToWide(filterLabel) + L" (*." + ext + L")", L"*." + ext}});
     std::wstring caption = ToWide(title);
-
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetActiveWindow();
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = name.data();
-    ofn.nMaxFile = DWORD(kNameUnits);
-    ofn.lpstrTitle = caption.c_str();
+    OPENFILENAMEW ofn = Describe(caption, filter, name, OFN_OVERWRITEPROMPT);
     ofn.lpstrDefExt = ext.c_str();
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
     if (!GetSaveFileNameW(&ofn))
         return {};
     return ToUtf8(name.c_str());
@@ -65,15 +72,7 @@ std::string OpenFileDialog(const std::string& title, const std::string& filterLa
         {L"All files (*.*)", L"*.*"}});
     std::wstring name(kNameUnits, L'\0');
     std::wstring caption = ToWide(title);
-
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetActiveWindow();
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = name.data();
-    ofn.nMaxFile = DWORD(kNameUnits);
-    ofn.lpstrTitle = caption.c_str();
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    OPENFILENAMEW ofn = Describe(caption, filter, name, OFN_FILEMUSTEXIST);
     if (!GetOpenFileNameW(&ofn))
         return {};
     return ToUtf8(name.c_str());
