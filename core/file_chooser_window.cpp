@@ -149,6 +149,7 @@ void DrawFileChooser(FileChooser& chooser)
     if (!window)
         return;
     bool asking = !chooser.question.empty();
+    bool popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 
     if (ImGui::Button("Up"))
         chooser.Up();
@@ -185,7 +186,9 @@ void DrawFileChooser(FileChooser& chooser)
     ImGui::TextUnformatted(request.mode == ChooserMode::Folder ? "" : "Type:");
     ImGui::SameLine(labelWidth);
     const char* action = ActionLabel(request.mode);
-    float buttons = RowWidth(ButtonWidth(action, ImGui::GetFontSize() * 6) + ButtonWidth("Cancel", ImGui::GetFontSize() * 6), 2);
+    float actionWidth = ButtonWidth(action, ImGui::GetFontSize() * 6);
+    float cancelWidth = ButtonWidth("Cancel", ImGui::GetFontSize() * 6);
+    float buttons = RowWidth(actionWidth + cancelWidth, 2);
     if (request.mode != ChooserMode::Folder) {
         std::string own = request.filterLabel + " (" + ExtensionPattern(request.extensions) + ")";
         const char* all = "All files (*.*)";
@@ -200,10 +203,11 @@ void DrawFileChooser(FileChooser& chooser)
         ImGui::SameLine();
     }
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - buttons);
-    bool accept = ImGui::Button(action, ImVec2(ButtonWidth(action, ImGui::GetFontSize() * 6), 0));
+    bool accept = ImGui::Button(action, ImVec2(actionWidth, 0));
     ImGui::SameLine();
-    bool cancel = ImGui::Button("Cancel", ImVec2(ButtonWidth("Cancel", ImGui::GetFontSize() * 6), 0));
-    if (!asking && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    bool cancel = ImGui::Button("Cancel", ImVec2(cancelWidth, 0));
+    // Escape closes an open list (the file types) before the chooser.
+    if (!asking && !popupOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         cancel = true;
 
     if (cancel)

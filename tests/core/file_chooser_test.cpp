@@ -147,7 +147,7 @@ TEST_F(Chooser, SavingAddsTheExtensionAndAsksBeforeReplacing)
 TEST_F(Chooser, SavingRefusesNamesThatCantBeFiles)
 {
     FileChooser chooser(Request(ChooserMode::Save, {"pdf"}));
-    chooser.name = "a:b";
+    chooser.name = "why?";
     chooser.Accept();
     EXPECT_EQ(chooser.message, "A file name can't hold any of these characters: \\ / : * ? \" < > |");
     chooser.name = "missing/report";
