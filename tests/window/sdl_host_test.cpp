@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 #include "imgui.h"
+#include "platform/key_state.h"
 #include "platform/main_window.h"
 #include "platform/modal_frames.h"
 #include "platform/own_file_chooser.h"
@@ -334,4 +335,22 @@ TEST_F(SdlHostTest, TheOwnFileChooserDrawsOverTheWindowAndAWindowCloseCancelsIt)
     ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, after));
     ExpectRgb(after.At(5, 5), 255, 0, 0, "the bar, top left");
     ExpectRgb(after.At(200, 300), 0, 255, 0, "clear, middle");
+}
+
+// Scripts read keys only while the program's window has the keyboard.
+TEST_F(SdlHostTest, KeysReadAsDownOnlyWhileOurWindowHasTheKeyboard)
+{
+    auto pump = [&] {
+        for (int i = 0; i < 20; i++) {
+            host->DrainEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    ASSERT_TRUE(SendKey(screen->Display(), window, 'q', true));
+    pump();
+    EXPECT_TRUE(qv::platform::KeyDownInOwnWindow('Q'));
+    EXPECT_FALSE(qv::platform::KeyDownInOwnWindow('W'));
+    ASSERT_TRUE(SendKey(screen->Display(), window, 'q', false));
+    pump();
+    EXPECT_FALSE(qv::platform::KeyDownInOwnWindow('Q'));
 }
