@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
+#include "platform/modal_frames.h"
 #include "platform/process_wait.h"
 
 namespace qv {
@@ -161,7 +162,10 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
         platform::ShowErrorBox(kProductDisplayName, window.GraphicsFailedMessage());
         return 1;
     }
+    // The program's own dialogs draw in this window.
+    platform::SetModalWindow(&window);
     if (!app.Init(&window)) {
+        platform::SetModalWindow(nullptr);
         platform::ShowErrorBox(kProductDisplayName, "The user interface couldn't start.");
         return 1;
     }
@@ -176,6 +180,7 @@ int EndProgram(App& app, MainWindow& window)
 {
     appRunning = false;
     app.Shutdown();
+    platform::SetModalWindow(nullptr);
     window.Close();
     return 0;
 }

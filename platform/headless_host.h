@@ -46,6 +46,7 @@ public:
     bool Open(int w, int h, const std::string& windowTitle) override;
     bool StartGraphics() override { return true; }
     void SetCallbacks(WindowCallbacks c) override { callbacks = std::move(c); }
+    const WindowCallbacks& Callbacks() const override { return callbacks; }
     void Show(bool maximised) override { shown = true; this->maximised = maximised; }
     bool IsMaximised() override { return maximised; }
     HostRect NormalRect() override { return size; }

@@ -46,6 +46,8 @@ public:
     // software one). False when neither starts.
     virtual bool StartGraphics() = 0;
     virtual void SetCallbacks(WindowCallbacks callbacks) = 0;
+    // The callbacks in force, so that a modal loop can put its own in for a while.
+    virtual const WindowCallbacks& Callbacks() const = 0;
     virtual void Show(bool maximised) = 0;
     virtual bool IsMaximised() = 0;
     // The window's normal (not maximised) rectangle, for saving.

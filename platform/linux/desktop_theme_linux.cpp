@@ -3,92 +3,34 @@
 // all read as "no preference".
 #include "platform/desktop_theme.h"
 
-#include <dbus/dbus.h>
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string>
+
+#include "platform/linux/session_bus.h"
 
 namespace qv::platform {
 namespace {
 
 constexpr int kTimeoutMs = 300; // the style waits for this on the UI thread
 
-// The bus address from the environment; never one that would start a bus.
-std::string SessionBusAddress()
+// Calls the settings portal's method with (namespace, key); the reply or
+// null. unknownMethod tells a portal without that method from other failures.
+DBusMessage* CallSettings(SessionBus& bus, const char* method, const char* nameSpace, const char* key,
+    bool* unknownMethod = nullptr)
 {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-        return address;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        std::string socket = std::string(runtime) + "/bus";
-        struct stat st {};
-        if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
-            char* escaped = dbus_address_escape_value(socket.c_str());
-            std::string address = escaped ? "unix:path=" + std::string(escaped) : std::string();
-            dbus_free(escaped);
-            return address;
-        }
-    }
-    return {};
+    DBusMessage* call = dbus_message_new_method_call("org.freedesktop.portal.Desktop",
+        "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", method);
+    if (!call)
+        return nullptr;
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &nameSpace, DBUS_TYPE_STRING, &key, DBUS_TYPE_INVALID);
+    std::string error;
+    DBusMessage* reply = bus.Call(call, kTimeoutMs, &error);
+    dbus_message_unref(call);
+    if (unknownMethod)
+        *unknownMethod = error == DBUS_ERROR_UNKNOWN_METHOD;
+    return reply;
 }
-
-// A private connection, so nothing else in the process shares its state.
-class SessionBus {
-public:
-    SessionBus()
-    {
-        std::string address = SessionBusAddress();
-        if (address.empty())
-            return;
-        DBusError error;
-        dbus_error_init(&error);
-        bus_ = dbus_connection_open_private(address.c_str(), &error);
-        if (bus_) {
-            dbus_connection_set_exit_on_disconnect(bus_, FALSE);
-            if (!dbus_bus_register(bus_, &error)) {
-                dbus_connection_close(bus_);
-                dbus_connection_unref(bus_);
-                bus_ = nullptr;
-            }
-        }
-        dbus_error_free(&error);
-    }
-    ~SessionBus()
-    {
-        if (bus_) {
-            dbus_connection_close(bus_);
-            dbus_connection_unref(bus_);
-        }
-    }
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
-
-    // Calls the portal's method with (namespace, key); the reply or null.
-    // unknownMethod tells a portal without that method from other failures.
-    DBusMessage* Call(const char* method, const char* nameSpace, const char* key, bool* unknownMethod = nullptr)
-    {
-        if (!bus_)
-            return nullptr;
-        DBusMessage* call = dbus_message_new_method_call("org.freedesktop.portal.Desktop",
-            "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", method);
-        if (!call)
-            return nullptr;
-        dbus_message_append_args(call, DBUS_TYPE_STRING, &nameSpace, DBUS_TYPE_STRING, &key, DBUS_TYPE_INVALID);
-        DBusError error;
-        dbus_error_init(&error);
-        DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus_, call, kTimeoutMs, &error);
-        dbus_message_unref(call);
-        if (unknownMethod)
-            *unknownMethod = dbus_error_has_name(&error, DBUS_ERROR_UNKNOWN_METHOD);
-        dbus_error_free(&error);
-        return reply;
-    }
-
-private:
-    DBusConnection* bus_ = nullptr;
-};
 
 // Hands the setting's value, out of its variants, to read. ReadOne is the
 // portal's current method; older portals have only Read, whose answer is
@@ -97,9 +39,9 @@ bool ReadSetting(const char* key, const std::function<bool(DBusMessageIter&)>& r
 {
     SessionBus bus;
     bool unknownMethod = false;
-    DBusMessage* reply = bus.Call("ReadOne", "org.freedesktop.appearance", key, &unknownMethod);
+    DBusMessage* reply = CallSettings(bus, "ReadOne", "org.freedesktop.appearance", key, &unknownMethod);
     if (!reply && unknownMethod) // a timeout isn't worth waiting for twice
-        reply = bus.Call("Read", "org.freedesktop.appearance", key);
+        reply = CallSettings(bus, "Read", "org.freedesktop.appearance", key);
     if (!reply)
         return false;
     bool ok = false;

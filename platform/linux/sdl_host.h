@@ -47,6 +47,7 @@ public:
     bool Open(int w, int h, const std::string& title) override;
     bool StartGraphics() override;
     void SetCallbacks(WindowCallbacks c) override { callbacks = std::move(c); }
+    const WindowCallbacks& Callbacks() const override { return callbacks; }
     void Show(bool maximised) override;
     bool IsMaximised() override;
     HostRect NormalRect() override;
@@ -62,6 +63,7 @@ private:
     enum WakeCode { WakeOnly = 0, CloseAsked = 1 };
 
     bool MakeWindow(const HostRect& rect);
+    static bool BackendsStarted();
     void HandleEvent(const SDL_Event& e, DrainResult& result);
     void HandleClose(DrainResult& result);
     void DeliverDrop();
@@ -81,7 +83,6 @@ private:
     WindowCallbacks callbacks;
     std::string title;
     bool sdlStarted = false;
-    bool backendsStarted = false;
     bool closed = false;      // the close was accepted; the window is gone from view
     bool dropping = false;
     SDL_Event held{};         // the event a wait took off the queue

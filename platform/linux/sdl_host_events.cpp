@@ -63,7 +63,7 @@ DrainResult SdlHost::DrainEvents()
 
 void SdlHost::HandleEvent(const SDL_Event& e, DrainResult& result)
 {
-    if (backendsStarted)
+    if (BackendsStarted())
         ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == wakeEvent.load() && e.type != 0) {
         if (e.user.code == CloseAsked)

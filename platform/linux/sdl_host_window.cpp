@@ -113,17 +113,22 @@ bool SdlHost::InitBackends()
         ImGui_ImplSDL2_Shutdown();
         return false;
     }
-    backendsStarted = true;
     return true;
+}
+
+// The backends belong to the current UI context: a modal loop starts a
+// second pair for its own context while the first stays.
+bool SdlHost::BackendsStarted()
+{
+    return ImGui::GetCurrentContext() && ImGui::GetIO().BackendPlatformUserData;
 }
 
 void SdlHost::ShutdownBackends()
 {
-    if (!backendsStarted)
+    if (!BackendsStarted())
         return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
-    backendsStarted = false;
 }
 
 void SdlHost::BeginFrame()

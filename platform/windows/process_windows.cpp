@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "platform/text.h"
 
 namespace qv::platform {
@@ -45,6 +47,110 @@ std::string EnvironmentVariable(const char* name)
         }
         value.resize(n); // n is the size needed, its NUL included
     }
+}
+
+namespace {
+
+constexpr const char* kNotStarted = "The program couldn't be started.";
+constexpr const char* kTookTooLong = "The program took too long and was stopped.";
+
+// The quoted program, then a blank and each quoted argument.
+std::wstring CommandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    std::wstring line = QuoteArgument(program.wstring());
+    for (const std::string& argument : arguments)
+        line += L" " + QuoteArgument(ToWide(argument));
+    return line;
+}
+
+// Appends what the pipe holds, at most 4096 bytes a read, while the output
+// is under the limit; what comes after the limit is read and dropped.
+void DrainPipe(HANDLE pipe, std::string& output)
+{
+    char block[4096];
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0)
+            return;
+        DWORD got = 0;
+        if (!::ReadFile(pipe, block, std::min<DWORD>(waiting, sizeof block), &got, nullptr) || got == 0)
+            return;
+        if (output.size() < kRunOutputLimit)
+            output.append(block, got);
+    }
+}
+
+} // namespace
+
+int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+    std::string& output, std::string& error, int timeLimitMs)
+{
+    output.clear();
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        error = kNotStarted;
+        return -1;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    std::wstring line = CommandLine(program, arguments);
+    std::wstring folder = program.parent_path().wstring();
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+            nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+        error = "The program couldn't be started (error " + std::to_string(GetLastError()) + ").";
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return -1;
+    }
+    CloseHandle(writeEnd);
+    ULONGLONG start = GetTickCount64();
+
+    bool stopped = false;
+    for (;;) {
+        DrainPipe(readEnd, output);
+        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) {
+            DrainPipe(readEnd, output);
+            break;
+        }
+        if (GetTickCount64() - start > ULONGLONG(timeLimitMs)) {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 2000);
+            stopped = true;
+            break;
+        }
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(readEnd);
+    if (stopped) {
+        error = kTookTooLong;
+        return -1;
+    }
+    return int(code);
+}
+
+bool StartProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = CommandLine(program, arguments);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            &startup, &process))
+        return false;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return true;
 }
 
 } // namespace qv::platform

@@ -51,6 +51,7 @@ public:
     bool Open(int w, int h, const std::string& title) override;
     bool StartGraphics() override;
     void SetCallbacks(WindowCallbacks c) override { callbacks = std::move(c); }
+    const WindowCallbacks& Callbacks() const override { return callbacks; }
     void Show(bool maximised) override;
     bool IsMaximised() override;
     HostRect NormalRect() override;

@@ -1,11 +1,17 @@
 // The window host in this process, on a virtual X screen: what it presents,
 // what frame capture reads back, textures, waking and closing.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
 #include "imgui.h"
+#include "platform/key_state.h"
 #include "platform/main_window.h"
+#include "platform/modal_frames.h"
+#include "platform/own_file_chooser.h"
 #include "tests/support/host_frame.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_context.h"
@@ -237,4 +243,78 @@ TEST_F(SdlHostTest, RestoreRectFallsBackWhenTheSavedOneIsOffEveryScreen)
     EXPECT_EQ(host->RestoreRect(), fallback);
     saved.rect = {100, 50, 0, 700};
     EXPECT_EQ(host->RestoreRect(), fallback);
+}
+
+// The program's own file chooser runs frames of its own context on this
+// window, with the backends started a second time for it; a real close from
+// the window manager cancels it and reaches the application afterwards.
+TEST_F(SdlHostTest, TheOwnFileChooserDrawsOverTheWindowAndAWindowCloseCancelsIt)
+{
+    const float green[4] = {0, 1, 0, 1};
+    Frame(green);
+    qv::platform::SetModalWindow(host.get());
+    bool closeReached = false;
+    qv::WindowCallbacks callbacks;
+    callbacks.closeRequested = [&] {
+        closeReached = true;
+        return false;
+    };
+    host->SetCallbacks(callbacks);
+
+    // The chooser's active title bar, near the top left, shows it is up.
+    ImVec4 title = ImGui::GetStyle().Colors[ImGuiCol_TitleBgActive];
+    std::atomic<bool> shown{false};
+    std::thread user([&] {
+        for (int i = 0; i < 200 && !shown; i++) {
+            Picture now;
+            if (ReadWindowPicture(screen->Display(), window, now) && now.w > 60) {
+                shown = bool(Near(now.At(60, 20), {int(title.x * 255), int(title.y * 255), int(title.z * 255)}, 7));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        SendClose(screen->Display(), window);
+    });
+
+    host->BeginFrame();
+    ImGui::NewFrame();
+    qv::ui::ChooserRequest request;
+    request.mode = qv::ui::ChooserMode::Open;
+    request.title = "Choose a file";
+    request.folder = "/";
+    std::string chosen = qv::platform::RunOwnFileChooser(request);
+    ImGui::Render();
+    host->Present(green);
+    user.join();
+    qv::platform::SetModalWindow(nullptr);
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(chosen, "");
+    EXPECT_FALSE(closeReached); // not while the chooser ran
+    host->DrainEvents();
+    EXPECT_TRUE(closeReached);
+
+    // The main context still draws.
+    Frame(green);
+    Picture after;
+    ASSERT_TRUE(ReadWindowPicture(screen->Display(), window, after));
+    EXPECT_TRUE(Near(after.At(5, 5), {255, 0, 0})) << "the bar, top left";
+    EXPECT_TRUE(Near(after.At(200, 300), {0, 255, 0})) << "clear, middle";
+}
+
+// Scripts read keys only while the program's window has the keyboard.
+TEST_F(SdlHostTest, KeysReadAsDownOnlyWhileOurWindowHasTheKeyboard)
+{
+    auto pump = [&] {
+        for (int i = 0; i < 20; i++) {
+            host->DrainEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    ASSERT_TRUE(SendKey(screen->Display(), window, 'q', true));
+    pump();
+    EXPECT_TRUE(qv::platform::KeyDownInOwnWindow('Q'));
+    EXPECT_FALSE(qv::platform::KeyDownInOwnWindow('W'));
+    ASSERT_TRUE(SendKey(screen->Display(), window, 'q', false));
+    pump();
+    EXPECT_FALSE(qv::platform::KeyDownInOwnWindow('Q'));
 }

@@ -143,6 +143,27 @@ bool SendClose(const std::string& display, unsigned long window)
     return ok != 0;
 }
 
+bool SendKey(const std::string& display, unsigned long window, unsigned long keysym, bool down)
+{
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    // The keyboard goes to the window first, as a click on it would give it.
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XEvent e{};
+    e.xkey.type = down ? KeyPress : KeyRelease;
+    e.xkey.display = d;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.time = CurrentTime;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(d, KeySym(keysym));
+    Status ok = XSendEvent(d, window, True, down ? KeyPressMask : KeyReleaseMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return ok != 0 && e.xkey.keycode != 0;
+}
+
 static uint32_t Card32(const std::string& data, size_t at)
 {
     auto b = [&](size_t i) { return uint32_t(uint8_t(data[at + i])); };

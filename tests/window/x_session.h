@@ -33,6 +33,9 @@ unsigned long FindWindow(const std::string& display, const std::string& title);
 unsigned long WaitForWindow(const std::string& display, const std::string& title, double seconds);
 // Asks the window to close as a window manager's close button does.
 bool SendClose(const std::string& display, unsigned long window);
+// Gives the window the keyboard and presses (or lets go of) the key with
+// this X key symbol there.
+bool SendKey(const std::string& display, unsigned long window, unsigned long keysym, bool down);
 
 using qv::test::Picture;
 // The window's pixels as the X server holds them (RGB), through xwd.

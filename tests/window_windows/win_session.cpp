@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/process.h"
+
 namespace qvtest {
 
 static double Now()
@@ -99,31 +101,12 @@ bool ReadClientPicture(HWND hwnd, Picture& out)
     return ok;
 }
 
-static std::wstring Quoted(const std::wstring& arg)
-{
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
-        return arg;
-    std::wstring out = L"\"";
-    size_t slashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            slashes++;
-            continue;
-        }
-        out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-        slashes = 0;
-        out += c;
-    }
-    out.append(slashes * 2, L'\\');
-    return out + L"\"";
-}
-
 bool Child::Start(const std::filesystem::path& program, const std::vector<std::wstring>& args,
     const std::filesystem::path& outputFile)
 {
-    std::wstring line = Quoted(program.wstring());
+    std::wstring line = qv::platform::QuoteArgument(program.wstring());
     for (const std::wstring& a : args)
-        line += L" " + Quoted(a);
+        line += L" " + qv::platform::QuoteArgument(a);
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE output = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
