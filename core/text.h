@@ -1,5 +1,6 @@
 // Small byte-wise text helpers (C locale: only ASCII is touched).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,17 @@ namespace qv {
 std::string Trim(std::string_view text);
 // A to Z become a to z; every other byte stays.
 std::string ToLower(std::string text);
+
+// A number read as strtod reads it in the C locale, whatever locale the
+// process is in: leading isspace bytes skipped, an optional sign, then a
+// decimal form with an optional exponent, a "0x" hexadecimal form, or "inf"
+// and "nan". Returns how many bytes it took (0 when no number starts the
+// text; value is then 0). Too large a number gives an infinity and too
+// small a one 0, as strtod gives them.
+size_t ReadNumberC(std::string_view text, double& value);
+
+// A number as text, the same on every computer: "%.0f" when it is integral
+// and below 1e15 in size, else "%.17g" (C locale).
+std::string NumberText(double value);
 
 } // namespace qv
