@@ -5,21 +5,10 @@ namespace qv {
 
 void App::RegisterAssistantCommands()
 {
-    cmd::Command open = cmd::MakeCommand("window.assistant", "AI assistant",
-        "Opens the AI assistant: ask it to check, write or change reports.", {}, [this](const cmd::Args&) {
-            assistant.open = true;
-            return cmd::Result::Ok();
-        });
-    open.opensWindow = true;
-    commands.Add(std::move(open));
-
-    cmd::Command accounts = cmd::MakeCommand("window.ai_assistants", "AI assistants",
-        "Opens the AI assistants' accounts: the provider, model and key for each.", {}, [this](const cmd::Args&) {
-            assistant.accountsOpen = true;
-            return cmd::Result::Ok();
-        });
-    accounts.opensWindow = true;
-    commands.Add(std::move(accounts));
+    commands.Add(cmd::WindowCommand("window.assistant", "AI assistant",
+        "Opens the AI assistant: ask it to check, write or change reports.", assistant.open));
+    commands.Add(cmd::WindowCommand("window.ai_assistants", "AI assistants",
+        "Opens the AI assistants' accounts: the provider, model and key for each.", assistant.accountsOpen));
 }
 
 } // namespace qv

@@ -66,16 +66,17 @@ cmd::Result SectionSelect(App& app, const cmd::Args& args)
     return cmd::Result::Ok(app.view.LayoutForRow(app.pupil).sections[static_cast<size_t>(s)].title);
 }
 
-// The pair a section command changes; false with the refusal in result.
-bool ChangeablePair(App& app, const cmd::Args& args, int& row, int& s, cmd::Result& result)
+// Makes one change to the pair the arguments name, or answers why that
+// section can't change.
+template <class Change>
+cmd::Result ChangeSection(App& app, const cmd::Args& args, Change change)
 {
-    row = app.PupilArgument(args);
-    s = app.SectionArgument(args);
-    std::string refusal = app.SectionChangeRefusal(row, s);
-    if (refusal.empty())
-        return true;
-    result = cmd::Result::Fail(refusal);
-    return false;
+    int row = app.PupilArgument(args);
+    int s = app.SectionArgument(args);
+    if (std::string refusal = app.SectionChangeRefusal(row, s); !refusal.empty())
+        return cmd::Result::Fail(refusal);
+    change(row, s);
+    return cmd::Result::Ok();
 }
 
 Section& SectionAt(App& app, int row, int s)
@@ -85,87 +86,62 @@ Section& SectionAt(App& app, int row, int s)
 
 cmd::Result SectionFinish(App& app, const cmd::Args& args)
 {
-    int row, s;
-    cmd::Result refused;
-    if (!ChangeablePair(app, args, row, s, refused))
-        return refused;
-    SectionState state = SectionState::Finished;
-    if (!args.Flag("finished"))
-        state = SectionAt(app, row, s).text.empty() ? SectionState::Empty : SectionState::Started;
-    app.SetSectionState(row, s, state);
-    return cmd::Result::Ok();
+    return ChangeSection(app, args, [&](int row, int s) {
+        SectionState state = SectionState::Finished;
+        if (!args.Flag("finished"))
+            state = SectionAt(app, row, s).text.empty() ? SectionState::Empty : SectionState::Started;
+        app.SetSectionState(row, s, state);
+    });
 }
 
 cmd::Result SectionAssess(App& app, const cmd::Args& args)
 {
-    int row, s;
-    cmd::Result refused;
-    if (!ChangeablePair(app, args, row, s, refused))
-        return refused;
-    const std::string& level = args.Get("level");
-    Assessment a = level == "below" ? Assessment::Below
-        : level == "at"             ? Assessment::At
-        : level == "above"          ? Assessment::Above
-                                    : Assessment::None;
-    app.SetAssessment(row, s, a);
-    return cmd::Result::Ok();
+    return ChangeSection(app, args, [&](int row, int s) {
+        const std::string& level = args.Get("level");
+        Assessment a = level == "below" ? Assessment::Below
+            : level == "at"             ? Assessment::At
+            : level == "above"          ? Assessment::Above
+                                        : Assessment::None;
+        app.SetAssessment(row, s, a);
+    });
 }
 
 cmd::Result SectionResult(App& app, const cmd::Args& args)
 {
-    int row, s;
-    cmd::Result refused;
-    if (!ChangeablePair(app, args, row, s, refused))
-        return refused;
-    app.SetAssessResult(row, s, args.Get("result"));
-    return cmd::Result::Ok();
+    return ChangeSection(app, args, [&](int row, int s) { app.SetAssessResult(row, s, args.Get("result")); });
 }
 
 cmd::Result SectionSize(App& app, const cmd::Args& args)
 {
-    int row, s;
-    cmd::Result refused;
-    if (!ChangeablePair(app, args, row, s, refused))
-        return refused;
-    int base = static_cast<int>(std::clamp<int64_t>(legacy::ToInt(SectionAt(app, row, s).scaler), -1000, 1000));
-    int change = args.Has("change") ? static_cast<int>(std::lround(args.Number("change"))) : 10;
-    app.SetTextSize(row, s, args.Flag("reset") ? 0 : base + change);
-    return cmd::Result::Ok();
+    return ChangeSection(app, args, [&](int row, int s) {
+        int base = static_cast<int>(std::clamp<int64_t>(legacy::ToInt(SectionAt(app, row, s).scaler), -1000, 1000));
+        int change = args.Has("change") ? static_cast<int>(std::lround(args.Number("change"))) : 10;
+        app.SetTextSize(row, s, args.Flag("reset") ? 0 : base + change);
+    });
 }
 
 cmd::Result SectionSetText(App& app, const cmd::Args& args)
 {
-    int row, s;
-    cmd::Result refused;
-    if (!ChangeablePair(app, args, row, s, refused))
-        return refused;
-    app.SetSectionText(row, s, args.Get("text"), "Set text");
-    return cmd::Result::Ok();
+    return ChangeSection(app, args, [&](int row, int s) { app.SetSectionText(row, s, args.Get("text"), "Set text"); });
 }
 
 const char* const kGridRefusal = "That section is a grid: change its boxes with section.grid.";
 
 cmd::Result SectionAppend(App& app, const cmd::Args& args)
 {
-    int row = app.PupilArgument(args);
-    int s = app.SectionArgument(args);
-    if (!app.HasSection(row, s))
-        return cmd::Result::Fail(app.SectionRangeError(row));
-    if (app.view.IsGridSection(row, s))
+    if (app.view.IsGridSection(app.PupilArgument(args), app.SectionArgument(args)))
         return cmd::Result::Fail(kGridRefusal);
-    cmd::Result refused;
-    if (!ChangeablePair(app, args, row, s, refused))
-        return refused;
-    std::string t = SectionAt(app, row, s).text;
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    if (!t.empty() && t.back() != '\n') {
-        char last = t.back();
-        bool sentence = last == '.' || last == '!' || last == '?';
-        t += app.settings.two_spaces && sentence ? "  " : " ";
-    }
-    app.SetSectionText(row, s, t + args.Get("text"), "Add text");
-    return cmd::Result::Ok();
+    return ChangeSection(app, args, [&](int row, int s) {
+        std::string t = SectionAt(app, row, s).text;
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        if (!t.empty() && t.back() != '\n') {
+            char last = t.back();
+            bool sentence = last == '.' || last == '!' || last == '?';
+            t += app.settings.two_spaces && sentence ? "  " : " ";
+        }
+        app.SetSectionText(row, s, t + args.Get("text"), "Add text");
+    });
 }
 
 cmd::Result StatementInsert(App& app, const cmd::Args& args)

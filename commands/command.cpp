@@ -124,6 +124,16 @@ Command MakeCommand(std::string name, std::string title, std::string description
     return c;
 }
 
+Command WindowCommand(std::string name, std::string title, std::string description, bool& open)
+{
+    Command c = MakeCommand(std::move(name), std::move(title), std::move(description), {}, [&open](const Args&) {
+        open = true;
+        return Result::Ok();
+    });
+    c.opensWindow = true;
+    return c;
+}
+
 Param IntParam(std::string name, std::string description, bool required, double min, double max)
 {
     Param p;

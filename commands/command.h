@@ -81,6 +81,10 @@ struct Command {
 Command MakeCommand(std::string name, std::string title, std::string description, std::vector<Param> params,
     std::function<Result(const Args&)> run);
 
+// A command that opens a window by setting its open flag (which must outlive
+// the command), marked as opening a window.
+Command WindowCommand(std::string name, std::string title, std::string description, bool& open);
+
 Param IntParam(std::string name, std::string description, bool required, double min, double max);
 Param TextParam(std::string name, std::string description, bool required, std::string defaultText);
 Param BoolParam(std::string name, std::string description, std::string defaultText);

@@ -23,6 +23,21 @@ std::string ToLower(std::string text)
     return text;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // from_chars reports a number it can't hold without saying which way it
 // went: one whose digits start before the point (or that has no point)
 // and whose exponent isn't negative is too large, any other too small.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -10,6 +11,10 @@ namespace qv {
 std::string Trim(std::string_view text);
 // A to Z become a to z; every other byte stays.
 std::string ToLower(std::string text);
+
+// The text's lines, split at every CR and every LF: CR LF gives an empty
+// line between, which callers that skip empty lines never see.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 // A number read as strtod reads it in the C locale, whatever locale the
 // process is in: leading isspace bytes skipped, an optional sign, then a

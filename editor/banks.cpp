@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/text.h"
 #include "editor/markup_text.h"
 
 namespace qv::banks {
@@ -132,13 +133,7 @@ bool ParseBank(std::string_view bytes, Bank& bank)
     if (!DecodeText(bytes, text))
         return false;
     Bank parsed;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view line = std::string_view(text).substr(start, end - start);
-        start = end + 1;
+    for (std::string_view line : SplitLines(text)) {
         size_t tab = line.find('\t');
         if (line.empty() || tab == std::string_view::npos || tab == 0)
             continue;

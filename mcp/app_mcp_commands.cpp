@@ -5,14 +5,9 @@ namespace qv {
 
 void App::RegisterMcpCommands()
 {
-    cmd::Command access = cmd::MakeCommand("window.ai_access", "AI access",
-        "Opens AI access: let AI programs (Claude and others, through MCP) use this program.", {},
-        [this](const cmd::Args&) {
-            mcp.accessOpen = true;
-            return cmd::Result::Ok();
-        });
+    cmd::Command access = cmd::WindowCommand("window.ai_access", "AI access",
+        "Opens AI access: let AI programs (Claude and others, through MCP) use this program.", mcp.accessOpen);
     access.unavailable = [] { return std::string(); };
-    access.opensWindow = true;
     commands.Add(std::move(access));
 }
 

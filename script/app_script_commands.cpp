@@ -63,13 +63,8 @@ cmd::Result NoScriptsYet() { return cmd::Result::Fail("Scripts can't run in this
 
 void App::RegisterScriptCommands()
 {
-    cmd::Command console = cmd::MakeCommand("script.console", "Script console",
-        "Opens the script console: write, check and run Luau scripts.", {}, [this](const cmd::Args&) {
-            scripts.consoleOpen = true;
-            return cmd::Result::Ok();
-        });
-    console.opensWindow = true;
-    commands.Add(std::move(console));
+    commands.Add(cmd::WindowCommand("script.console", "Script console",
+        "Opens the script console: write, check and run Luau scripts.", scripts.consoleOpen));
 
     cmd::Command run = cmd::MakeCommand("script.run", "Run a script",
         "Runs a script from the scripts folder (by name, or a full path). Its changes are one undo step.",
@@ -107,14 +102,9 @@ void App::RegisterScriptCommands()
 
 void App::RegisterPluginCommands()
 {
-    cmd::Command manage = cmd::MakeCommand("plugins.manage", "Manage plugins",
-        "Opens Manage plugins: turn plugins on and off, reload them, edit them, or start a new one.", {},
-        [this](const cmd::Args&) {
-            scripts.pluginsOpen = true;
-            return cmd::Result::Ok();
-        });
-    manage.opensWindow = true;
-    commands.Add(std::move(manage));
+    commands.Add(cmd::WindowCommand("plugins.manage", "Manage plugins",
+        "Opens Manage plugins: turn plugins on and off, reload them, edit them, or start a new one.",
+        scripts.pluginsOpen));
     commands.Add(cmd::MakeCommand("plugins.reload", "Reload plugins",
         "Loads every plugin again from the plugins folder (after changing their files).", {},
         [](const cmd::Args&) { return cmd::Result::Fail("Plugins can't be loaded in this version of the program yet."); }));

@@ -48,3 +48,10 @@ TEST(Text, NumberTextIsIntegralWhenItCanBe)
     EXPECT_EQ(qv::NumberText(-1e9), "-1000000000");
     EXPECT_EQ(qv::NumberText(0.25), "0.25");
 }
+
+TEST(Text, SplitLinesSplitsAtEveryCarriageReturnAndLineFeed)
+{
+    EXPECT_EQ(qv::SplitLines("a\r\nb\rc\nd"), (std::vector<std::string_view>{"a", "", "b", "c", "d"}));
+    EXPECT_EQ(qv::SplitLines(""), (std::vector<std::string_view>{""}));
+    EXPECT_EQ(qv::SplitLines("x\n"), (std::vector<std::string_view>{"x", ""}));
+}
