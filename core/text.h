@@ -1,6 +1,7 @@
 // Small byte-wise text helpers (C locale: only ASCII is touched).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@ namespace qv {
 std::string Trim(std::string_view text);
 // A to Z become a to z; every other byte stays.
 std::string ToLower(std::string text);
+
+// The UTF-8 bytes of a code point below 0x200000, written as they come:
+// callers that must not write surrogates or zero bytes replace them first.
+void AppendUtf8(std::string& out, uint32_t code);
 
 // The text's lines, split at every CR and every LF: CR LF gives an empty
 // line between, which callers that skip empty lines never see.
