@@ -130,3 +130,41 @@ TEST_F(CommandTest, ZoomAndThemeCommandsChangeTheSettings)
     EXPECT_EQ(app.groupWriter.chosen[0], 1);
     EXPECT_EQ(app.groupWriter.chosen[23], 0);
 }
+
+// A teacher signed in to a school keeps text changes as undo steps, and the
+// ones that lead to a section's current text come back when a class opens.
+TEST_F(CommandTest, KeptTextChangesComeBackAsEarlierChanges)
+{
+    app.credentials.licence = "oakfield";
+    app.view.form = 4;
+    app.view.report = 7;
+    for (size_t r = 0; r < app.view.pupils.size(); r++)
+        app.view.pupils[r].student = int32_t(100 + r);
+    app.view.layout.sections[3].subject = 30;
+    app.settings.undo_kept = 2;
+    const std::string before = At(0, 3).text;
+    for (const char* text : {"one", "two", "three"})
+        Run(std::string("section.set_text pupil=1 section=4 text=") + text);
+    ASSERT_EQ(app.keptUndo.size(), 2u); // the newest two
+    EXPECT_EQ(app.keptUndo[0].before, "one");
+    EXPECT_EQ(app.keptUndo[1].after, "three");
+    EXPECT_EQ(app.keptUndo[1].student, 100);
+    EXPECT_EQ(app.keptUndo[1].subject, 30);
+    EXPECT_TRUE(app.keptUndoChanged);
+
+    app.ClearUndoForClass();
+    ASSERT_EQ(app.undo.undoGroups.size(), 2u);
+    EXPECT_EQ(UndoLabel(), "Earlier change");
+    EXPECT_EQ(app.undo.undoGroups.back().keys, std::vector<std::string>{"0:3"});
+    ASSERT_TRUE(Run("edit.undo").ok);
+    EXPECT_EQ(At(0, 3).text, "two");
+    ASSERT_TRUE(Run("edit.undo").ok);
+    EXPECT_EQ(At(0, 3).text, "one");
+    EXPECT_EQ(Run("edit.undo").text, "Nothing to undo.");
+    EXPECT_NE(before, "one");
+
+    // In the demonstration school nothing is kept.
+    app.credentials.licence.clear();
+    app.ClearUndoForClass();
+    EXPECT_TRUE(app.undo.undoGroups.empty());
+}
