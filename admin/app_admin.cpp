@@ -15,4 +15,11 @@ void App::DrawQuickstartWindow() {}
 void App::DrawPupilDialog() {}
 void App::DrawSupportQuestions() {}
 
+// No table is fetched until the school server is reached: the caller hears
+// that nothing arrived.
+void App::ReloadTables(std::vector<std::string>, std::function<void(bool)> then)
+{
+    then(false);
+}
+
 } // namespace qv

@@ -28,6 +28,7 @@
 #include "commands/palette_state.h"
 #include "commands/registry.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
 #include "editor/markup_context.h"
 #include "import/import_state.h"
 #include "layout/layout_state.h"
@@ -111,6 +112,9 @@ public:
     void SetAssessment(int row, int section, Assessment assessment);
     void SetAssessResult(int row, int section, const std::string& result);
     void SetTextSize(int row, int section, int size);
+    // Field scale (0 to 48) of the grade text of the section and of every
+    // section of the pupil's layout with the same non-zero subject.
+    void SetGrade(int row, int section, int scale, const std::string& value);
 
     // ---- Window close (app/app_close.cpp) ----
     // The window asks to close; true when it may be destroyed now. The window
@@ -128,9 +132,53 @@ public:
     void DrawDockSpace();
     void DrawAbout();
 
-    // ---- Commands (commands/app_commands.cpp) ----
+    // ---- Commands (commands/app_commands.cpp; each group's runs in commands/app_<group>_commands.cpp) ----
+    // RunCommand: the menus' way in (ends the typing run, notes the name for
+    // crash reports). RegisterCommands fills the registry in its fixed order
+    // and runs again whenever a class is opened, for the ranges of "pupil"
+    // and "section".
+    cmd::Result RunCommand(const std::string& name, const cmd::Pairs& pairs);
     void RegisterCommands();
+    void AddMainCommand(cmd::Command command);
+    std::string SignedInCheck() const;
+    std::string ClassReadyCheck() const;
+    std::string PupilRightsCheck(PupilEdit right) const;
+    std::string CurrentSetCheck() const;
+    static const std::array<const char*, 10> NeedsClassPrefixes;
+    static const std::array<const char*, 10> CurrentSetPrefixes;
+    static const std::array<const char*, 6> UnrecordedPrefixes;
+    static const std::array<const char*, 6> WindowPrefixes;
+    // The 0-based pupil row and section a command works on: the caller's
+    // 1-based number, else the selection.
+    int PupilArgument(const cmd::Args& args) const;
+    int SectionArgument(const cmd::Args& args) const;
+    std::string SectionRangeError(int row) const;
+    // Why that section can't be changed now ("" when it can): not in the
+    // pupil's report, or locked, in the user's words.
+    std::string SectionChangeRefusal(int row, int section) const;
+    void ShowCommandResult(const std::string& line, const cmd::Result& result);
+    struct SharedParams {
+        cmd::Param pupil;
+        cmd::Param section;
+    };
+    void AddPupilCommands(std::vector<cmd::Command>& out, const SharedParams& shared);
+    void AddGridCommands(std::vector<cmd::Command>& out, const SharedParams& shared);
+    void AddGroupWriterCommands(std::vector<cmd::Command>& out, const SharedParams& shared);
+    void AddUndoCommands(std::vector<cmd::Command>& out);
+    void AddInfoCommands(std::vector<cmd::Command>& out, const SharedParams& shared);
+    void AddViewCommands(std::vector<cmd::Command>& out);
+    cmd::Result StepPupil(int step);
     void DrawCommandPalette();
+
+    // ---- Other subsystems' commands (their folders' app_*_commands.cpp) ----
+    void RegisterScriptCommands();
+    void RegisterPluginCommands();
+    void RegisterMcpCommands();
+    void RegisterAssistantCommands();
+    void RegisterTutorialCommands();
+    void RegisterVoiceCommands();
+    void RegisterWatchCommands();
+    void RegisterFollowCommands();
 
     // ---- Rights and section locks (school/app_rights.cpp) ----
     // True when the section may not be changed; with show, the reason goes
@@ -151,6 +199,8 @@ public:
     void DrawSignIn();
     void SaveNext();
     void SaveThen(std::function<void()> then);
+    // Loads the report set's documents and sections, then calls then.
+    void LoadReportSet(int32_t report, std::function<void()> then);
     bool HasUnsavedSections() const;
     void RebuildPending();
     void DrawConflictDialog();
@@ -175,9 +225,32 @@ public:
     // Keeps a text change for after the program closes, when asked to.
     void KeepUndoStep(int row, int section, const std::string& before, const std::string& after);
     void SaveKeptUndo();
-    void LoadBanks();
     void LoadDictionaries();
     void DownloadDictionaries(bool asked);
+    // The pupils an action applies to: the chosen ones when two or more are,
+    // else the current pupil (editor/app_chosen_pupils.cpp).
+    std::vector<int> ChosenPupils() const;
+    // Banks and statements (editor/app_banks.cpp).
+    void LoadBanks();
+    void LoadBankFolder(const std::filesystem::path& folder, bool own);
+    bool BankAllowed(const std::string& name) const;
+    std::string SectionSubjectKey(int section) const;
+    const banks::Bank* BankForSection(int section) const;
+    void AddStatement(const std::string& statement);
+    // Favourites (editor/app_favourites.cpp).
+    void LoadFavourites();
+    void SaveFavourites();
+    // Own words (editor/app_own_words.cpp).
+    void LoadOwnWords();
+    void SaveOwnWords();
+    void AddOwnWord(const std::string& word);
+    // Local history and kept undo steps (editor/app_history.cpp).
+    void KeepSectionCopy(int row, int section);
+    void LoadKeptUndo();
+    void ClearUndoForClass();
+    void SetKeptStepText(int32_t student, int32_t subject, const std::string& text);
+    // Refreshing everyone's reports (editor/app_refresh.cpp).
+    void RefreshReports();
 
     // ---- Layouts (layout/app_layout.cpp) ----
     bool IsAdministrator() const;
@@ -211,6 +284,9 @@ public:
     void DrawQuickstartWindow();
     void DrawPupilDialog();
     void DrawSupportQuestions();
+    // Fetches the named tables in turn and rebuilds the school from them;
+    // then hears whether every one arrived.
+    void ReloadTables(std::vector<std::string> requests, std::function<void(bool ok)> then);
 
     // ---- Import, attendance, GDPR (import/app_import.cpp) ----
     void DrawAttendanceWindow();
@@ -459,6 +535,18 @@ public:
     ReportPupil pupilForm;
     // Report editor
     GroupWriterState groupWriter;
+    // Report editor: favourites, kept undo steps, refreshing (editor/app_*.cpp).
+    std::string favouritesText;
+    int32_t favouritesLevel = 0;           // index of the favourites tab shown
+    std::vector<history::UndoStep> keptUndo; // oldest first, every class of the teacher
+    bool keptUndoLoaded = false;
+    bool keptUndoChanged = false;
+    double refreshTime = -1000;            // steady seconds of the last refresh
+    std::string refreshedAt;               // "HH:MM" of the last one that finished
+    // Macros (script/app_script_commands.cpp): the last one recorded.
+    std::string lastMacro;
+
+
     // School data: the server, signing in and saving
     std::unique_ptr<legacy::Client> client;
     SchoolInfo demoSchool;

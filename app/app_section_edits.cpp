@@ -1,4 +1,4 @@
-// The five edits of one section of one pupil's report. Each asks whether the
+// The six edits of one section of one pupil's report. Each asks whether the
 // section may change, changes one field in the open class and records one
 // undo step. Nothing is saved here: a section counts as unsaved because it
 // differs from its saved copy.
@@ -98,6 +98,56 @@ void App::SetTextSize(int row, int sectionIndex, int size)
 {
     SetSectionField(*this, row, sectionIndex, &Section::scaler, std::to_string(std::clamp(size, -100, 100)),
         "Text size");
+}
+
+// A grade belongs to the subject: every section of the pupil's layout with
+// the same subject shares one grade text, of 49 fields each ended by ",".
+void App::SetGrade(int row, int sectionIndex, int scale, const std::string& value)
+{
+    if (SectionLocked(row, sectionIndex, true) || scale < 0 || scale > 48)
+        return;
+    Section* s = SectionAt(view, row, sectionIndex);
+    if (s == nullptr)
+        return;
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+        size_t comma = s->grade.find(',', start);
+        fields.push_back(s->grade.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::string grade;
+    for (size_t k = 0; k <= 48; k++)
+        grade += (static_cast<int>(k) == scale ? value : k < fields.size() ? fields[k] : "") + ",";
+
+    const std::vector<ReportSection>& sections = view.LayoutForRow(row).sections;
+    int32_t subject = sections[static_cast<size_t>(sectionIndex)].subject;
+    std::vector<std::pair<int, std::string>> old;
+    for (int i = 0; i < static_cast<int>(sections.size()); i++) {
+        bool same = i == sectionIndex || (subject != 0 && sections[static_cast<size_t>(i)].subject == subject);
+        if (Section* target = same ? SectionAt(view, row, i) : nullptr)
+            if (target->grade != grade)
+                old.emplace_back(i, target->grade);
+    }
+    if (old.empty())
+        return;
+    for (const auto& [i, before] : old)
+        SectionAt(view, row, i)->grade = grade;
+    auto set = [this, row](int i, const std::string& text) {
+        if (Section* target = SectionAt(view, row, i))
+            target->grade = text;
+    };
+    undo.Record("Grade",
+        [set, old] {
+            for (const auto& [i, before] : old)
+                set(i, before);
+        },
+        [set, old, grade] {
+            for (const auto& [i, before] : old)
+                set(i, grade);
+        },
+        {});
 }
 
 } // namespace qv

@@ -1,5 +1,9 @@
 #include "core/text.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace qv {
 
 static bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -25,6 +29,102 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     for (size_t i = 0; i < a.size(); i++)
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t code)
+{
+    if (code < 0x80) {
+        out += (char)code;
+    } else if (code < 0x800) {
+        out += (char)(0xC0 | (code >> 6));
+        out += (char)(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += (char)(0xE0 | (code >> 12));
+        out += (char)(0x80 | ((code >> 6) & 0x3F));
+        out += (char)(0x80 | (code & 0x3F));
+    } else {
+        out += (char)(0xF0 | (code >> 18));
+        out += (char)(0x80 | ((code >> 12) & 0x3F));
+        out += (char)(0x80 | ((code >> 6) & 0x3F));
+        out += (char)(0x80 | (code & 0x3F));
+    }
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// from_chars reports a number it can't hold without saying which way it
+// went: one whose digits start before the point (or that has no point)
+// and whose exponent isn't negative is too large, any other too small.
+static double OutOfRange(std::string_view digits)
+{
+    size_t e = digits.find_first_of("eEpP");
+    bool negativeExponent = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+    std::string_view mantissa = digits.substr(0, e);
+    bool wholePart = false;
+    for (char c : mantissa) {
+        if (c == '.') break;
+        if (c != '0') wholePart = true;
+    }
+    return wholePart && !negativeExponent ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+size_t ReadNumberC(std::string_view text, double& value)
+{
+    value = 0;
+    size_t i = 0;
+    while (i < text.size() && IsSpace((unsigned char)text[i])) i++;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        i++;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return 0;
+
+    const char* begin = text.data() + i;
+    const char* end = text.data() + text.size();
+    std::chars_format format = std::chars_format::general;
+    bool hex = end - begin >= 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X');
+    if (hex) {
+        format = std::chars_format::hex;
+        begin += 2;
+    }
+    double read = 0;
+    std::from_chars_result r = std::from_chars(begin, end, read, format);
+    if (r.ec == std::errc::invalid_argument) {
+        if (!hex)
+            return 0;
+        // "0x" without hexadecimal digits is the number 0 followed by "x".
+        value = negative ? -0.0 : 0.0;
+        return (size_t)(begin - 1 - text.data());
+    }
+    if (r.ec == std::errc::result_out_of_range)
+        read = OutOfRange(std::string_view(begin, (size_t)(r.ptr - begin)));
+    value = negative ? -read : read;
+    return (size_t)(r.ptr - text.data());
+}
+
+std::string NumberText(double value)
+{
+    char buffer[64];
+    bool integral = std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15;
+    std::to_chars_result r = integral
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0)
+        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return std::string(buffer, r.ptr);
 }
 
 } // namespace qv

@@ -1,19 +1,36 @@
 #include "core/today.h"
 
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 
 namespace qv {
 
-std::string Today()
+// localtime's result is shared by the whole process on some C libraries.
+static std::tm LocalNow()
 {
-    // localtime's result is shared by the whole process on some C libraries.
     static std::mutex lock;
     std::time_t now = std::time(nullptr);
-    char text[16] = {};
+    std::tm copy{};
     std::lock_guard<std::mutex> hold(lock);
     if (const std::tm* local = std::localtime(&now))
-        std::strftime(text, sizeof(text), "%Y-%m-%d", local);
+        copy = *local;
+    return copy;
+}
+
+std::string Today()
+{
+    std::tm local = LocalNow();
+    char text[16] = {};
+    std::strftime(text, sizeof(text), "%Y-%m-%d", &local);
+    return text;
+}
+
+std::string HourMinute()
+{
+    std::tm local = LocalNow();
+    char text[16] = {};
+    std::snprintf(text, sizeof(text), "%02d:%02d", local.tm_hour, local.tm_min);
     return text;
 }
 

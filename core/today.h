@@ -5,5 +5,7 @@ namespace qv {
 
 // Today's local date as "%Y-%m-%d", such as 2026-03-05.
 std::string Today();
+// The local time now as "HH:MM", such as 09:05.
+std::string HourMinute();
 
 } // namespace qv

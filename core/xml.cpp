@@ -1,5 +1,7 @@
 #include "core/xml.h"
 
+#include "core/text.h"
+
 namespace qv::xml {
 
 // ---- Node ------------------------------------------------------------------
@@ -75,25 +77,11 @@ std::string LocalName(std::string_view name)
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
-static void AppendUtf8(std::string& out, unsigned long cp)
+// Not a Unicode scalar value: the replacement character, not broken UTF-8.
+static void AppendScalar(std::string& out, unsigned long cp)
 {
-    // Not a Unicode scalar value: the replacement character, not broken UTF-8.
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += (char)cp;
-    } else if (cp < 0x800) {
-        out += (char)(0xC0 | (cp >> 6));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += (char)(0xE0 | (cp >> 12));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else {
-        out += (char)(0xF0 | (cp >> 18));
-        out += (char)(0x80 | ((cp >> 12) & 0x3F));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(out, (uint32_t)cp);
 }
 
 static int DigitValue(char c, bool hex)
@@ -122,7 +110,7 @@ static bool DecodeWord(std::string_view word, std::string& out)
         cp = cp * (hex ? 16 : 10) + (unsigned long)d;
         if (cp > 0x10FFFF) cp = 0x110000; // stays out of range, never wraps
     }
-    AppendUtf8(out, cp);
+    AppendScalar(out, cp);
     return true;
 }
 

@@ -14,9 +14,6 @@ void App::DrawGroupWriter() {}
 void App::DrawSpellchecker() {}
 void App::DrawHistoryWindow() {}
 void App::CommitTyping() {}
-void App::KeepUndoStep(int, int, const std::string&, const std::string&) {}
-void App::SaveKeptUndo() {}
-void App::LoadBanks() {}
 void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}
 

@@ -7,19 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "editor/banks.h"
+#include "editor/word_lists.h"
+
 namespace qv {
 
 namespace spelling {
-struct WordSet {
-    std::set<std::string> words;
-};
 struct QuickReplace {
     std::map<std::string, std::string> words;
 };
 } // namespace spelling
 
+// The bank library: replaced whole by LoadBanks, never changed in place.
 struct StatementBanks {
-    std::vector<std::string> names;
+    std::vector<banks::Bank> list; // sorted by display name
+    int ownCount = 0;              // banks read from the teacher's own folder
+    bool demonstration = false;    // no bank file was found: the built-in ones
 };
 
 struct AssessmentsView {
@@ -32,6 +35,7 @@ struct ManagerView {
 struct ReportWindowState {
     int32_t pageWidth = 2100;  // tenths of a millimetre
     int32_t pageHeight = 2970;
+    std::vector<int32_t> tabOrder; // pupil rows of the report windows' tabs, in tab order
 };
 struct PageViewState {
     int layoutPupil = -1; // -1 lays the page out afresh

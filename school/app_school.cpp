@@ -8,6 +8,8 @@ namespace qv {
 void App::LogIn() {}
 void App::DrawSignIn() {}
 void App::SaveNext() {}
+// Report sets are loaded with the sign-in, which can't reach a school yet.
+void App::LoadReportSet(int32_t, std::function<void()>) {}
 
 void App::SaveThen(std::function<void()> then)
 {

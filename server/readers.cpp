@@ -115,6 +115,8 @@ std::vector<User> ReadUsers(const json::Value& reply)
         u.subjects = Text(row, "subjects");
         u.students = Int(row, "students");
         u.censor = Int(row, "censor");
+        u.favourites = Decoded(row, "favourites");
+        u.spelling = Decoded(row, "spelling");
         return u;
     });
 }

@@ -51,6 +51,8 @@ struct User {
     std::string subjects; // names of the subjects taught, separated by ","
     int32_t students = 0; // pupil rights: 1 may add, 2 may change
     int32_t censor = 0;   // not 0: other teachers' subjects are hidden
+    std::string favourites; // the teacher's favourite statements, a bank text
+    std::string spelling;   // the teacher's own words, one a line
 
     bool operator==(const User&) const = default;
 };

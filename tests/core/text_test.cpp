@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "core/text.h"
 
+#include <cmath>
+#include <cstdlib>
+
 TEST(Text, TrimRemovesCLocaleWhiteSpaceOnly)
 {
     EXPECT_EQ(qv::Trim(" \t\r\n\v\fab c \n"), "ab c");
@@ -12,4 +15,43 @@ TEST(Text, TrimRemovesCLocaleWhiteSpaceOnly)
 TEST(Text, ToLowerFoldsOnlyAscii)
 {
     EXPECT_EQ(qv::ToLower("AbC-Z\xC3\x89"), "abc-z\xC3\x89");
+}
+
+// strtod in the C locale is the yardstick: the same bytes taken, the same value.
+TEST(Text, ReadNumberCReadsWhatStrtodReads)
+{
+    const char* const cases[] = {"5", "  5", "-2.5", "+7", "1e3", "1E-2", ".5", "5.", "0x1A", "-0X10", "0x", "0x1p4",
+        "1e", "12abc", "inf", "-Infinity", "nan", "abc", "", "+-5", "--5", "1e400", "-1e400", "1e-400", " \t\n3",
+        "3 ", "0.000001", "123456789012345678901234567890"};
+    for (const char* text : cases) {
+        char* end = nullptr;
+        double expected = std::strtod(text, &end);
+        double got = 1;
+        size_t used = qv::ReadNumberC(text, got);
+        EXPECT_EQ(used, (size_t)(end - text)) << text;
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got)) << text;
+        else
+            EXPECT_EQ(got, expected) << text;
+    }
+}
+
+TEST(Text, NumberTextIsIntegralWhenItCanBe)
+{
+    EXPECT_EQ(qv::NumberText(5.0), "5");
+    EXPECT_EQ(qv::NumberText(1000), "1000");
+    EXPECT_EQ(qv::NumberText(-200), "-200");
+    EXPECT_EQ(qv::NumberText(0.5), "0.5");
+    EXPECT_EQ(qv::NumberText(1.1), "1.1000000000000001");
+    EXPECT_EQ(qv::NumberText(1e15), "1000000000000000");
+    EXPECT_EQ(qv::NumberText(1e9), "1000000000");
+    EXPECT_EQ(qv::NumberText(-1e9), "-1000000000");
+    EXPECT_EQ(qv::NumberText(0.25), "0.25");
+}
+
+TEST(Text, SplitLinesSplitsAtEveryCarriageReturnAndLineFeed)
+{
+    EXPECT_EQ(qv::SplitLines("a\r\nb\rc\nd"), (std::vector<std::string_view>{"a", "", "b", "c", "d"}));
+    EXPECT_EQ(qv::SplitLines(""), (std::vector<std::string_view>{""}));
+    EXPECT_EQ(qv::SplitLines("x\n"), (std::vector<std::string_view>{"x", ""}));
 }

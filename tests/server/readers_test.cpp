@@ -76,6 +76,8 @@ TEST_F(Readers, UsersSkipOnlyRowsWithADeletionMark)
     EXPECT_EQ(u.subjects, "English, Maths");
     EXPECT_EQ(u.students, 3);
     EXPECT_EQ(u.censor, 1);
+    EXPECT_EQ(u.favourites, "T\tGeneral\rL\tGood\rS\tWell done.\r");
+    EXPECT_EQ(u.spelling, "colour\rneighbour");
     EXPECT_EQ(users[1].login, "kept");     // deleted_id "0"
     EXPECT_EQ(users[2].login, "alsokept"); // deleted_id ""
 }

@@ -1,0 +1,19 @@
+// Word lists of the spelling dictionary and the teacher's own words: one
+// word a line (CR or LF), blanks trimmed, "#" starting a comment line.
+#pragma once
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace qv::spelling {
+
+struct WordSet {
+    std::set<std::string> words; // exact, case kept
+};
+
+// Adds the text's entries to the set; a UTF-8 byte-order mark is skipped.
+void LoadWordList(WordSet& set, std::string_view text);
+// The own-words text: the words in byte order joined by CR.
+std::string JoinWords(const WordSet& set);
+
+} // namespace qv::spelling

@@ -1,0 +1,117 @@
+// The commands of scripting and plugins, registered straight with the
+// registry. The macro commands work on the registry's recorder; the others
+// wait for the script engine.
+#include "app/app.h"
+
+#include "platform/files.h"
+#include "platform/folders.h"
+
+namespace qv {
+
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& text) { return std::filesystem::path(std::u8string(text.begin(), text.end())); }
+
+std::string Utf8(const std::filesystem::path& path)
+{
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Closes the undo group however the macro ends.
+struct UndoGroup {
+    UndoHistory& history;
+    UndoGroup(UndoHistory& h, std::string label) : history(h) { history.BeginGroup(std::move(label), false, ""); }
+    ~UndoGroup() { history.EndGroup(); }
+};
+
+cmd::Result PlayMacro(App& app, const cmd::Args& args)
+{
+    std::string text = app.lastMacro;
+    std::string name = "macro";
+    if (args.Has("path")) {
+        std::filesystem::path path = Utf8Path(args.Get("path"));
+        if (!path.is_absolute())
+            path = platform::SettingsFolder() / "macros" / path;
+        if (!path.has_extension())
+            path += ".macro";
+        if (!platform::ReadFile(path, text))
+            return cmd::Result::Fail("There's no macro " + Utf8(path) + ".");
+        name = Utf8(path.stem());
+    }
+    if (text.empty())
+        return cmd::Result::Fail("There's no macro yet: record one first (macro.record).");
+    app.CommitTyping();
+    UndoGroup group(app.undo, "Macro: " + name);
+    return app.commands.RunMacro(text);
+}
+
+cmd::Result StopRecording(App& app)
+{
+    app.commands.recording = false;
+    std::vector<std::string> lines = std::move(app.commands.recorded);
+    app.commands.recorded.clear();
+    app.lastMacro.clear();
+    for (const std::string& line : lines)
+        app.lastMacro += line + "\n";
+    return cmd::Result::Ok(std::to_string(lines.size()) + " command" + (lines.size() == 1 ? "" : "s") + " recorded.");
+}
+
+cmd::Result NoScriptsYet() { return cmd::Result::Fail("Scripts can't run in this version of the program yet."); }
+
+} // namespace
+
+void App::RegisterScriptCommands()
+{
+    commands.Add(cmd::WindowCommand("script.console", "Script console",
+        "Opens the script console: write, check and run Luau scripts.", scripts.consoleOpen));
+
+    cmd::Command run = cmd::MakeCommand("script.run", "Run a script",
+        "Runs a script from the scripts folder (by name, or a full path). Its changes are one undo step.",
+        {cmd::TextParam("path", "The script's name in the scripts folder (\"tidy\" for tidy.luau), or a full path.",
+            true, "")},
+        [](const cmd::Args&) { return NoScriptsYet(); });
+    run.recordable = true;
+    commands.Add(std::move(run));
+
+    cmd::Command record = cmd::MakeCommand("macro.record", "Record a macro",
+        "Starts recording the commands you use, to play them again later.", {}, [this](const cmd::Args&) {
+            commands.recording = true;
+            commands.recorded.clear();
+            return cmd::Result::Ok("Recording: everything you do is written down as commands until you stop.");
+        });
+    record.unavailable = [this] { return commands.recording ? "A macro is being recorded already." : ""; };
+    commands.Add(std::move(record));
+
+    cmd::Command stop = cmd::MakeCommand("macro.stop", "Stop recording",
+        "Stops recording the macro. It can then be played or saved.", {},
+        [this](const cmd::Args&) { return StopRecording(*this); });
+    stop.unavailable = [this] { return commands.recording ? "" : "Nothing is being recorded."; };
+    commands.Add(std::move(stop));
+
+    commands.Add(cmd::MakeCommand("macro.play", "Play a macro",
+        "Plays the last recorded macro, or a saved one from the macros folder. Stops at the first command that "
+        "can't run, saying which line. One undo step.",
+        {cmd::TextParam("path",
+            "A saved macro's name in the macros folder, or a full path (leave out for the last recorded).", false,
+            "")},
+        [this](const cmd::Args& a) { return PlayMacro(*this, a); }));
+
+    RegisterPluginCommands();
+}
+
+void App::RegisterPluginCommands()
+{
+    commands.Add(cmd::WindowCommand("plugins.manage", "Manage plugins",
+        "Opens Manage plugins: turn plugins on and off, reload them, edit them, or start a new one.",
+        scripts.pluginsOpen));
+    commands.Add(cmd::MakeCommand("plugins.reload", "Reload plugins",
+        "Loads every plugin again from the plugins folder (after changing their files).", {},
+        [](const cmd::Args&) { return cmd::Result::Fail("Plugins can't be loaded in this version of the program yet."); }));
+    // No script is ever left running yet, so there is nothing to stop.
+    commands.Add(cmd::MakeCommand("script.stop", "Stop running scripts",
+        "Stops what scripts have left running (their event handlers and tasks). Plugins keep going.", {},
+        [](const cmd::Args&) { return cmd::Result::Ok(); }));
+}
+
+} // namespace qv

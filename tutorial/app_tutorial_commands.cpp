@@ -1,0 +1,112 @@
+// The tutorial commands: playing, filming, recording, following and watching
+// tutorials. Tutorials themselves haven't come yet, so the commands that
+// need them say so; none of them is recorded into macros.
+#include "app/app.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kBuiltInRuns = "tour, start, banks, markup, groupwriter, progress, printing, layouts, admin";
+
+cmd::Param Text(const char* name, std::string description) { return cmd::TextParam(name, std::move(description), false, ""); }
+
+cmd::Result Fail(const char* text) { return cmd::Result::Fail(text); }
+
+} // namespace
+
+void App::RegisterTutorialCommands()
+{
+    std::string runName = std::string("A built-in tutorial's name: ") + kBuiltInRuns + ".";
+    auto add = [this](cmd::Command c, bool window) {
+        c.opensWindow = window;
+        commands.Add(std::move(c));
+    };
+    add(cmd::MakeCommand("window.make_video", "Make a video of a tutorial...",
+            "Opens Make a video (in the demonstration school).", {},
+            [this](const cmd::Args&) {
+                if (signedIn)
+                    return Fail("Videos are made in the demonstration school.");
+                makeVideoForm.open = true;
+                return cmd::Result::Ok();
+            }),
+        true);
+    add(cmd::MakeCommand("tutorial.play", "Play a tutorial",
+            "Plays a tutorial run: a built-in one by name (\"tour\"), or a .run file. In the demonstration school only.",
+            {Text("name", runName), Text("file", "A .run file to play instead."),
+                Text("fixed", "Frames a second to step by exactly, whatever the clock says (for making videos); empty: live.")},
+            [](const cmd::Args&) { return Fail("This program can't play tutorials yet."); }),
+        true);
+    add(cmd::MakeCommand("tutorial.video", "Make a video of a tutorial",
+            "Plays a tutorial run at a video's size, a frame at a time, and saves it as an MP4 (or a folder of PNG "
+            "frames), with subtitles and chapters beside it. In the demonstration school only; Esc stops.",
+            {Text("name", runName), Text("file", "A .run file instead."),
+                Text("out", "The .mp4 to make (a name without .mp4: a folder of PNG frames). Empty: the Videos folder."),
+                Text("size", "720p, 1080p (the default), 1440p, 4k, square, vertical, or WIDTHxHEIGHT."),
+                Text("fps", "Frames a second: 30 (the default) or 60."),
+                Text("captions", "both (in the picture and as .srt / .vtt; the default), burn, file or none."),
+                Text("pointer", "Show the cursor and click rings (true, the default, or false)."),
+                Text("cards", "The title and closing cards (true, the default, or false)."),
+                Text("voice", "Who speaks the captions: off, a voice's id (tutorial.voices), or empty for Help > "
+                              "Tutorials > Voice.")},
+            [](const cmd::Args&) { return Fail("This program can't make videos yet."); }),
+        true);
+    add(cmd::MakeCommand("tutorial.record", "Record a tutorial",
+            "Starts recording what you do as a tutorial run (in the demonstration school); tutorial.record_stop "
+            "saves it.",
+            {}, [](const cmd::Args&) { return Fail("This program can't record tutorials yet."); }),
+        true);
+    add(cmd::MakeCommand("tutorial.record_stop", "Stop recording the tutorial",
+            "Stops recording and saves the run in the tutorials folder (save=false throws it away).",
+            {cmd::BoolParam("save", "Keep it (true) or throw it away.", "true")},
+            [](const cmd::Args&) { return Fail("Nothing is being recorded."); }),
+        true);
+    // Nothing ever plays yet, so stopping succeeds and shows nothing.
+    add(cmd::MakeCommand("tutorial.stop", "Stop the tutorial", "Stops the tutorial that's playing (what it did stays).",
+            {}, [](const cmd::Args&) { return cmd::Result::Ok(); }),
+        false);
+    cmd::Param delay;
+    delay.name = "delay";
+    delay.kind = cmd::ParamKind::Number;
+    delay.description = "Seconds to wait first (to open a menu or window meanwhile).";
+    delay.defaultText = "0";
+    add(cmd::MakeCommand("tutorial.controls", "List the controls on screen",
+            "For writing tutorials: the name of every control on screen now (as a run names them), saved to "
+            "controls.txt in the program's data folder.",
+            {delay}, [](const cmd::Args&) { return Fail("This program can't list the controls on screen yet."); }),
+        false);
+}
+
+void App::RegisterWatchCommands()
+{
+    cmd::Command window = cmd::MakeCommand("window.watch_tutorial", "Watch an AI present a tutorial...",
+        "Opens Watch an AI present one (in the demonstration school).", {}, [this](const cmd::Args&) {
+            if (signedIn)
+                return Fail("AI tutorials are presented in the demonstration school.");
+            return Fail("This program can't present tutorials yet.");
+        });
+    window.opensWindow = true;
+    commands.Add(std::move(window));
+    cmd::Command watch = cmd::MakeCommand("tutorial.watch", "Watch an AI present a tutorial",
+        "An AI presents a tutorial plan by working the program (with your AI account), in the demonstration school. "
+        "What it does is saved as a run.",
+        {Text("name", "A built-in plan's id (tour)."), Text("file", "A .tutorial file instead."),
+            Text("account", "The AI account to use (empty: the default).")},
+        [](const cmd::Args&) { return Fail("This program can't present tutorials yet."); });
+    watch.opensWindow = true;
+    commands.Add(std::move(watch));
+}
+
+void App::RegisterFollowCommands()
+{
+    cmd::Command follow = cmd::MakeCommand("tutorial.follow", "Follow a tutorial along",
+        "Shows a tutorial plan's steps for you to do yourself, checking each one, in the demonstration school.",
+        {Text("name", "A built-in plan's id (tour)."), Text("file", "A .tutorial file instead.")},
+        [](const cmd::Args&) { return Fail("This program can't follow tutorials along yet."); });
+    follow.opensWindow = true;
+    commands.Add(std::move(follow));
+    commands.Add(cmd::MakeCommand("tutorial.follow_stop", "Stop following the tutorial", "Ends Follow along.", {},
+        [](const cmd::Args&) { return Fail("Nothing is being followed."); }));
+}
+
+} // namespace qv
