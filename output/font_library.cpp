@@ -153,13 +153,23 @@ float FontLibrary::Advance(int id, uint32_t codePoint)
     return em;
 }
 
-float FontLibrary::TextWidth(int font, std::string_view text)
+float FontLibrary::TextWidth(int id, std::string_view text)
 {
     if (!HaveFont())
         return 0.5f * float(text.size());
+    // Every word of every layout comes here: known ASCII advances first.
+    const Font* font = Resolve(id);
+    const float* low = font->lowAdvances.data();
     float width = 0;
-    for (size_t at = 0; at < text.size();)
-        width += Advance(font, NextCodePoint(text, at));
+    for (size_t at = 0; at < text.size();) {
+        const uint8_t byte = uint8_t(text[at]);
+        if (byte < 0x80 && low[byte] >= 0) {
+            width += low[byte];
+            at++;
+        } else {
+            width += Advance(id, NextCodePoint(text, at));
+        }
+    }
     return width;
 }
 

@@ -111,6 +111,7 @@ void Builder::InsertRegion(int index, Region region)
     index = std::clamp(index, 0, int(regions.size()));
     regions.insert(regions.begin() + index, std::move(region));
     pieces.insert(pieces.begin() + index, PieceList());
+    measured_.insert(measured_.begin() + index, Measured());
 }
 
 void Builder::Build(Document& out)
@@ -138,6 +139,11 @@ void Builder::Build(Document& out)
 
     for (Page& page : out.pages) {
         page.height = std::max(page.height, float(pageHeight));
+        // Roughly an item a piece: grown once rather than word by word.
+        size_t expected = 0;
+        for (int32_t index : page.regions)
+            expected += 8 + (pieces[size_t(index)] ? pieces[size_t(index)]->size() : 0);
+        page.items.reserve(expected);
         for (int32_t index : page.regions) {
             Region& region = regions[size_t(index)];
             if (region.hidden || region.height <= 0)
@@ -148,6 +154,8 @@ void Builder::Build(Document& out)
             region.hitAreas.clear();
             region.choiceAreas.clear();
             region.lines.clear();
+            if (keepsLines && pieces[size_t(index)])
+                region.lines.reserve(pieces[size_t(index)]->size() + 4);
             LayOutRegion(index, &target);
             Region& drawn = regions[size_t(index)];
             drawn.textTop += drawn.y;
@@ -180,6 +188,7 @@ void Builder::MakeRegions()
             region.section = sections++;
     }
     pieces.assign(regions.size(), PieceList());
+    measured_.assign(regions.size(), Measured());
 
     // Column groups.
     std::vector<std::pair<float, float>> spans;
@@ -249,14 +258,34 @@ void Builder::MakeRegions()
     }
 }
 
+Builder::Measured Builder::MeasureKey(int index)
+{
+    const Region& region = regions[size_t(index)];
+    Measured key{true, 0, region.x0, region.x1, region.firstPiece, region.maxHeight};
+    const bool texts = region.kind != kGrid && region.kind != kGrades;
+    if (texts)
+        if (PieceList list = Pieces(index))
+            for (const Piece& piece : *list)
+                if (piece.element == markup::kPageNumber || piece.element == markup::kPageNumberNext) {
+                    key.page = regions[size_t(index)].page;
+                    break;
+                }
+    return key;
+}
+
 float Builder::MeasureRegion(int index)
 {
     Region& region = regions[size_t(index)];
     if (region.hidden) {
         region.height = 0;
+        measured_[size_t(index)] = Measured();
         return 0;
     }
+    const Measured key = MeasureKey(index);
+    if (measured_[size_t(index)] == key)
+        return regions[size_t(index)].height;
     float h = LayOutRegion(index, nullptr);
+    measured_[size_t(index)] = key;
     Region& r = regions[size_t(index)];
     r.clipped = false;
     if (r.kind == kGrid || r.kind == kReportSlice) {

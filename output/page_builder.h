@@ -117,7 +117,20 @@ private:
     void DrawPageBorder(const Region& region, DrawTarget* target);
     PieceList ParsePieces(const std::string& text, const MarkupContext& context, int32_t* words);
 
+    // What a region was last measured with: measuring again with the same
+    // gives the same height, so page breaking and placing measure once.
+    struct Measured {
+        bool valid = false;
+        int32_t page = 0; // only for texts with page numbers
+        float x0 = 0, x1 = 0;
+        uint64_t firstPiece = 0;
+        float maxHeight = 0;
+        bool operator==(const Measured&) const = default;
+    };
+    Measured MeasureKey(int index);
+
     std::array<std::array<int32_t, 4>, kFontSlots> fontIds_;
+    std::vector<Measured> measured_;
 };
 
 } // namespace qv::page

@@ -1,5 +1,6 @@
 #include "output/text_flow.h"
 
+#include <array>
 #include <cmath>
 
 #include "layout/parts.h"
@@ -37,7 +38,24 @@ struct Flow {
     bool highlight = false;
 
     float LineTop() const { return y - L; }
-    FontRef Font(const Piece& piece) { return b.FontForSlot(slot, piece.style, scaler); }
+
+    // The slot's font for each set of markup styles, until the slot changes.
+    std::array<FontRef, 16> fonts{};
+    std::array<bool, 16> known{};
+    FontRef Font(const Piece& piece)
+    {
+        const size_t styles = piece.style & 15;
+        if (!known[styles]) {
+            fonts[styles] = b.FontForSlot(slot, piece.style, scaler);
+            known[styles] = true;
+        }
+        return fonts[styles];
+    }
+    void SetSlot(int newSlot)
+    {
+        slot = newSlot;
+        known.fill(false);
+    }
     bool NoRoomBelow() const { return maxHeight > 0 && y + L > maxHeight; }
 
     // Where the rest of the line ends, measured from the pen.
@@ -56,7 +74,7 @@ bool Flow::PlaceText(const Piece& piece, std::string_view text, bool grades, siz
 {
     const Input& input = b.input;
     const bool readOnlyEditor = input.editor && input.readOnly;
-    FontRef font = b.FontForSlot(slot, piece.style, scaler);
+    FontRef font = Font(piece);
     uint32_t ink = piece.colour == 0 ? colour : piece.colour == 1 ? 0 : piece.colour;
     float o = 0;
     if (grades) {
@@ -202,7 +220,9 @@ void FlowText(Builder& builder, FlowResult& result, Region& region, const std::v
                     return;
                 break;
             case markup::kFont: {
-                builder.FontForName(piece.argument, f.slot, f.colour);
+                int slot = f.slot;
+                builder.FontForName(piece.argument, slot, f.colour);
+                f.SetSlot(slot);
                 if (input.editor && input.readOnly)
                     f.colour = Grey(f.colour);
                 const float L = builder.LineHeight(builder.FontForSlot(f.slot, 0, f.scaler));

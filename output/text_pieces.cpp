@@ -6,15 +6,16 @@ void SplitWords(const markup::Run& run, bool whole, std::vector<Piece>& out)
 {
     const std::string& text = run.text;
     auto add = [&](uint8_t kind, size_t begin, size_t end) {
-        Piece& piece = out.emplace_back();
+        Piece piece;
         piece.kind = kind;
-        piece.text.assign(text, begin, end - begin);
+        piece.text = std::string(text, begin, end - begin);
         piece.style = run.style;
         piece.colour = run.colour;
         piece.runByte = run.nameOrPronoun ? 1 : 0;
         piece.whole = whole;
         piece.sourceBegin = whole ? run.sourceBegin : run.sourceBegin + begin;
         piece.sourceEnd = whole ? run.sourceEnd : run.sourceBegin + end;
+        out.push_back(std::move(piece));
     };
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
