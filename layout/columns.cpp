@@ -4,26 +4,9 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "layout/layout_text.h"
 
 namespace qv::layout {
-
-namespace {
-
-// Optional sign and decimal digits after leading blanks; 0 when none.
-int64_t Number(std::string_view text)
-{
-    std::string t = Trim(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        negative = t[i++] == '-';
-    int64_t value = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + (t[i] - '0'), 100000000);
-    return negative ? -value : value;
-}
-
-} // namespace
 
 std::vector<std::pair<float, float>> ColumnSpans(std::string_view widths, float left, float right, float gap)
 {
@@ -36,7 +19,7 @@ std::vector<std::pair<float, float>> ColumnSpans(std::string_view widths, float 
     } else {
         while (wanted.size() < kMaxColumns) {
             size_t comma = widths.find(',');
-            wanted.push_back(float(Number(widths.substr(0, comma))));
+            wanted.push_back(float(page::ParseNumber(widths.substr(0, comma))));
             if (comma == std::string_view::npos)
                 break;
             widths.remove_prefix(comma + 1);

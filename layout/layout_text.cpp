@@ -1,5 +1,7 @@
 #include "layout/layout_text.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace qv {
@@ -20,6 +22,24 @@ std::string CleanName(std::string_view text)
 }
 
 } // namespace layout
+
+namespace page {
+
+int64_t ParseNumber(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        i++;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), 100000000);
+    return negative ? -value : value;
+}
+
+} // namespace page
 
 std::string MergeVariables(std::string_view variables, const std::vector<std::pair<std::string, std::string>>& values)
 {

@@ -1,6 +1,7 @@
 // Small texts of the layouts: names that can be a file's, and the school's
 // variables text.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,15 @@ namespace layout {
 std::string CleanName(std::string_view text);
 
 } // namespace layout
+
+namespace page {
+
+// A whole number as layouts write them: after spaces and tabs, one sign, then
+// digits up to the first other byte; the size stops growing at 100000000.
+// 0 when nothing reads.
+int64_t ParseNumber(std::string_view text);
+
+} // namespace page
 
 // The variables text (key=value lines) with each key set: the key's line is
 // replaced (keys compared trimmed and without case), a new key is appended.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/text.h"
 #include "platform/files.h"
 
 namespace qv::render {
@@ -24,15 +25,6 @@ bool ReadWhole(const std::string& utf8, std::string& data)
 const unsigned char* Bytes(const std::string& data)
 {
     return reinterpret_cast<const unsigned char*>(data.data());
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
 }
 
 } // namespace
@@ -82,7 +74,7 @@ bool FontLibrary::HaveFont()
 
 int FontLibrary::FontId(const std::string& face, bool bold, bool italic)
 {
-    std::string key = Lower(face) + (bold ? "|b" : "|") + (italic ? "i" : "");
+    std::string key = ToLower(face) + (bold ? "|b" : "|") + (italic ? "i" : "");
     if (auto it = keys_.find(key); it != keys_.end())
         return it->second;
     int id = LoadFont(face, bold, italic);
@@ -120,7 +112,7 @@ int FontLibrary::LoadFont(const std::string& face, bool bold, bool italic)
     font->scale = stbtt_ScaleForMappingEmToPixels(&font->info, 1.0f);
     stbtt_GetFontVMetrics(&font->info, &font->ascent, &font->descent, &font->lineGap);
     font->displayName = face + (bold ? " Bold" : "") + (italic ? " Italic" : "") + " (" + found.path + ")";
-    const std::string lowerPath = Lower(found.path);
+    const std::string lowerPath = ToLower(found.path);
     font->syntheticBold = bold && !found.exact && lowerPath.find("bd") == std::string::npos
         && lowerPath.find("bold") == std::string::npos;
     font->lowAdvances.assign(kLowAdvances, -1.0f);

@@ -84,13 +84,7 @@ void Builder::AddText(DrawTarget* target, float x, float y, const FontRef& font,
 {
     if (!target || !target->items)
         return;
-    Item item;
-    item.kind = kText;
-    item.x = x;
-    item.y = y;
-    item.w = TextWidth(font, text);
-    item.h = LineHeight(font);
-    item.colour = colour;
+    Item item = MakeItem(kText, x, y, TextWidth(font, text), LineHeight(font), colour);
     item.font = font.font;
     item.size = font.size;
     item.decoration = font.decoration;

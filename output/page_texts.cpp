@@ -45,20 +45,6 @@ std::string SplitField(std::string_view text, int n, char separator)
     return std::string(text.substr(0, text.find(separator)));
 }
 
-int64_t ParseNumber(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        i++;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), 100000000);
-    return negative ? -value : value;
-}
-
 uint32_t Rgb(int64_t r, int64_t g, int64_t b)
 {
     auto c = [](int64_t v) { return uint32_t(std::clamp<int64_t>(v, 0, 255)); };

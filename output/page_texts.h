@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "layout/layout_text.h" // ParseNumber
+
 namespace qv::page {
 
 struct Style;
@@ -22,10 +24,6 @@ std::string RomanNumeral(int64_t n);
 // Field n (from 1) between separators, untrimmed; the last runs to the end;
 // "" when there are fewer.
 std::string SplitField(std::string_view text, int n, char separator);
-
-// After spaces and tabs, one sign, then digits up to the first other byte;
-// the size stops growing at 100000000. 0 when nothing reads.
-int64_t ParseNumber(std::string_view text);
 
 // Components clamped to 0..255.
 uint32_t Rgb(int64_t r, int64_t g, int64_t b);

@@ -90,17 +90,23 @@ void AddItem(DrawTarget* target, Item item)
     target->items->push_back(std::move(item));
 }
 
-void AddRect(DrawTarget* target, float x, float y, float w, float h, uint32_t colour, float lineWidth, uint8_t alpha)
+Item MakeItem(uint8_t kind, float x, float y, float w, float h, uint32_t colour)
 {
-    if (!target || !target->items)
-        return;
     Item item;
-    item.kind = kRect;
+    item.kind = kind;
     item.x = x;
     item.y = y;
     item.w = w;
     item.h = h;
     item.colour = colour;
+    return item;
+}
+
+void AddRect(DrawTarget* target, float x, float y, float w, float h, uint32_t colour, float lineWidth, uint8_t alpha)
+{
+    if (!target || !target->items)
+        return;
+    Item item = MakeItem(kRect, x, y, w, h, colour);
     item.lineWidth = lineWidth;
     item.alpha = alpha;
     AddItem(target, std::move(item));
@@ -111,12 +117,7 @@ void AddCircle(DrawTarget* target, float x, float y, float radius, uint32_t colo
 {
     if (!target || !target->items)
         return;
-    Item item;
-    item.kind = kCircle;
-    item.x = x;
-    item.y = y;
-    item.w = radius;
-    item.colour = colour;
+    Item item = MakeItem(kCircle, x, y, radius, 0, colour);
     item.lineWidth = lineWidth;
     item.alpha = alpha;
     item.half = half;
@@ -127,13 +128,7 @@ void AddLine(DrawTarget* target, float x1, float y1, float x2, float y2, uint32_
 {
     if (!target || !target->items)
         return;
-    Item item;
-    item.kind = kLine;
-    item.x = x1;
-    item.y = y1;
-    item.w = x2;
-    item.h = y2;
-    item.colour = colour;
+    Item item = MakeItem(kLine, x1, y1, x2, y2, colour);
     item.lineWidth = width;
     AddItem(target, std::move(item));
 }
@@ -142,12 +137,7 @@ void AddPicture(DrawTarget* target, float x, float y, float w, float h, const st
 {
     if (!target || !target->items)
         return;
-    Item item;
-    item.kind = kPicture;
-    item.x = x;
-    item.y = y;
-    item.w = w;
-    item.h = h;
+    Item item = MakeItem(kPicture, x, y, w, h, 0);
     item.text = name;
     AddItem(target, std::move(item));
 }

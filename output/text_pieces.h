@@ -49,6 +49,8 @@ std::vector<Piece> MakePieces(const std::vector<markup::Run>& runs);
 void SplitWords(const markup::Run& run, bool whole, std::vector<Piece>& out);
 
 void AddItem(DrawTarget* target, Item item);
+// An item of that kind and box, opaque, for the emitters to finish.
+Item MakeItem(uint8_t kind, float x, float y, float w, float h, uint32_t colour);
 // lineWidth 0 fills.
 void AddRect(DrawTarget* target, float x, float y, float w, float h, uint32_t colour, float lineWidth, uint8_t alpha);
 // half: 0 whole, 1 left, 2 right.

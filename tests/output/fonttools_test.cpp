@@ -8,6 +8,7 @@
 #include "tests/output/pinned_fonts.h"
 #include "tests/support/support.h"
 
+#ifndef _WIN32
 namespace {
 
 // Accents, ligature-free Latin (widths add up glyph by glyph), punctuation
@@ -49,9 +50,6 @@ double Number(const qv::json::Value& v)
 
 TEST(FontTools, WidthsLineHeightsAndAscentsAgreeWithTheFontsTables)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "fontTools is Debian's python3-fonttools";
-#else
     struct Face {
         const char* family;
         bool bold, italic;
@@ -103,5 +101,10 @@ TEST(FontTools, WidthsLineHeightsAndAscentsAgreeWithTheFontsTables)
             EXPECT_NEAR(library.TextWidth(id, kStrings[s]), Number(widths.items[s]), 1e-5)
                 << face.file << ": " << kStrings[s];
     }
-#endif
 }
+#else
+TEST(FontTools, WidthsLineHeightsAndAscentsAgreeWithTheFontsTables)
+{
+    GTEST_SKIP() << "fontTools is Debian's python3-fonttools";
+}
+#endif
