@@ -7,6 +7,10 @@
 
 #include "platform/system_fonts.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using qv::platform::FindSystemFont;
 using qv::platform::FontListEntries;
 using qv::platform::FontsFolderPath;
@@ -174,5 +178,37 @@ TEST(SystemFonts, TheListHoldsTheInstalledFacesAndTheirWindowsNames)
         EXPECT_EQ(std::count_if(e.family.begin(), e.family.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }), 0);
         EXPECT_TRUE(std::filesystem::exists(e.path)) << e.path;
     }
+}
+#endif
+
+#ifdef _WIN32
+// The list is read once for the process: this is the one test here that reads it.
+TEST(SystemFonts, TheRegistrysFontsListNamesTheFaces)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                              nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const wchar_t name[] = L"Quorvale Test & Quorvale Test Math (TrueType)";
+    const wchar_t file[] = L"Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf";
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(file), sizeof file), ERROR_SUCCESS);
+
+    const std::vector<SystemFontEntry>& fonts = qv::platform::ListSystemFonts();
+    const std::string path = "Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf";
+    auto has = [&](const SystemFontEntry& wanted) {
+        return std::find(fonts.begin(), fonts.end(), wanted) != fonts.end();
+    };
+    EXPECT_TRUE(has({"quorvale test", path, 0}));
+    EXPECT_TRUE(has({"quorvale test math", path, 1}));
+    SystemFont regular = FindSystemFont("Quorvale Test", false, false);
+    EXPECT_EQ(regular.path, path);
+    EXPECT_TRUE(regular.exact);
+    SystemFont bold = FindSystemFont("QUORVALE TEST", true, false);
+    EXPECT_EQ(bold.path, path);
+    EXPECT_FALSE(bold.exact);
+    EXPECT_EQ(FindSystemFont("Quorvale Test Math", false, false).faceIndex, 1);
+
+    RegDeleteValueW(key, name);
+    RegCloseKey(key);
 }
 #endif
