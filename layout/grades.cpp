@@ -117,5 +117,13 @@ std::vector<GradeScale> ParseFlaggedLines(std::string_view text)
     return scales;
 }
 
+std::string FormatFlaggedLines(const std::vector<GradeScale>& scales)
+{
+    std::string text;
+    for (const GradeScale& scale : scales)
+        text += (scale.on ? "1" : "0") + scale.name + "=" + scale.values + "\r";
+    return text;
+}
+
 } // namespace legacy
 } // namespace qv

@@ -36,5 +36,8 @@ namespace legacy {
 // off and have no values are dropped.
 std::vector<GradeScale> ParseFlaggedLines(std::string_view text);
 
+// The inverse: "1" or "0", the name, "=", the values and a CR for each scale.
+std::string FormatFlaggedLines(const std::vector<GradeScale>& scales);
+
 } // namespace legacy
 } // namespace qv

@@ -5,13 +5,9 @@
 #include <string>
 
 #include "imgui.h"
+#include "output/page_fonts.h"
 
 namespace qv {
-
-// The one font library for page layout and drawing.
-struct PageFonts {
-    std::map<std::string, std::string> extra;
-};
 
 struct CachedPicture {
     ImTextureID texture = ImTextureID_Invalid;

@@ -1,14 +1,16 @@
 // Font files through fontconfig. The Windows faces are taken when installed;
-// otherwise the faces of Debian's font packages stand in for them (DejaVu,
-// and Liberation, which keeps the metrics of Arial, Times New Roman and
-// Courier New).
+// otherwise the faces of Debian's font packages stand in for them (DejaVu;
+// Liberation, which keeps the metrics of Arial, Times New Roman and Courier
+// New; Carlito and Caladea, those of Calibri and Cambria).
 #include "platform/system_fonts.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 
 #include "core/text.h"
 
@@ -48,6 +50,26 @@ constexpr Substitute kSubstitutes[] = {
     {"courbd.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, true, false},
     {"couri.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, false, true},
     {"courbi.ttf", {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, true, true},
+    {"calibri.ttf", {"Calibri", "Carlito"}, false, false},
+    {"calibrib.ttf", {"Calibri", "Carlito"}, true, false},
+    {"calibrii.ttf", {"Calibri", "Carlito"}, false, true},
+    {"calibriz.ttf", {"Calibri", "Carlito"}, true, true},
+};
+
+// Families with the same metrics as a Windows one, listed under the Windows
+// name too when the Windows font itself isn't installed, so that a layout
+// asking for it measures and breaks its lines the same way.
+struct MetricTwin {
+    const char* windows;
+    const char* twin;
+};
+
+constexpr MetricTwin kMetricTwins[] = {
+    {"arial", "liberation sans"},
+    {"times new roman", "liberation serif"},
+    {"courier new", "liberation mono"},
+    {"calibri", "carlito"},
+    {"cambria", "caladea"},
 };
 
 // Only outline formats the interface's rasteriser reads.
@@ -116,6 +138,84 @@ std::string InstalledFile(const std::string& name)
     return found;
 }
 
+// Files the page fonts can read: TrueType and OpenType, collections too.
+bool PageFontFile(const std::string& path)
+{
+    std::string ext = ToLower(std::filesystem::path(path).extension().string());
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+std::string PatternString(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
+        return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+// The face's own full name ("Liberation Sans Bold"), the name the Windows
+// fonts list gives it too; else family and style.
+std::string FaceName(FcPattern* face)
+{
+    std::string name = PatternString(face, FC_FULLNAME);
+    if (!name.empty())
+        return name;
+    std::string style = PatternString(face, FC_STYLE);
+    name = PatternString(face, FC_FAMILY);
+    if (!style.empty() && !EqualsNoCase(style, "regular"))
+        name += " " + style;
+    return name;
+}
+
+std::vector<SystemFontEntry> ReadInstalledFonts()
+{
+    std::vector<SystemFontEntry> entries;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FULLNAME, FC_FAMILY, FC_STYLE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    for (int i = 0; set && i < set->nfont; i++) {
+        FcPattern* face = set->fonts[i];
+        std::string path = PatternString(face, FC_FILE);
+        int index = 0;
+        FcPatternGetInteger(face, FC_INDEX, 0, &index);
+        std::string name = ToLower(FaceName(face));
+        if (!path.empty() && !name.empty() && PageFontFile(path))
+            entries.push_back({std::move(name), std::move(path), index & 0xFFFF});
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    // fontconfig keeps no order of its own worth keeping; the file's does.
+    std::sort(entries.begin(), entries.end(), [](const SystemFontEntry& a, const SystemFontEntry& b) {
+        return std::tie(a.path, a.faceIndex, a.family) < std::tie(b.path, b.faceIndex, b.family);
+    });
+
+    const size_t installed = entries.size();
+    for (const MetricTwin& twin : kMetricTwins) {
+        const std::string windows = twin.windows;
+        const std::string family = twin.twin;
+        bool present = std::any_of(entries.begin(), entries.begin() + std::ptrdiff_t(installed),
+            [&](const SystemFontEntry& e) { return e.family == windows || e.family == windows + " regular"; });
+        if (present)
+            continue;
+        for (size_t i = 0; i < installed; i++) {
+            const SystemFontEntry& e = entries[i];
+            if (e.family.compare(0, family.size(), family) == 0
+                && (e.family.size() == family.size() || e.family[family.size()] == ' '))
+                entries.push_back({windows + e.family.substr(family.size()), e.path, e.faceIndex});
+        }
+    }
+    return entries;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
 std::string FindOne(const std::string& name)
 {
     std::error_code ec;
@@ -135,6 +235,19 @@ std::string FindOne(const std::string& name)
 }
 
 } // namespace
+
+const std::vector<SystemFontEntry>& ListSystemFonts()
+{
+    static const std::vector<SystemFontEntry> fonts = ReadInstalledFonts();
+    return fonts;
+}
+
+SystemFont FindSystemFont(const std::string& family, bool bold, bool italic)
+{
+    // The fonts folder's files are found among the installed fonts and the
+    // faces that stand in for them.
+    return MatchSystemFont(ListSystemFonts(), family, bold, italic, Exists, FindOne);
+}
 
 std::string FindFontFile(const std::vector<std::string>& names)
 {

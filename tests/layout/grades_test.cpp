@@ -96,3 +96,13 @@ TEST(GradeScales, SelectGradeScalesTakesValidIndexesOrEveryUsableScale)
     EXPECT_EQ(qv::SelectGradeScales(scales, " "), (std::vector<int32_t>{0, 3}));
     EXPECT_EQ(qv::SelectGradeScales(scales, "2, 1,9,x,-1,0"), (std::vector<int32_t>{2, 1, 0}));
 }
+
+TEST(GradeScales, FormatFlaggedLinesEndsEachScaleWithACarriageReturnAndReadsBack)
+{
+    const std::vector<GradeScale> scales = {{true, "Effort", "Poor,Fair,Good"}, {false, "", ""}, {true, "Score", "$%"}};
+    const std::string text = qv::legacy::FormatFlaggedLines(scales);
+    EXPECT_EQ(text, "1Effort=Poor,Fair,Good\r0=\r1Score=$%\r");
+    EXPECT_EQ(qv::legacy::FormatFlaggedLines({scales[0], scales[1]}), "1Effort=Poor,Fair,Good\r0=\r");
+    EXPECT_EQ(qv::legacy::ParseFlaggedLines(text), scales);
+    EXPECT_EQ(qv::legacy::FormatFlaggedLines({}), "");
+}

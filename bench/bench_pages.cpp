@@ -1,0 +1,131 @@
+// Laying a whole class's reports out on pages: 30 pupils, a layout of 12
+// subjects each with a title and a report of about 150 words of statement-
+// bank text with names, pronouns, styles and fields, with the installed
+// fonts. The editor lays the current report out again after every keystroke,
+// so the aim is under 1 ms a report. No library lays reports out, so the
+// figure stands alone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/markup_context.h"
+#include "layout/parts.h"
+#include "output/font_library.h"
+#include "output/page_input.h"
+#include "run_recorder.h"
+#include "sample_reports.h"
+#include "school/school_data.h"
+
+namespace {
+
+struct Class {
+    qv::ReportSetView view;
+    qv::SchoolInfo school;
+
+    Class()
+    {
+        view.className = "7A";
+        view.yearName = "Year 7";
+        view.reportName = "Summer 2026";
+        view.teachers = {"Ann Lee", "Raj Patel"};
+        view.AddPart(qv::page::kHeader, 0, "");
+        for (int s = 0; s < 12; s++) {
+            qv::ReportSection section;
+            section.title = "Subject " + std::to_string(s + 1);
+            view.layout.sections.push_back(section);
+            view.AddPart(qv::page::kSubjectStart, 2, "");
+            view.AddPart(qv::page::kTitle, 2, section.title);
+            view.AddPart(qv::page::kReport, 2, "");
+            view.layout.parts.back().minHeight = -3;
+            view.AddPart(qv::page::kSubjectEnd, 2, "");
+        }
+        view.AddPart(qv::page::kFooter, 0, "");
+        const char* forenames[] = {"Thomas", "Jess", "Sam", "Chris", "Aisha", "Oliver", "Zoë", "Mohammed", "Ella",
+                                   "Jamie"};
+        for (int p = 0; p < 30; p++) {
+            qv::ReportPupil pupil;
+            pupil.forename = forenames[p % 10];
+            pupil.surname = "Surname" + std::to_string(p);
+            pupil.gender = p % 3;
+            view.pupils.push_back(pupil);
+            qv::ReportRow row;
+            row.attended = 180 - p;
+            row.total = 190;
+            for (int s = 0; s < 12; s++) {
+                qv::Section section;
+                section.text = MakeSection(p * 12 + s);
+                row.sections.push_back(section);
+            }
+            view.rows.push_back(row);
+        }
+        school.schoolName = "Hill School";
+    }
+
+    qv::page::Input InputFor(int row, bool editor) const
+    {
+        qv::page::Input input;
+        input.style = &view.style;
+        input.parts = &view.layout.parts;
+        input.sections = &view.rows[size_t(row)].sections;
+        input.context = qv::markup::BuildContext(view, school, row, -1, true);
+        input.context.reportDate = "2026-07-10";
+        input.contextFor = [this, row](int section) {
+            qv::MarkupContext c = qv::markup::BuildContext(view, school, row, section, true);
+            c.reportDate = "2026-07-10";
+            return c;
+        };
+        input.editor = editor;
+        input.breakPages = !editor;
+        input.outsideControls = editor;
+        return input;
+    }
+};
+
+const Class& TheClass()
+{
+    static const Class c;
+    return c;
+}
+
+// The whole class per iteration; the time a report is the figure to read.
+void LayOutClass(benchmark::State& state, bool editor)
+{
+    const Class& c = TheClass();
+    qv::render::FontLibrary fonts;
+    size_t pages = 0;
+    for (int row = 0; row < 30; row++) // the fonts' caches warm, as in the program
+        pages += qv::page::LayOutReport(c.InputFor(row, editor), fonts).pages.size();
+    for (auto _ : state) {
+        for (int row = 0; row < 30; row++) {
+            qv::page::Document doc = qv::page::LayOutReport(c.InputFor(row, editor), fonts);
+            benchmark::DoNotOptimize(doc.pages.data());
+        }
+    }
+    state.counters["pages_a_report"] = double(pages) / 30;
+}
+
+void BM_PrintedReports(benchmark::State& state) { LayOutClass(state, false); }
+void BM_EditorReports(benchmark::State& state) { LayOutClass(state, true); }
+BENCHMARK(BM_PrintedReports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorReports)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RunRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    for (const std::string name : {"BM_PrintedReports", "BM_EditorReports"}) {
+        // The run's unit is ms a class; with --benchmark_repetitions, the median.
+        const double median = recorder.Time(name + "_median");
+        const double classMs = median > 0 ? median : recorder.Time(name);
+        if (classMs > 0)
+            std::printf("%s: %.3f ms a report (aim: under 1 ms)\n", name.c_str(), classMs / 30);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

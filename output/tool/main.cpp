@@ -1,0 +1,102 @@
+// qv_pages: lays a pupil of the demonstration class out on pages and writes
+// the document as JSON.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "output/tool/page_tool.h"
+#include "platform/files.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: qv_pages [options]\n"
+    "Lays a pupil of the demonstration class out on pages and writes the document as JSON.\n"
+    "  --layout FILE      a layout file (.pfl); the class's own layout when left out\n"
+    "  --pupil N|all      the pupil's row in the class, from 0 (default 0), or every pupil\n"
+    "  --own-texts        the layout's own texts in place of the pupil's report\n"
+    "  --continuous       no page breaks beyond the layout's own\n"
+    "  --editor           the editor's page rather than the printed one\n"
+    "  --settings TEXT    page settings over the school's, key=value lines joined by ';'\n"
+    "  --date YYYY-MM-DD  the report date (default 2027-07-16)\n"
+    "  --out FILE         where the JSON goes (default: standard output)\n";
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qv::pagetool::Options options;
+    std::string outFile;
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--layout") {
+            if (!value(options.layoutFile))
+                return Fail("--layout needs a file.");
+        } else if (arg == "--pupil") {
+            if (!value(text))
+                return Fail("--pupil needs a number or \"all\".");
+            if (text == "all") {
+                options.pupil = -1;
+            } else {
+                char* end = nullptr;
+                long n = std::strtol(text.c_str(), &end, 10);
+                if (text.empty() || *end || n < 0 || n > 1000000)
+                    return Fail("--pupil needs a number from 0, or \"all\".");
+                options.pupil = int(n);
+            }
+        } else if (arg == "--own-texts") {
+            options.ownTexts = true;
+        } else if (arg == "--continuous") {
+            options.continuous = true;
+        } else if (arg == "--editor") {
+            options.editor = true;
+        } else if (arg == "--settings") {
+            if (!value(text))
+                return Fail("--settings needs key=value settings.");
+            for (char& c : text)
+                if (c == ';')
+                    c = '\n';
+            options.settings = text;
+        } else if (arg == "--date") {
+            if (!value(options.date))
+                return Fail("--date needs a date (YYYY-MM-DD).");
+        } else if (arg == "--out") {
+            if (!value(outFile))
+                return Fail("--out needs a file.");
+        } else {
+            return Fail("Unknown option " + arg + ". Try --help.");
+        }
+    }
+
+    qv::render::FontLibrary fonts;
+    qv::json::Value document;
+    std::string error;
+    if (!qv::pagetool::LayOutPupils(options, fonts, document, error))
+        return Fail(error);
+    const std::string text = qv::pagetool::ToJsonText(document);
+    if (outFile.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (!qv::platform::WriteFileSafely(std::filesystem::path(std::u8string(outFile.begin(), outFile.end())), text))
+        return Fail("The document couldn't be written to " + outFile + ".");
+    return 0;
+}

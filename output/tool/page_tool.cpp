@@ -1,0 +1,208 @@
+#include "output/tool/page_tool.h"
+
+#include <filesystem>
+
+#include "core/key_value.h"
+#include "editor/markup_context.h"
+#include "layout/page_style.h"
+#include "layout/parts.h"
+#include "output/page_input.h"
+#include "output/tool/document_json.h"
+#include "platform/files.h"
+#include "school/demo_school.h"
+#include "school/report_set_view.h"
+#include "server/subjects.h"
+
+namespace qv::pagetool {
+
+namespace {
+
+std::vector<std::string> SplitBars(const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t bar = text.find('|', start);
+        fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            return fields;
+        start = bar + 1;
+    }
+}
+
+void UseLayout(ReportSetView& view, const LayoutFile& file)
+{
+    ReportLayout& layout = view.layout;
+    layout.name = file.name;
+    layout.advanced = file.advanced;
+    layout.parts = layout::LayoutParts(file.sectionList, file.advanced, file.subjects);
+    layout.sections.clear();
+    for (const page::Part& part : layout.parts) {
+        if (!IsReportSectionKind(part.kind))
+            continue;
+        ReportSection section;
+        section.title = legacy::SubjectTitle(file.subjects, part.subject);
+        section.subject = part.subject;
+        section.grid = part.kind == page::kGrid;
+        layout.sections.push_back(section);
+    }
+}
+
+void Write(std::string& out, const json::Value& v, int depth);
+
+// Scalars, and arrays of scalars, fit on one line.
+bool Flat(const json::Value& v)
+{
+    const std::vector<json::Value>& members = v.type == json::TypeArray ? v.items : v.values;
+    for (const json::Value& m : members) {
+        if (m.type == json::TypeObject)
+            return false;
+        if (m.type == json::TypeArray)
+            for (const json::Value& e : m.items)
+                if (e.type == json::TypeArray || e.type == json::TypeObject)
+                    return false;
+    }
+    return true;
+}
+
+void Write(std::string& out, const json::Value& v, int depth)
+{
+    if ((v.type != json::TypeArray && v.type != json::TypeObject) || Flat(v)) {
+        json::Write(out, v);
+        return;
+    }
+    const std::string indent(size_t(depth + 1) * 2, ' ');
+    const bool array = v.type == json::TypeArray;
+    out += array ? "[\n" : "{\n";
+    const size_t n = array ? v.items.size() : v.values.size();
+    for (size_t i = 0; i < n; i++) {
+        out += indent;
+        if (!array) {
+            out += json::Quote(v.keys[i]);
+            out += ": ";
+        }
+        Write(out, array ? v.items[i] : v.values[i], depth + 1);
+        out += i + 1 < n ? ",\n" : "\n";
+    }
+    out += std::string(size_t(depth) * 2, ' ');
+    out += array ? "]" : "}";
+}
+
+} // namespace
+
+bool ReadLayoutFile(const std::string& text, LayoutFile& out, std::string& error)
+{
+    KeyValueFile file;
+    file.Parse(text);
+    const std::string format = file.Get("format");
+    if (format.empty()) {
+        error = "That isn't a layout file.";
+        return false;
+    }
+    if (format != "1") {
+        error = "That layout file was made by a newer version of the program.";
+        return false;
+    }
+    out = LayoutFile{};
+    out.name = file.Get("name");
+    out.advanced = file.GetInt("advanced", 0) != 0;
+    out.landscape = file.GetInt("landscape", 0) != 0;
+    out.sectionList = file.Get("sectionlist");
+    for (const std::string& line : file.GetAll("subject")) {
+        std::vector<std::string> fields = SplitBars(line);
+        legacy::Subject subject;
+        subject.id = int32_t(std::strtol(fields[0].c_str(), nullptr, 10));
+        subject.name = fields.size() > 1 ? fields[1] : std::string();
+        subject.bank = fields.size() > 2 ? fields[2] : std::string();
+        out.subjects.push_back(subject);
+    }
+    return true;
+}
+
+std::string WriteLayoutFile(const LayoutFile& layout)
+{
+    KeyValueFile file;
+    file.Set("format", "1");
+    file.Set("name", layout.name);
+    file.Set("advanced", layout.advanced ? "1" : "0");
+    file.Set("landscape", layout.landscape ? "1" : "0");
+    std::vector<std::string> subjects;
+    for (const legacy::Subject& s : layout.subjects)
+        subjects.push_back(std::to_string(s.id) + "|" + s.name + "|" + s.bank);
+    file.SetAll("subject", subjects);
+    file.Set("sectionlist", layout.sectionList);
+    return file.Text();
+}
+
+bool LayOutPupils(const Options& options, render::FontLibrary& fonts, json::Value& out, std::string& error)
+{
+    ReportSetView view = MakeDemoReportSetView();
+    const SchoolInfo school = MakeDemoSchoolInfo();
+    bool landscape = false;
+    if (!options.layoutFile.empty()) {
+        std::string text;
+        const std::filesystem::path path(std::u8string(options.layoutFile.begin(), options.layoutFile.end()));
+        if (!platform::ReadFile(path, text)) {
+            error = "The layout file " + options.layoutFile + " couldn't be read.";
+            return false;
+        }
+        LayoutFile file;
+        if (!ReadLayoutFile(text, file, error))
+            return false;
+        UseLayout(view, file);
+        landscape = file.landscape;
+    }
+    if (options.pupil < -1 || options.pupil >= int(view.pupils.size())) {
+        error = "There is no pupil " + std::to_string(options.pupil) + " in the demonstration class (its rows are 0 to "
+            + std::to_string(view.pupils.size() - 1) + ").";
+        return false;
+    }
+    page::Style style = view.style;
+    style.Apply(options.settings);
+
+    auto layOut = [&](int row) {
+        auto context = [&, row](int section) {
+            MarkupContext c = markup::BuildContext(view, school, row, section, true);
+            c.reportDate = options.date;
+            return c;
+        };
+        page::Input input;
+        input.style = &style;
+        input.parts = &view.LayoutForRow(row).parts;
+        input.landscape = landscape;
+        input.sections = options.ownTexts ? nullptr : &view.rows[size_t(row)].sections;
+        input.context = context(-1);
+        input.contextFor = context;
+        input.editor = options.editor;
+        input.outsideControls = options.editor;
+        input.breakPages = !options.continuous;
+        json::Value doc = DocumentJson(page::LayOutReport(input, fonts), fonts);
+        const ReportPupil& pupil = view.pupils[size_t(row)];
+        json::Value named = json::MakeObject();
+        named.Set("pupil", json::MakeString(pupil.forename + " " + pupil.surname));
+        for (size_t i = 0; i < doc.keys.size(); i++)
+            named.Set(doc.keys[i], doc.values[i]);
+        return named;
+    };
+
+    if (options.pupil >= 0) {
+        out = layOut(options.pupil);
+        return true;
+    }
+    json::Value pupils = json::MakeArray();
+    for (int row = 0; row < int(view.pupils.size()); row++)
+        pupils.Push(layOut(row));
+    out = json::MakeObject();
+    out.Set("pupils", pupils);
+    return true;
+}
+
+std::string ToJsonText(const json::Value& value)
+{
+    std::string out;
+    Write(out, value, 0);
+    out += '\n';
+    return out;
+}
+
+} // namespace qv::pagetool

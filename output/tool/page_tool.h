@@ -1,0 +1,52 @@
+// What the qv_pages tool does, as a library its tests share: a layout file
+// read, and a pupil of the demonstration class laid out with it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "output/font_library.h"
+#include "server/records.h"
+
+namespace qv::layout {
+struct Entry;
+}
+namespace qv::page {
+struct Part;
+}
+
+namespace qv::pagetool {
+
+// A ".pfl" layout file.
+struct LayoutFile {
+    std::string name;
+    bool advanced = false;
+    bool landscape = false;
+    std::vector<legacy::Subject> subjects; // the file's own, by its ids
+    std::string sectionList;
+};
+
+// false, with a sentence for the user, when the text isn't a layout file.
+bool ReadLayoutFile(const std::string& text, LayoutFile& out, std::string& error);
+std::string WriteLayoutFile(const LayoutFile& layout);
+
+struct Options {
+    std::string layoutFile;    // "" for the demonstration class's own layout
+    int pupil = 0;             // the pupil's row; -1 for the whole class
+    bool ownTexts = false;     // the layout's own texts in place of the pupil's sections
+    bool continuous = false;   // no page breaks beyond the layout's own
+    bool editor = false;       // the editor's page rather than the printed one
+    std::string settings;      // page settings (key=value lines) over the school's
+    std::string date = "2027-07-16"; // the report date [date] reads
+};
+
+// The laid-out document of each pupil asked for, as JSON: one document, or
+// {"pupils": [...]} for the whole class. false, with a sentence in error,
+// when the layout file can't be read or the pupil isn't in the class.
+bool LayOutPupils(const Options& options, render::FontLibrary& fonts, json::Value& out, std::string& error);
+
+// The JSON text of that value: one item, region line or font per line, so
+// that a change to one shows as a change to a few lines.
+std::string ToJsonText(const json::Value& value);
+
+} // namespace qv::pagetool

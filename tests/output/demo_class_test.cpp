@@ -1,0 +1,109 @@
+// The demonstration class laid out as it prints, and through the qv_pages tool.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/json.h"
+#include "editor/markup_context.h"
+#include "editor/styled_runs.h"
+#include "layout/parts.h"
+#include "output/page_input.h"
+#include "school/demo_school.h"
+#include "tests/output/pinned_fonts.h"
+
+using namespace qv;
+
+namespace {
+
+std::string WithoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\r')
+            out += c;
+    return out;
+}
+
+} // namespace
+
+TEST(DemoClass, EveryPupilLaysOutOnThePagesTheLayoutHas)
+{
+    const ReportSetView view = MakeDemoReportSetView();
+    const SchoolInfo school = MakeDemoSchoolInfo();
+    render::FontLibrary fonts(test::PinnedFontFiles());
+    ASSERT_EQ(view.pupils.size(), 24u);
+    for (int row = 0; row < int(view.pupils.size()); row++) {
+        SCOPED_TRACE(view.pupils[size_t(row)].forename);
+        const ReportLayout& layout = view.LayoutForRow(row);
+        // Its own pages: the front page, then one page for every subject.
+        const auto pagesOfLayout = std::count_if(layout.parts.begin(), layout.parts.end(),
+                                                 [](const page::Part& p) { return p.kind == page::kFooter; });
+        page::Input input;
+        input.style = &view.style;
+        input.parts = &layout.parts;
+        input.sections = &view.rows[size_t(row)].sections;
+        input.context = markup::BuildContext(view, school, row, -1, true);
+        input.contextFor = [&](int section) { return markup::BuildContext(view, school, row, section, true); };
+        input.editor = false;
+        input.breakPages = true;
+        const page::Document doc = page::LayOutReport(input, fonts);
+
+        EXPECT_EQ(int(doc.pages.size()), pagesOfLayout);
+        EXPECT_FALSE(doc.overflow);
+        for (const page::Region& r : doc.regions)
+            EXPECT_FALSE(r.automatic) << "nothing needed a page of its own";
+
+        // Every word of every report is on the page, in order.
+        for (size_t i = 0; i < doc.regions.size(); i++) {
+            const page::Region& region = doc.regions[i];
+            if (region.kind != page::kReport)
+                continue;
+            const std::string& written = view.rows[size_t(row)].sections[size_t(region.section)].text;
+            std::string drawn;
+            for (const page::Item& item : doc.pages[size_t(region.page)].items)
+                if (item.region == int32_t(i) && item.kind == page::kText)
+                    drawn += item.text;
+            EXPECT_EQ(WithoutBlanks(drawn),
+                      WithoutBlanks(markup::PlainText(written, input.ContextFor(region.section))));
+            EXPECT_EQ(region.page, 1);
+            EXPECT_LE(region.y + region.height, doc.height - float(view.style.bottom));
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST(DemoClass, TheToolWritesEachPupilsDocument)
+{
+    const std::string command = std::string(QV_PAGES_TOOL) + " --pupil all";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0);
+    json::Value all;
+    ASSERT_TRUE(json::Parse(text, all));
+    const json::Value& pupils = all.Get("pupils");
+    ASSERT_EQ(pupils.items.size(), 24u);
+    EXPECT_EQ(pupils.items[0].GetString("pupil"), "Hannah Abbott");
+    for (const json::Value& pupil : pupils.items) {
+        EXPECT_EQ(pupil.Get("pages").items.size(), 2u) << pupil.GetString("pupil");
+        EXPECT_EQ(pupil.GetString("width"), "2100");
+        EXPECT_EQ(pupil.Get("fonts").items[0].GetString("file"), "LiberationSans-Regular.ttf");
+    }
+
+    // Bad requests say what is wrong and fail.
+    for (const char* bad : {" --pupil 99", " --layout /nonexistent.pfl", " --bogus"}) {
+        const std::string failing = std::string(QV_PAGES_TOOL) + bad + " 2>&1";
+        FILE* p = popen(failing.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            said.append(buffer, n);
+        EXPECT_NE(pclose(p), 0) << bad;
+        EXPECT_FALSE(said.empty()) << bad;
+    }
+}
+#endif
