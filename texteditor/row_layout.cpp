@@ -200,7 +200,7 @@ DocPos RowLayout::rowColumnToPos(const Document& document, size_t row, size_t co
         c += glyphs[k].width;
         k++;
     }
-    if (k > span.start && glyphs[k - 1].width > 1 && column - left <= c - column)
+    if (k > span.start && glyphs[k - 1].width > 1 && column <= c && column - left <= c - column)
         k--;
     return {span.line, k};
 }

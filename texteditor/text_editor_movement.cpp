@@ -134,7 +134,7 @@ void TextEditor::growSelection()
             const std::vector<Glyph>& last = document.lines[u.line].glyphs;
             char16_t before = l.column > 0 ? first[l.column - 1].codepoint : 0;
             char16_t at = u.column < last.size() ? last[u.column].codepoint : 0;
-            if (before && partnerOf(before) == at) {
+            if (partnerOf(before) && partnerOf(before) == at) {
                 c.start = {l.line, l.column - 1};
                 c.end = {u.line, u.column + 1};
             } else {
