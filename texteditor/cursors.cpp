@@ -69,25 +69,33 @@ void Cursors::normalize(const Document& document)
     if (!any || cursors.size() == 1)
         return;
 
+    // Sorted by lower end, each cursor is compared with the last one kept, so
+    // that a selection holding several smaller ones absorbs them all.
     std::stable_sort(cursors.begin(), cursors.end(), [](const Cursor& a, const Cursor& b) { return a.lower() < b.lower(); });
-    for (size_t i = cursors.size() - 1; i-- > 0;) {
-        Cursor& e = cursors[i];
-        const Cursor& l = cursors[i + 1];
+    std::vector<Cursor> kept;
+    for (const Cursor& l : cursors) {
+        if (kept.empty()) {
+            kept.push_back(l);
+            continue;
+        }
+        Cursor& e = kept.back();
         if (l.upper() <= e.upper()) {
             // l lies within e
         } else if (e.upper() > l.lower()) {
+            // They overlap: the union, oriented like the later one.
             DocPos from = e.lower(), to = l.upper();
             bool backward = l.end == l.lower();
             e.start = backward ? to : from;
             e.end = backward ? from : to;
             e.updated = true;
         } else {
+            kept.push_back(l);
             continue;
         }
         e.main |= l.main;
         e.current |= l.current;
-        cursors.erase(cursors.begin() + ptrdiff_t(i) + 1);
     }
+    cursors = std::move(kept);
     for (size_t i = 0; i < cursors.size(); i++) {
         if (cursors[i].main)
             mainIndex = i;

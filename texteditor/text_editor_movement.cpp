@@ -204,7 +204,9 @@ TextEditor::ScrollTargets TextEditor::takeScrollRequests()
             g.lastVisibleRow = std::min<size_t>(rows.rows.empty() ? 0 : rows.rows.size() - 1, fitting);
             g.lastVisibleColumn = w > 0 ? size_t(std::floor(g.textWidth / w)) : 0;
         }
-        auto [r, c] = rows.rowOf(document, *makeVisibleRequest);
+        // The request may predate the edit that asked for it (the caret moves
+        // after the text changes), so it is held inside the text.
+        auto [r, c] = rows.rowOf(document, clamp(*makeVisibleRequest));
         // Two rows and two columns of context stay visible around the caret.
         if (r <= g.firstVisibleRow + 1)
             targets.y = std::max(0.f, (float(r) - 2) * h);

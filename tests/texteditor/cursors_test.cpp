@@ -124,6 +124,19 @@ TEST(EditorCursors, NormalisingSortsAndMergesOverlaps)
     EXPECT_EQ(e.cursors.cursors[1].end, (DocPos{0, 9}));
     EXPECT_EQ(e.cursors.mainIndex, 1u);
     EXPECT_EQ(e.cursors.currentIndex, 0u);
+
+    // A selection holding two smaller ones absorbs both, and an empty cursor
+    // between equal starts doesn't keep a duplicate apart.
+    e.cursors.reset({0, 0}, {0, 9});
+    e.cursors.add({0, 1}, {0, 2});
+    e.cursors.add({0, 5}, {0, 6});
+    e.cursors.normalize(e.document);
+    EXPECT_EQ(Selection(e), (Sel{{0, 0}, {0, 9}}));
+    e.cursors.reset({0, 0}, {0, 4});
+    e.cursors.add({0, 0});
+    e.cursors.add({0, 4}, {0, 0});
+    e.cursors.normalize(e.document);
+    EXPECT_EQ(Selection(e), (Sel{{0, 0}, {0, 4}}));
 }
 
 TEST(EditorCursors, ACursorOnAHiddenLineMovesUp)
@@ -267,4 +280,10 @@ TEST(EditorCursors, ScrollRequestsKeepTwoRowsOfContext)
     EXPECT_EQ(e.takeScrollRequests().y, 305.f);
     e.scrollToLine(30, 2, 0);
     EXPECT_EQ(e.takeScrollRequests().y, 110.f); // (30 - 19) * 10
+
+    // A request made before an edit took its line away stays inside the text.
+    e.setCursor({100, 0});
+    e.document.deleteText({50, 0}, e.document.endPos(), 4);
+    EditorFrame(e);
+    EXPECT_NO_THROW(e.takeScrollRequests());
 }
