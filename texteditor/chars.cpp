@@ -8,13 +8,20 @@ namespace qv::texteditor {
 
 using namespace tables;
 
+// The range from first to last that holds c, or null.
+template <class Range>
+static const Range* rangeOf(std::span<const Range> ranges, char16_t c)
+{
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), c, [](char16_t v, const Range& r) { return v < r.first; });
+    if (it == ranges.begin() || c > (--it)->last)
+        return nullptr;
+    return &*it;
+}
+
 static bool inRanges(std::span<const CharRange> ranges, char16_t c)
 {
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), c, [](char16_t v, const CharRange& r) { return v < r.first; });
-    if (it == ranges.begin())
-        return false;
-    --it;
-    return c <= it->last && (c - it->first) % it->stride == 0;
+    const CharRange* r = rangeOf(ranges, c);
+    return r && (c - r->first) % r->stride == 0;
 }
 
 static bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -52,18 +59,15 @@ char16_t toLowerChar(char16_t c)
 {
     if (c < 0x7F)
         return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    auto it = std::upper_bound(caseMapping.begin(), caseMapping.end(), c, [](char16_t v, const CaseRange& r) { return v < r.first; });
-    if (it == caseMapping.begin() || c > (--it)->last)
-        return c;
-    return char16_t(c + it->toLower);
+    const CaseRange* r = rangeOf(caseMapping, c);
+    return r ? char16_t(c + r->toLower) : c;
 }
 
 int columnWidth(char16_t c)
 {
     if (c < 0x1100)
         return 1;
-    auto it = std::upper_bound(wide.begin(), wide.end(), c, [](char16_t v, const WidthRange& r) { return v < r.first; });
-    return it != wide.begin() && c <= (--it)->last ? 2 : 1;
+    return rangeOf(wide, c) ? 2 : 1;
 }
 
 int encodeUtf8Char(char16_t c, char* out)

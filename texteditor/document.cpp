@@ -113,6 +113,7 @@ void Document::forEachGlyph(DocPos start, DocPos end, const std::function<void(G
 void Document::appendLine()
 {
     lines.emplace_back();
+    changed = true;
 }
 
 void Document::updateIndent(size_t tabSize, size_t firstLine, size_t lastLine)

@@ -153,6 +153,8 @@ public:
     void applyScrollRequests();
 
 private:
+    void moveVertically(size_t rowCount, bool down, bool select);
+    void moveSideways(bool right, bool select, bool byWord);
     void openFoldsAround(size_t line);
     DocPos clamp(DocPos at) const;
 

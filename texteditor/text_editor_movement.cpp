@@ -8,16 +8,22 @@
 
 namespace qv {
 
-void TextEditor::moveUp(size_t rowCount, bool select)
+// Carets keep the column they had when the vertical moves began; past the
+// last row a caret goes to that row's end.
+void TextEditor::moveVertically(size_t rowCount, bool down, bool select)
 {
+    const size_t n = rows.rows.size();
     for (Cursor& c : cursors.cursors) {
         auto [r, column] = rows.rowOf(document, c.end);
         if (!verticalMove)
             c.column = column;
-        if (rows.rows.empty()) {
+        if (n == 0) {
             c.end = {};
+        } else if (down && (r >= n || rowCount >= n - r)) {
+            c.end = rowColumnToPos(n - 1, size_t(rows.rows[n - 1].width));
         } else {
-            const size_t t = std::min(rowCount > r ? 0 : r - rowCount, rows.rows.size() - 1);
+            size_t t = down ? r + rowCount : rowCount > r ? 0 : r - rowCount;
+            t = std::min(t, n - 1);
             c.end = rowColumnToPos(t, std::min<size_t>(c.column, size_t(rows.rows[t].width)));
         }
         if (!select)
@@ -26,61 +32,44 @@ void TextEditor::moveUp(size_t rowCount, bool select)
     }
     makeCursorVisible();
     verticalMove = true;
+}
+
+void TextEditor::moveUp(size_t rowCount, bool select)
+{
+    moveVertically(rowCount, false, select);
 }
 
 void TextEditor::moveDown(size_t rowCount, bool select)
 {
+    moveVertically(rowCount, true, select);
+}
+
+// A selection collapses onto its end on that side, unless the caret is to
+// select or to move by word.
+void TextEditor::moveSideways(bool right, bool select, bool byWord)
+{
     for (Cursor& c : cursors.cursors) {
-        auto [r, column] = rows.rowOf(document, c.end);
-        if (!verticalMove)
-            c.column = column;
-        if (rows.rows.empty()) {
-            c.end = {};
-        } else if (r >= rows.rows.size() || rowCount >= rows.rows.size() - r) {
-            const size_t last = rows.rows.size() - 1;
-            c.end = rowColumnToPos(last, size_t(rows.rows[last].width));
+        if (!c.hasSelection() || select || byWord) {
+            c.end = right ? document.right(c.end, byWord) : document.left(c.end, byWord);
+            if (!select)
+                c.start = c.end;
         } else {
-            const size_t t = r + rowCount;
-            c.end = rowColumnToPos(t, std::min<size_t>(c.column, size_t(rows.rows[t].width)));
+            c.start = c.end = right ? c.upper() : c.lower();
         }
-        if (!select)
-            c.start = c.end;
         c.updated = true;
     }
     makeCursorVisible();
-    verticalMove = true;
+    verticalMove = false;
 }
 
 void TextEditor::moveLeft(bool select, bool byWord)
 {
-    for (Cursor& c : cursors.cursors) {
-        if (!c.hasSelection() || select || byWord) {
-            c.end = document.left(c.end, byWord);
-            if (!select)
-                c.start = c.end;
-        } else {
-            c.start = c.end = c.lower();
-        }
-        c.updated = true;
-    }
-    makeCursorVisible();
-    verticalMove = false;
+    moveSideways(false, select, byWord);
 }
 
 void TextEditor::moveRight(bool select, bool byWord)
 {
-    for (Cursor& c : cursors.cursors) {
-        if (!c.hasSelection() || select || byWord) {
-            c.end = document.right(c.end, byWord);
-            if (!select)
-                c.start = c.end;
-        } else {
-            c.start = c.end = c.upper();
-        }
-        c.updated = true;
-    }
-    makeCursorVisible();
-    verticalMove = false;
+    moveSideways(true, select, byWord);
 }
 
 void TextEditor::moveTo(DocPos at, bool select)
