@@ -241,6 +241,9 @@ void App::Frame()
     StepTutorialPresenter();
     DumpControls();
 
+    // The library would look for its file here; ours is checked first.
+    if (!ImGui::GetCurrentContext()->SettingsLoaded)
+        LoadLayoutIni();
     ImGui::NewFrame();
 
     RecordTutorialInput();
@@ -266,6 +269,7 @@ void App::Frame()
     DrawUpdatesWindow();
     DrawCrashReportPopup();
     DrawCloseDialog();
+    DrawFileProblems();
     DrawSignatureTidy();
     DrawHistoryWindow();
     DrawSupportQuestions();
@@ -293,6 +297,8 @@ void App::Frame()
 
     ImGui::Render();
     DrawTutorialForeground(ImGui::GetDrawData());
+    if (io.WantSaveIniSettings)
+        SaveLayoutIni();
 
     float grey = (uiDark ? 32.0f : 243.0f) / 255.0f;
     const float clear[4] = {grey, grey, grey, 1.0f};
