@@ -1,7 +1,9 @@
 #include "app/layout_ini.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <cstdio>
+#include <set>
+#include <vector>
 
 #include "imgui.h"
 
@@ -9,8 +11,9 @@ namespace qv {
 
 namespace {
 
-// The library keeps column order and sort masks in 64 bits.
-constexpr int kMaxTableColumns = 64;
+// The library keeps column orders and sort orders in 64-bit masks and shifts
+// by their count, so a table of 64 columns is already one too many.
+constexpr int kMaxTableColumns = 63;
 
 // A section header as the library reads one: "[Type][Name]", the name running
 // to the last ']'. A line that looks like one but isn't leaves the section
@@ -47,34 +50,76 @@ int TableColumns(std::string_view name)
     return n >= 1 && n <= kMaxTableColumns ? n : 0;
 }
 
-// Every number after key in line, read as the library's scanf reads it:
-// integers as strtol does (%d), others as strtod (%f). False when one is
-// there and ok() refuses it; a key with no number after it is ignored there.
-template <class Ok>
-bool NumbersAfter(std::string_view line, std::string_view key, bool integer, Ok ok)
+const char* SkipBlanks(const char* p)
 {
-    for (size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
-        std::string number(line.substr(at + key.size(), 40));
-        const char* start = number.c_str();
-        char* end = nullptr;
-        double v = integer ? (double)std::strtol(start, &end, 10) : std::strtod(start, &end);
-        if (end != start && !ok(v)) return false;
-    }
-    return true;
+    while (*p == ' ' || *p == '\t') p++;
+    return p;
 }
 
-// Whether a line of a table section is safe for the library: orders inside
-// the table (they index its arrays and shift its masks), and sizes it can
-// divide by and scale with without reaching infinity.
-bool SafeTableLine(std::string_view line, int columns)
+// One line of a table section, read with the library's own formats in its own
+// order, so the values judged are exactly the ones it would take.
+struct TableLine {
+    bool safe = true;
+    int column = -1;       // the column it sets, -1 none
+    bool hasOrder = false; // it gives the column's display order
+};
+
+TableLine ReadTableLine(const std::string& line, int columns)
 {
-    auto inTable = [columns](double v) { return v >= 0 && v < columns; };
-    auto width = [](double v) { return v >= -1 && v <= 1e5; }; // -1: not set yet
-    auto weight = [](double v) { return v == -1 || (v >= 1e-4 && v <= 1e5); };
-    auto scale = [](double v) { return v == 0 || (v >= 1 && v <= 1000); }; // 0: not kept
-    return NumbersAfter(line, "Order=", true, inTable) && NumbersAfter(line, "Sort=", true, inTable)
-        && NumbersAfter(line, "Width=", true, width) && NumbersAfter(line, "Weight=", false, weight)
-        && NumbersAfter(line, "RefScale=", false, scale);
+    TableLine out;
+    float f = 0;
+    int n = 0, r = 0, column = 0;
+    if (std::sscanf(line.c_str(), "RefScale=%f", &f) == 1) {
+        out.safe = f == 0 || (f >= 1 && f <= 1000); // 0: not kept; tables are rescaled by it
+        return out;
+    }
+    if (std::sscanf(line.c_str(), "Column %d%n", &column, &r) != 1 || column < 0 || column >= columns)
+        return out; // the library passes it by
+    out.column = column;
+    const char* p = SkipBlanks(line.c_str() + r);
+    unsigned id = 0;
+    char c = 0;
+    auto inTable = [columns](int v) { return v >= 0 && v < columns; }; // they index arrays and shift masks
+    if (std::sscanf(p, "UserID=0x%08X%n", &id, &r) == 1) p = SkipBlanks(p + r);
+    if (std::sscanf(p, "Width=%d%n", &n, &r) == 1) {
+        out.safe = out.safe && n >= -1 && n <= 100000; // -1: not set yet
+        p = SkipBlanks(p + r);
+    }
+    if (std::sscanf(p, "Weight=%f%n", &f, &r) == 1) {
+        out.safe = out.safe && (f == -1 || (f >= 1e-4f && f <= 1e5f)); // weights are divided by their sum
+        p = SkipBlanks(p + r);
+    }
+    if (std::sscanf(p, "Visible=%d%n", &n, &r) == 1) p = SkipBlanks(p + r);
+    if (std::sscanf(p, "Order=%d%n", &n, &r) == 1) {
+        out.safe = out.safe && inTable(n);
+        out.hasOrder = true;
+        p = SkipBlanks(p + r);
+    }
+    if (std::sscanf(p, "Sort=%d%c%n", &n, &c, &r) == 2)
+        out.safe = out.safe && inTable(n);
+    return out;
+}
+
+struct Line {
+    std::string_view whole; // with its line end
+    TableLine table;
+};
+
+// A table section's lines without the unsafe ones. Once any column has an
+// order, the library takes every column's, and a column without one would
+// come through as -1.
+void KeepTableLines(const std::vector<Line>& lines, std::string& out)
+{
+    std::set<int> ordered, named;
+    for (const Line& l : lines)
+        if (l.table.safe && l.table.column >= 0) {
+            named.insert(l.table.column);
+            if (l.table.hasOrder) ordered.insert(l.table.column);
+        }
+    for (const Line& l : lines) {
+        bool orderMissing = !ordered.empty() && l.table.column >= 0 && !ordered.count(l.table.column);
+        if (l.table.safe && !orderMissing) out += l.whole;
+    }
 }
 
 } // namespace
@@ -85,6 +130,11 @@ std::string CleanLayoutIni(std::string_view text)
     out.reserve(text.size());
     enum class Section { Other, Table, Dropped } section = Section::Other;
     int columns = 0;
+    std::vector<Line> table; // the current table section's lines, judged together at its end
+    auto endSection = [&] {
+        KeepTableLines(table, out);
+        table.clear();
+    };
     size_t at = 0;
     while (at < text.size()) {
         // Lines end at either line-end byte, as the library splits them.
@@ -96,21 +146,19 @@ std::string CleanLayoutIni(std::string_view text)
         std::string_view whole = text.substr(at, next - at);
         at = next;
 
-        bool keep = true;
         std::string_view type, name;
         if (ReadHeader(line, type, name)) {
+            endSection();
             columns = type == "Table" ? TableColumns(name) : 0;
             section = type != "Table" ? Section::Other : columns > 0 ? Section::Table : Section::Dropped;
-            keep = section != Section::Dropped;
-        } else if (section == Section::Dropped) {
-            keep = false;
-        } else if (section == Section::Table && !line.starts_with(";")) {
-            keep = SafeTableLine(line, columns);
+            if (section != Section::Dropped) out += whole;
+        } else if (section == Section::Table) {
+            table.push_back({whole, line.starts_with(";") ? TableLine{} : ReadTableLine(std::string(line), columns)});
+        } else if (section == Section::Other) {
+            out += whole; // only the last line can lack its line end, so nothing joins
         }
-        if (keep) out += whole;
-        // A dropped line must not leave the next one joined to the one before.
-        else if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += '\n';
     }
+    endSection();
     return out;
 }
 

@@ -14,9 +14,11 @@ inline constexpr const char* kLayoutIniFileName = "layout.ini";
 inline constexpr uint64_t kMaxLayoutIniSize = 1 << 20;
 
 // The text without what the library can't take safely: table sections whose
-// column count isn't 1 to 64 (its column masks are 64 bits wide), with their
-// lines, and column lines whose display or sort order falls outside the table.
-// Everything else is kept as it is.
+// name isn't an id and a column count of 1 to 63 (its column masks are 64
+// bits wide), with their lines; column lines whose display or sort order falls
+// outside the table, or whose sizes it can't scale by; and, when a table's
+// columns have display orders, the lines of a column without one. Everything
+// else is kept as it is.
 std::string CleanLayoutIni(std::string_view text);
 
 // Hands the cleaned text to the current UI context's settings loader.
