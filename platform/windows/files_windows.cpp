@@ -10,7 +10,11 @@ ReadOutcome ReadFileUpTo(const std::filesystem::path& path, uint64_t maxSize, st
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         DWORD e = GetLastError();
-        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadOutcome::Missing : ReadOutcome::Failed;
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ReadOutcome::Missing;
+        // A folder can't be opened as a file at all.
+        DWORD attributes = GetFileAttributesW(path.c_str());
+        bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        return folder ? ReadOutcome::NotAFile : ReadOutcome::Failed;
     }
     // Pipes and devices (CON, NUL and the like) are no files to read whole.
     if (GetFileType(f) != FILE_TYPE_DISK) {

@@ -78,6 +78,7 @@ public:
         std::wstring line = L"\"" + std::wstring(exe) + L"\" --gtest_filter=KillWhileSaving.Writer";
         STARTUPINFOW si{};
         si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES; // and none given: the writer's test report stays out of ours
         started_ = CreateProcessW(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_);
         SetEnvironmentVariableW(L"QV_KILL_TEST_WRITER", nullptr);
 #else
