@@ -6,13 +6,13 @@
 #include <cstring>
 #include <system_error>
 
+#include "app/layout_ini.h"
 #include "core/text.h"
 #include "core/widgets.h"
 #include "imgui.h"
 #include "maintenance/icons.h"
 #include "mcp/bridge.h"
 #include "mcp/mcp_state.h"
-#include "app/layout_ini.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/host.h"
