@@ -6,12 +6,14 @@
 #include <cstring>
 #include <system_error>
 
+#include "app/layout_ini.h"
 #include "core/text.h"
 #include "core/widgets.h"
 #include "imgui.h"
 #include "maintenance/icons.h"
 #include "mcp/bridge.h"
 #include "mcp/app_mcp_state.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/host.h"
 #include "school/demo_school.h"
@@ -56,19 +58,21 @@ bool App::Init(Host* hostIn)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.ConfigWindowsMoveFromTitleBarOnly = true;
 
-    std::filesystem::path layoutIni = SettingsFolderOf(settingsPath) / "layout.ini";
+    // layout.ini is read (before the first frame) and written by us, never
+    // by the library: see app_files.cpp. The tutorial window reads it too but
+    // keeps nothing.
+    std::filesystem::path layoutIni = SettingsFolderOf(settingsPath) / kLayoutIniFileName;
     layoutIniPath = PathUtf8(layoutIni);
-    if (IsGuest()) {
-        // The tutorial window starts from the teacher's arrangement and keeps nothing.
-        ImGui::LoadIniSettingsFromDisk(layoutIniPath.c_str());
-        io.IniFilename = nullptr;
-    } else {
-        io.IniFilename = layoutIniPath.c_str();
+    io.IniFilename = nullptr;
+    if (!IsGuest()) {
         if (settings.layout_version != kLayoutVersion) {
             std::error_code ignored;
             std::filesystem::remove(layoutIni, ignored);
             settings.layout_version = kLayoutVersion;
         }
+        // Better told now than found out at the end of the day.
+        if (!settingsPath.empty() && !platform::CanWriteIn(layoutIni.parent_path()))
+            ReportCantSave();
     }
 
     if (!host || !host->InitBackends())
@@ -146,16 +150,18 @@ void App::Shutdown()
         icons::Clear(host);
         host->ShutdownBackends();
     }
-    // Writes layout.ini when the library has a file name.
-    if (ImGui::GetCurrentContext())
+    if (ImGui::GetCurrentContext()) {
+        SaveLayoutIni();
         ImGui::DestroyContext();
+    }
 }
 
 void App::SaveSettings()
 {
-    if (IsGuest() || settingsPath.empty())
+    if (IsGuest() || settingsPath.empty() || settingsRefused)
         return;
-    settings.Save(settingsPath);
+    if (!settings.Save(settingsPath))
+        ReportCantSave();
 }
 
 void App::SetLabelIcons(bool on)

@@ -95,6 +95,21 @@ public:
     bool IsBusy() const;
     int IdleTimeoutMs() const;
 
+    // ---- The data folder's files at start-up (app/app_files.cpp) ----
+    // settings.ini into settings, from settingsPath; a file that is there
+    // but refused is noted and never written over in this run.
+    void LoadSettings();
+    // layout.ini, checked, into the UI library before its first frame; and
+    // the library's layout back through the safe writer (whenever it asks,
+    // and at shut-down; never as the tutorial window).
+    void LoadLayoutIni();
+    void SaveLayoutIni();
+    // A problem with the data folder's files, told to the user once, in a
+    // popup at the next frame; the program carries on.
+    void ReportFileProblem(const std::string& text);
+    void ReportCantSave(); // the settings folder can't be written
+    void DrawFileProblems();
+
     // ---- Status (app/app_status.cpp) ----
     void SetStatus(std::string text);
 
@@ -460,7 +475,11 @@ public:
     Host* host = nullptr;
     Settings settings;
     std::filesystem::path settingsPath;
-    std::string layoutIniPath; // UTF-8; the UI library keeps the pointer
+    std::string layoutIniPath; // UTF-8
+    // The data folder's files (app/app_files.cpp)
+    bool settingsRefused = false;          // settings.ini wasn't read: not written over
+    std::vector<std::string> fileProblems; // each told once
+    size_t fileProblemsShown = 0;
     UiFonts uiFonts;
     // Pages and output
     PageFonts pageFonts;

@@ -198,6 +198,9 @@ void App::Frame()
     StepTutorialPresenter();
     DumpControls();
 
+    // The library would look for its file here; ours is checked first.
+    if (!ImGui::GetCurrentContext()->SettingsLoaded)
+        LoadLayoutIni();
     ImGui::NewFrame();
 
     RecordTutorialInput();
@@ -223,6 +226,7 @@ void App::Frame()
     DrawUpdatesWindow();
     DrawCrashReportPopup();
     DrawCloseDialog();
+    DrawFileProblems();
     DrawSignatureTidy();
     DrawHistoryWindow();
     DrawSupportQuestions();
@@ -250,6 +254,8 @@ void App::Frame()
 
     ImGui::Render();
     DrawTutorialForeground(ImGui::GetDrawData());
+    if (io.WantSaveIniSettings)
+        SaveLayoutIni();
 
     float grey = (uiDark ? 32.0f : 243.0f) / 255.0f;
     const float clear[4] = {grey, grey, grey, 1.0f};

@@ -32,7 +32,7 @@ void ApplyStartOptions(App& app, const StartOptions& options, const std::filesys
 {
     app.startOptions = options;
     app.settingsPath = settingsPath;
-    app.settings.Load(settingsPath);
+    app.LoadSettings();
 
     Settings& s = app.settings;
     if (!options.licence.empty()) {

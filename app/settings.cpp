@@ -143,30 +143,33 @@ struct Reader {
     }
 };
 
+// Collects every key's lines, for one pass over the store.
 struct Writer {
-    KeyValueFile& file;
+    std::vector<KeyValueFile::KeyValues>& keys;
 
-    void operator()(const char* key, int field, Range) const { file.Set(key, std::to_string(field)); }
-    void operator()(const char* key, float field, Range) const { file.SetDouble(key, field); }
-    void operator()(const char* key, int field, Dpi) const { file.SetDouble(key, field); }
-    void operator()(const char* key, bool field) const { file.SetBool(key, field); }
-    void operator()(const char* key, const std::string& field) const { file.Set(key, field); }
-    void operator()(const char* key, const std::vector<std::string>& field) const { file.SetAll(key, field); }
+    void Add(const char* key, std::vector<std::string> values) const { keys.emplace_back(key, std::move(values)); }
+    void operator()(const char* key, int field, Range) const { Add(key, {std::to_string(field)}); }
+    void operator()(const char* key, float field, Range) const { Add(key, {KeyValueFile::NumberText(field)}); }
+    void operator()(const char* key, int field, Dpi) const { Add(key, {KeyValueFile::NumberText(field)}); }
+    void operator()(const char* key, bool field) const { Add(key, {field ? "true" : "false"}); }
+    void operator()(const char* key, const std::string& field) const { Add(key, {field}); }
+    void operator()(const char* key, const std::vector<std::string>& field) const { Add(key, field); }
     void operator()(const char* key, const std::map<std::string, std::string>& field) const
     {
         std::vector<std::string> lines;
         for (const auto& [subject, bank] : field) lines.push_back(subject + "=" + bank);
-        file.SetAll(key, lines);
+        Add(key, std::move(lines));
     }
 };
 
 } // namespace
 
-void Settings::Load(const std::filesystem::path& path)
+platform::ReadOutcome Settings::Load(const std::filesystem::path& path)
 {
     std::string text;
-    if (!platform::ReadFile(path, text))
-        return;
+    platform::ReadOutcome outcome = platform::ReadFileUpTo(path, kMaxSettingsFileSize, text);
+    if (outcome != platform::ReadOutcome::Read)
+        return outcome;
     Settings s;
     s.store.Parse(text);
     EachKey(s, Reader{s.store});
@@ -176,11 +179,14 @@ void Settings::Load(const std::filesystem::path& path)
     s.pupil_sort = std::clamp(s.store.GetInt("pupil_sort", s.surname_first ? 1 : 0), 0, 13);
     s.surname_first = s.pupil_sort % 2 == 1;
     *this = std::move(s);
+    return outcome;
 }
 
 bool Settings::Save(const std::filesystem::path& path)
 {
-    EachKey(*this, Writer{store});
+    std::vector<KeyValueFile::KeyValues> keys;
+    EachKey(*this, Writer{keys});
+    store.SetKeys(keys);
     std::string text = "# Settings: plain key=value lines. Safe to edit while the program is closed.\n";
     text += store.Text();
     return platform::WriteFileSafely(path, text, platform::FileAccess::OwnerOnly);

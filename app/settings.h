@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "core/key_value.h"
+#include "platform/files.h"
 
 namespace qv {
 
 inline constexpr const char* kSettingsFileName = "settings.ini";
+// A real settings file is a few kilobytes; a larger one is refused unread.
+inline constexpr uint64_t kMaxSettingsFileSize = 16 << 20;
 
 struct Settings {
     int theme = 0;          // 0 follow the system, 1 light, 2 dark
@@ -105,7 +108,9 @@ struct Settings {
 
     // Reads the file; when it can't be read every field keeps its value.
     // Missing or unreadable values take their defaults, numbers are clamped.
-    void Load(const std::filesystem::path& path);
+    // Only an ordinary file of at most kMaxSettingsFileSize bytes is read;
+    // the outcome says why another wasn't.
+    platform::ReadOutcome Load(const std::filesystem::path& path);
     // Writes every key through the safe writer, readable by the owner only
     // (the file holds the bridge's access token). True when it was written.
     bool Save(const std::filesystem::path& path);

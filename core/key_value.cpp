@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace qv {
 
@@ -129,11 +130,39 @@ void KeyValueFile::SetBool(std::string_view key, bool value)
     Set(key, value ? "true" : "false");
 }
 
-void KeyValueFile::SetDouble(std::string_view key, double value)
+std::string KeyValueFile::NumberText(double value)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", value);
-    Set(key, buf);
+    return buf;
+}
+
+void KeyValueFile::SetDouble(std::string_view key, double value)
+{
+    Set(key, NumberText(value));
+}
+
+void KeyValueFile::SetKeys(const std::vector<KeyValues>& keys)
+{
+    std::unordered_map<std::string_view, size_t> index;
+    for (size_t i = 0; i < keys.size(); i++) index.emplace(keys[i].first, i);
+    std::vector<bool> placed(keys.size());
+    std::vector<Entry> kept;
+    kept.reserve(entries.size() + keys.size());
+    auto place = [&](size_t i) {
+        placed[i] = true;
+        for (const std::string& v : keys[i].second) kept.push_back(Entry{keys[i].first, v});
+    };
+    for (Entry& e : entries) {
+        auto found = index.find(e.key);
+        if (found == index.end())
+            kept.push_back(std::move(e));
+        else if (!placed[found->second])
+            place(found->second); // at the key's first entry; its later ones go
+    }
+    for (size_t i = 0; i < keys.size(); i++)
+        if (!placed[i]) place(i); // new keys at the end, in order
+    entries = std::move(kept);
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -34,7 +35,14 @@ public:
     void SetAll(std::string_view key, const std::vector<std::string>& values);
     void Set(std::string_view key, std::string_view value);
     void SetBool(std::string_view key, bool value);
-    void SetDouble(std::string_view key, double value); // "%.6g"
+    void SetDouble(std::string_view key, double value); // NumberText
+    // A number as the store writes it: "%.6g".
+    static std::string NumberText(double value);
+    // SetAll for many keys at once, in one pass over the entries (SetAll
+    // rebuilds them all each time): the same result as SetAll for each key
+    // in turn. The keys must differ.
+    using KeyValues = std::pair<std::string, std::vector<std::string>>;
+    void SetKeys(const std::vector<KeyValues>& keys);
 
     const std::vector<Entry>& Entries() const { return entries; }
     bool operator==(const KeyValueFile&) const = default;

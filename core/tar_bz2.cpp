@@ -8,7 +8,7 @@
 namespace qv::archive {
 
 bool ExtractTarBz2(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                   const NameFilter& filter, std::string& error, Progress* progress,
+                   const NameFilter& filter, uint64_t maxBytes, std::string& error, Progress* progress,
                    const std::atomic<bool>* cancel)
 {
     std::ifstream in(archive, std::ios::binary);
@@ -19,7 +19,7 @@ bool ExtractTarBz2(const std::filesystem::path& archive, const std::filesystem::
     std::error_code ec;
     std::filesystem::create_directories(destination, ec); // a failure shows when files are made
 
-    TarReader tar(destination, &filter, &error);
+    TarReader tar(destination, &filter, &error, maxBytes);
     bool stopped = false;
     auto source = [&](uint8_t* buffer, size_t size) -> size_t {
         if (cancel && cancel->load()) {
@@ -43,7 +43,14 @@ bool ExtractTarBz2(const std::filesystem::path& archive, const std::filesystem::
         error = decodeError;
         return false;
     }
-    return !tar.Failed();
+    if (tar.Failed())
+        return false;
+    // The bzip2 streams ended whole, but the tar inside them didn't.
+    if (!tar.Ended()) {
+        error = "The archive is cut short.";
+        return false;
+    }
+    return true;
 }
 
 } // namespace qv::archive

@@ -1,7 +1,9 @@
 #include "core/tar_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -88,11 +90,42 @@ bool ClearPath(const fs::path& root, const fs::path& relative, bool folder)
     return true;
 }
 
+// A name beside path that nothing has taken: path + "." + 16 hexadecimal
+// digits + ".part".
+fs::path FreshNameBeside(const fs::path& path)
+{
+    std::random_device random;
+    for (;;) {
+        char tag[24];
+        std::snprintf(tag, sizeof tag, ".%08x%08x.part", unsigned(random()), unsigned(random()));
+        fs::path part = path;
+        part += tag;
+        std::error_code ec;
+        if (fs::symlink_status(part, ec).type() == fs::file_type::not_found)
+            return part;
+    }
+}
+
 } // namespace
 
-TarReader::TarReader(fs::path root, const NameFilter* filter, std::string* error)
-    : root_(std::move(root)), filter_(filter), error_(error)
+TarReader::TarReader(fs::path root, const NameFilter* filter, std::string* error, uint64_t maxBytes)
+    : root_(std::move(root)), filter_(filter), error_(error), maxBytes_(maxBytes)
 {
+}
+
+TarReader::~TarReader()
+{
+    DropPart();
+}
+
+void TarReader::DropPart()
+{
+    file_.close();
+    if (!part_.empty()) {
+        std::error_code ec;
+        fs::remove(part_, ec);
+        part_.clear();
+    }
 }
 
 bool TarReader::Fail(std::string text)
@@ -100,7 +133,7 @@ bool TarReader::Fail(std::string text)
     if (error_)
         *error_ = std::move(text);
     failed_ = true;
-    file_.close();
+    DropPart();
     return false;
 }
 
@@ -205,9 +238,17 @@ bool TarReader::StartMember(std::string name, char type)
         fs::create_directories(path, ec);
         return true;
     }
+    // Counted whole before a byte is written: a small archive can promise
+    // any amount.
+    if (remaining_ > maxBytes_ - planned_)
+        return Fail("The archive is too large to unpack.");
+    planned_ += remaining_;
     fs::create_directories(path.parent_path(), ec);
+    target_ = path;
+    memberName_ = name;
+    part_ = FreshNameBeside(path);
     file_.clear();
-    file_.open(path, std::ios::binary | std::ios::trunc);
+    file_.open(part_, std::ios::binary | std::ios::trunc);
     if (!file_.is_open())
         return Fail("A file couldn't be made: " + name);
     return true;
@@ -219,6 +260,13 @@ bool TarReader::FinishEntry()
         file_.close(); // the last buffered bytes are written here
         if (!file_)
             return Fail("A file couldn't be written (is the disk full?).");
+        // A move replaces whatever has the name, a link included, and never
+        // writes into it.
+        std::error_code ec;
+        fs::rename(part_, target_, ec);
+        if (ec)
+            return Fail("A file couldn't be made: " + memberName_);
+        part_.clear();
     }
     if (!specialData_)
         return true;

@@ -17,13 +17,22 @@ using NameFilter = std::function<bool(const std::string& name)>;
 class TarReader {
 public:
     // filter may be null or empty: everything is extracted. error receives the
-    // reason when reading fails.
-    TarReader(std::filesystem::path root, const NameFilter* filter, std::string* error);
+    // reason when reading fails. maxBytes: the most the files made may hold
+    // together; a member that would pass it fails the archive before it is
+    // written.
+    TarReader(std::filesystem::path root, const NameFilter* filter, std::string* error,
+              uint64_t maxBytes = UINT64_MAX);
+    // A file being written when reading stopped is removed, never left short.
+    ~TarReader();
+    TarReader(const TarReader&) = delete;
+    TarReader& operator=(const TarReader&) = delete;
 
     // True to be given more; false once the archive's end was seen or an error
     // stopped it. With no bytes it answers whether more is wanted.
     bool Feed(const uint8_t* bytes, size_t count);
     bool Failed() const { return failed_; }
+    // The end blocks were seen: nothing is owed.
+    bool Ended() const { return ended_; }
 
 private:
     bool ProcessHeader();
@@ -31,6 +40,7 @@ private:
     bool FinishEntry();
     void ReadPaxRecords(const std::string& data);
     bool Fail(std::string text);
+    void DropPart();
 
     std::filesystem::path root_;
     const NameFilter* filter_;
@@ -45,7 +55,14 @@ private:
         std::string data;
     };
     std::optional<Special> specialData_;
+    // A file is written under a fresh name beside its own and moved into
+    // place when whole, so a link already there is never written through.
     std::ofstream file_;
+    std::filesystem::path part_;   // the fresh name being written
+    std::filesystem::path target_; // where it goes when whole
+    std::string memberName_;
+    uint64_t maxBytes_;
+    uint64_t planned_ = 0; // bytes of the files made so far, the current one whole
     uint64_t remaining_ = 0; // of the current entry's data
     uint64_t padding_ = 0;   // up to the next 512-byte boundary
     bool ended_ = false;     // an all-zero header block was seen

@@ -43,12 +43,25 @@ struct ZipEntry {
     std::string data; // uncompressed
 };
 
+// How much a reader unpacks before it calls the archive too large: each
+// entry's size, all entries' sizes together (entries may share their data, so
+// this can be far more than the archive's own size) and the number of
+// entries. Callers set what their files need: a .docx or a support package is
+// a few megabytes.
+struct ZipLimits {
+    uint64_t entrySize = uint64_t(256) << 20;
+    uint64_t totalSize = uint64_t(1) << 30;
+    uint32_t entries = 10000;
+};
+
 // Reads every entry, in central-directory order. inflater may be empty, and
 // then only stored entries can be read. On failure out holds the entries read
 // before the bad one (callers discard it) and error, when given, a sentence
-// for the user. Each entry's length and CRC-32 are checked.
+// for the user. Each entry's length and CRC-32 are checked. Sizes are checked
+// against the limits before anything is unpacked, and running out of memory
+// fails the read rather than escaping it.
 bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater,
-             std::string* error = nullptr);
+             std::string* error = nullptr, const ZipLimits& limits = {});
 
 // Whether an entry's name can be used as a relative path under a folder:
 // not empty, no leading "/" or "\", no drive or stream colon, no "." or ".."

@@ -1,6 +1,9 @@
 #include "core/crc32.h"
 #include "core/zip.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace qv::archive {
 
 namespace {
@@ -21,15 +24,14 @@ bool Fail(std::string* error, const char* text)
 const char* const kNotZip = "This isn't a zip archive.";
 const char* const kDamaged = "The archive is damaged.";
 const char* const kMethod = "The archive uses a kind of compression this program can't read.";
+const char* const kTooLarge = "The archive is too large to open.";
 
 const uint64_t kEndSize = 22;
 const uint64_t kLongestComment = 65535;
 
-} // namespace
-
-bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater, std::string* error)
+bool ReadEntries(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater,
+                 std::string* error, const ZipLimits& limits)
 {
-    out.clear();
     const uint64_t size = archive.size();
     if (size < kEndSize) return Fail(error, kNotZip);
 
@@ -42,7 +44,9 @@ bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflate
     }
 
     const uint32_t count = Get16(archive, end + 10);
+    if (count > limits.entries) return Fail(error, kTooLarge);
     uint64_t at = Get32(archive, end + 16);
+    uint64_t total = 0;
     for (uint32_t i = 0; i < count; i++) {
         if (at + 46 > size || archive.compare(at, 4, "PK\x01\x02") != 0) return Fail(error, kDamaged);
         const uint32_t method = Get16(archive, at + 10);
@@ -62,11 +66,19 @@ bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflate
         if (dataAt + storedSize > size) return Fail(error, kDamaged);
         std::string_view stored = archive.substr(dataAt, storedSize);
 
+        // Before anything is unpacked: several entries may point at one
+        // entry's data, so the total counts each of them.
+        if (fullSize > limits.entrySize || total + fullSize > limits.totalSize) return Fail(error, kTooLarge);
+        total += fullSize;
+
         if (method == 0) {
+            if (storedSize != fullSize) return Fail(error, kDamaged);
             entry.data = stored;
         } else if (method == 8) {
             if (!inflater) return Fail(error, kMethod);
-            if (!inflater(stored, fullSize, entry.data)) return Fail(error, kDamaged);
+            // An empty entry needs no inflating, and a size of 0 would ask
+            // the inflater for "any length".
+            if (fullSize > 0 && !inflater(stored, fullSize, entry.data)) return Fail(error, kDamaged);
         } else {
             return Fail(error, kMethod);
         }
@@ -77,6 +89,22 @@ bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflate
         at += 46 + nameLen + extraLen + commentLen;
     }
     return true;
+}
+
+} // namespace
+
+bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater, std::string* error,
+             const ZipLimits& limits)
+{
+    out.clear();
+    try {
+        return ReadEntries(archive, out, inflater, error, limits);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    // Within the limits, but more than this computer can hold just now.
+    out.clear();
+    return Fail(error, kTooLarge);
 }
 
 bool IsSafeEntryName(std::string_view name)

@@ -1,12 +1,26 @@
 // Whole-file reading and the safe writer that every data file goes through.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace qv::platform {
 
-// True when the whole file was read into out; out is left alone on failure.
+enum class ReadOutcome {
+    Read,
+    Missing,  // no such file
+    NotAFile, // a folder, FIFO, device or socket: never read (a FIFO would wait for ever)
+    TooLarge, // more than the caller's limit
+    Failed,   // there, but it couldn't be opened or read
+};
+
+// Reads a whole ordinary file of at most maxSize bytes into out; out is left
+// alone unless the outcome is Read.
+ReadOutcome ReadFileUpTo(const std::filesystem::path& path, uint64_t maxSize, std::string& out);
+
+// True when the whole ordinary file was read into out (no size limit); out is
+// left alone on failure.
 bool ReadFile(const std::filesystem::path& path, std::string& out);
 
 enum class FileAccess {
@@ -15,11 +29,26 @@ enum class FileAccess {
                // per-user folders already keep others out)
 };
 
-// Writes path + ".new", flushes it to disk, moves it over path and flushes the
-// folder, so a reader sees the old file or the new one, never half of one.
-// Missing parent folders are made. False when the file doesn't now hold
-// exactly these bytes; a failed move deletes the copy.
+// Writes a new copy beside path (a fresh name, created exclusively and never
+// through a link), flushes it to disk and moves it over path, so a reader sees
+// the old file or the new one, never half of one, and two writers at once
+// never share a copy. Missing parent folders are made. False when the file
+// doesn't now hold exactly these bytes; a failed write deletes its copy. A
+// successful one also deletes the copies that killed writers left of path.
 bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes,
                      FileAccess access = FileAccess::Normal);
+
+// True when a new file can be made in folder: one is made and removed at once.
+bool CanWriteIn(const std::filesystem::path& folder);
+
+// The copy WriteFileSafely writes for path, named from it and tag:
+// "settings.ini" gives "settings.ini.<tag in 16 hexadecimal digits>.new".
+std::filesystem::path CopyPathFor(const std::filesystem::path& path, uint64_t tag);
+// A tag no other writer is likely to choose.
+uint64_t RandomTag();
+// Deletes the copies of path that writers left behind: the untagged
+// path + ".new" of earlier versions, and tagged copies that nothing has
+// written to for a few minutes (a live writer's copy is seconds old).
+void RemoveLeftoverCopies(const std::filesystem::path& path);
 
 } // namespace qv::platform

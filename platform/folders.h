@@ -20,6 +20,12 @@ std::filesystem::path KnownFolderPath(KnownFolder folder);
 // The system's folder for temporary files.
 std::filesystem::path TempFolder();
 
+// TempFolder() / name as a folder of this user's alone, made when missing.
+// On Linux the temporary folder is shared: when that name is taken by a link,
+// a file or another user's folder, name + "-" + the user's number is used
+// instead. Empty when neither can be had.
+std::filesystem::path PrivateTempFolder(std::string_view name);
+
 // The data-folder override: fixed once at start-up, before other threads
 // exist; empty means none.
 void SetDataFolderOverride(const std::filesystem::path& folder);

@@ -19,30 +19,52 @@ static bool WriteAll(int fd, const char* p, size_t size)
     return true;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& out)
+ReadOutcome ReadFileUpTo(const std::filesystem::path& path, uint64_t maxSize, std::string& out)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // The size is only a hint: files under /proc say 0 and still have bytes,
-    // so read on to the end.
+    // Without O_NONBLOCK opening a FIFO waits for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Failed;
     struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadOutcome::NotAFile;
+    }
+    if ((uint64_t)st.st_size > maxSize) {
+        ::close(fd);
+        return ReadOutcome::TooLarge;
+    }
+    // The size is only a hint: files under /proc say 0 and still have bytes,
+    // so read on to the end, but never past the limit.
     std::string bytes;
-    bytes.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? (size_t)st.st_size + 1 : 4096);
+    bytes.resize(st.st_size > 0 ? (size_t)st.st_size + 1 : 4096);
     size_t used = 0;
-    bool ok = true;
+    ReadOutcome outcome = ReadOutcome::Read;
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
         ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) { ok = false; break; }
+        if (n < 0) { outcome = ReadOutcome::Failed; break; }
         if (n == 0) break;
         used += (size_t)n;
+        if (used > maxSize) { outcome = ReadOutcome::TooLarge; break; } // it grew as we read
     }
     ::close(fd);
-    if (!ok) return false;
+    if (outcome != ReadOutcome::Read) return outcome;
     bytes.resize(used);
     out = std::move(bytes);
-    return true;
+    return outcome;
+}
+
+// A new file beside path under a fresh name: O_EXCL never opens a name that is
+// already there, a link included, so nothing planted there is written through.
+static int CreateCopy(const std::filesystem::path& path, mode_t mode, std::filesystem::path& copy)
+{
+    for (int tries = 0; tries < 16; tries++) {
+        copy = CopyPathFor(path, RandomTag());
+        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, FileAccess access)
@@ -51,19 +73,14 @@ bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, 
     std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec); // a failure shows at the open
 
-    std::filesystem::path copy = path;
-    copy += ".new";
-    mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    std::filesystem::path copy;
+    int fd = CreateCopy(path, access == FileAccess::OwnerOnly ? 0600 : 0666, copy);
     if (fd < 0) return false;
-    // A stale copy keeps its old mode through O_CREAT; set it before any byte goes in.
-    bool ok = access != FileAccess::OwnerOnly || ::fchmod(fd, 0600) == 0;
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
     ok = ok && ::fsync(fd) == 0; // the bytes are on disk before the name points at them
     ok = (::close(fd) == 0) && ok;
-    if (!ok) return false;
-
-    if (::rename(copy.c_str(), path.c_str()) != 0) {
+    // rename replaces a link at path itself, never the file it points to.
+    if (!ok || ::rename(copy.c_str(), path.c_str()) != 0) {
         ::unlink(copy.c_str());
         return false;
     }
@@ -73,6 +90,17 @@ bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, 
         ::fsync(dir);
         ::close(dir);
     }
+    RemoveLeftoverCopies(path);
+    return true;
+}
+
+bool CanWriteIn(const std::filesystem::path& folder)
+{
+    std::filesystem::path probe;
+    int fd = CreateCopy(folder / ".write-test", 0600, probe);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -73,6 +74,26 @@ std::filesystem::path TempFolder()
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     return ec ? std::filesystem::path("/tmp") : temp;
+}
+
+// A folder that is this user's (not a link to one), which no one else can
+// write to, so nothing can be planted in it.
+static bool MakeOwnFolder(const std::filesystem::path& folder)
+{
+    ::mkdir(folder.c_str(), 0700); // already there is fine: it is checked below
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 022) == 0 || ::chmod(folder.c_str(), st.st_mode & 0700) == 0;
+}
+
+std::filesystem::path PrivateTempFolder(std::string_view name)
+{
+    std::filesystem::path shared = TempFolder() / std::string(name);
+    if (MakeOwnFolder(shared)) return shared;
+    std::filesystem::path own = TempFolder() / (std::string(name) + "-" + std::to_string(::geteuid()));
+    if (MakeOwnFolder(own)) return own;
+    return {};
 }
 
 } // namespace qv::platform

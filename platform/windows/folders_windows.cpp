@@ -33,4 +33,15 @@ std::filesystem::path TempFolder()
     return std::filesystem::path(std::wstring(buffer, n));
 }
 
+// Windows gives every user a temporary folder of their own.
+std::filesystem::path PrivateTempFolder(std::string_view name)
+{
+    std::filesystem::path folder = TempFolder();
+    if (folder.empty()) return folder;
+    folder /= std::filesystem::path(std::string(name));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+}
+
 } // namespace qv::platform

@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
@@ -17,10 +18,6 @@ class MainLoopTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("qv_loop_" + std::string(
-            testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         qv::platform::SetDataFolderOverride(dir); // nothing lands in the real home folder
         app = std::make_unique<qv::App>();
         app->settingsPath = dir / "settings.ini";
@@ -32,7 +29,6 @@ protected:
             app->Shutdown();
         app.reset();
         qv::platform::SetDataFolderOverride({});
-        fs::remove_all(dir);
     }
     void Start()
     {
@@ -41,7 +37,8 @@ protected:
         started = true;
     }
 
-    fs::path dir;
+    qv::test::TempFolder temp{"qv_loop"};
+    fs::path dir = temp.Path();
     std::unique_ptr<qv::App> app;
     qv::HeadlessHost host;
     bool started = false;

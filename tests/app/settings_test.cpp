@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 
 #include "app/settings.h"
+#include "tests/support/support.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -19,29 +18,8 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::random_device rd;
-        folder = fs::temp_directory_path() / ("qv_settings_" + std::to_string(rd()));
-        fs::create_directories(folder);
-        path = folder / qv::kSettingsFileName;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    void Write(const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::string Read()
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void Write(const std::string& text) { ASSERT_TRUE(qv::test::WriteWholeFile(path, text)); }
+    std::string Read() { return qv::test::FileText(path); }
     qv::Settings Loaded(const std::string& text)
     {
         Write(text);
@@ -57,7 +35,9 @@ protected:
         return lines;
     }
 
-    fs::path folder, path;
+    qv::test::TempFolder temp{"qv_settings"};
+    fs::path folder = temp.Path();
+    fs::path path = folder / qv::kSettingsFileName;
 };
 
 const char* const kHeader = "# Settings: plain key=value lines. Safe to edit while the program is closed.";
@@ -339,4 +319,54 @@ TEST_F(SettingsFile, TheFileIsReadableByItsOwnerOnly)
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 #endif
+}
+
+TEST_F(SettingsFile, OnlyAnOrdinaryFileOfASaneSizeIsRead)
+{
+    using qv::platform::ReadOutcome;
+    qv::Settings s;
+    s.theme = 2; // what was there stays
+    Write("theme=1\n");
+    EXPECT_EQ(s.Load(path), ReadOutcome::Read);
+    EXPECT_EQ(s.theme, 1);
+    s.theme = 2;
+    EXPECT_EQ(s.Load(folder / "missing.ini"), ReadOutcome::Missing);
+    EXPECT_EQ(s.Load(folder), ReadOutcome::NotAFile);
+    // A file far larger than settings ever are (made sparse, so it costs no disk).
+    fs::resize_file(path, qv::kMaxSettingsFileSize + 1);
+    EXPECT_EQ(s.Load(path), ReadOutcome::TooLarge);
+#ifndef _WIN32
+    // A FIFO would wait for a writer for ever; a device would never end.
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(s.Load(path), ReadOutcome::NotAFile);
+    fs::remove(path);
+    fs::create_symlink("/dev/zero", path);
+    EXPECT_EQ(s.Load(path), ReadOutcome::NotAFile);
+#endif
+    EXPECT_EQ(s.theme, 2);
+}
+
+// Saving sets every key in one pass over the entries; it must place them
+// exactly as setting each key in turn does.
+TEST(SettingsStore, SettingManyKeysAtOnceMatchesSettingEachInTurn)
+{
+    using KeyValues = qv::KeyValueFile::KeyValues;
+    const char* text = "a=1\nunknown=u\nb=2\na=again\nc=3\nb=more\n";
+    const std::vector<std::vector<KeyValues>> cases = {
+        {},
+        {{"a", {"x"}}},
+        {{"b", {"x", "y"}}, {"a", {}}},
+        {{"new", {"n"}}, {"c", {"z"}}, {"later", {"l1", "l2"}}},
+        {{"a", {}}, {"b", {}}, {"c", {}}, {"unknown", {}}},
+        {{"c", {"3"}}, {"a", {"1", "2", "3"}}, {"absent", {}}},
+    };
+    for (const auto& keys : cases) {
+        qv::KeyValueFile once, each;
+        once.Parse(text);
+        each.Parse(text);
+        once.SetKeys(keys);
+        for (const KeyValues& k : keys) each.SetAll(k.first, k.second);
+        EXPECT_EQ(once.Text(), each.Text()) << keys.size();
+    }
 }

@@ -1,26 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/start_options.h"
 #include "platform/folders.h"
+#include "tests/support/support.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using qv::ParseStartOptions;
 using qv::StartOptions;
 namespace fs = std::filesystem;
 
-// nullptr unsets.
-static void SetEnv(const char* name, const char* value)
-{
-#ifdef _WIN32
-    _putenv_s(name, value ? value : "");
-#else
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-#endif
-}
+using qv::test::ScopedEnv;
 
+// The system's temporary folder for one scope, so that nothing is made in the
+// shared one.
+#ifdef _WIN32
+static const char* const kTempVariable = "TMP";
+#else
+static const char* const kTempVariable = "TMPDIR";
+#endif
 
 TEST(StartOptions, ParsesEachOption)
 {
@@ -134,12 +136,12 @@ TEST(StartOptions, LocationArgsGiveTheSameFoldersAgain)
 
 TEST(StartOptions, DataFolderOverrideFollowsTheLocation)
 {
-    const fs::path work = fs::temp_directory_path() / "qv_work";
+    qv::test::TempFolder temp("qv_options");
+    const fs::path work = temp / "qv_work";
     const std::string workText = work.string();
+    ScopedEnv tempFolder(kTempVariable, temp.Path().string().c_str());
 #ifndef _WIN32
-    const char* realHome = std::getenv("HOME");
-    const std::string savedHome = realHome ? realHome : "";
-    SetEnv("HOME", workText.c_str()); // the Documents folder is made on demand: not in the real home
+    ScopedEnv home("HOME", workText.c_str()); // the Documents folder is made on demand: not in the real home
 #endif
     EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "-path", workText })), work / "Quorvale");
     EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "--data-dir", workText })), work);
@@ -153,10 +155,74 @@ TEST(StartOptions, DataFolderOverrideFollowsTheLocation)
     qv::platform::SetDataFolderOverride(qv::DataFolderOverrideFor(ParseStartOptions({ "--data-dir", workText })));
     EXPECT_EQ(qv::platform::SettingsFolder() / "settings.ini", work / "Settings" / "settings.ini");
     qv::platform::SetDataFolderOverride({});
-    fs::remove_all(work);
+}
+
 #ifndef _WIN32
-    SetEnv("HOME", realHome ? savedHome.c_str() : nullptr);
+// The temporary folder is shared by every user: a name there that is a link,
+// or another user's folder, must not become this user's data folder.
+TEST(StartOptions, TempTakesAFolderOfTheUsersOwnInTheSharedTemporaryFolder)
+{
+    qv::test::TempFolder temp("qv_options");
+    ScopedEnv tempFolder(kTempVariable, temp.Path().c_str());
+    const fs::path shared = temp / "Quorvale", own = temp / ("Quorvale-" + std::to_string(::geteuid()));
+    fs::path got = qv::DataFolderOverrideFor(ParseStartOptions({ "-temp" }));
+    EXPECT_EQ(got, shared);
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms(077), fs::perms::none);
+    fs::remove(shared);
+
+    fs::create_directories(temp / "elsewhere");
+    fs::create_directory_symlink(temp / "elsewhere", shared);
+    EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "-temp" })), own);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(own)));
+    fs::remove(shared);
+    fs::remove(own);
+
+    if (::geteuid() == 0) { // only root can make a folder of another user's
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "-temp" })), own);
+        // And when the fallback is taken too, there is no such folder to be had.
+        fs::remove(own);
+        fs::create_directory_symlink(temp / "elsewhere", own);
+        EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "-temp" })), fs::path());
+    }
+    EXPECT_TRUE(fs::is_empty(temp / "elsewhere"));
+}
 #endif
+
+TEST(StartOptions, AnEmptyFolderIsAMissingValue)
+{
+    for (const char* option : { "--data-dir", "-path" }) {
+        for (const char* folder : { "", "  \t" }) {
+            StartOptions o = ParseStartOptions({ "-demo", option, folder, "-guest" });
+            EXPECT_EQ(o.error, std::string("Missing value after ") + option) << option;
+            EXPECT_EQ(o.location, 0);
+            EXPECT_TRUE(o.demo);
+            EXPECT_FALSE(o.guest);
+        }
+    }
+}
+
+TEST(StartOptions, BadArgumentsAreShownCutAndWithControlCharactersEscaped)
+{
+    struct Case { std::string arg; std::string shown; };
+    const Case cases[] = {
+        { "-\x1b[31mred\x1b[0m", "-\\x1B[31mred\\x1B[0m" },                  // terminal colours
+        { "-bell\a\r\n\x7f", "-bell\\x07\\x0D\\x0A\\x7F" },
+        { "-csi\xc2\x9b" "2J", "-csi\\u009B2J" },                             // the one-character CSI
+        { "-flip\xe2\x80\xae" "txt.exe", "-flip\\u202Etxt.exe" },            // reverses what follows
+        { "-caf\xc3\xa9 \xe2\x82\xac", "-caf\xc3\xa9 \xe2\x82\xac" },         // letters stay
+        { "-bad\xff\xc3(", "-bad\\xFF\\xC3(" },                               // not UTF-8
+        { "-over\xc0\xaf", "-over\\xC0\\xAF" },                               // an overlong "/"
+        { "-" + std::string(3000, 'x'), "-" + std::string(79, 'x') + "..." },
+        { "-" + std::string(100, '\x01'), "-" + [] { std::string s; for (int i = 0; i < 79; i++) s += "\\x01"; return s; }() + "..." },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseStartOptions({ c.arg }).error, "Unknown command: " + c.shown);
+        EXPECT_EQ(ParseStartOptions({ "x" + c.arg.substr(1) }).error, "Unknown parameter: x" + c.shown.substr(1));
+    }
+    EXPECT_EQ(ParseStartOptions({ "-path\x1b" }).error, "Unknown command: -path\\x1B");
+    EXPECT_EQ(ParseStartOptions({ "-demo", "-run\t" }).error, "Missing value after -run\\x09");
 }
 
 TEST(StartOptions, UnicodeFolderSurvivesTheTripToAPath)
@@ -169,12 +235,18 @@ TEST(StartOptions, UnicodeFolderSurvivesTheTripToAPath)
 
 TEST(StartOptions, DataDirVariableCountsOnlyWithoutALocationOption)
 {
-    SetEnv("QV_DATA_DIR", "/srv/quorvale");
-    EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({})), fs::path("/srv/quorvale"));
-    EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "--data-dir", "/elsewhere" })), fs::path("/elsewhere"));
-    EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "-temp" })), qv::platform::TempFolder() / "Quorvale");
-    SetEnv("QV_DATA_DIR", "");
-    EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({})), fs::path());
-    SetEnv("QV_DATA_DIR", nullptr);
+    qv::test::TempFolder temp("qv_options");
+    ScopedEnv tempFolder(kTempVariable, temp.Path().string().c_str());
+    {
+        ScopedEnv set("QV_DATA_DIR", "/srv/quorvale");
+        EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({})), fs::path("/srv/quorvale"));
+        EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "--data-dir", "/elsewhere" })), fs::path("/elsewhere"));
+        EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({ "-temp" })), qv::platform::TempFolder() / "Quorvale");
+    }
+    {
+        ScopedEnv empty("QV_DATA_DIR", "");
+        EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({})), fs::path());
+    }
+    ScopedEnv unset("QV_DATA_DIR", nullptr);
     EXPECT_EQ(qv::DataFolderOverrideFor(ParseStartOptions({})), fs::path());
 }

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "core/bzip2.h"
+#include "tests/support/support.h"
 
-namespace fs = std::filesystem;
+using qv::test::RandomBytes;
 
 namespace {
 
@@ -131,37 +130,16 @@ TEST(Bzip2, DamageInAnyByteIsNeverPassedOnAsGoodData)
 
 #ifndef _WIN32
 
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        path = fs::temp_directory_path() / ("qv_bzip2_" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
-}
-
 // The bzip2 tool's compression of data at the given level.
 std::string Compress(const std::string& data, int level)
 {
-    TempFolder temp;
-    WriteAll(temp.path / "in", data);
-    std::string command = "bzip2 -" + std::to_string(level) + " -c '" + (temp.path / "in").string() + "' > '" +
-                          (temp.path / "out").string() + "'";
+    qv::test::TempFolder temp("qv_bzip2");
+    qv::test::WriteWholeFile(temp / "in", data);
+    std::string command = "bzip2 -" + std::to_string(level) + " -c '" + (temp / "in").string() + "' > '" +
+                          (temp / "out").string() + "'";
     if (std::system(command.c_str()) != 0)
         return {};
-    return ReadAll(temp.path / "out");
+    return qv::test::FileText(temp / "out");
 }
 
 // Words, punctuation and lines from a fixed seed, like a long document.
@@ -178,15 +156,6 @@ std::string Text(size_t size, unsigned seed)
         out += r == 0 ? ".\n" : r == 1 ? ", " : " ";
     }
     out.resize(size);
-    return out;
-}
-
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string out(size, '\0');
-    for (char& c : out)
-        c = char(random() & 0xFF);
     return out;
 }
 

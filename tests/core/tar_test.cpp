@@ -6,48 +6,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/tar_bz2.h"
 #include "core/tar_reader.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 using qv::archive::NameFilter;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        path = fs::temp_directory_path() / ("qv_tar_" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
-}
-
-fs::path Utf8Path(const std::string& name)
-{
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
-}
+using qv::test::FileText;
+using qv::test::TempFolder;
+using qv::test::Utf8Path;
+using qv::test::WriteWholeFile;
 
 // Every file and folder under root, as "name" or "name/", sorted.
 std::vector<std::string> Listing(const fs::path& root)
@@ -134,10 +109,11 @@ struct Fed {
 };
 
 // Feeds tar bytes to a reader in pieces of `piece` bytes.
-Fed Feed(const std::string& tar, const fs::path& root, const NameFilter* filter = nullptr, size_t piece = 100000)
+Fed Feed(const std::string& tar, const fs::path& root, const NameFilter* filter = nullptr, size_t piece = 100000,
+         uint64_t maxBytes = UINT64_MAX)
 {
     Fed f;
-    qv::archive::TarReader reader(root, filter, &f.error);
+    qv::archive::TarReader reader(root, filter, &f.error, maxBytes);
     f.more = true;
     for (size_t at = 0; at < tar.size() && f.more; at += piece)
         f.more = reader.Feed(reinterpret_cast<const uint8_t*>(tar.data()) + at, std::min(piece, tar.size() - at));
@@ -166,19 +142,19 @@ TEST(TarReader, MakesFoldersAndFilesFromPiecesOfAnySize)
     });
     for (size_t piece : {size_t(1), size_t(511), size_t(512), size_t(4096), size_t(1 << 20)}) {
         TempFolder temp;
-        Fed f = Feed(tar, temp.path, nullptr, piece);
+        Fed f = Feed(tar, temp.Path(), nullptr, piece);
         EXPECT_TRUE(f.ok) << piece << ": " << f.error;
         EXPECT_FALSE(f.more) << piece; // the end blocks were seen
-        EXPECT_EQ(Listing(temp.path), (std::vector<std::string>{"a..b/", "a..b/..c", "c.txt", "caf\xc3\xa9.txt",
+        EXPECT_EQ(Listing(temp.Path()), (std::vector<std::string>{"a..b/", "a..b/..c", "c.txt", "caf\xc3\xa9.txt",
                                                                 "deep/", "deep/er/", "deep/er/voice.onnx", "docs/",
                                                                 "docs/a.txt", "empty.txt", "model.bin",
                                                                 "plain.txt", "sized.bin", "twice.txt"}))
             << piece;
-        EXPECT_EQ(ReadAll(temp.path / "docs" / "a.txt"), "alpha");
-        EXPECT_TRUE(ReadAll(temp.path / "model.bin") == big);
-        EXPECT_EQ(ReadAll(temp.path / "deep/er/voice.onnx"), "prefixed");
-        EXPECT_EQ(ReadAll(temp.path / "sized.bin"), "base-256");
-        EXPECT_EQ(ReadAll(temp.path / Utf8Path("caf\xc3\xa9.txt")), "utf-8");
+        EXPECT_EQ(FileText(temp.Path() / "docs" / "a.txt"), "alpha");
+        EXPECT_TRUE(FileText(temp.Path() / "model.bin") == big);
+        EXPECT_EQ(FileText(temp.Path() / "deep/er/voice.onnx"), "prefixed");
+        EXPECT_EQ(FileText(temp.Path() / "sized.bin"), "base-256");
+        EXPECT_EQ(FileText(temp.Path() / Utf8Path("caf\xc3\xa9.txt")), "utf-8");
     }
 }
 
@@ -198,14 +174,14 @@ TEST(TarReader, TakesLongNamesFromGnuAndPaxHeadersPaxFirst)
         {.name = "after.txt", .data = "no name left over"},
     });
     TempFolder temp;
-    Fed f = Feed(tar, temp.path);
+    Fed f = Feed(tar, temp.Path());
     EXPECT_TRUE(f.ok) << f.error;
-    EXPECT_EQ(ReadAll(temp.path / longName), "gnu");
-    EXPECT_EQ(ReadAll(temp.path / "pax" / longName), "pax");
-    EXPECT_EQ(ReadAll(temp.path / "winner.txt"), "both");
-    EXPECT_EQ(ReadAll(temp.path / "after.txt"), "no name left over");
-    EXPECT_FALSE(fs::exists(temp.path / other));
-    EXPECT_FALSE(fs::exists(temp.path / "not-for-anyone"));
+    EXPECT_EQ(FileText(temp.Path() / longName), "gnu");
+    EXPECT_EQ(FileText(temp.Path() / "pax" / longName), "pax");
+    EXPECT_EQ(FileText(temp.Path() / "winner.txt"), "both");
+    EXPECT_EQ(FileText(temp.Path() / "after.txt"), "no name left over");
+    EXPECT_FALSE(fs::exists(temp.Path() / other));
+    EXPECT_FALSE(fs::exists(temp.Path() / "not-for-anyone"));
 }
 
 TEST(TarReader, StopsReadingBadPaxRecordsWithoutHarm)
@@ -214,9 +190,9 @@ TEST(TarReader, StopsReadingBadPaxRecordsWithoutHarm)
                                 std::string("3 path=a\n"), std::string("nothing"), std::string("5 ab\n")}) {
         TempFolder temp;
         Fed f = Feed(Tar({{.name = "PaxHeaders/x", .type = 'x', .data = records}, {.name = "kept.txt", .data = "k"}}),
-                     temp.path);
+                     temp.Path());
         EXPECT_TRUE(f.ok) << records << f.error;
-        EXPECT_EQ(ReadAll(temp.path / "kept.txt"), "k") << records;
+        EXPECT_EQ(FileText(temp.Path() / "kept.txt"), "k") << records;
     }
 }
 
@@ -228,7 +204,7 @@ TEST(TarReader, RefusesNamesOutsideItsFolderWhateverTheTypeOrFilter)
         for (char type : {'0', '5', '2'}) {
             for (const NameFilter* filter : {static_cast<const NameFilter*>(nullptr), &refuseAll}) {
                 TempFolder temp;
-                fs::path root = temp.path / "dest";
+                fs::path root = temp.Path() / "dest";
                 Fed f = Feed(Tar({{.name = "first.txt", .data = "1"}, {.name = name, .type = type, .data = "x"},
                                   {.name = "after.txt", .data = "2"}}),
                              root, filter);
@@ -236,7 +212,7 @@ TEST(TarReader, RefusesNamesOutsideItsFolderWhateverTheTypeOrFilter)
                 EXPECT_FALSE(f.more);
                 std::string shown = name.starts_with("./") ? name.substr(2) : name;
                 EXPECT_EQ(f.error, "The archive has a file outside its folder: " + shown) << name;
-                EXPECT_FALSE(fs::exists(temp.path / "evil.txt"));
+                EXPECT_FALSE(fs::exists(temp.Path() / "evil.txt"));
                 EXPECT_FALSE(fs::exists(root / "after.txt"));
                 EXPECT_EQ(fs::exists(root / "first.txt"), filter == nullptr);
             }
@@ -254,10 +230,10 @@ TEST(TarReader, SkipsLinksAndOtherSpecialMembers)
         {.name = "file.txt", .data = "after the links"},
     });
     TempFolder temp;
-    Fed f = Feed(tar, temp.path);
+    Fed f = Feed(tar, temp.Path());
     EXPECT_TRUE(f.ok) << f.error;
-    EXPECT_EQ(Listing(temp.path), std::vector<std::string>{"file.txt"});
-    EXPECT_EQ(ReadAll(temp.path / "file.txt"), "after the links");
+    EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{"file.txt"});
+    EXPECT_EQ(FileText(temp.Path() / "file.txt"), "after the links");
 }
 
 TEST(TarReader, AsksTheFilterAndMakesOnlyWhatItAllows)
@@ -274,15 +250,15 @@ TEST(TarReader, AsksTheFilterAndMakesOnlyWhatItAllows)
                            {.name = "bin/tool", .data = "tool"}});
     {
         TempFolder temp;
-        Fed f = Feed(tar, temp.path, &onlyVoices);
+        Fed f = Feed(tar, temp.Path(), &onlyVoices);
         EXPECT_TRUE(f.ok) << f.error;
-        EXPECT_EQ(Listing(temp.path), (std::vector<std::string>{"voices/", "voices/en.onnx"}));
+        EXPECT_EQ(Listing(temp.Path()), (std::vector<std::string>{"voices/", "voices/en.onnx"}));
         EXPECT_EQ(asked, (std::vector<std::string>{"voices/", "voices/en.onnx", "bin/", "bin/tool"}));
     }
     TempFolder temp;
-    Fed f = Feed(tar, temp.path, &refuseAll);
+    Fed f = Feed(tar, temp.Path(), &refuseAll);
     EXPECT_TRUE(f.ok) << f.error;
-    EXPECT_TRUE(fs::is_empty(temp.path));
+    EXPECT_TRUE(fs::is_empty(temp.Path()));
 }
 
 TEST(TarReader, WantsMoreUntilTheEndBlocks)
@@ -290,7 +266,7 @@ TEST(TarReader, WantsMoreUntilTheEndBlocks)
     TempFolder temp;
     std::string tar = Tar({{.name = "a.txt", .data = "a"}}, false);
     std::string error;
-    qv::archive::TarReader reader(temp.path, nullptr, &error);
+    qv::archive::TarReader reader(temp.Path(), nullptr, &error);
     const auto* bytes = reinterpret_cast<const uint8_t*>(tar.data());
     EXPECT_TRUE(reader.Feed(bytes, tar.size()));
     EXPECT_TRUE(reader.Feed(nullptr, 0));
@@ -298,13 +274,79 @@ TEST(TarReader, WantsMoreUntilTheEndBlocks)
     EXPECT_FALSE(reader.Feed(reinterpret_cast<const uint8_t*>(zeros.data()), zeros.size()));
     EXPECT_FALSE(reader.Feed(nullptr, 0));
     EXPECT_FALSE(reader.Failed());
-    EXPECT_EQ(ReadAll(temp.path / "a.txt"), "a");
+    EXPECT_EQ(FileText(temp.Path() / "a.txt"), "a");
+}
+
+TEST(TarReader, RefusesMembersPastItsByteLimitBeforeWritingThem)
+{
+    // A header may promise any size; 2^62 bytes in base-256 form with 1 KiB
+    // behind it, as a small hostile archive would.
+    std::string huge = Header({.name = "huge.bin", .base256Size = true});
+    for (int i = 0; i < 8; i++)
+        huge[size_t(135 - i)] = char(i == 7 ? 0x40 : 0);
+    huge += std::string(1024, 'h');
+    struct Case {
+        std::string tar;
+        uint64_t limit;
+        bool ok;
+        std::vector<std::string> made;
+    };
+    const Case cases[] = {
+        {Tar({{.name = "a.txt", .data = "12345"}, {.name = "b.txt", .data = "67890"}}), 10, true, {"a.txt", "b.txt"}},
+        {Tar({{.name = "a.txt", .data = "12345"}, {.name = "b.txt", .data = "678901"}}), 10, false, {"a.txt"}},
+        {huge, uint64_t(1) << 30, false, {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        Fed f = Feed(c.tar, temp.Path(), nullptr, 100000, c.limit);
+        EXPECT_EQ(f.ok, c.ok) << c.limit;
+        EXPECT_EQ(f.error, c.ok ? "" : "The archive is too large to unpack.");
+        EXPECT_EQ(Listing(temp.Path()), c.made);
+    }
+}
+
+TEST(TarReader, OwesTheRestOfAMemberCutShortAndLeavesNoPartOfIt)
+{
+    std::string whole = Tar({{.name = "done.txt", .data = "whole"}, {.name = "cut.bin", .data = std::string(5000, 'c')}});
+    size_t cutAt = 512 + 512 + 512 + 2000; // inside cut.bin's data
+    for (size_t end : {cutAt, size_t(512 + 512), whole.size() - 1024}) {
+        TempFolder temp;
+        {
+            std::string error;
+            qv::archive::TarReader reader(temp.Path(), nullptr, &error);
+            EXPECT_TRUE(reader.Feed(reinterpret_cast<const uint8_t*>(whole.data()), end)) << end;
+            EXPECT_FALSE(reader.Ended()) << end;
+            EXPECT_FALSE(reader.Failed()) << end;
+        }
+        // The reader is gone without its end: no short file stays behind.
+        std::vector<std::string> want = {"done.txt"};
+        if (end == whole.size() - 1024)
+            want = {"cut.bin", "done.txt"}; // whole, only the end blocks are missing
+        EXPECT_EQ(Listing(temp.Path()), want) << end;
+    }
+}
+
+TEST(TarReader, WritesANewFileInPlaceOfAHardLinkNeverThroughIt)
+{
+    TempFolder temp;
+    fs::path root = temp / "dest";
+    fs::create_directories(root);
+    ASSERT_TRUE(WriteWholeFile(temp / "outside.txt", "keep me"));
+    std::error_code ec;
+    fs::create_hard_link(temp / "outside.txt", root / "voice.txt", ec);
+    if (ec)
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    Fed f = Feed(Tar({{.name = "voice.txt", .data = "new"}}), root);
+    EXPECT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(FileText(root / "voice.txt"), "new");
+    EXPECT_EQ(FileText(temp / "outside.txt"), "keep me");
+    EXPECT_EQ(Listing(root), std::vector<std::string>{"voice.txt"});
 }
 
 TEST(TarReader, ReportsAFileThatCannotBeMade)
 {
     TempFolder temp;
-    Fed f = Feed(Tar({{.name = "a", .data = "a file"}, {.name = "a/b.txt", .data = "under a file"}}), temp.path);
+    Fed f = Feed(Tar({{.name = "a", .data = "a file"}, {.name = "a/b.txt", .data = "under a file"}}), temp.Path());
     EXPECT_FALSE(f.ok);
     EXPECT_EQ(f.error, "A file couldn't be made: a/b.txt");
 }
@@ -312,7 +354,7 @@ TEST(TarReader, ReportsAFileThatCannotBeMade)
 TEST(TarReader, RefusesAnOverlongNameHeaderRatherThanFillingMemory)
 {
     TempFolder temp;
-    Fed f = Feed(Tar({{.name = "PaxHeaders/x", .type = 'x', .data = std::string(3 << 20, '9')}}), temp.path);
+    Fed f = Feed(Tar({{.name = "PaxHeaders/x", .type = 'x', .data = std::string(3 << 20, '9')}}), temp.Path());
     EXPECT_FALSE(f.ok);
     EXPECT_EQ(f.error, "The archive is damaged.");
 }
@@ -322,11 +364,11 @@ TEST(TarReader, RefusesAnOverlongNameHeaderRatherThanFillingMemory)
 TEST(TarReader, NeverWritesThroughASymbolicLinkInTheDestination)
 {
     TempFolder temp;
-    fs::path root = temp.path / "dest";
-    fs::path outside = temp.path / "outside";
+    fs::path root = temp.Path() / "dest";
+    fs::path outside = temp.Path() / "outside";
     fs::create_directories(root);
     fs::create_directories(outside);
-    WriteAll(outside / "target.txt", "keep me");
+    WriteWholeFile(outside / "target.txt", "keep me");
     fs::create_directory_symlink(outside, root / "linkdir");
     fs::create_symlink(outside / "target.txt", root / "linkfile");
 
@@ -341,19 +383,19 @@ TEST(TarReader, NeverWritesThroughASymbolicLinkInTheDestination)
     Fed f = Feed(Tar({{.name = "linkfile", .data = "new"}}), root);
     EXPECT_TRUE(f.ok) << f.error;
     EXPECT_FALSE(fs::is_symlink(root / "linkfile"));
-    EXPECT_EQ(ReadAll(root / "linkfile"), "new");
-    EXPECT_EQ(ReadAll(outside / "target.txt"), "keep me");
+    EXPECT_EQ(FileText(root / "linkfile"), "new");
+    EXPECT_EQ(FileText(outside / "target.txt"), "keep me");
     EXPECT_EQ(Listing(outside), std::vector<std::string>{"target.txt"});
 
     // A link member is never made, so a later member of its name is a real folder.
     TempFolder second;
-    fs::path root2 = second.path / "dest";
+    fs::path root2 = second.Path() / "dest";
     f = Feed(Tar({{.name = "sneaky", .type = '2', .link = outside.string()},
                   {.name = "sneaky/evil.txt", .data = "inside"}}),
              root2);
     EXPECT_TRUE(f.ok) << f.error;
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(root2 / "sneaky")));
-    EXPECT_EQ(ReadAll(root2 / "sneaky" / "evil.txt"), "inside");
+    EXPECT_EQ(FileText(root2 / "sneaky" / "evil.txt"), "inside");
     EXPECT_EQ(Listing(outside), std::vector<std::string>{"target.txt"});
 }
 
@@ -368,11 +410,11 @@ struct Extracted {
 };
 
 Extracted Extract(const fs::path& archive, const fs::path& root, const NameFilter& filter = {},
-                  const std::atomic<bool>* cancel = nullptr)
+                  const std::atomic<bool>* cancel = nullptr, uint64_t maxBytes = uint64_t(1) << 30)
 {
     Extracted e;
     qv::archive::Progress progress;
-    e.ok = qv::archive::ExtractTarBz2(archive, root, filter, e.error, &progress, cancel);
+    e.ok = qv::archive::ExtractTarBz2(archive, root, filter, maxBytes, e.error, &progress, cancel);
     e.bytesRead = progress.bytesRead.load();
     return e;
 }
@@ -380,26 +422,26 @@ Extracted Extract(const fs::path& archive, const fs::path& root, const NameFilte
 TEST(ExtractTarBz2, UnpacksASmallArchive)
 {
     // Made with tar cjf: readme.txt, voices/, voices/en/model.onnx, voices/café.txt
-    fs::path archive = fs::path(QV_FIXTURES) / "archive" / "small.tar.bz2";
+    fs::path archive = qv::test::FixturePath("archive/small.tar.bz2");
     TempFolder temp;
-    Extracted e = Extract(archive, temp.path / "new" / "dest");
+    Extracted e = Extract(archive, temp.Path() / "new" / "dest");
     EXPECT_TRUE(e.ok) << e.error;
     EXPECT_EQ(e.bytesRead, fs::file_size(archive));
-    fs::path root = temp.path / "new" / "dest";
+    fs::path root = temp.Path() / "new" / "dest";
     EXPECT_EQ(Listing(root), (std::vector<std::string>{"readme.txt", "voices/", "voices/caf\xc3\xa9.txt",
                                                        "voices/en/", "voices/en/model.onnx"}));
-    EXPECT_EQ(ReadAll(root / "readme.txt"), "Offline voices.\n");
-    EXPECT_EQ(ReadAll(root / "voices/en/model.onnx"), std::string(3000, 'm'));
-    EXPECT_EQ(ReadAll(root / Utf8Path("voices/caf\xc3\xa9.txt")), "accent\n");
+    EXPECT_EQ(FileText(root / "readme.txt"), "Offline voices.\n");
+    EXPECT_EQ(FileText(root / "voices/en/model.onnx"), std::string(3000, 'm'));
+    EXPECT_EQ(FileText(root / Utf8Path("voices/caf\xc3\xa9.txt")), "accent\n");
 }
 
 TEST(ExtractTarBz2, RefusesFilesThatAreNotSoundArchives)
 {
     TempFolder temp;
-    WriteAll(temp.path / "empty.tar.bz2", "");
-    WriteAll(temp.path / "gzip.tar.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00", 12));
-    std::string small = ReadAll(fs::path(QV_FIXTURES) / "archive" / "small.tar.bz2");
-    WriteAll(temp.path / "cut.tar.bz2", small.substr(0, small.size() / 2));
+    WriteWholeFile(temp.Path() / "empty.tar.bz2", "");
+    WriteWholeFile(temp.Path() / "gzip.tar.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00", 12));
+    std::string small = FileText(qv::test::FixturePath("archive/small.tar.bz2"));
+    WriteWholeFile(temp.Path() / "cut.tar.bz2", small.substr(0, small.size() / 2));
     struct Case {
         const char* file;
         const char* error;
@@ -408,7 +450,7 @@ TEST(ExtractTarBz2, RefusesFilesThatAreNotSoundArchives)
                           Case{"empty.tar.bz2", "The file is empty."},
                           Case{"gzip.tar.gz", "This isn't a bzip2 file."},
                           Case{"cut.tar.bz2", "The archive is cut short."}}) {
-        Extracted e = Extract(temp.path / c.file, temp.path / "dest");
+        Extracted e = Extract(temp.Path() / c.file, temp.Path() / "dest");
         EXPECT_FALSE(e.ok) << c.file;
         EXPECT_EQ(e.error, c.error) << c.file;
     }
@@ -416,14 +458,14 @@ TEST(ExtractTarBz2, RefusesFilesThatAreNotSoundArchives)
 
 TEST(ExtractTarBz2, StopsWhenTheCancelFlagIsSet)
 {
-    fs::path archive = fs::path(QV_FIXTURES) / "archive" / "small.tar.bz2";
+    fs::path archive = qv::test::FixturePath("archive/small.tar.bz2");
     TempFolder temp;
     std::atomic<bool> cancel{true};
-    Extracted e = Extract(archive, temp.path / "dest", {}, &cancel);
+    Extracted e = Extract(archive, temp.Path() / "dest", {}, &cancel);
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(e.error, "Stopped.");
     EXPECT_EQ(e.bytesRead, 0u);
-    EXPECT_TRUE(fs::is_empty(temp.path / "dest"));
+    EXPECT_TRUE(fs::is_empty(temp.Path() / "dest"));
 }
 
 #ifndef _WIN32
@@ -453,32 +495,32 @@ std::string Text(size_t size, unsigned seed)
 TEST(ExtractTarBz2, UnpacksWhatTarWritesOverSeveralBlocks)
 {
     TempFolder temp;
-    fs::path source = temp.path / "source";
+    fs::path source = temp.Path() / "source";
     fs::create_directories(source / "voices" / "en");
     fs::create_directories(source / "empty folder");
     std::string big = Text(1'500'000, 1);
-    WriteAll(source / "voices" / "en" / "model.onnx", big);
-    WriteAll(source / "readme.txt", "hello\n");
-    WriteAll(source / "voices" / "zero.txt", "");
+    WriteWholeFile(source / "voices" / "en" / "model.onnx", big);
+    WriteWholeFile(source / "readme.txt", "hello\n");
+    WriteWholeFile(source / "voices" / "zero.txt", "");
     fs::create_symlink("readme.txt", source / "link");
-    fs::path archive = temp.path / "a.tar.bz2";
+    fs::path archive = temp.Path() / "a.tar.bz2";
     ASSERT_TRUE(Shell("tar -C " + Quote(source) + " -I 'bzip2 -1' -cf " + Quote(archive) + " ."));
 
-    fs::path dest = temp.path / "dest";
+    fs::path dest = temp.Path() / "dest";
     Extracted e = Extract(archive, dest);
     EXPECT_TRUE(e.ok) << e.error;
     EXPECT_EQ(e.bytesRead, fs::file_size(archive));
     EXPECT_EQ(Listing(dest), (std::vector<std::string>{"empty folder/", "readme.txt", "voices/", "voices/en/",
                                                        "voices/en/model.onnx", "voices/zero.txt"}));
-    EXPECT_TRUE(ReadAll(dest / "voices" / "en" / "model.onnx") == big);
-    EXPECT_EQ(ReadAll(dest / "readme.txt"), "hello\n");
+    EXPECT_TRUE(FileText(dest / "voices" / "en" / "model.onnx") == big);
+    EXPECT_EQ(FileText(dest / "readme.txt"), "hello\n");
 
     // The same archive as written by tar cjf (bzip2's own level).
-    fs::path archive9 = temp.path / "b.tar.bz2";
+    fs::path archive9 = temp.Path() / "b.tar.bz2";
     ASSERT_TRUE(Shell("tar -C " + Quote(source) + " -cjf " + Quote(archive9) + " voices readme.txt"));
-    e = Extract(archive9, temp.path / "dest9");
+    e = Extract(archive9, temp.Path() / "dest9");
     EXPECT_TRUE(e.ok) << e.error;
-    EXPECT_TRUE(ReadAll(temp.path / "dest9" / "voices" / "en" / "model.onnx") == big);
+    EXPECT_TRUE(FileText(temp.Path() / "dest9" / "voices" / "en" / "model.onnx") == big);
 }
 
 TEST(ExtractTarBz2, UnpacksLongNamesFromPythonsGnuAndPaxArchives)
@@ -487,7 +529,7 @@ TEST(ExtractTarBz2, UnpacksLongNamesFromPythonsGnuAndPaxArchives)
     const std::string longName = std::string(70, 'n') + "/" + std::string(49, 'm'); // 120 bytes
     for (const char* format : {"GNU_FORMAT", "PAX_FORMAT"}) {
         TempFolder temp;
-        fs::path archive = temp.path / "long.tar.bz2";
+        fs::path archive = temp.Path() / "long.tar.bz2";
         std::string script = "import io,tarfile\n"
                              "t=tarfile.open('" + archive.string() + "','w:bz2',format=tarfile." + format + ")\n"
                              "def add(n,d):\n"
@@ -498,18 +540,18 @@ TEST(ExtractTarBz2, UnpacksLongNamesFromPythonsGnuAndPaxArchives)
                              "l=tarfile.TarInfo('link');l.type=tarfile.SYMTYPE;l.linkname='/etc/passwd';t.addfile(l)\n"
                              "add('after-link.txt',b'after')\n"
                              "t.close()\n";
-        WriteAll(temp.path / "make.py", script);
-        ASSERT_TRUE(Shell("python3 " + Quote(temp.path / "make.py"))) << format;
-        fs::path dest = temp.path / "dest";
+        WriteWholeFile(temp.Path() / "make.py", script);
+        ASSERT_TRUE(Shell("python3 " + Quote(temp.Path() / "make.py"))) << format;
+        fs::path dest = temp.Path() / "dest";
         Extracted e = Extract(archive, dest);
         EXPECT_TRUE(e.ok) << format << ": " << e.error;
-        EXPECT_EQ(ReadAll(dest / longName), "long") << format;
-        EXPECT_EQ(ReadAll(dest / "short.txt"), "short") << format;
-        EXPECT_EQ(ReadAll(dest / Utf8Path(std::string(80, 'u') + "/caf\xc3\xa9-" + std::string(40, 'v'))),
+        EXPECT_EQ(FileText(dest / longName), "long") << format;
+        EXPECT_EQ(FileText(dest / "short.txt"), "short") << format;
+        EXPECT_EQ(FileText(dest / Utf8Path(std::string(80, 'u') + "/caf\xc3\xa9-" + std::string(40, 'v'))),
                   "\xc3\xa9")
             << format;
         EXPECT_FALSE(fs::exists(fs::symlink_status(dest / "link"))) << format;
-        EXPECT_EQ(ReadAll(dest / "after-link.txt"), "after") << format;
+        EXPECT_EQ(FileText(dest / "after-link.txt"), "after") << format;
     }
 }
 
@@ -517,57 +559,103 @@ TEST(ExtractTarBz2, RefusesPythonArchivesThatClimbOutOfTheFolder)
 {
     for (std::string name : {"../escape.txt", "/tmp/qv-absolute.txt", "ok/../../escape.txt"}) {
         TempFolder temp;
-        fs::path archive = temp.path / "bad.tar.bz2";
+        fs::path archive = temp.Path() / "bad.tar.bz2";
         std::string script = "import io,tarfile\n"
                              "t=tarfile.open('" + archive.string() + "','w:bz2',format=tarfile.PAX_FORMAT)\n"
                              "i=tarfile.TarInfo('first.txt');i.size=1;t.addfile(i,io.BytesIO(b'1'))\n"
                              "i=tarfile.TarInfo('" + name + "');i.size=4;t.addfile(i,io.BytesIO(b'evil'))\n"
                              "t.close()\n";
-        WriteAll(temp.path / "make.py", script);
-        ASSERT_TRUE(Shell("python3 " + Quote(temp.path / "make.py")));
-        fs::path dest = temp.path / "a" / "b";
+        WriteWholeFile(temp.Path() / "make.py", script);
+        ASSERT_TRUE(Shell("python3 " + Quote(temp.Path() / "make.py")));
+        fs::path dest = temp.Path() / "a" / "b";
         Extracted e = Extract(archive, dest);
         EXPECT_FALSE(e.ok) << name;
         EXPECT_EQ(e.error, "The archive has a file outside its folder: " + name);
-        EXPECT_EQ(ReadAll(dest / "first.txt"), "1");
-        EXPECT_FALSE(fs::exists(temp.path / "a" / "escape.txt"));
-        EXPECT_FALSE(fs::exists(temp.path / "escape.txt"));
+        EXPECT_EQ(FileText(dest / "first.txt"), "1");
+        EXPECT_FALSE(fs::exists(temp.Path() / "a" / "escape.txt"));
+        EXPECT_FALSE(fs::exists(temp.Path() / "escape.txt"));
     }
 }
 
-TEST(ExtractTarBz2, UnpacksTwoConcatenatedStreamsWithoutTarEndBlocks)
+TEST(ExtractTarBz2, UnpacksTwoConcatenatedStreams)
 {
     TempFolder temp;
     std::string first = Tar({{.name = "one.txt", .data = "first stream"}}, false);
-    std::string second = Tar({{.name = "two.txt", .data = "second stream"}}, false);
-    WriteAll(temp.path / "1.tar", first);
-    WriteAll(temp.path / "2.tar", second);
-    ASSERT_TRUE(Shell("bzip2 -c " + Quote(temp.path / "1.tar") + " > " + Quote(temp.path / "both.tar.bz2") +
-                    " && bzip2 -c " + Quote(temp.path / "2.tar") + " >> " + Quote(temp.path / "both.tar.bz2")));
-    Extracted e = Extract(temp.path / "both.tar.bz2", temp.path / "dest");
+    std::string second = Tar({{.name = "two.txt", .data = "second stream"}}, true);
+    WriteWholeFile(temp.Path() / "1.tar", first);
+    WriteWholeFile(temp.Path() / "2.tar", second);
+    ASSERT_TRUE(Shell("bzip2 -c " + Quote(temp.Path() / "1.tar") + " > " + Quote(temp.Path() / "both.tar.bz2") +
+                    " && bzip2 -c " + Quote(temp.Path() / "2.tar") + " >> " + Quote(temp.Path() / "both.tar.bz2")));
+    Extracted e = Extract(temp.Path() / "both.tar.bz2", temp.Path() / "dest");
     EXPECT_TRUE(e.ok) << e.error;
-    EXPECT_EQ(ReadAll(temp.path / "dest" / "one.txt"), "first stream");
-    EXPECT_EQ(ReadAll(temp.path / "dest" / "two.txt"), "second stream");
+    EXPECT_EQ(FileText(temp.Path() / "dest" / "one.txt"), "first stream");
+    EXPECT_EQ(FileText(temp.Path() / "dest" / "two.txt"), "second stream");
+}
+
+// Whole bzip2 streams around a tar that isn't: each is cut short, and what was
+// whole stays.
+TEST(ExtractTarBz2, ATarCutShortInsideWholeStreamsIsNoSuccess)
+{
+    std::string huge = Header({.name = "huge.bin", .base256Size = true});
+    for (int i = 0; i < 8; i++)
+        huge[size_t(135 - i)] = char(i == 7 ? 0x40 : 0); // 2^62 bytes promised
+    huge += std::string(1024, 'h');
+    std::string member = Tar({{.name = "done.txt", .data = "whole"}, {.name = "cut.bin", .data = std::string(5000, 'c')}});
+    struct Case {
+        const char* name;
+        std::string tar;
+        uint64_t limit;
+        std::vector<std::string> made;
+    };
+    const Case cases[] = {
+        {"data owed", member.substr(0, 512 * 3 + 2000), uint64_t(1) << 30, {"done.txt"}},
+        {"no end blocks", member.substr(0, member.size() - 1024), uint64_t(1) << 30, {"cut.bin", "done.txt"}},
+        {"2^62 bytes promised", huge, UINT64_MAX, {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        WriteWholeFile(temp / "a.tar", c.tar);
+        ASSERT_TRUE(Shell("bzip2 -c " + Quote(temp / "a.tar") + " > " + Quote(temp / "a.tar.bz2")));
+        Extracted e = Extract(temp / "a.tar.bz2", temp / "dest", {}, nullptr, c.limit);
+        EXPECT_FALSE(e.ok) << c.name;
+        EXPECT_EQ(e.error, "The archive is cut short.") << c.name;
+        EXPECT_EQ(Listing(temp / "dest"), c.made) << c.name;
+    }
+}
+
+TEST(ExtractTarBz2, StopsAtTheLimitItsCallerSets)
+{
+    // 4 MB of zeros packs into a few hundred bytes.
+    TempFolder temp;
+    WriteWholeFile(temp / "a.tar", Tar({{.name = "small.txt", .data = "s"}, {.name = "zeros.bin", .data = std::string(4 << 20, '\0')}}));
+    ASSERT_TRUE(Shell("bzip2 -c " + Quote(temp / "a.tar") + " > " + Quote(temp / "a.tar.bz2")));
+    ASSERT_LT(fs::file_size(temp / "a.tar.bz2"), 4096u);
+    Extracted e = Extract(temp / "a.tar.bz2", temp / "dest", {}, nullptr, 1 << 20);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.error, "The archive is too large to unpack.");
+    EXPECT_EQ(Listing(temp / "dest"), std::vector<std::string>{"small.txt"});
+    e = Extract(temp / "a.tar.bz2", temp / "dest2", {}, nullptr, 5 << 20);
+    EXPECT_TRUE(e.ok) << e.error;
 }
 
 TEST(ExtractTarBz2, RefusesADamagedArchiveAndStopsMidWay)
 {
     TempFolder temp;
-    fs::path source = temp.path / "source";
+    fs::path source = temp.Path() / "source";
     fs::create_directories(source);
     std::mt19937 random(2);
     std::string noise(600'000, '\0');
     for (char& c : noise)
         c = char(random() & 0xFF); // does not compress, so the reads keep pace with the members
-    WriteAll(source / "a.txt", noise);
-    WriteAll(source / "b.txt", noise);
-    fs::path archive = temp.path / "a.tar.bz2";
+    WriteWholeFile(source / "a.txt", noise);
+    WriteWholeFile(source / "b.txt", noise);
+    fs::path archive = temp.Path() / "a.tar.bz2";
     ASSERT_TRUE(Shell("tar -C " + Quote(source) + " -I 'bzip2 -1' -cf " + Quote(archive) + " a.txt b.txt"));
 
-    std::string bytes = ReadAll(archive);
+    std::string bytes = FileText(archive);
     bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
-    WriteAll(temp.path / "damaged.tar.bz2", bytes);
-    Extracted e = Extract(temp.path / "damaged.tar.bz2", temp.path / "dest1");
+    WriteWholeFile(temp.Path() / "damaged.tar.bz2", bytes);
+    Extracted e = Extract(temp.Path() / "damaged.tar.bz2", temp.Path() / "dest1");
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(e.error, "The archive is damaged.");
 
@@ -578,11 +666,12 @@ TEST(ExtractTarBz2, RefusesADamagedArchiveAndStopsMidWay)
             cancel = true;
         return true;
     };
-    e = Extract(archive, temp.path / "dest2", setFlag, &cancel);
+    e = Extract(archive, temp.Path() / "dest2", setFlag, &cancel);
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(e.error, "Stopped.");
     EXPECT_LT(e.bytesRead, fs::file_size(archive));
-    EXPECT_TRUE(fs::exists(temp.path / "dest2" / "a.txt")); // what was made stays
+    EXPECT_TRUE(fs::exists(temp.Path() / "dest2" / "a.txt")); // what was made stays
+    EXPECT_EQ(Listing(temp.Path() / "dest2"), std::vector<std::string>{"a.txt"}); // b.txt isn't left half made
 }
 
 #endif

@@ -3,23 +3,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
-#include <random>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/crc32.h"
 #include "core/deflate.h"
 #include "core/zip.h"
+#include "tests/support/support.h"
 
 
 using qv::archive::IsSafeEntryName;
 using qv::archive::ReadZip;
 using qv::archive::ZipEntry;
 using qv::archive::ZipWriter;
+using qv::test::RandomBytes;
 
 namespace {
 
@@ -35,14 +36,6 @@ std::string Hex(std::string_view hex)
         s += (char)std::stoi(std::string(hex.substr(i, 2)), nullptr, 16);
         i += 2;
     }
-    return s;
-}
-
-std::string RandomBytes(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = (char)(rng() & 0xFF);
     return s;
 }
 
@@ -251,6 +244,111 @@ TEST(ZipReader, RefusesDamagedArchives)
     EXPECT_TRUE(Read(good, back));
 }
 
+const char* const kTooLarge = "The archive is too large to open.";
+
+// An archive of one deflated entry whose central record appears `copies`
+// times, every copy pointing at the same data: a few kilobytes that unpack
+// `copies` times over.
+std::string SharedEntryArchive(const std::string& data, uint32_t copies)
+{
+    ZipWriter w;
+    w.compress = qv::archive::Deflate;
+    w.Add("big.txt", data);
+    std::string archive = w.Finish();
+    const size_t end = archive.size() - 22;
+    const size_t dir = Get32(archive, end + 16);
+    const std::string record = archive.substr(dir, end - dir);
+    std::string out = archive.substr(0, dir);
+    for (uint32_t i = 0; i < copies; i++) out += record;
+    std::string tail = archive.substr(end);
+    Set16(tail, 8, copies);
+    Set16(tail, 10, copies);
+    Set32(tail, 12, uint32_t(record.size() * copies));
+    return out + tail;
+}
+
+// The inflater the program passes, noting each size it was asked for.
+struct CountingInflater {
+    std::vector<uint64_t> asked;
+    qv::archive::Inflater Get()
+    {
+        return [this](std::string_view packed, uint64_t size, std::string& out) {
+            asked.push_back(size);
+            return qv::archive::Inflate(packed, size, out);
+        };
+    }
+};
+
+TEST(ZipReader, RefusesWhatWouldUnpackPastItsCallersLimits)
+{
+    const std::string text = SomeText(1 << 20);
+    qv::archive::ZipLimits limits{.entrySize = 2 << 20, .totalSize = 5 << 20, .entries = 100};
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool ok;
+        size_t inflated; // calls of the inflater at most
+    };
+    const Case cases[] = {
+        {"five entries sharing 1 MB", SharedEntryArchive(text, 5), true, 5},
+        {"six entries sharing 1 MB", SharedEntryArchive(text, 6), false, 5},
+        {"more entries than allowed", SharedEntryArchive("x", 101), false, 0},
+        {"one entry larger than allowed", SharedEntryArchive(SomeText(3 << 20), 1), false, 0},
+    };
+    for (const Case& c : cases) {
+        CountingInflater inflater;
+        std::vector<ZipEntry> back;
+        std::string error;
+        EXPECT_EQ(ReadZip(c.archive, back, inflater.Get(), &error, limits), c.ok) << c.what;
+        EXPECT_EQ(error, c.ok ? "" : kTooLarge) << c.what;
+        EXPECT_LE(inflater.asked.size(), c.inflated) << c.what;
+    }
+    // The defaults let a real archive through.
+    std::vector<ZipEntry> back;
+    EXPECT_TRUE(ReadZip(SharedEntryArchive(text, 5), back, qv::archive::Inflate));
+}
+
+TEST(ZipReader, NeverInflatesAnEntryThatDeclaresNoSize)
+{
+    // The inflater takes a size of 0 as "any length": 20 MB of zeros packs
+    // into a few kilobytes and would all be unpacked to find it isn't empty.
+    std::string archive = SharedEntryArchive(std::string(20 << 20, '\0'), 1);
+    const size_t dir = Get32(archive, archive.size() - 22 + 16);
+    Set32(archive, dir + 24, 0);
+    CountingInflater inflater;
+    std::vector<ZipEntry> back;
+    std::string error;
+    EXPECT_FALSE(ReadZip(archive, back, inflater.Get(), &error));
+    EXPECT_EQ(error, kDamaged); // its CRC is that of 20 MB, not of nothing
+    EXPECT_TRUE(inflater.asked.empty());
+
+    // A true empty entry still reads, deflated or stored.
+    for (bool deflated : {true, false}) {
+        ZipWriter w;
+        w.Add("empty.txt", "");
+        std::string empty = w.Finish();
+        if (deflated) {
+            Set16(empty, 8, 8);
+            Set16(empty, 30 + 9 + 10, 8); // the central record's method
+        }
+        ASSERT_TRUE(ReadZip(empty, back, inflater.Get(), &error)) << deflated << error;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].data, "");
+    }
+}
+
+TEST(ZipReader, RunningOutOfMemoryFailsTheReadInsteadOfEscaping)
+{
+    const qv::archive::Inflater throwing = [](std::string_view, uint64_t, std::string&) -> bool {
+        throw std::bad_alloc();
+    };
+    std::vector<ZipEntry> back = {{"stale", "x"}};
+    std::string error;
+    EXPECT_FALSE(ReadZip(SharedEntryArchive(SomeText(5000), 1), back, throwing, &error));
+    EXPECT_EQ(error, kTooLarge);
+    EXPECT_TRUE(back.empty());
+}
+
 TEST(ZipNames, SafeEntryNames)
 {
     struct Case { std::string name; bool safe; };
@@ -295,6 +393,7 @@ TEST(Crc32, MatchesKnownValuesAndPieces)
 // Info-ZIP's zip and unzip and Python's zipfile as independent peers.
 class ZipPeer : public testing::Test {
 protected:
+    std::optional<qv::test::TempFolder> temp;
     std::filesystem::path dir;
 
     void SetUp() override
@@ -302,26 +401,15 @@ protected:
 #ifdef _WIN32
         GTEST_SKIP() << "the peers are Linux tools";
 #endif
-        dir = std::filesystem::temp_directory_path() /
-              ("qv_zip_" + std::to_string(std::random_device{}()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        temp.emplace("qv_zip");
+        dir = temp->Path();
     }
 
     static void Write(const std::filesystem::path& path, const std::string& bytes)
     {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_TRUE(qv::test::WriteWholeFile(path, bytes)) << path;
     }
-    static std::string Load(const std::filesystem::path& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
+    static std::string Load(const std::filesystem::path& path) { return qv::test::FileText(path); }
     static int Run(const std::string& command) { return std::system(command.c_str()); }
     std::string Q(const std::filesystem::path& p) const { return "'" + p.string() + "'"; }
 

@@ -532,7 +532,8 @@ TEST(ReportSetViewTest, StoredStatesAndAssessmentsAreMappedIntoRange)
         p.state_id = c.stored;
         p.assessment_id = c.stored;
         data.paragraphs = {p};
-        const Section& s = MakeReportSetView(data, 1, 30).rows[0].sections[0];
+        ReportSetView view = MakeReportSetView(data, 1, 30); // kept: the section lives in it
+        const Section& s = view.rows[0].sections[0];
         EXPECT_EQ(s.state, c.state) << c.stored;
         EXPECT_EQ(s.assessment, c.assessment) << c.stored;
     }

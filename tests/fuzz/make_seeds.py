@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed inputs: small valid examples of what each
+target reads, made here rather than kept as binary files, so a run starts
+from real structure instead of noise. One folder per target under the
+folder given (scripts/fuzz passes build/fuzz/seeds)."""
+import bz2
+import io
+import os
+import sys
+import tarfile
+import zipfile
+import zlib
+
+root = sys.argv[1]
+here = os.path.dirname(os.path.abspath(__file__))
+fixtures = os.path.join(here, "..", "fixtures")
+
+
+def seed(target, name, data):
+    folder = os.path.join(root, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def tar_bytes(fmt, members):
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=fmt) as t:
+        for name, kind, data in members:
+            info = tarfile.TarInfo(name)
+            info.mtime = 1700000000
+            if kind == "dir":
+                info.type = tarfile.DIRTYPE
+                t.addfile(info)
+            elif kind == "symlink":
+                info.type, info.linkname = tarfile.SYMTYPE, data
+                t.addfile(info)
+            elif kind == "hardlink":
+                info.type, info.linkname = tarfile.LNKTYPE, data
+                t.addfile(info)
+            else:
+                info.size = len(data)
+                t.addfile(info, io.BytesIO(data))
+    return out.getvalue()
+
+
+# tar: bzip2-packed archives (and one bare tar, which the target also feeds
+# straight to the tar reader).
+plain = [("voices", "dir", None), ("voices/en.onnx", "file", b"model " * 40), ("readme.txt", "file", b"Voices.\n")]
+long_name = "voices/" + "n" * 110 + "/model.onnx"
+tars = {
+    "ustar": tar_bytes(tarfile.USTAR_FORMAT, plain),
+    "gnu_long_name": tar_bytes(tarfile.GNU_FORMAT, [(long_name, "file", b"long")]),
+    "pax_path": tar_bytes(tarfile.PAX_FORMAT, [(long_name + "-pax", "file", b"pax"), ("caf\u00e9.txt", "file", b"e")]),
+    "links": tar_bytes(tarfile.USTAR_FORMAT, [("target.txt", "file", b"t"), ("soft", "symlink", "target.txt"),
+                                              ("hard", "hardlink", "target.txt"), ("after.txt", "file", b"a")]),
+}
+for name, data in tars.items():
+    seed("tar", name + ".tar.bz2", bz2.compress(data, 1))
+seed("tar", "two_streams.tar.bz2", bz2.compress(tars["ustar"][:-1024]) + bz2.compress(tars["links"]))
+seed("tar", "bare.tar", tars["ustar"])
+
+# zip: the first byte picks the reader (even) or the inflater alone (odd).
+for name, method in (("stored", zipfile.ZIP_STORED), ("deflated", zipfile.ZIP_DEFLATED)):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", compression=method) as z:
+        z.comment = b"seed"
+        z.writestr("word/", b"")
+        z.writestr("word/document.xml", "<w:document><w:body><w:p>Report</w:p></w:body></w:document>")
+        z.writestr("[Content_Types].xml", "<Types/>" * 10)
+    seed("zip", name + ".zip", b"\x00" + out.getvalue())
+raw = zlib.compressobj(6, zlib.DEFLATED, -15)
+seed("zip", "deflate.raw", b"\x01" + raw.compress(b"a steady term of good work. " * 30) + raw.flush())
+
+# JSON: the school server's replies the tests use; the paragraphs reply also
+# feeds the server-field target.
+for name in sorted(os.listdir(os.path.join(fixtures, "server"))):
+    with open(os.path.join(fixtures, "server", name), "rb") as f:
+        data = f.read()
+    seed("json", name, data)
+    if name == "paragraphs.json":
+        seed("server_fields", name, data)
+seed("server_fields", "plain_field", "A steady term of good work.")
+
+seed("xml", "document.xml", '<?xml version="1.0" encoding="UTF-8"?>\n<w:document xmlns:w="w"><w:body>'
+     '<w:p><w:r><w:t xml:space="preserve">Dear &amp; caf&#233; </w:t></w:r></w:p><w:sectPr/></w:body></w:document>')
+
+seed("key_value", "settings.ini", "\ufeff# Settings: plain key=value lines.\r\ntheme=2\r\nui_scale = 1.25\n[old]\n"
+     "; note\nsubject_bank=Maths=Core\nlicence=AB12\nlicence=CD34\nanimations=off\nno equals here\n")
+
+seed("command_line", "sign_in", "-licence\0ab12\0-username\0jsmith\0-password\0-secret\0-invisible\0-demo")
+seed("command_line", "folders", "--data-dir\0/srv/data\0-path\0D:\\Work\0-documents\0-temp\0-updated\x0012x")
+seed("command_line", "bad", "-run\0tour\0stray\0-guest")
+
+seed("styled_runs", "markup", "[forename] has worked hard this term. [He/She] enjoys [his/her] reading.\n"
+     "[Surname], [Forename] \u2013 [age] years.\r\nTwo  spaces and [unknown] fields.")
+
+# layout.ini: what the library writes for the target's windows and tables
+# (the tables' ids are fixed in the target).
+columns = "".join("Column %-2d Width=%d Visible=1 Order=%d Sort=%d%s\n" % (c, 40 + c, c, c, "v^"[c % 2])
+                  for c in range(3))
+wide = "".join("Column %-2d Weight=1.0000 Visible=%d Order=%d\n" % (c, c % 3 != 0, 62 - c) for c in range(63))
+seed("layout_ini", "layout.ini", "[Window][Pupils]\nPos=60,60\nSize=500,400\nCollapsed=0\n\n"
+     "[Window][###report]\nPos=10,10\nSize=200,100\n\n"
+     "[Table][0x00001234,3]\nRefScale=13\n" + columns + "\n"
+     "[Table][0x00005678,63]\n" + wide + "\n")
