@@ -152,10 +152,22 @@ public:
     void SaveNext();
     void SaveThen(std::function<void()> then);
     bool HasUnsavedSections() const;
-    void RebuildPending();
     void DrawConflictDialog();
     void DrawNotSavedDialog();
     void DrawCloseDialog();
+
+    // ---- Offline copy files (school/app_offline_copy.cpp) ----
+    std::filesystem::path LicenceFolder(const std::string& schoolCode) const;
+    std::filesystem::path UserFolder() const;
+    std::string UserDataEntropy() const;
+    void WriteUsersList(const std::string& schoolCode, const std::vector<legacy::UserName>& users);
+    bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
+    bool ReadOfflineCopy();
+    void WriteOfflineCopy();
+    void RebuildPending();
+    void WritePending();
+    void ReadPending();
+    void ApplyPending();
 
     // ---- Report editor (editor/app_editor.cpp) ----
     MarkupContext MakeMarkupContext(int row, int column) const; // editor/app_markup.cpp
@@ -174,6 +186,7 @@ public:
     // Keeps a text change for after the program closes, when asked to.
     void KeepUndoStep(int row, int section, const std::string& before, const std::string& after);
     void SaveKeptUndo();
+    void KeepSectionCopy(int row, int section); // the section's local history
     void LoadBanks();
     void LoadDictionaries();
     void DownloadDictionaries(bool asked);

@@ -16,6 +16,7 @@ void App::DrawHistoryWindow() {}
 void App::CommitTyping() {}
 void App::KeepUndoStep(int, int, const std::string&, const std::string&) {}
 void App::SaveKeptUndo() {}
+void App::KeepSectionCopy(int, int) {}
 void App::LoadBanks() {}
 void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}

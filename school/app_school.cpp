@@ -26,7 +26,6 @@ bool App::HasUnsavedSections() const
     return false;
 }
 
-void App::RebuildPending() {}
 void App::DrawConflictDialog() {}
 void App::DrawNotSavedDialog() {}
 void App::DrawCloseDialog() {}
