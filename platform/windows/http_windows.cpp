@@ -12,9 +12,12 @@ namespace qv::platform {
 
 namespace {
 
+// Wine's WinHTTP says "secure channel error" where Windows says "secure
+// failure" for a certificate nothing vouches for.
 bool IsCertificateCode(DWORD code)
 {
     switch (code) {
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
     case ERROR_WINHTTP_SECURE_INVALID_CA:
@@ -29,7 +32,9 @@ bool IsCertificateCode(DWORD code)
 std::string TextFor(DWORD code)
 {
     switch (code) {
-    case ERROR_WINHTTP_TIMEOUT: return HttpErrorText(HttpFailure::TimedOut, (long)code);
+    case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT: // Wine hands on the socket's own code
+        return HttpErrorText(HttpFailure::TimedOut, (long)code);
     case ERROR_WINHTTP_NAME_NOT_RESOLVED: return HttpErrorText(HttpFailure::NameNotFound, (long)code);
     case ERROR_WINHTTP_CANNOT_CONNECT: return HttpErrorText(HttpFailure::CannotConnect, (long)code);
     case ERROR_WINHTTP_CONNECTION_ERROR: return HttpErrorText(HttpFailure::ConnectionLost, (long)code);

@@ -156,15 +156,17 @@ TEST_F(OfflineCopy, AWriterKilledAnywhereLeavesTheOldFileOrTheNew)
     for (int round = 0; round < 25; round++) {
         qv::test::ChildProcess writer;
         ASSERT_TRUE(writer.Start({QV_SEAL_CHURN, file.string(), "entropy"}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
+        // The first round lets one write finish, so there is a file to keep.
+        for (int wait = 0; round == 0 && wait < 2000 && !std::filesystem::exists(file); wait++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
         writer.Kill();
         std::string text;
-        if (!std::filesystem::exists(file)) continue; // killed before its first write ended
         ASSERT_TRUE(qv::platform::ReadProtectedFile(file, "entropy", text)) << "round " << round;
         qv::json::Value v;
         ASSERT_TRUE(qv::json::Parse(text, v)) << "round " << round;
         ASSERT_EQ(v.type, qv::json::TypeArray);
         seen[v.items[0].type == qv::json::TypeString ? 1 : 0]++;
     }
-    EXPECT_GT(seen[0] + seen[1], 10);
+    EXPECT_EQ(seen[0] + seen[1], 25);
 }
