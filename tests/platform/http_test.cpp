@@ -217,6 +217,22 @@ TEST(Http, CancelBeforeTheCallSendsNothing)
     EXPECT_TRUE(qv::test::ServerLog(code).items.empty());
 }
 
+TEST(Http, AProxyFromTheSettingsCarriesTheRequest)
+{
+    NEED_SERVER();
+    // The test server answers a request sent to it as a proxy as the server
+    // named in it would; that name can't be reached any other way.
+    const std::string& http = SchoolServer().http;
+    HttpProxy proxy;
+    proxy.host = "127.0.0.1";
+    proxy.port = std::stoi(http.substr(http.rfind(':') + 1));
+    HttpClientResult r = HttpGet("http://school1.quorvale.invalid/test/status?code=200", 20000, proxy);
+    EXPECT_EQ(r.status, 200) << r.error;
+    EXPECT_EQ(r.error, "");
+    HttpClientResult direct = HttpGet("http://school1.quorvale.invalid/test/status?code=200", 20000, {});
+    EXPECT_EQ(direct.status, 0);
+}
+
 TEST(Http, OtherFailuresNameTheirCode)
 {
     EXPECT_EQ(HttpErrorText(HttpFailure::Other, 12152), "Network error 12152.");

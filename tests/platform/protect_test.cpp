@@ -69,3 +69,27 @@ TEST(Protect, ProtectedFilesRoundTripAndRefuseTheWrongEntropy)
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "empty.dat", ""));
     EXPECT_FALSE(ReadProtectedFile(folder / "empty.dat", "teacher", text));
 }
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+TEST(Protect, TheUsersKeyIsPrivateAndOutsideTheDataFolders)
+{
+    qv::test::TempFolder home("qv_key");
+    qv::test::ScopedEnv data("XDG_DATA_HOME", (home.Utf8() + "/share").c_str());
+    std::string sealed;
+    ASSERT_TRUE(ProtectData("x", "", sealed));
+    std::filesystem::path key = home / "share" / "quorvale-keys" / "user.key";
+    struct stat st {};
+    ASSERT_EQ(::stat(key.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+    ASSERT_EQ(::stat(key.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Another user's key (here: another home) can't open it.
+    std::string plain;
+    qv::test::TempFolder other("qv_key_other");
+    qv::test::ScopedEnv elsewhere("XDG_DATA_HOME", other.Utf8().c_str());
+    EXPECT_FALSE(UnprotectData(sealed, "", plain));
+}
+#endif
