@@ -364,6 +364,20 @@ def handle_live(name, body, web_user=None, school=None):
         return update_user(school, user, body)
     if name == "updatedocument":
         return update_document(school, body)
+    if name == "uploadimage":
+        if body.get("crc") != text_checksum(body.get("graphic", "")):
+            raise Refusal("The picture didn't arrive whole.")
+        return upload_row(school, "images", body)
+    if name == "downloadimage":
+        image = school.find("images", as_int(body.get("image")))
+        if not image:
+            raise Refusal("That picture isn't on the school server.")
+        return ok(graphic=image.get("graphic", ""))
+    if name == "markinactive":
+        for student in school.tables["students"]:
+            student["form_id"] = 0
+        school.bump("students")
+        return ok()
     if name in ("uploadsubject", "uploadform", "uploadreport", "uploadprofile"):
         return upload_row(school, name[6:] + "s", body)
     if name in ("deletesubject", "deleteform", "deletereport", "deleteprofile", "deleteuser", "deleteimage"):
