@@ -29,10 +29,10 @@ void AppendEscaped(std::string& out, unsigned char b)
     out += hex[b & 15];
 }
 
-// The text without a leading byte-order mark when it is one JSON value.
+// The text without its leading byte-order marks when it is one JSON value.
 bool EmbeddableJson(std::string_view text, std::string_view& embedded)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     json::Value scratch;
     if (text.empty() || !json::Parse(text, scratch)) return false;
     embedded = text;

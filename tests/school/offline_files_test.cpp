@@ -78,6 +78,7 @@ TEST(OfflineFiles, ARepliesThatIsNoJsonValueCantSpoilTheFile)
     OfflineCopy copy;
     copy.replies["getdetails"] = "\xEF\xBB\xBF{\"status\":\"ok\"}"; // a byte-order mark first
     copy.replies["getforms"] = "<html>Proxy error</html>";
+    copy.replies["getprofiles"] = "\xEF\xBB\xBF\xEF\xBB\xBF" "22"; // two marks: both go
     copy.replies["getusers"] = R"({"status":"ok"} trailing)";
     copy.replies["getimages"] = R"({"status":"ok","images":[)";
     copy.sets[1] = {"x", "{\"documents\":[]}", "not json"};
@@ -86,8 +87,9 @@ TEST(OfflineFiles, ARepliesThatIsNoJsonValueCantSpoilTheFile)
     ASSERT_TRUE(qv::json::Parse(text, file)) << text;
     OfflineCopy back;
     ASSERT_TRUE(ParseOfflineCopy(text, back));
-    ASSERT_EQ(back.replies.size(), 1u);
+    ASSERT_EQ(back.replies.size(), 2u);
     EXPECT_EQ(back.replies["getdetails"], R"({"status":"ok"})");
+    EXPECT_EQ(back.replies["getprofiles"], "22");
     EXPECT_TRUE(back.sets.empty());
 }
 
