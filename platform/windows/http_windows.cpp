@@ -181,9 +181,17 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     WinHttpQueryHeaders(h.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                         &status, &size, WINHTTP_NO_HEADER_INDEX);
 
+    // A body shorter than the length the server announced was cut off: the
+    // connection was lost, whatever the reads said (Wine says nothing).
+    DWORD announced = 0;
+    size = sizeof announced;
+    bool known = WinHttpQueryHeaders(h.request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                     WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size, WINHTTP_NO_HEADER_INDEX);
+
     HttpClientResult result;
     result.status = (int)status;
     std::string chunk;
+    size_t total = 0;
     for (;;) {
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(h.request, &available)) return FailedCall(request, GetLastError());
@@ -192,6 +200,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
         DWORD read = 0;
         if (!WinHttpReadData(h.request, chunk.data(), available, &read)) return FailedCall(request, GetLastError());
         if (read == 0) break;
+        total += read;
         if (request.onData) {
             if (!request.onData(chunk.data(), read)) {
                 result.body.clear();
@@ -204,6 +213,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
         }
     }
     if (IsCancelled(request)) return Failed(kHttpStopped);
+    if (known && total < announced) return Failed(TextFor(ERROR_WINHTTP_CONNECTION_ERROR));
     return result;
 }
 

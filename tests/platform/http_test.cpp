@@ -167,6 +167,14 @@ TEST(Http, ReplyOverTheCapIsRefusedUnlessStreamed)
     EXPECT_EQ(stopped.error, "Stopped.");
 }
 
+TEST(Http, AConnectionCutShortIsLost)
+{
+    NEED_SERVER();
+    HttpClientResult r = HttpSend(Get(SchoolServer().http + "/test/cut"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, "The connection to the school server was lost.");
+}
+
 TEST(Http, SilentServerTimesOut)
 {
     NEED_SERVER();

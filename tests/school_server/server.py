@@ -30,6 +30,7 @@ import json
 import os
 import secrets
 import signal
+import socket
 import socketserver
 import ssl
 import subprocess
@@ -675,6 +676,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if url.path.startswith("/test/bytes") or url.path.startswith("/test/slow"):
             return test_bytes(self, query)
+        if url.path.startswith("/test/cut"):
+            # Promises a body, sends a little of it and hangs up.
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"{\"status\":")
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
         try:
             body = json.loads(raw.decode("utf-8")) if raw else {}
         except (UnicodeDecodeError, ValueError):
