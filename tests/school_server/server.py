@@ -256,6 +256,14 @@ class School:
     def is_head(self, user):
         return self.is_admin(user) or str(user["id"]) in (self.details.get("headteacher"), self.details.get("deputyhead"))
 
+    def flag(self, key):
+        """A school variable set to anything but "" or "0"."""
+        for line in self.details.get("variables", "").replace("\r", "\n").split("\n"):
+            name, _, value = line.partition("=")
+            if name.strip().lower() == key:
+                return value.strip() not in ("", "0")
+        return False
+
     def may_open(self, user, form_id, report_id):
         if self.is_head(user):
             return True
@@ -470,9 +478,7 @@ def save_paragraph(school, user, body):
 def upload_student(school, user, body):
     old = as_int(body.get("old"))
     rights = user.get("students", 0)
-    flag = lambda key: (school.details.get("variables", "") + "\n").find(key + "=") >= 0 and \
-        (key + "=0\n") not in (school.details.get("variables", "") + "\n")
-    kind_ok = (rights & 2 or flag("studentedit")) if old else (rights & 1 or flag("studentadd"))
+    kind_ok = (rights & 2 or school.flag("studentedit")) if old else (rights & 1 or school.flag("studentadd"))
     if not (school.is_head(user) or kind_ok):
         raise Refusal("You can't change the pupils list.")
     row = school.find("students", old) if old else None
