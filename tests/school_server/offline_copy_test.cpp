@@ -148,6 +148,20 @@ TEST_F(OfflineCopy, PendingChangesAreKeptUntilTheListIsEmpty)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(OfflineCopy, WritesThatFailSayWhatWasntKept)
+{
+    qv::App app;
+    SignIn(app);
+    // A file where the teacher's folder should be: nothing can be written there.
+    ASSERT_TRUE(qv::test::WriteWholeFile(app.UserFolder(), "in the way"));
+    app.offlineCopy.replies["getdetails"] = R"({"status":"ok"})";
+    app.WriteOfflineCopy();
+    EXPECT_EQ(app.statusText, "The copy for working offline couldn't be saved.");
+    app.pending = {{7, 100, 20, 1, -1, 0, "Tom", "", ""}};
+    app.WritePending();
+    EXPECT_EQ(app.statusText, "Unsaved changes couldn't be kept on this computer.");
+}
+
 TEST_F(OfflineCopy, AWriterKilledAnywhereLeavesTheOldFileOrTheNew)
 {
     std::filesystem::path file = data / "teacher" / "pending.dat";
