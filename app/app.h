@@ -217,10 +217,22 @@ public:
     // Loads the report set's documents and sections, then calls then.
     void LoadReportSet(int32_t report, std::function<void()> then);
     bool HasUnsavedSections() const;
-    void RebuildPending();
     void DrawConflictDialog();
     void DrawNotSavedDialog();
     void DrawCloseDialog();
+
+    // ---- Offline copy files (school/app_offline_copy.cpp) ----
+    std::filesystem::path LicenceFolder(const std::string& schoolCode) const;
+    std::filesystem::path UserFolder() const;
+    std::string UserDataEntropy() const;
+    void WriteUsersList(const std::string& schoolCode, const std::vector<legacy::UserName>& users);
+    bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
+    bool ReadOfflineCopy();
+    void WriteOfflineCopy();
+    void RebuildPending();
+    void WritePending();
+    void ReadPending();
+    void ApplyPending();
 
     // ---- Report editor (editor/app_markup.cpp, editor/app_pupil_click.cpp;
     // the panes and windows still to come in editor/app_editor.cpp) ----

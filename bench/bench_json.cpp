@@ -1,11 +1,16 @@
-// Reading and writing a large school-server reply: ours beside nlohmann-json.
+// Reading and writing a large school-server reply: ours beside nlohmann-json
+// and RapidJSON's DOM reader (copying strings, as ours must).
 // The reply is a "getparagraphs" answer for a big school: 20,000 section
 // records, each with its ids, state, checksum, dates and the report text.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+// RapidJSON at its best on x86-64: SSE2, as our reader uses.
+#define RAPIDJSON_SSE2
+#include <rapidjson/document.h>
 #include <string>
 
 #include "bench/run_recorder.h"
@@ -100,6 +105,48 @@ void ParseNlohmann(benchmark::State& state)
     state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
 }
 
+// Reading alone: each document is freed outside the timed part.
+void ReadOurs(benchmark::State& state)
+{
+    const std::string& text = Reply();
+    qv::json::Value v;
+    for (auto _ : state) {
+        state.PauseTiming();
+        v = qv::json::Value();
+        state.ResumeTiming();
+        if (!qv::json::Parse(text, v)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(v.values.data());
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
+}
+
+void ReadRapidJson(benchmark::State& state)
+{
+    const std::string& text = Reply();
+    auto d = std::make_unique<rapidjson::Document>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d = std::make_unique<rapidjson::Document>();
+        state.ResumeTiming();
+        d->Parse(text.data(), text.size());
+        if (d->HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(d.get());
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
+}
+
+void ParseRapidJson(benchmark::State& state)
+{
+    const std::string& text = Reply();
+    for (auto _ : state) {
+        rapidjson::Document d;
+        d.Parse(text.data(), text.size());
+        if (d.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(&d);
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
+}
+
 void WriteOurs(benchmark::State& state)
 {
     const std::string& text = Reply();
@@ -125,6 +172,9 @@ void DumpNlohmann(benchmark::State& state)
 
 BENCHMARK(ParseOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseRapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadRapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DumpNlohmann)->Unit(benchmark::kMillisecond);
 
@@ -138,10 +188,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&recorder);
     auto ratio = [&](const char* what, const std::string& ours, const std::string& theirs) {
         double a = recorder.Time(ours), b = recorder.Time(theirs);
-        if (a > 0 && b > 0) std::printf("ratio ours/nlohmann %s: %.2f\n", what, a / b);
+        if (a > 0 && b > 0) std::printf("ratio ours/%s: %.2f (time; below 1 is faster)\n", what, a / b);
     };
-    ratio("parse", "ParseOurs", "ParseNlohmann");
-    ratio("write", "WriteOurs", "DumpNlohmann");
+    ratio("nlohmann parse", "ParseOurs", "ParseNlohmann");
+    ratio("rapidjson parse and free", "ParseOurs", "ParseRapidJson");
+    ratio("rapidjson read alone", "ReadOurs", "ReadRapidJson");
+    ratio("nlohmann write", "WriteOurs", "DumpNlohmann");
     benchmark::Shutdown();
     return 0;
 }

@@ -30,8 +30,10 @@ function(qv_test name folder)
     if(CMAKE_CROSSCOMPILING)
         # Under Wine, start each program once and let it run all its cases.
         add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED school_server)
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-            PROPERTIES ENVIRONMENT "QV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+            PROPERTIES ENVIRONMENT "QV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
+            FIXTURES_REQUIRED school_server)
     endif()
 endfunction()

@@ -1,8 +1,10 @@
 // The JSON reader: one pass over the bytes. Numbers and literals are kept as
-// their text, so nothing is converted here. Members and elements gather on
-// two scratch stacks and move into their container once, at its end, so a
-// container's vectors are allocated exactly once.
+// their text, so nothing is converted here. Members and elements are read in
+// place into their container.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/json.h"
 
@@ -22,6 +24,23 @@ struct NumberBytes {
     }
 };
 constexpr NumberBytes numberBytes;
+
+// The first '"' or '\\' from here on; end when there is none. Sixteen bytes
+// at a time where the processor has SSE2 (every x86-64 does).
+const char* FindQuoteOrBackslash(const char* from, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    while (end - from >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        if (found) return from + __builtin_ctz((unsigned)found);
+        from += 16;
+    }
+#endif
+    while (from < end && *from != '"' && *from != '\\') from++;
+    return from;
+}
 
 int HexDigit(unsigned char c)
 {
@@ -63,8 +82,6 @@ struct Reader {
     const char* end;
     std::string* error;
     size_t* stop;
-    std::vector<Value> values;
-    std::vector<std::string> keys;
 
     bool Fail(const char* message, const char* at)
     {
@@ -114,17 +131,12 @@ struct Reader {
     // p is just after the opening quote.
     bool ReadString(std::string& out)
     {
-        const char* quote = (const char*)std::memchr(p, '"', (size_t)(end - p));
         for (;;) {
-            if (!quote) return Fail("unterminated string", end);
-            const char* slash = (const char*)std::memchr(p, '\\', (size_t)(quote - p));
-            if (!slash) {
-                out.append(p, (size_t)(quote - p));
-                p = quote + 1;
-                return true;
-            }
-            out.append(p, (size_t)(slash - p));
-            p = slash + 1;
+            const char* stop = FindQuoteOrBackslash(p, end);
+            if (stop == end) return Fail("unterminated string", end);
+            out.append(p, (size_t)(stop - p));
+            p = stop + 1;
+            if (*stop == '"') return true;
             if (p == end) return Fail("unterminated string", end);
             char c = *p++;
             switch (c) {
@@ -147,28 +159,28 @@ struct Reader {
             }
             default: return Fail("bad escape", p);
             }
-            // The quote found may have been an escaped one.
-            if (p > quote) quote = (const char*)std::memchr(p, '"', (size_t)(end - p));
         }
     }
 
-    // Moves the members gathered since base into out, also after a fault, so
-    // that out holds what was read.
-    void CloseObject(Value& out, size_t keyBase, size_t valueBase)
+    // Records of one reply tend to have the same number of members at the
+    // same depth, so a container reserves what its last sibling held (up to
+    // a bound) and its members are read in place: no moves, one allocation.
+    static constexpr size_t MostReserved = 64;
+    size_t objectHint[MaxLevel + 2] = {};
+    size_t arrayHint[MaxLevel + 2] = {};
+
+    template <class Vector>
+    static void Reserve(Vector& v, size_t hint)
     {
-        out.keys.assign(std::make_move_iterator(keys.begin() + (ptrdiff_t)keyBase),
-                        std::make_move_iterator(keys.end()));
-        out.values.assign(std::make_move_iterator(values.begin() + (ptrdiff_t)valueBase),
-                          std::make_move_iterator(values.end()));
-        keys.resize(keyBase);
-        values.resize(valueBase);
+        if (hint <= MostReserved) v.reserve(hint);
     }
 
-    void CloseArray(Value& out, size_t base)
+    // A guess far above what came is given back, so memory stays within
+    // twice what the members need.
+    template <class Vector>
+    static void Fit(Vector& v)
     {
-        out.items.assign(std::make_move_iterator(values.begin() + (ptrdiff_t)base),
-                         std::make_move_iterator(values.end()));
-        values.resize(base);
+        if (v.capacity() > 2 * v.size() + 8) v.shrink_to_fit();
     }
 
     bool ReadObject(Value& out, int level)
@@ -180,7 +192,8 @@ struct Reader {
             p++;
             return true;
         }
-        const size_t keyBase = keys.size(), valueBase = values.size();
+        Reserve(out.keys, objectHint[level]);
+        Reserve(out.values, objectHint[level]);
         bool ok = false;
         for (;;) {
             SkipSpace();
@@ -189,21 +202,17 @@ struct Reader {
                 break;
             }
             p++;
-            // Key and value slots go in together so the two stay parallel.
-            const size_t slot = values.size();
-            keys.emplace_back();
-            values.emplace_back();
-            if (!ReadString(keys.back())) break;
+            // Key and value go in together so the two stay parallel.
+            out.keys.emplace_back();
+            out.values.emplace_back();
+            if (!ReadString(out.keys.back())) break;
             SkipSpace();
             if (p == end || *p != ':') {
                 Fail("expected ':'", p);
                 break;
             }
             p++;
-            Value v;
-            bool read = ReadValue(v, level + 1);
-            values[slot] = std::move(v);
-            if (!read) break;
+            if (!ReadValue(out.values.back(), level + 1)) break;
             SkipSpace();
             if (p < end && *p == ',') {
                 p++;
@@ -217,7 +226,9 @@ struct Reader {
             Fail("expected ',' or '}'", p);
             break;
         }
-        CloseObject(out, keyBase, valueBase);
+        objectHint[level] = out.keys.size();
+        Fit(out.keys);
+        Fit(out.values);
         return ok;
     }
 
@@ -230,13 +241,11 @@ struct Reader {
             p++;
             return true;
         }
-        const size_t base = values.size();
+        Reserve(out.items, arrayHint[level]);
         bool ok = false;
         for (;;) {
-            Value v;
-            bool read = ReadValue(v, level + 1);
-            values.push_back(std::move(v));
-            if (!read) break;
+            out.items.emplace_back();
+            if (!ReadValue(out.items.back(), level + 1)) break;
             SkipSpace();
             if (p < end && *p == ',') {
                 p++;
@@ -250,7 +259,8 @@ struct Reader {
             Fail("expected ',' or ']'", p);
             break;
         }
-        CloseArray(out, base);
+        arrayHint[level] = out.items.size();
+        Fit(out.items);
         return ok;
     }
 
@@ -298,7 +308,7 @@ struct Reader {
 bool Parse(std::string_view text, Value& out, std::string* error, size_t* stop)
 {
     out = Value();
-    Reader r{text.data(), text.data(), text.data() + text.size(), error, stop, {}, {}};
+    Reader r{text.data(), text.data(), text.data() + text.size(), error, stop};
     if (text.size() > 2 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) r.p += 3;
     if (!r.ReadValue(out, 1)) return false;
     r.SkipSpace();

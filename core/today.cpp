@@ -18,13 +18,19 @@ static std::tm LocalNow()
     return copy;
 }
 
-std::string Today()
+std::string LocalTimeText(const char* format)
 {
     std::tm local = LocalNow();
-    char text[16] = {};
-    std::strftime(text, sizeof(text), "%Y-%m-%d", &local);
+    char text[64] = {};
+    // The callers pass literal formats.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::strftime(text, sizeof(text), format, &local);
+#pragma GCC diagnostic pop
     return text;
 }
+
+std::string Today() { return LocalTimeText("%Y-%m-%d"); }
 
 std::string HourMinute()
 {

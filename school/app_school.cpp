@@ -28,7 +28,6 @@ bool App::HasUnsavedSections() const
     return false;
 }
 
-void App::RebuildPending() {}
 void App::DrawConflictDialog() {}
 void App::DrawNotSavedDialog() {}
 void App::DrawCloseDialog() {}

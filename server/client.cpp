@@ -1,40 +1,316 @@
 #include "server/client.h"
 
+#include "server/address.h"
+#include "server/reply_judgement.h"
+#include "server/web_api.h"
+
 namespace qv::legacy {
 
-// No worker yet: requests wait in the queue until one is started.
+namespace {
+
+void Wipe(std::string& text)
+{
+    volatile char* p = text.data();
+    for (size_t i = 0; i < text.size(); i++) p[i] = 0;
+    text.clear();
+}
+
+constexpr const char* kUnsafeAddress =
+    "The web service's address isn't secure (https), so the password wasn't sent.";
+
+} // namespace
+
+void CallCancel::Cancel()
+{
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (cancelled_) return;
+        cancelled_ = true;
+        action = std::move(action_);
+    }
+    if (action) action();
+}
+
+bool CallCancel::Cancelled() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return cancelled_;
+}
+
+void CallCancel::OnCancel(std::function<void()> action)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!cancelled_) {
+            action_ = std::move(action);
+            return;
+        }
+    }
+    if (action) action();
+}
+
+Client::~Client() { Stop(); }
+
+void Client::SetConnection(const ConnectionSettings& settings)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    Wipe(settings_.proxy.password);
+    settings_ = settings;
+}
+
+void Client::SetWebSignIn(const std::string& licence, const std::string& login, const std::string& password)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    Wipe(session_.password);
+    Wipe(session_.token);
+    session_ = {licence, login, password, ""};
+}
+
+void Client::Start(HttpSender sender, std::function<void()> wake)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (worker_.joinable()) return;
+    stop_ = false;
+    sender_ = std::move(sender);
+    wake_ = std::move(wake);
+    worker_ = std::thread([this] { Work(); });
+}
+
+bool Client::Running() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return worker_.joinable() && !stop_;
+}
+
 void Client::Send(const std::string& name, const std::string& body, int write, Continuation then)
 {
-    std::lock_guard<std::mutex> hold(lock);
-    queued.push_back({name, body, write, std::move(then)});
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queued_.push_back({name, body, write, std::move(then)});
+        inFlight_++;
+    }
+    wakeWorker_.notify_one();
+}
+
+void Client::Work()
+{
+    for (;;) {
+        Pending request;
+        ConnectionSettings settings;
+        std::shared_ptr<CallCancel> cancel = std::make_shared<CallCancel>();
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            wakeWorker_.wait(hold, [this] { return stop_ || !queued_.empty(); });
+            if (stop_) return;
+            request = std::move(queued_.front());
+            queued_.pop_front();
+            settings = settings_;
+            current_ = cancel;
+        }
+        std::string answeredBy;
+        Reply reply = Perform(request, settings, *cancel, answeredBy);
+        Wipe(settings.proxy.password);
+        std::function<void()> wake;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            current_.reset();
+            if (stop_) return;
+            finished_.push_back({std::move(request.then), std::move(reply), std::move(answeredBy)});
+            wake = wake_;
+        }
+        if (wake) wake();
+    }
 }
 
 void Client::DeliverReplies()
 {
-    std::vector<std::pair<Continuation, Reply>> ready;
+    if (delivering_) return; // a continuation that asks again waits for the next frame
+    std::vector<Finished> ready;
+    uint64_t generation = 0;
     {
-        std::lock_guard<std::mutex> hold(lock);
-        ready.swap(finished);
+        std::lock_guard<std::mutex> hold(lock_);
+        ready.swap(finished_);
+        generation = generation_;
     }
-    for (auto& [then, reply] : ready)
-        if (then)
-            then(reply);
+    delivering_ = true;
+    for (Finished& f : ready) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (generation_ != generation) break; // stopped by an earlier continuation
+            inFlight_--;
+            if (!f.answeredBy.empty()) answeredBy_ = f.answeredBy;
+        }
+        if (f.then) f.then(f.reply);
+    }
+    delivering_ = false;
 }
 
 int Client::Stop()
 {
-    std::lock_guard<std::mutex> hold(lock);
-    int outstanding = static_cast<int>(queued.size() + finished.size());
-    queued.clear();
-    finished.clear();
+    std::shared_ptr<CallCancel> running;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stop_ = true;
+        running = current_;
+    }
+    wakeWorker_.notify_all();
+    if (running) running->Cancel();
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard<std::mutex> hold(lock_);
+    worker_ = std::thread();
+    int outstanding = inFlight_;
+    inFlight_ = 0;
+    queued_.clear();
+    finished_.clear();
+    generation_++;
+    Wipe(session_.password);
+    Wipe(session_.token);
+    session_ = {};
     return outstanding;
+}
+
+void Client::SignOut()
+{
+    ConnectionSettings settings;
+    std::string token;
+    HttpSender sender;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        settings = settings_;
+        token = session_.token;
+        Wipe(session_.token);
+        sender = sender_;
+    }
+    if (!settings.web || token.empty() || !sender) return;
+    std::string base = BaseAddress(settings.addressOverride.empty() ? settings.webBase : settings.addressOverride,
+                                   settings.ssl);
+    HttpCall call{"DELETE", base + "/sessions/current", "", {{"Authorization", "Bearer " + token}},
+                  kSignOutTimeoutMs, settings.proxy};
+    CallCancel cancel;
+    sender(call, cancel); // whatever it answers, the session is over here
+    Wipe(token);
+    Wipe(call.headers[0].second);
 }
 
 int Client::InFlight() const
 {
-    std::lock_guard<std::mutex> hold(lock);
-    // A finished reply is still in flight until its continuation has run.
-    return static_cast<int>(queued.size() + finished.size());
+    std::lock_guard<std::mutex> hold(lock_);
+    return inFlight_;
+}
+
+std::string Client::AnsweredBy() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return answeredBy_;
+}
+
+// The tries of one request: a read goes to each address in turn until one
+// answers; a write goes again only when nothing reached the server, so a
+// save or a new record is never made twice.
+static HttpAnswer Try(const HttpSender& send, HttpCall call, const std::vector<std::string>& urls, bool write,
+                      CallCancel& cancel, std::string& answeredBy)
+{
+    HttpAnswer answer;
+    for (const std::string& url : urls) {
+        call.url = url;
+        answer = send(call, cancel);
+        if (answer.status != 0) {
+            answeredBy = HostOfAddress(url);
+            break;
+        }
+        if (cancel.Cancelled() || (write && !answer.notSent)) break;
+    }
+    return answer;
+}
+
+Reply Client::Perform(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
+                      std::string& answeredBy)
+{
+    if (settings.web) return PerformWeb(request, settings, cancel, answeredBy);
+    std::vector<std::string> bases;
+    if (!settings.addressOverride.empty())
+        bases.assign(2, BaseAddress(settings.addressOverride, settings.ssl));
+    else
+        bases = {BaseAddress(settings.mainHost, settings.ssl), BaseAddress(settings.alternateHost, settings.ssl)};
+    for (std::string& base : bases) base += "/live/" + request.name;
+    HttpCall call{"POST", "", request.body, {{"Content-Type", std::string(kJsonContentType)}}, kRequestTimeoutMs,
+                  settings.proxy};
+    HttpAnswer answer = Try(sender_, call, bases, request.write != 0, cancel, answeredBy);
+    return JudgeReply(answer.status, std::move(answer.body), answer.error);
+}
+
+static std::string WebBase(const ConnectionSettings& settings)
+{
+    return BaseAddress(settings.addressOverride.empty() ? settings.webBase : settings.addressOverride, settings.ssl);
+}
+
+bool Client::WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, HttpAnswer& answer)
+{
+    std::string base = WebBase(settings);
+    if (!MaySendPassword(base)) {
+        answer = HttpAnswer{};
+        answer.error = kUnsafeAddress;
+        return false;
+    }
+    WebSession session;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        session = session_;
+    }
+    WebCall signIn = WebSignInCall(session.licence, session.login, session.password);
+    HttpCall call{signIn.method, "", signIn.body, {{"Content-Type", std::string(kJsonContentType)}},
+                  kRequestTimeoutMs, settings.proxy};
+    std::string unused;
+    answer = Try(sender_, call, {base + signIn.path, base + signIn.path}, false, cancel, unused);
+    Wipe(session.password);
+    Wipe(call.body);
+    Wipe(signIn.body);
+    if (answer.status != 200) return false;
+    std::string token = TokenOf(answer.body);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stop_) return false;
+    session_.token = token;
+    return !token.empty();
+}
+
+Reply Client::PerformWeb(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
+                         std::string& answeredBy)
+{
+    std::string base = WebBase(settings);
+    HttpAnswer answer;
+    if (request.name == "validate") {
+        WebSignIn(settings, cancel, answer);
+        if (answer.status != 0) answeredBy = HostOfAddress(base);
+    } else {
+        WebCall web = WebCallFor(request.name, request.body);
+        HttpCall call{web.method, "", web.body, {}, kRequestTimeoutMs, settings.proxy};
+        if (!web.body.empty()) call.headers.emplace_back("Content-Type", std::string(kJsonContentType));
+        std::vector<std::string> urls(2, base + web.path);
+        auto send = [&] {
+            HttpCall c = call;
+            if (web.withToken) {
+                std::lock_guard<std::mutex> hold(lock_);
+                c.headers.emplace_back("Authorization", "Bearer " + session_.token);
+            }
+            answer = Try(sender_, c, urls, request.write != 0, cancel, answeredBy);
+            if (web.withToken) Wipe(c.headers.back().second);
+        };
+        bool haveToken = false;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            haveToken = !session_.token.empty();
+        }
+        if (!web.withToken || haveToken || WebSignIn(settings, cancel, answer)) {
+            send();
+            // A refused token: sign in again, silently, and try once more.
+            HttpAnswer signIn;
+            if (web.withToken && answer.status == 401 && !cancel.Cancelled() && WebSignIn(settings, cancel, signIn))
+                send();
+        }
+    }
+    if (answer.status == 200) answer.body = LegacyReplyText(request.name, answer.body);
+    return JudgeReply(answer.status, std::move(answer.body), answer.error);
 }
 
 } // namespace qv::legacy

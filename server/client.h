@@ -1,12 +1,20 @@
-// The one school-server client: requests are queued with a continuation that
-// runs later on the user-interface thread.
+// The one school-server client: requests are queued with a continuation, one
+// worker thread sends them one at a time in queue order, and the replies are
+// handed back on the user-interface thread once a frame.
 #pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
+#include "server/hosts.h"
 
 namespace qv::legacy {
 
@@ -18,18 +26,96 @@ struct Reply {
     std::string text;     // the reply exactly as received
 };
 
+struct Proxy {
+    std::string host; // empty: no proxy
+    int port = 80;
+    std::string user;
+    std::string password; // memory only
+};
+
+struct ConnectionSettings {
+    std::string mainHost{kMainHost};
+    std::string alternateHost{kAlternateHost};
+    bool ssl = true;
+    Proxy proxy;
+    std::string addressOverride; // a base address (QV_SERVER or QV_WEB_SERVER); empty for none
+    bool web = false;            // the school uses the newer web service
+    std::string webBase{kWebBase};
+};
+
+// One HTTP call as the worker asks for it, and what came back. The program
+// carries them with its HTTP client; tests can carry them with anything.
+struct HttpCall {
+    std::string method;
+    std::string url;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    int timeoutMs = kRequestTimeoutMs;
+    Proxy proxy;
+};
+
+struct HttpAnswer {
+    int status = 0;         // 0: no complete answer
+    std::string body;
+    std::string error;      // the HTTP client's sentence when status is 0
+    bool notSent = false;   // it failed before anything reached the server
+    bool certificateProblem = false;
+};
+
+// Lets Stop end the call the worker is making. A cancel is never lost: the
+// action set for a call runs at once when the cancel came first.
+class CallCancel {
+public:
+    void Cancel();
+    bool Cancelled() const;
+    void OnCancel(std::function<void()> action);
+
+private:
+    mutable std::mutex lock_;
+    bool cancelled_ = false;
+    std::function<void()> action_;
+};
+
+using HttpSender = std::function<HttpAnswer(const HttpCall&, CallCancel&)>;
+
 class Client {
 public:
     using Continuation = std::function<void(const Reply&)>;
 
-    // Queues a request and returns at once; write 1 marks a write.
+    Client() = default;
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Copied in under the lock; the next request uses them.
+    void SetConnection(const ConnectionSettings& settings);
+    // A web school's sign-in, kept to sign in again when the service refuses
+    // the token; the token is emptied.
+    void SetWebSignIn(const std::string& licence, const std::string& login, const std::string& password);
+    // Starts the worker when it isn't running. wake is called from the worker
+    // whenever a reply is ready.
+    void Start(HttpSender sender, std::function<void()> wake);
+    bool Running() const;
+
+    // Queues a request and returns at once. write 0: a read, which may be
+    // tried again on the other host; 1: a write, tried a second time only
+    // when the first try never reached the server.
     void Send(const std::string& name, const std::string& body, int write, Continuation then);
-    // User-interface thread: runs the continuations of finished replies.
+    // User-interface thread, once a frame: runs the continuations of finished
+    // replies in queue order.
     void DeliverReplies();
-    // Ends the worker and drops queued requests; returns how many were outstanding.
+    // Ends the worker (cancelling the request it is making) and waits for it;
+    // drops queued requests and finished replies without their continuations;
+    // forgets the kept password and the token. Returns how many were outstanding.
     int Stop();
-    // Requests queued or on their way; the idle loop wakes more often while above 0.
+    // Ends a web session: DELETE of the current session with the token,
+    // waited for a short while; the token is forgotten whatever happens.
+    void SignOut();
+
+    // Requests queued, on their way or waiting for their continuation.
     int InFlight() const;
+    // host[:port] of the server that answered the latest delivered reply.
+    std::string AnsweredBy() const;
 
 private:
     struct Pending {
@@ -38,9 +124,37 @@ private:
         int write = 0;
         Continuation then;
     };
-    mutable std::mutex lock;
-    std::vector<Pending> queued;
-    std::vector<std::pair<Continuation, Reply>> finished;
+    struct Finished {
+        Continuation then;
+        Reply reply;
+        std::string answeredBy;
+    };
+    struct WebSession {
+        std::string licence, login, password, token;
+    };
+
+    void Work();
+    Reply Perform(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
+                  std::string& answeredBy);
+    Reply PerformWeb(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
+                     std::string& answeredBy);
+    bool WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, HttpAnswer& answer);
+
+    mutable std::mutex lock_;
+    std::condition_variable wakeWorker_;
+    std::thread worker_;
+    bool stop_ = false;
+    ConnectionSettings settings_;
+    WebSession session_;
+    HttpSender sender_;
+    std::function<void()> wake_;
+    std::deque<Pending> queued_;
+    std::vector<Finished> finished_;
+    std::shared_ptr<CallCancel> current_;
+    int inFlight_ = 0;
+    uint64_t generation_ = 0; // counts Stops, so a Stop inside a continuation drops the rest
+    bool delivering_ = false;
+    std::string answeredBy_;
 };
 
 } // namespace qv::legacy

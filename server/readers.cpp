@@ -158,6 +158,7 @@ std::vector<Student> ReadStudents(const json::Value& reply)
         s.knownas = Decoded(row, "knownas");
         s.forename = Decoded(row, "forename");
         s.surname = Decoded(row, "surname");
+        s.email = Decoded(row, "email");
         s.dob = Text(row, "dob");
         if (s.dob == "null" || s.dob.starts_with("0000")) s.dob.clear(); // a date not set
         s.copies = Int(row, "copies");

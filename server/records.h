@@ -95,6 +95,7 @@ struct Student {
     int32_t image_id = 0;
     int32_t gender = 1; // 0 he, 1 she, 2 they
     std::string upn, knownas, forename, surname, dob;
+    std::string email;
     int32_t copies = 0;
 
     bool operator==(const Student&) const = default;

@@ -45,6 +45,19 @@ Request& Request::AddText(std::string_view key, std::string_view value)
 
 Request& Request::AddNumber(std::string_view key, int64_t value) { return AddText(key, std::to_string(value)); }
 
+Request& Request::AddStudent(const Student& s)
+{
+    if (s.id != 0) AddNumber("old", s.id);
+    std::string dob = Trim(s.dob);
+    if (dob.size() == 10) dob += " 00:00:00";
+    if (dob.empty()) dob = "NULL";
+    AddText("upn", s.upn).AddText("proper", EncodeField(s.forename)).AddText("forename", EncodeField(s.knownas));
+    AddText("surname", EncodeField(s.surname)).AddText("dob", dob).AddNumber("gender", s.gender);
+    AddNumber("form", s.form_id).AddNumber("profile", s.profile_id).AddNumber("year", s.year_id);
+    AddNumber("image", s.image_id).AddText("email", EncodeField(s.email)).AddNumber("copies", s.copies);
+    return *this;
+}
+
 std::string Request::Body() const { return "{" + fields + "}"; }
 
 Request Request::WithLogin(std::string_view login, std::string_view password)

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/records.h"
+
 namespace qv::legacy {
 
 class Request {
@@ -13,6 +15,12 @@ public:
     Request& AddText(std::string_view key, std::string_view value);
     // The number as signed decimal text.
     Request& AddNumber(std::string_view key, int64_t value);
+    // A pupil record as uploads send it: "old" (the id, left out when 0),
+    // "upn", "proper" (the forename), "forename" (the known-as name),
+    // "surname", "dob", "gender", "form", "profile", "year", "image", "email"
+    // and "copies"; names and e-mail in base64url. A date of 10 characters
+    // gets a midnight time; no date is "NULL".
+    Request& AddStudent(const Student& student);
     // "{" + the pairs joined by "," + "}".
     std::string Body() const;
 

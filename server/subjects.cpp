@@ -10,6 +10,7 @@ struct BuiltInSubject {
     int32_t number;
     const char* name;
     const char* bank; // no "," in a bank: only its first ","-separated item counts
+    const char* text; // the section's starting text
 };
 
 const BuiltInSubject kBuiltInSubjects[] = {
@@ -54,6 +55,13 @@ std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vecto
 
     list.insert(list.end(), schoolSubjects.begin(), schoolSubjects.end());
     return list;
+}
+
+std::string BuiltInSubjectText(int32_t id)
+{
+    for (const BuiltInSubject& s : kBuiltInSubjects)
+        if (-s.number == id) return s.text;
+    return std::string();
 }
 
 std::string SubjectTitle(const std::vector<Subject>& subjects, int32_t id)

@@ -14,6 +14,10 @@ namespace qv::legacy {
 // TAB name [TAB bank], split at CR or LF), then the school's subjects.
 std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vector<Subject>& schoolSubjects);
 
+// The starting text of a built-in subject (its id is negative); "" for
+// any other id.
+std::string BuiltInSubjectText(int32_t id);
+
 // The title of the last subject with the id: the part of its name after the
 // first ">"; "" for a name that begins with ";"; "- - -" when there is none.
 std::string SubjectTitle(const std::vector<Subject>& subjects, int32_t id);

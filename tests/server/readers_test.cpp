@@ -114,7 +114,7 @@ TEST_F(Readers, StudentsDecodeNamesAndFallBackToGender1)
 {
     std::vector<Student> students = ReadStudents(Fixture("students.json"));
     ASSERT_EQ(students.size(), 6u);
-    EXPECT_EQ(students[0], (Student{100, 2, 5, 3, 0, 0, "A123", "Tom", "Thomas", "Brown", "2016-05-04", 2}));
+    EXPECT_EQ(students[0], (Student{100, 2, 5, 3, 0, 0, "A123", "Tom", "Thomas", "Brown", "2016-05-04", "", 2}));
     EXPECT_EQ(students[1].forename, "Zoë");
     EXPECT_EQ(students[1].dob, ""); // a date not set
     EXPECT_EQ(students[2].dob, "");

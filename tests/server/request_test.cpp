@@ -50,3 +50,36 @@ TEST(Request, WithLicenceSendsTheTrimmedLowerCasedCode)
                            + "\",\"version\":\"cpp-0.1.0\"}";
     EXPECT_EQ(Request::WithLicence("  OakField ", "0.1.0").Body(), expected);
 }
+
+TEST(Request, AddStudentSendsThePupilRecordInOrder)
+{
+    qv::legacy::Student s;
+    s.id = 0;
+    s.upn = "A1";
+    s.forename = "Thomas";
+    s.knownas = "Tom";
+    s.surname = "O'Brien";
+    s.dob = " 2016-05-04 ";
+    s.gender = 0;
+    s.form_id = 3;
+    s.profile_id = 0;
+    s.year_id = -1;
+    s.image_id = 9;
+    s.copies = 2;
+    Request r;
+    r.AddStudent(s);
+    EXPECT_EQ(r.Body(), R"({"upn":"A1","proper":"VGhvbWFz","forename":"VG9t","surname":"TydCcmllbg","dob":"2016-05-04 00:00:00",)"
+                        R"("gender":"0","form":"3","profile":"0","year":"-1","image":"9","email":"","copies":"2"})");
+    s.id = 12;
+    s.dob = "";
+    s.email = "t@example.org";
+    Request again;
+    again.AddStudent(s);
+    EXPECT_TRUE(again.Body().starts_with(R"({"old":"12","upn":"A1",)")) << again.Body();
+    EXPECT_NE(again.Body().find(R"("dob":"NULL")"), std::string::npos);
+    EXPECT_NE(again.Body().find(R"("email":"dEBleGFtcGxlLm9yZw")"), std::string::npos);
+    s.dob = "2016-05-04 10:00:00";
+    Request timed;
+    timed.AddStudent(s);
+    EXPECT_NE(timed.Body().find(R"("dob":"2016-05-04 10:00:00")"), std::string::npos);
+}

@@ -56,3 +56,24 @@ TEST(Subjects, BankKey)
     };
     for (const Case& c : cases) EXPECT_EQ(BankKey(c.name), c.key) << c.name;
 }
+
+TEST(Subjects, TheBuiltInTableHasItsFixedRows)
+{
+    std::vector<Subject> list = BuildSubjectList("", {});
+    ASSERT_EQ(list.size(), 129u);
+    for (size_t i = 0; i < list.size(); i++) EXPECT_EQ(list[i].id, -int32_t(i + 1));
+    struct Case {
+        int32_t id;
+        const char* name;
+    } fixed[] = {{-5, "Mathematics"}, {-17, "English"}, {-20, "Mathematics"}, {-37, "Attendance"},
+                 {-40, "Signed"},     {-41, "Break"},   {-42, "Return slip"}, {-43, "Grid 0"},
+                 {-44, "Grid 0a"},    {-46, "Grid 0c"}, {-47, "Grid 1"},      {-82, "Grid 9c"}};
+    for (const Case& c : fixed) EXPECT_EQ(list[size_t(-c.id - 1)].name, c.name) << c.id;
+    EXPECT_EQ(list[4].bank, "Foundation - Mathematics");
+    EXPECT_EQ(SubjectTitle(list, -8), "Listening, attention and understanding"); // an aspect: "Area>Aspect"
+    for (const Subject& s : list) EXPECT_EQ(s.bank.find(','), std::string::npos) << s.name;
+    EXPECT_EQ(BuiltInSubjectText(-37), "[forename] attended [attended] of [total] sessions ([attended%]%).");
+    EXPECT_EQ(BuiltInSubjectText(-40), "Class teacher: [signature,teacher]   Headteacher: [signature,head]");
+    EXPECT_EQ(BuiltInSubjectText(-20), "");
+    EXPECT_EQ(BuiltInSubjectText(37), "");
+}

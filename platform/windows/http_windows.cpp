@@ -1,0 +1,220 @@
+// HTTP and HTTPS through WinHTTP, synchronous: one session, connection and
+// request per call. A cancel closes the request handle, which ends the
+// blocked call.
+#include "platform/http.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include "platform/text.h"
+
+namespace qv::platform {
+
+namespace {
+
+// Wine's WinHTTP says "secure channel error" where Windows says "secure
+// failure" for a certificate nothing vouches for.
+bool IsCertificateCode(DWORD code)
+{
+    switch (code) {
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_FAILURE: return true;
+    default: return false;
+    }
+}
+
+std::string TextFor(DWORD code)
+{
+    switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT: // Wine hands on the socket's own code
+        return HttpErrorText(HttpFailure::TimedOut, (long)code);
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED: return HttpErrorText(HttpFailure::NameNotFound, (long)code);
+    case ERROR_WINHTTP_CANNOT_CONNECT: return HttpErrorText(HttpFailure::CannotConnect, (long)code);
+    case ERROR_WINHTTP_CONNECTION_ERROR: return HttpErrorText(HttpFailure::ConnectionLost, (long)code);
+    default:
+        return HttpErrorText(IsCertificateCode(code) ? HttpFailure::Certificate : HttpFailure::Other, (long)code);
+    }
+}
+
+bool IsCancelled(const HttpClientRequest& r) { return r.cancel && r.cancel->cancelled.load(); }
+
+HttpClientResult Failed(std::string error)
+{
+    HttpClientResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+// The failure of a send, receive or read: "Stopped." after a cancel, else
+// the system's sentence, with the certificate flag for those codes.
+HttpClientResult FailedCall(const HttpClientRequest& request, DWORD code)
+{
+    if (IsCancelled(request)) return Failed(kHttpStopped);
+    HttpClientResult result = Failed(TextFor(code));
+    result.certificateProblem = IsCertificateCode(code);
+    return result;
+}
+
+// Handles closed on every path; the request's only when the cancelling side
+// hasn't closed it already.
+struct Handles {
+    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
+    std::shared_ptr<HttpCancel> cancel;
+
+    ~Handles()
+    {
+        if (request) {
+            if (cancel) {
+                std::lock_guard<std::mutex> hold(cancel->lock);
+                if (cancel->request == request) {
+                    cancel->request = nullptr;
+                    WinHttpCloseHandle(request);
+                }
+            } else {
+                WinHttpCloseHandle(request);
+            }
+        }
+        if (connection) WinHttpCloseHandle(connection);
+        if (session) WinHttpCloseHandle(session);
+    }
+};
+
+} // namespace
+
+void HttpCancel::Cancel()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    cancelled = true;
+    if (request) {
+        WinHttpCloseHandle((HINTERNET)request);
+        request = nullptr;
+    }
+}
+
+HttpClientResult HttpSend(const HttpClientRequest& request)
+{
+    if (IsCancelled(request)) return Failed(kHttpStopped);
+
+    std::wstring url = ToWide(request.url);
+    std::wstring host(256, L'\0'), path(4096, L'\0'), query(4096, L'\0');
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = (DWORD)host.size();
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = (DWORD)path.size();
+    parts.lpszExtraInfo = query.data();
+    parts.dwExtraInfoLength = (DWORD)query.size();
+    if (!WinHttpCrackUrl(url.c_str(), (DWORD)url.size(), 0, &parts)
+        || (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0)
+        return Failed(kHttpBadAddress + request.url);
+    host.resize(parts.dwHostNameLength);
+    std::wstring target = path.substr(0, parts.dwUrlPathLength) + query.substr(0, parts.dwExtraInfoLength);
+    if (target.empty()) target = L"/";
+    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+
+    Handles h;
+    h.cancel = request.cancel;
+    std::wstring agent = ToWide(kHttpUserAgent);
+    if (!request.proxy.host.empty()) {
+        std::wstring proxy = ToWide(request.proxy.host + ":" + std::to_string(request.proxy.port));
+        h.session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0);
+    } else {
+        h.session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, 0);
+        if (!h.session)
+            h.session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0);
+    }
+    if (!h.session) return Failed(TextFor(GetLastError()));
+
+    const int timeout = request.timeoutMs > 0 ? request.timeoutMs : 1;
+    WinHttpSetTimeouts(h.session, timeout, timeout, timeout, timeout);
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+    if (!WinHttpSetOption(h.session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
+        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+        WinHttpSetOption(h.session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+    }
+
+    h.connection = WinHttpConnect(h.session, host.c_str(), parts.nPort, 0);
+    if (!h.connection) return Failed(TextFor(GetLastError()));
+    std::wstring method = ToWide(request.method);
+    h.request = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                   WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!h.request) return Failed(TextFor(GetLastError()));
+    if (request.cancel) {
+        std::lock_guard<std::mutex> hold(request.cancel->lock);
+        if (request.cancel->cancelled) return Failed(kHttpStopped); // came while the request was being made
+        request.cancel->request = h.request;
+    }
+
+    if (!request.proxy.host.empty() && !request.proxy.user.empty()) {
+        std::wstring user = ToWide(request.proxy.user), password = ToWide(request.proxy.password);
+        WinHttpSetOption(h.request, WINHTTP_OPTION_PROXY_USERNAME, user.data(), (DWORD)user.size());
+        WinHttpSetOption(h.request, WINHTTP_OPTION_PROXY_PASSWORD, password.data(), (DWORD)password.size());
+        SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
+    }
+    DWORD noCookies = WINHTTP_DISABLE_COOKIES;
+    WinHttpSetOption(h.request, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
+    // Bodies carry the password digest: a redirect is handed back, never followed.
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    WinHttpSetOption(h.request, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+
+    std::string headerText;
+    for (const auto& [name, value] : request.headers) headerText += name + ": " + value + "\r\n";
+    std::wstring headers = ToWide(headerText);
+    void* body = request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data()); // only read
+    DWORD bodySize = (DWORD)request.body.size();
+    if (!WinHttpSendRequest(h.request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                            headers.empty() ? 0 : (DWORD)-1L, body, bodySize, bodySize, 0)
+        || !WinHttpReceiveResponse(h.request, nullptr))
+        return FailedCall(request, GetLastError());
+
+    DWORD status = 0, size = sizeof status;
+    WinHttpQueryHeaders(h.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                        &status, &size, WINHTTP_NO_HEADER_INDEX);
+
+    // A body shorter than the length the server announced was cut off: the
+    // connection was lost, whatever the reads said (Wine says nothing).
+    DWORD announced = 0;
+    size = sizeof announced;
+    bool known = WinHttpQueryHeaders(h.request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                     WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size, WINHTTP_NO_HEADER_INDEX);
+
+    HttpClientResult result;
+    result.status = (int)status;
+    std::string chunk;
+    size_t total = 0;
+    for (;;) {
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(h.request, &available)) return FailedCall(request, GetLastError());
+        if (available == 0) break;
+        chunk.resize(available);
+        DWORD read = 0;
+        if (!WinHttpReadData(h.request, chunk.data(), available, &read)) return FailedCall(request, GetLastError());
+        if (read == 0) break;
+        total += read;
+        if (request.onData) {
+            if (!request.onData(chunk.data(), read)) {
+                result.body.clear();
+                result.error = kHttpStopped;
+                return result;
+            }
+        } else {
+            if (result.body.size() + read > kHttpMostBody) return Failed(kHttpTooLarge);
+            result.body.append(chunk.data(), read);
+        }
+    }
+    if (IsCancelled(request)) return Failed(kHttpStopped);
+    if (known && total < announced) return Failed(TextFor(ERROR_WINHTTP_CONNECTION_ERROR));
+    return result;
+}
+
+} // namespace qv::platform

@@ -1,0 +1,246 @@
+#include "school/offline_files.h"
+
+#include <algorithm>
+
+#include "core/json.h"
+#include "core/sha.h"
+#include "core/text.h"
+#include "server/fields.h"
+#include "server/text_helpers.h"
+
+namespace qv {
+
+namespace {
+
+bool IsReservedDeviceName(std::string_view name)
+{
+    std::string_view stem = name.substr(0, name.find('.'));
+    static const char* const devices[] = {"con", "prn", "aux", "nul"};
+    for (const char* d : devices)
+        if (stem == d) return true;
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
+}
+
+void AppendEscaped(std::string& out, unsigned char b)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '%';
+    out += hex[b >> 4];
+    out += hex[b & 15];
+}
+
+// The text without its leading byte-order marks when it is one JSON value.
+bool EmbeddableJson(std::string_view text, std::string_view& embedded)
+{
+    while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    json::Value scratch;
+    if (text.empty() || !json::Parse(text, scratch)) return false;
+    embedded = text;
+    return true;
+}
+
+} // namespace
+
+std::string FolderName(std::string_view text)
+{
+    std::string lower = ToLower(std::string(text));
+    if (lower.empty()) return "%"; // not the parent folder itself
+    std::string out;
+    for (size_t i = 0; i < lower.size(); i++) {
+        unsigned char b = (unsigned char)lower[i];
+        bool edge = i == 0 || i + 1 == lower.size();
+        bool unsafe = b < 0x20 || b == 0x7F || std::string_view("/\\:*?\"<>|%").find((char)b) != std::string_view::npos
+                   || (edge && (b == '.' || b == ' ')) || (i == 0 && IsReservedDeviceName(lower));
+        if (unsafe)
+            AppendEscaped(out, b);
+        else
+            out += (char)b;
+    }
+    return out;
+}
+
+std::string TeacherEntropy(std::string_view licence, std::string_view login, std::string_view password)
+{
+    std::string text = "nb-harbour--";
+    text += ToLower(std::string(licence));
+    text += "--";
+    text += ToLower(std::string(login));
+    text += "--";
+    text += legacy::PasswordDigest(password);
+    return Sha1Hex(text);
+}
+
+std::string FormatUsersList(const std::vector<legacy::UserName>& users)
+{
+    json::Value list = json::MakeArray();
+    for (const legacy::UserName& u : users) {
+        json::Value entry = json::MakeObject();
+        entry.Set("login", json::MakeString(u.login));
+        entry.Set("fullname", json::MakeString(u.fullname));
+        list.Push(std::move(entry));
+    }
+    return json::ToText(list);
+}
+
+bool ParseUsersList(std::string_view text, std::vector<legacy::UserName>& users)
+{
+    json::Value list;
+    if (!json::Parse(text, list) || list.type != json::TypeArray) return false;
+    users.clear();
+    for (const json::Value& entry : list.items) users.push_back({0, entry.GetString("login"), entry.GetString("fullname")});
+    return true;
+}
+
+std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime)
+{
+    std::string out = R"({"v":1,"saved":)" + json::Quote(savedTime) + R"(,"replies":{)";
+    bool first = true;
+    for (const auto& [name, text] : copy.replies) {
+        std::string_view reply;
+        if (!EmbeddableJson(text, reply)) continue;
+        if (!first) out += ',';
+        first = false;
+        out += json::Quote(name);
+        out += ':';
+        out += reply;
+    }
+    out += R"(},"sets":{)";
+    first = true;
+    for (const auto& [id, set] : copy.sets) {
+        std::string_view documents, paragraphs;
+        if (!EmbeddableJson(set.documents, documents) || !EmbeddableJson(set.paragraphs, paragraphs)) continue;
+        if (!first) out += ',';
+        first = false;
+        out += json::Quote(std::to_string(id));
+        out += R"(:{"stamp":)" + json::Quote(set.stamp) + R"(,"documents":)";
+        out += documents;
+        out += R"(,"paragraphs":)";
+        out += paragraphs;
+        out += '}';
+    }
+    out += "}}";
+    return out;
+}
+
+bool ParseOfflineCopy(std::string_view text, OfflineCopy& copy)
+{
+    json::Value file;
+    if (!json::Parse(text, file)) return false;
+    copy.saved = file.GetString("saved");
+    const json::Value& replies = file.Get("replies");
+    for (size_t i = 0; i < replies.keys.size(); i++) copy.replies[replies.keys[i]] = json::ToText(replies.values[i]);
+    const json::Value& sets = file.Get("sets");
+    for (size_t i = 0; i < sets.keys.size(); i++) {
+        const json::Value& set = sets.values[i];
+        ReportSetCopy& entry = copy.sets[(int32_t)legacy::ToInt(sets.keys[i])];
+        entry.stamp = set.GetString("stamp");
+        entry.documents = json::ToText(set.Get("documents"));
+        entry.paragraphs = json::ToText(set.Get("paragraphs"));
+    }
+    return true;
+}
+
+std::string FormatPending(const std::vector<PendingChange>& pending)
+{
+    std::string out = "[";
+    for (const PendingChange& c : pending) {
+        if (out.size() > 1) out += ',';
+        out += "{\"report\":" + std::to_string(c.report) + ",\"student\":" + std::to_string(c.student)
+             + ",\"subject\":" + std::to_string(c.subject) + ",\"state\":" + std::to_string(c.state)
+             + ",\"assessment\":" + std::to_string(c.assessment) + ",\"paragraph\":" + std::to_string(c.paragraph)
+             + ",\"checksum\":" + json::Quote(c.checksum) + ",\"text\":" + json::Quote(c.text)
+             + ",\"result\":" + json::Quote(c.result) + "}";
+    }
+    return out + "]";
+}
+
+std::vector<PendingChange> ParsePending(std::string_view text)
+{
+    std::vector<PendingChange> pending;
+    json::Value list;
+    if (!json::Parse(text, list) || list.type != json::TypeArray) return pending;
+    for (const json::Value& e : list.items) {
+        PendingChange c;
+        c.report = (int32_t)e.GetInt("report", 0);
+        c.student = (int32_t)e.GetInt("student", 0);
+        c.subject = (int32_t)e.GetInt("subject", 0);
+        c.state = (int32_t)e.GetInt("state", 0);
+        c.assessment = (int32_t)e.GetInt("assessment", -1);
+        c.paragraph = (int32_t)e.GetInt("paragraph", 0);
+        c.checksum = e.GetString("checksum");
+        c.text = e.GetString("text");
+        c.result = e.GetString("result");
+        pending.push_back(std::move(c));
+    }
+    return pending;
+}
+
+static int32_t SubjectOf(const ReportSetView& view, int row, int section)
+{
+    const ReportLayout& layout = view.LayoutForRow(row);
+    return section < (int)layout.sections.size() ? layout.sections[(size_t)section].subject : 0;
+}
+
+std::vector<PendingChange> RebuildPendingList(const std::vector<PendingChange>& old, const ReportSetView& view,
+                                              const std::function<void(int, int)>& keep)
+{
+    std::vector<PendingChange> list;
+    for (const PendingChange& c : old) {
+        bool openPupil = std::any_of(view.pupils.begin(), view.pupils.end(),
+                                     [&](const ReportPupil& p) { return p.student == c.student; });
+        if (c.report != view.report || !openPupil) list.push_back(c);
+    }
+    for (size_t r = 0; r < view.rows.size() && r < view.pupils.size(); r++) {
+        const std::vector<Section>& sections = view.rows[r].sections;
+        for (size_t n = 0; n < sections.size(); n++) {
+            const Section& s = sections[n];
+            if (!s.IsDirty()) continue;
+            if (keep) keep((int)r, (int)n);
+            PendingChange c;
+            c.report = view.report;
+            c.student = view.pupils[r].student;
+            c.subject = SubjectOf(view, (int)r, (int)n);
+            c.state = (int32_t)s.state;
+            c.assessment = (int32_t)s.assessment;
+            c.paragraph = s.paragraph;
+            c.text = s.text;
+            c.checksum = s.checksum;
+            c.result = s.result;
+            list.push_back(std::move(c));
+        }
+    }
+    return list;
+}
+
+int ApplyPendingChanges(const std::vector<PendingChange>& pending, ReportSetView& view)
+{
+    std::vector<std::vector<bool>> changed(view.rows.size());
+    for (const PendingChange& c : pending) {
+        if (c.report != view.report) continue;
+        for (size_t r = 0; r < view.rows.size() && r < view.pupils.size(); r++) {
+            if (view.pupils[r].student != c.student) continue;
+            std::vector<Section>& sections = view.rows[r].sections;
+            changed[r].resize(sections.size());
+            for (size_t n = 0; n < sections.size(); n++) {
+                Section& s = sections[n];
+                if (SubjectOf(view, (int)r, (int)n) != c.subject || s.unreadable) continue;
+                s.text = c.text;
+                s.state = (SectionState)std::clamp(c.state, 0, 2);
+                s.assessment = (Assessment)std::clamp(c.assessment, -1, 2);
+                s.result = c.result;
+                s.checksum = c.checksum.empty() ? "0" : c.checksum;
+                changed[r][n] = true;
+            }
+        }
+    }
+    int count = 0;
+    for (const std::vector<bool>& row : changed) count += (int)std::count(row.begin(), row.end(), true);
+    return count;
+}
+
+std::string PendingAppliedMessage(int count)
+{
+    return std::to_string(count) + " change" + (count == 1 ? "" : "s") + " made earlier will be sent to the school server.";
+}
+
+} // namespace qv

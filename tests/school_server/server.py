@@ -1,0 +1,830 @@
+#!/usr/bin/env python3
+"""A school server for tests and for trying the program by hand.
+
+A second, independent implementation of the school-server protocol, written
+from the protocol's description and not from the program's code, so that a
+fault in the client is not shared by the server. Python's standard library
+only. It answers the older protocol (JSON posted to /live/<name>) and the web
+service (REST under /v1 with a bearer token), over HTTP and over HTTPS with a
+certificate made when it starts, enforces rights and section locks itself,
+and keeps a log of the requests it received.
+
+By hand:
+    python3 tests/school_server/server.py --port 8080
+    QV_SERVER=http://127.0.0.1:8080 build/native/app/quorvale
+then sign in to school "oakfield" (see school.json for the teachers and
+their passwords).
+
+Tests start it in the background (--daemon) and read its addresses from the
+--address-file; the /test/ paths let them make schools, read the log and ask
+for answers a real server gives only now and then.
+"""
+
+import argparse
+import base64
+import binascii
+import hashlib
+import hmac
+import http.server
+import json
+import os
+import secrets
+import signal
+import socket
+import socketserver
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+# ---- Values shared with the program: each is kept once here. ----
+PASSWORD_SALT = "qv-school-1-"  # PasswordDigest = SHA-1(salt + password + "--")
+CHECK_PREFIX = "qv-check--"     # CheckDigest = SHA-1(prefix + text + "--")
+DIGEST_SUFFIX = "--"
+FIELD_KEY_PREFIX = "qv-field--"  # field key = SHA-256(prefix + school code)
+VERSION_PREFIX = "cpp-"
+SERVER_SALT = "oakfield-test-server:"  # the stored form of a password digest
+
+# Fields sent base64url-encoded (perhaps enciphered) in each table.
+ENCODED = {
+    "users": ("fullname", "favourites", "spelling", "email"),
+    "students": ("forename", "knownas", "surname", "email"),
+    "paragraphs": ("body", "grade", "assesstext"),
+    "details": ("name", "address", "telephone", "website", "email", "vsubjects", "banks", "actions",
+                "gdprname", "gdprdelname"),
+    "usernames": ("fullname",),
+}
+TABLES = ("users", "forms", "profiles", "students", "subjects", "reports", "images")
+ADMIN_ONLY = {"updatedetails", "uploadreport", "deletereport", "uploadform", "deleteform", "uploadsubject",
+              "deletesubject", "uploadprofile", "deleteprofile", "uploadimage", "deleteimage", "createuser",
+              "deleteuser", "markinactive", "allowbackup"}
+
+
+def sha1_hex(text):
+    return hashlib.sha1(text.encode("utf-8", "surrogatepass")).hexdigest()
+
+
+def password_digest(password):
+    return sha1_hex(PASSWORD_SALT + password + DIGEST_SUFFIX)
+
+
+def check_digest(text):
+    return sha1_hex(CHECK_PREFIX + text + DIGEST_SUFFIX)
+
+
+def stored_digest(digest):
+    return hashlib.sha256((SERVER_SALT + digest).encode()).hexdigest()
+
+
+def b64url(data):
+    if isinstance(data, str):
+        data = data.encode("utf-8", "surrogatepass")
+    return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+def unb64(text):
+    """Either alphabet, padding optional; None when it isn't base64."""
+    text = text.strip().replace("-", "+").replace("_", "/")
+    text += "=" * (-len(text) % 4)
+    try:
+        return base64.b64decode(text, validate=True)
+    except (binascii.Error, ValueError):
+        return None
+
+
+def text_checksum(text):
+    """CRC-32 of the text's characters as Latin-1 bytes; '?' for the rest."""
+    if not text:
+        return "0"
+    raw = text.encode("utf-8", "surrogatepass") if isinstance(text, str) else text
+    latin = bytearray()
+    i = 0
+    while i < len(raw):
+        c = raw[i]
+        n = 1 if c < 0x80 else 2 if 0xC2 <= c < 0xE0 else 3 if 0xE0 <= c < 0xF0 else 4 if 0xF0 <= c < 0xF5 else 0
+        chunk = raw[i:i + n] if n else b""
+        try:
+            cp = ord(chunk.decode("utf-8")) if n else -1
+        except UnicodeDecodeError:
+            cp = -1
+        if cp < 0:
+            latin.append(ord("?"))
+            i += 1
+            continue
+        latin.append(cp if cp <= 0xFF else ord("?"))
+        i += n
+    return str(binascii.crc32(bytes(latin)) & 0xFFFFFFFF)
+
+
+def field_key(code):
+    return hashlib.sha256((FIELD_KEY_PREFIX + code.strip().lower()).encode()).digest()
+
+
+def encipher(code, text):
+    key = field_key(code)
+    nonce = secrets.token_bytes(12)
+    plain = text.encode("utf-8")
+    out = bytearray()
+    for i in range(0, len(plain), 32):
+        block = hmac.new(key, nonce + (i // 32).to_bytes(4, "big"), hashlib.sha256).digest()
+        out += bytes(a ^ b for a, b in zip(plain[i:i + 32], block))
+    tag = hmac.new(key, b"tag" + nonce + bytes(out), hashlib.sha256).digest()[:16]
+    return "~" + b64url(nonce + bytes(out) + tag)
+
+
+def now_stamp():
+    return time.strftime("%Y-%m-%d %H:%M:%S")
+
+
+def stamp_after(previous):
+    """Strictly later than the previous stamp, so a cached table is never stale."""
+    now = time.time()
+    try:
+        last = time.mktime(time.strptime(previous[:19], "%Y-%m-%d %H:%M:%S"))
+    except (TypeError, ValueError):
+        last = 0
+    return time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(max(now, last + 1)))
+
+
+def as_int(value, fallback=0):
+    text = str(value).strip() if value is not None else ""
+    digits = ""
+    for k, c in enumerate(text):
+        if c.isdigit() or (k == 0 and c in "+-"):
+            digits += c
+        else:
+            break
+    try:
+        return int(digits)
+    except ValueError:
+        return fallback
+
+
+def bank_key(name):
+    key = name.lower().replace("[c]", "")
+    key = key.split("[")[0]
+    return key.replace(" ", "").replace(",", "")
+
+
+def access_allows(access, current, own_class, class_name):
+    part = access.split("|")[0] if current else (access.split("|", 1)[1] if "|" in access else "*")
+    pieces = part.split(",")
+    if current and own_class.strip():
+        pieces.insert(0, own_class)
+    for piece in pieces:
+        if piece.strip() == "*":
+            return True
+        if piece.strip().lower().lstrip("*") == class_name.strip().lower() and class_name.strip():
+            return True
+    return False
+
+
+class Refusal(Exception):
+    pass
+
+
+class School:
+    def __init__(self, data):
+        self.code = data["code"].strip().lower()
+        self.web = bool(data.get("web"))
+        self.encipher = bool(data.get("encipher"))
+        self.details = dict(data.get("details", {}))
+        self.tables = {t: [dict(r) for r in data.get(t, [])] for t in TABLES}
+        self.documents = [dict(r) for r in data.get("documents", [])]
+        self.paragraphs = [dict(r) for r in data.get("paragraphs", [])]
+        self.stamps = {t: now_stamp() for t in TABLES}
+        for user in self.tables["users"]:
+            user["digest"] = stored_digest(password_digest(user.pop("password", "")))
+        for p in self.paragraphs:
+            p.setdefault("checksum", text_checksum(p.get("body", "")))
+            p.setdefault("updated_on", now_stamp())
+        for r in self.tables["reports"]:
+            r["documents"] = now_stamp()
+        self.send_again = 0  # saves still to be answered "send again"
+        self.fail = {}       # request name -> [HTTP status, message]
+
+    # -- output --
+    def encode(self, table, row):
+        out = {}
+        for key, value in row.items():
+            if key == "digest" or key == "graphic" and table == "images":
+                continue
+            if key in ENCODED.get(table, ()) and isinstance(value, str):
+                value = encipher(self.code, value) if self.encipher and value else b64url(value)
+            out[key] = value
+        return out
+
+    def bump(self, table):
+        self.stamps[table] = stamp_after(self.stamps[table])
+
+    def bump_report(self, report_id):
+        for r in self.tables["reports"]:
+            if r["id"] == report_id:
+                r["documents"] = stamp_after(r["documents"])
+
+    def live(self, table):
+        return [r for r in self.tables[table] if not r.get("deleted_id")]
+
+    def find(self, table, row_id):
+        for r in self.tables[table]:
+            if r["id"] == row_id and not r.get("deleted_id"):
+                return r
+        return None
+
+    def next_id(self, rows):
+        return max([r["id"] for r in rows] + [0]) + 1
+
+    # -- who asks --
+    def user_by_login(self, login):
+        for u in self.live("users"):
+            if u["login"].lower() == login.lower():
+                return u
+        return None
+
+    def authenticate(self, login, digest):
+        user = self.user_by_login(login)
+        if not user or not hmac.compare_digest(user["digest"], stored_digest(digest)):
+            return None
+        return user
+
+    def is_admin(self, user):
+        return user["login"].lower() == self.code
+
+    def is_head(self, user):
+        return self.is_admin(user) or str(user["id"]) in (self.details.get("headteacher"), self.details.get("deputyhead"))
+
+    def flag(self, key):
+        """A school variable set to anything but "" or "0"."""
+        for line in self.details.get("variables", "").replace("\r", "\n").split("\n"):
+            name, _, value = line.partition("=")
+            if name.strip().lower() == key:
+                return value.strip() not in ("", "0")
+        return False
+
+    def may_open(self, user, form_id, report_id):
+        if self.is_head(user):
+            return True
+        form = self.find("forms", form_id)
+        own = self.find("forms", user.get("form_id", 0))
+        current = report_id == self.details.get("report")
+        return access_allows(user.get("access", ""), current, own["name"] if own else "",
+                             form["name"].lstrip("!") if form else "")
+
+    def may_write_section(self, user, student, subject_id):
+        """The section locks: outside their own class, teachers change only their subjects."""
+        if self.is_head(user) or student.get("form_id") == user.get("form_id", 0) != 0:
+            return True
+        taught = {bank_key(s) for s in user.get("subjects", "").split(",") if s.strip()}
+        if not taught:
+            return True
+        subject = self.find("subjects", subject_id)
+        return subject is not None and bank_key(subject["name"]) in taught
+
+
+def ok(**members):
+    reply = {"status": "ok"}
+    reply.update(members)
+    return reply
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.schools = {}
+        self.log = []
+        self.tokens = {}  # bearer token -> (school code, user id)
+        self.issued = {}  # every token ever given -> school code, for the log
+
+    def school(self, code):
+        return self.schools.get((code or "").strip().lower())
+
+
+STATE = State()
+
+
+# ---- The older protocol ----
+
+def handle_live(name, body, web_user=None, school=None):
+    """One request; returns the reply object. Raises Refusal for a refusal."""
+    if name == "getusernames":
+        code = body.get("licence", "")
+        if body.get("check") != check_digest(code) or not body.get("version", "").startswith(VERSION_PREFIX):
+            raise Refusal("The program's request couldn't be checked: update the program.")
+        school = STATE.school(code)
+        if not school:
+            raise Refusal("That licence code isn't known.")
+        if school.web:
+            return ok(results=[], moved="web")
+        rows = [school.encode("usernames", {"id": u["id"], "login": u["login"], "fullname": u.get("fullname", "")})
+                for u in school.live("users")]
+        return ok(results=rows)
+
+    if web_user is None:
+        login = body.get("username", "")
+        if body.get("check") != check_digest(login.lower()):
+            raise Refusal("The program's request couldn't be checked: update the program.")
+        school = STATE.school(body.get("licence")) if name == "validate" else None
+        if name != "validate":
+            # Requests after the sign-in name no school: the login finds it.
+            for s in STATE.schools.values():
+                if s.authenticate(login, body.get("password", "")):
+                    school = s
+                    break
+        user = school.authenticate(login, body.get("password", "")) if school else None
+        if not user:
+            raise Refusal("The user name or password isn't right.")
+    else:
+        user = web_user
+
+    if name in school.fail:
+        raise Refusal(*school.fail[name])
+    if name in ADMIN_ONLY and not school.is_admin(user):
+        raise Refusal("Only the school's administrator can do that.")
+
+    if name == "validate":
+        d = school.details
+        return ok(id=user["id"], **{k: school.encode("details", {k: d.get(k, "")})[k]
+                                    for k in ("gdprdate", "gdprname", "gdprdelete", "gdprdelname", "gdprbackup")})
+    if name == "getdetails":
+        reply = ok(**school.encode("details", school.details))
+        reply.update(school.stamps)
+        return reply
+    if name.startswith("get") and name[3:] in TABLES:
+        table = name[3:]
+        return ok(**{table: [school.encode(table, r) for r in school.tables[table]]})
+    if name == "getdocuments":
+        report = as_int(body.get("report"))
+        return ok(documents=[d for d in school.documents if d["report_id"] == report])
+    if name == "getparagraphs":
+        report = as_int(body.get("report"))
+        return ok(paragraphs=[school.encode("paragraphs", p) for p in school.paragraphs if p["report_id"] == report])
+    if name == "downloaddocument":
+        return download_document(school, user, body)
+    if name == "saveparagraph":
+        return save_paragraph(school, user, body)
+    if name == "uploadstudent":
+        return upload_student(school, user, body)
+    if name == "deletestudent":
+        return delete_row(school, "students", body)
+    if name == "updateuser":
+        return update_user(school, user, body)
+    if name == "updatedocument":
+        return update_document(school, body)
+    if name == "uploadimage":
+        if body.get("crc") != text_checksum(body.get("graphic", "")):
+            raise Refusal("The picture didn't arrive whole.")
+        return upload_row(school, "images", body)
+    if name == "downloadimage":
+        image = school.find("images", as_int(body.get("image")))
+        if not image:
+            raise Refusal("That picture isn't on the school server.")
+        return ok(graphic=image.get("graphic", ""))
+    if name == "markinactive":
+        for student in school.tables["students"]:
+            student["form_id"] = 0
+        school.bump("students")
+        return ok()
+    if name in ("uploadsubject", "uploadform", "uploadreport", "uploadprofile"):
+        return upload_row(school, name[6:] + "s", body)
+    if name in ("deletesubject", "deleteform", "deletereport", "deleteprofile", "deleteuser", "deleteimage"):
+        return delete_row(school, name[6:] + "s", body)
+    if name == "updatedetails":
+        for key, value in body.items():
+            if key not in ("username", "password", "check"):
+                school.details[key] = decoded(value) if key in ENCODED["details"] else value
+        return ok()
+    if name == "allowbackup":
+        backup = school.details.get("gdprbackup", "")
+        try:
+            age = time.time() - time.mktime(time.strptime(backup[:19], "%Y-%m-%d %H:%M:%S"))
+        except ValueError:
+            age = float("inf")
+        return ok(allow=1 if age > 90 * 86400 else 0)
+    if name == "updatetokens":
+        return ok()
+    raise Refusal("Unknown request: " + name)
+
+
+def decoded(value):
+    raw = unb64(value or "")
+    if raw is None:
+        raise Refusal("A text field didn't arrive whole.")
+    return raw.decode("utf-8", "replace")
+
+
+def current_report_only(school, report_id):
+    if report_id != school.details.get("report"):
+        raise Refusal("Past report sets are read-only.")
+
+
+def download_document(school, user, body):
+    student_id, report_id = as_int(body.get("student")), as_int(body.get("report"))
+    student = school.find("students", student_id)
+    if not student or not school.find("reports", report_id):
+        raise Refusal("That pupil or report set isn't on the school server.")
+    if not school.may_open(user, student.get("form_id", 0), report_id):
+        raise Refusal("You can't open that pupil's class.")
+    for d in school.documents:
+        if d["student_id"] == student_id and d["report_id"] == report_id:
+            return ok(document=[d])
+    doc = {"id": max([d["id"] for d in school.documents] + [0]) + 1, "student_id": student_id,
+           "form_id": as_int(body.get("form")), "report_id": report_id, "profile_id": as_int(body.get("profile")),
+           "year": as_int(body.get("year")), "attended": 0, "late": 0, "unauthorised": 0, "total": 0}
+    school.documents.append(doc)
+    school.bump_report(report_id)
+    return ok(document=[doc])
+
+
+def save_paragraph(school, user, body):
+    report_id, student_id = as_int(body.get("report")), as_int(body.get("student"))
+    subject_id = as_int(body.get("subject"))
+    current_report_only(school, report_id)
+    student = school.find("students", student_id)
+    if not student:
+        raise Refusal("That pupil isn't on the school server.")
+    if not school.may_open(user, student.get("form_id", 0), report_id):
+        raise Refusal("You can't open that pupil's class.")
+    if not school.may_write_section(user, student, subject_id):
+        raise Refusal("Only the teachers of this subject can change this section.")
+    existing = None
+    for p in school.paragraphs:
+        if (p["report_id"], p["student_id"], p["subject_id"]) == (report_id, student_id, subject_id):
+            existing = p
+    if existing and existing["checksum"] != body.get("oldcheck"):
+        # Somebody else saved it since: keep theirs and show it.
+        return ok(id=existing["id"], body=school.encode("paragraphs", {"body": existing["body"]})["body"],
+                  checksum=existing["checksum"], olduser=existing["user_id"], lencheck=0)
+    text = decoded(body.get("body", ""))
+    if school.send_again > 0 or text_checksum(text) != body.get("newcheck"):
+        school.send_again = max(0, school.send_again - 1)
+        return ok(id=existing["id"] if existing else 0, body="", lencheck=-1,
+                  checksum=existing["checksum"] if existing else "0", olduser=0)
+    if not existing:
+        existing = {"id": max([p["id"] for p in school.paragraphs] + [0]) + 1, "report_id": report_id,
+                    "student_id": student_id, "subject_id": subject_id}
+        school.paragraphs.append(existing)
+    existing.update({"document_id": as_int(body.get("document")), "user_id": user["id"],
+                     "state_id": as_int(body.get("state")), "assessment_id": as_int(body.get("assessment")),
+                     "body": text, "grade": decoded(body.get("grade", "")),
+                     "assesstext": decoded(body.get("assesstext", "")), "words": as_int(body.get("words")),
+                     "scaler": body.get("scaler", "0"), "checksum": body.get("newcheck"), "updated_on": now_stamp()})
+    return ok(id=existing["id"], body=body.get("body", ""), checksum=existing["checksum"], olduser=user["id"],
+              lencheck=0)
+
+
+def upload_student(school, user, body):
+    old = as_int(body.get("old"))
+    rights = user.get("students", 0)
+    kind_ok = (rights & 2 or school.flag("studentedit")) if old else (rights & 1 or school.flag("studentadd"))
+    if not (school.is_head(user) or kind_ok):
+        raise Refusal("You can't change the pupils list.")
+    row = school.find("students", old) if old else None
+    if old and not row:
+        raise Refusal("That pupil isn't on the school server.")
+    if not row:
+        row = {"id": school.next_id(school.tables["students"])}
+        school.tables["students"].append(row)
+    row.update({"upn": body.get("upn", ""), "forename": decoded(body.get("proper")),
+                "knownas": decoded(body.get("forename")), "surname": decoded(body.get("surname")),
+                "dob": "" if body.get("dob") == "NULL" else body.get("dob", ""), "gender": as_int(body.get("gender")),
+                "form_id": as_int(body.get("form")), "profile_id": as_int(body.get("profile")),
+                "year_id": as_int(body.get("year")), "image_id": as_int(body.get("image")),
+                "email": decoded(body.get("email")), "copies": as_int(body.get("copies"))})
+    school.bump("students")
+    return ok(id=row["id"])
+
+
+def update_user(school, user, body):
+    target = user
+    if body.get("new"):
+        target = school.user_by_login(body["new"])
+        if target is not user and not school.is_admin(user):
+            raise Refusal("Only the school's administrator can do that.")
+        if not target:
+            raise Refusal("That teacher isn't on the school server.")
+    for key in ("favourites", "spelling", "fullname", "email"):
+        if key in body:
+            target[key] = decoded(body[key])
+    for key in ("access", "subjects"):
+        if key in body:
+            target[key] = body[key]
+    if "form" in body:
+        target["form_id"] = as_int(body["form"])
+    if "user" in body:
+        target["login"] = body["user"]
+    if "pass" in body:
+        target["digest"] = stored_digest(body["pass"])
+    school.bump("users")
+    return ok()
+
+
+def update_document(school, body):
+    doc_id = as_int(body.get("doc"))
+    for d in school.documents:
+        if d["id"] == doc_id:
+            for key, field in (("profile", "profile_id"), ("student", "student_id"), ("form", "form_id"),
+                               ("state", "state_id"), ("attended", "attended"), ("late", "late"),
+                               ("unauthorised", "unauthorised"), ("total", "total")):
+                if key in body:
+                    d[field] = as_int(body[key])
+            school.bump_report(d["report_id"])
+            return ok()
+    raise Refusal("That report isn't on the school server.")
+
+
+def upload_row(school, table, body):
+    old = as_int(body.get("old"))
+    row = school.find(table, old) if old else None
+    if not row:
+        row = {"id": school.next_id(school.tables[table])}
+        school.tables[table].append(row)
+    for key, value in body.items():
+        if key not in ("username", "password", "check", "old"):
+            row[key] = value
+    school.bump(table)
+    return ok(id=row["id"])
+
+
+def delete_row(school, table, body):
+    old = body.get("old", "")
+    for row in school.tables[table]:
+        if str(row["id"]) == old or (table == "users" and row["login"].lower() == old.lower()):
+            row["deleted_id"] = str(row["id"])
+            school.bump(table)
+            return ok()
+    raise Refusal("That isn't on the school server.")
+
+
+# ---- The web service ----
+
+def handle_web(method, path, body, token):
+    parts = [p for p in path.split("/") if p]
+    if method == "POST" and parts == ["sessions"]:
+        school = STATE.school(body.get("school"))
+        user = school.authenticate(body.get("login", ""), password_digest(body.get("password", ""))) if school else None
+        if not user:
+            return 401, {"message": "The user name or password isn't right."}
+        token = secrets.token_hex(16)
+        STATE.tokens[token] = (school.code, user["id"])
+        STATE.issued[token] = school.code
+        return 200, {"token": token, "user_id": user["id"], "gdprdate": school.details.get("gdprdate", "")}
+    if method == "GET" and len(parts) == 3 and parts[0] == "schools" and parts[2] == "users":
+        school = STATE.school(urllib.parse.unquote(parts[1]))
+        if not school or not school.web:
+            return 200, []
+        return 200, [school.encode("usernames", {"id": u["id"], "login": u["login"], "fullname": u.get("fullname", "")})
+                     for u in school.live("users")]
+    held = STATE.tokens.get(token or "")
+    if not held:
+        return 401, {"message": "Sign in again."}
+    school = STATE.school(held[0])
+    user = school.find("users", held[1])
+    if method == "DELETE" and parts == ["sessions", "current"]:
+        del STATE.tokens[token]
+        return 200, ok()
+    if method == "GET" and parts == ["report-sets"]:
+        return 200, [school.encode("reports", r) for r in school.tables["reports"]]
+    if method == "POST" and len(parts) == 2 and parts[0] == "legacy":
+        try:
+            return 200, handle_live(parts[1], body, web_user=user, school=school)
+        except Refusal as refusal:
+            return 200, {"status": "error", "message": refusal.args[0]}
+    return 404, {"message": "Not found."}
+
+
+# ---- Test controls ----
+
+def handle_test(method, path, query, body):
+    if path == "/test/school" and method == "POST":
+        school = School(body)
+        STATE.schools[school.code] = school
+        return 200, ok()
+    if path == "/test/log":
+        code = query.get("school", [""])[0].lower()
+        return 200, [e for e in STATE.log if not code or e["school"] == code]
+    if path == "/test/state":
+        school = STATE.school(query.get("school", [""])[0])
+        if not school:
+            return 404, {"message": "No such school."}
+        return 200, {"paragraphs": school.paragraphs, "documents": school.documents,
+                     "students": school.tables["students"], "stamps": school.stamps}
+    if path == "/test/control" and method == "POST":
+        school = STATE.school(body.get("school"))
+        if not school:
+            return 404, {"message": "No such school."}
+        school.send_again = int(body.get("send_again", school.send_again))
+        if "fail" in body:
+            school.fail = {k: [v] for k, v in body["fail"].items()}
+        if body.get("expire_tokens"):
+            for token in [t for t, held in STATE.tokens.items() if held[0] == school.code]:
+                del STATE.tokens[token]
+        return 200, ok()
+    return 404, {"message": "Not found."}
+
+
+def test_bytes(handler, query):
+    """/test/bytes?n=N: N bytes; /test/slow?ms=M&chunks=K: K chunks M ms apart."""
+    if handler.path.startswith("/test/bytes"):
+        n = int(query.get("n", ["0"])[0])
+        handler.send_response(200)
+        handler.send_header("Content-Length", str(n))
+        handler.end_headers()
+        chunk = b"x" * 65536
+        while n > 0:
+            handler.wfile.write(chunk[:min(n, len(chunk))])
+            n -= min(n, len(chunk))
+        return
+    delay = int(query.get("ms", ["1000"])[0]) / 1000.0
+    chunks = int(query.get("chunks", ["1"])[0])
+    handler.send_response(200)
+    handler.send_header("Content-Length", str(chunks))
+    handler.end_headers()
+    for _ in range(chunks):
+        time.sleep(delay)
+        handler.wfile.write(b".")
+        handler.wfile.flush()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, value):
+        data = json.dumps(value, ensure_ascii=False).encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def dispatch(self, method):
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        raw = self.read_body()
+        if url.path.startswith("/test/status"):
+            code = int(query.get("code", ["500"])[0])
+            data = b'{"message":"As asked."}'
+            self.send_response(code)
+            if 300 <= code < 400:
+                self.send_header("Location", "http://127.0.0.1:1/elsewhere")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
+        if url.path.startswith("/test/bytes") or url.path.startswith("/test/slow"):
+            return test_bytes(self, query)
+        if url.path.startswith("/test/cut"):
+            # Promises a body, sends a little of it and hangs up.
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"{\"status\":")
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        try:
+            body = json.loads(raw.decode("utf-8")) if raw else {}
+        except (UnicodeDecodeError, ValueError):
+            return self.answer(400, {"message": "The request wasn't JSON."})
+        if not isinstance(body, (dict, list)):
+            body = {}
+        with STATE.lock:
+            if url.path.startswith("/test/"):
+                return self.answer(*handle_test(method, url.path, query, body))
+            entry = {"time": time.time(), "method": method, "path": url.path, "school": "",
+                     "name": url.path.rsplit("/", 1)[-1], "body": body,
+                     "authorization": self.headers.get("Authorization", ""),
+                     "content_type": self.headers.get("Content-Type", ""), "length": len(raw)}
+            STATE.log.append(entry)
+            if url.path.startswith("/live/") and method == "POST":
+                name = url.path[len("/live/"):]
+                body = body if isinstance(body, dict) else {}
+                entry["school"] = (body.get("licence") or self.school_of_login(body.get("username", ""))).lower()
+                try:
+                    return self.answer(200, handle_live(name, body if isinstance(body, dict) else {}))
+                except Refusal as refusal:
+                    return self.answer(200, {"status": "error", "message": refusal.args[0]})
+            if url.path.startswith("/v1/"):
+                auth = self.headers.get("Authorization", "")
+                token = auth[7:] if auth.startswith("Bearer ") else ""
+                parts = url.path.split("/")
+                if token in STATE.issued:
+                    entry["school"] = STATE.issued[token]
+                elif len(parts) > 3 and parts[2] == "schools":
+                    entry["school"] = urllib.parse.unquote(parts[3]).lower()
+                else:
+                    entry["school"] = str(body.get("school", "") if isinstance(body, dict) else "").lower()
+                return self.answer(*handle_web(method, url.path[3:], body if isinstance(body, dict) else {}, token))
+        return self.answer(404, {"message": "Not found."})
+
+    @staticmethod
+    def school_of_login(login):
+        for school in STATE.schools.values():
+            if school.user_by_login(login):
+                return school.code
+        return ""
+
+    def do_GET(self):
+        self.dispatch("GET")
+
+    def do_POST(self):
+        self.dispatch("POST")
+
+    def do_DELETE(self):
+        self.dispatch("DELETE")
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def make_certificate(folder):
+    """A self-signed certificate for 127.0.0.1, made now: nothing trusts it."""
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return key, cert
+
+
+def serve(args):
+    with open(args.school, encoding="utf-8") as f:
+        school = School(json.load(f))
+    STATE.schools[school.code] = school
+    http_server = Server(("127.0.0.1", args.port), Handler)
+    addresses = {"http": "http://127.0.0.1:%d" % http_server.server_address[1], "pid": os.getpid()}
+    servers = [http_server]
+    if args.https_port is not None:
+        folder = tempfile.mkdtemp(prefix="qv-school-server-")
+        key, cert = make_certificate(folder)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        https_server = Server(("127.0.0.1", args.https_port), Handler)
+        https_server.socket = context.wrap_socket(https_server.socket, server_side=True)
+        addresses["https"] = "https://127.0.0.1:%d" % https_server.server_address[1]
+        servers.append(https_server)
+    for s in servers[1:]:
+        threading.Thread(target=s.serve_forever, daemon=True).start()
+    if args.lifetime:
+        threading.Timer(args.lifetime, lambda: os._exit(0)).start()
+    if args.address_file:
+        temp = args.address_file + ".new"
+        with open(temp, "w") as f:
+            json.dump(addresses, f)
+        os.replace(temp, args.address_file)
+    print(json.dumps(addresses), flush=True)
+    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    http_server.serve_forever()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--school", default=os.path.join(here, "school.json"), help="the made-up school to serve")
+    parser.add_argument("--port", type=int, default=8080, help="HTTP port (0: any free one)")
+    parser.add_argument("--https-port", type=int, help="also serve HTTPS on this port (0: any)")
+    parser.add_argument("--address-file", help="write the addresses and process id here once listening")
+    parser.add_argument("--daemon", action="store_true", help="run in the background once listening")
+    parser.add_argument("--lifetime", type=float, default=0, help="stop by itself after this many seconds")
+    parser.add_argument("--stop", metavar="ADDRESS_FILE", help="stop the server that wrote this address file")
+    args = parser.parse_args()
+
+    if args.stop:
+        try:
+            with open(args.stop) as f:
+                os.kill(json.load(f)["pid"], signal.SIGTERM)
+            os.remove(args.stop)
+        except (OSError, ValueError, KeyError):
+            pass
+        return
+    if args.daemon:
+        if not args.address_file:
+            sys.exit("--daemon needs --address-file")
+        if os.path.exists(args.address_file):
+            os.remove(args.address_file)
+        if os.fork():
+            for _ in range(200):  # the parent returns once the child listens
+                if os.path.exists(args.address_file):
+                    return
+                time.sleep(0.05)
+            sys.exit("The school server didn't start.")
+        os.setsid()
+        null = os.open(os.devnull, os.O_RDWR)
+        for fd in (0, 1, 2):
+            os.dup2(null, fd)
+    serve(args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,30 @@
+// Other programs started by a test: tools of ours that check files, and
+// writers that a test ends at a moment of its choosing.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace qv::test {
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess(); // kills it when it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // args[0] is the program's path; its output goes to the test's.
+    bool Start(const std::vector<std::string>& args);
+    // Ends it at once (SIGKILL, TerminateProcess) and waits for it.
+    void Kill();
+    // Waits for it to end; its exit code, or -1.
+    int Wait();
+
+private:
+    long long id_ = -1; // the process id, or the Windows process handle
+};
+
+// Runs a program to its end, its standard output into out; the exit code or -1.
+int RunProgram(const std::vector<std::string>& args, std::string& out);
+
+} // namespace qv::test

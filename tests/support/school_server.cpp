@@ -1,0 +1,91 @@
+#include "tests/support/school_server.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/http.h"
+
+namespace qv::test {
+
+namespace {
+
+SchoolServerAddress ReadAddress()
+{
+    std::string text;
+    json::Value v;
+    if (!platform::ReadFile(QV_SCHOOL_SERVER_FILE, text) || !json::Parse(text, v)) return {};
+    return {v.GetString("http"), v.GetString("https")};
+}
+
+bool Answers(const SchoolServerAddress& a)
+{
+    return !a.http.empty() && platform::HttpGet(a.http + "/test/log?school=-", 3000, {}).status == 200;
+}
+
+platform::HttpClientResult Post(const std::string& path, const json::Value& body)
+{
+    return platform::HttpPost(SchoolServer().http + path, json::ToText(body), "application/json", 10000, {});
+}
+
+json::Value GetJson(const std::string& path)
+{
+    json::Value v;
+    platform::HttpClientResult r = platform::HttpGet(SchoolServer().http + path, 10000, {});
+    if (r.status != 200 || !json::Parse(r.body, v)) return json::Value();
+    return v;
+}
+
+} // namespace
+
+const SchoolServerAddress& SchoolServer()
+{
+    static const SchoolServerAddress address = [] {
+        SchoolServerAddress a = ReadAddress();
+#ifndef _WIN32
+        if (!Answers(a)) {
+            // Run by hand, outside ctest: start one that stops by itself.
+            std::string command = "python3 '" QV_SOURCE_DIR "/tests/school_server/server.py' --port 0 "
+                                  "--https-port 0 --daemon --lifetime 1800 --address-file '" QV_SCHOOL_SERVER_FILE "'";
+            if (std::system(command.c_str()) == 0) a = ReadAddress();
+        }
+#endif
+        return Answers(a) ? a : SchoolServerAddress{};
+    }();
+    return address;
+}
+
+json::Value MadeUpSchool(const std::string& code)
+{
+    std::string text;
+    json::Value school;
+    platform::ReadFile(QV_SOURCE_DIR "/tests/school_server/school.json", text);
+    json::Parse(text, school);
+    school.Set("code", json::MakeString(code));
+    for (json::Value& user : school.Find("users")->items)
+        user.Set("login", json::MakeString(SchoolLogin(user.GetString("login"), code)));
+    return school;
+}
+
+std::string SchoolLogin(const std::string& login, const std::string& code)
+{
+    return login == "oakfield" ? code : login + "." + code;
+}
+
+std::string FreshSchoolCode(const std::string& prefix)
+{
+    static std::mt19937 random(std::random_device{}());
+    return prefix + std::to_string(random() % 1000000000u);
+}
+
+bool LoadSchool(const json::Value& school) { return Post("/test/school", school).status == 200; }
+
+json::Value ServerLog(const std::string& code) { return GetJson("/test/log?school=" + code); }
+
+json::Value ServerState(const std::string& code) { return GetJson("/test/state?school=" + code); }
+
+bool ServerControl(const json::Value& control) { return Post("/test/control", control).status == 200; }
+
+} // namespace qv::test

@@ -1,0 +1,39 @@
+// The school server under tests/school_server, as the tests reach it: ctest
+// starts one for the whole run (the school_server fixture); a test program
+// run by hand on Linux starts one itself. Each test loads a school of its
+// own, under a code of its own, so tests running at once never meet.
+#pragma once
+#include <string>
+
+#include "core/json.h"
+
+namespace qv::test {
+
+struct SchoolServerAddress {
+    std::string http;  // "http://127.0.0.1:port"; empty when no server runs
+    std::string https; // the same server over TLS, with a certificate nothing trusts
+};
+
+// The running server's addresses (empty when there is none: skip then).
+const SchoolServerAddress& SchoolServer();
+
+// The made-up school of tests/school_server/school.json under another code;
+// edit its value before loading it.
+json::Value MadeUpSchool(const std::string& code);
+// Logins are unique across the server (table requests name no school), so
+// each made-up school's teachers carry its code: "bjones" of school "x1" is
+// "bjones.x1"; the administrator "oakfield" becomes the code itself.
+std::string SchoolLogin(const std::string& login, const std::string& code);
+// A code no other test uses: the prefix and a random part.
+std::string FreshSchoolCode(const std::string& prefix);
+// Loads a school into the server (replacing one with its code).
+bool LoadSchool(const json::Value& school);
+// The requests the server received for a school, oldest first.
+json::Value ServerLog(const std::string& code);
+// The server's record of a school: paragraphs, documents, students, stamps.
+json::Value ServerState(const std::string& code);
+// Asks for special answers: {"school":code, "send_again":n, "fail":{name:message},
+// "expire_tokens":true}.
+bool ServerControl(const json::Value& control);
+
+} // namespace qv::test
