@@ -82,6 +82,7 @@ RunResult Engine::Debug(const std::string& source, const std::string& name, doub
         return r;
     }
     debugThread = lua_newthread(state);
+    MarkScriptThread(state);
     threadRef = luaL_ref(state, LUA_REGISTRYINDEX);
     PushRunGlobals(debugThread);
     lua_pushvalue(debugThread, -1);

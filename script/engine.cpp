@@ -211,6 +211,7 @@ RunResult Engine::Run(const std::string& source, const std::string& name, double
     StartClock(limitSeconds);
     lua_State* L = state;
     lua_State* thread = lua_newthread(L);
+    MarkScriptThread(L);
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     Translation t = Translate(source);
     if (!t.ok) {
@@ -261,6 +262,7 @@ bool Engine::CallFunction(int functionRef_, const std::vector<Value>& args, cons
     bool wasRunning = running;
     std::string savedOwner = owner;
     lua_State* thread = lua_newthread(state);
+    MarkScriptThread(state);
     int ref = luaL_ref(state, LUA_REGISTRYINDEX);
     lua_rawgeti(thread, LUA_REGISTRYINDEX, functionRef_);
     for (const Value& v : args)

@@ -322,8 +322,9 @@ bool Lexer::ReadEscape(std::string& out, std::string& error)
             out += char(v);
             return true;
         }
-        error = "Invalid escape sequence";
-        return false;
+        out += c; // Luau takes an unknown escape as the character itself
+        Advance();
+        return true;
     }
 }
 

@@ -404,6 +404,7 @@ private:
             index->expr = target;
             index->index = field;
             index->indexLocation = From(at);
+            index->op = op;
             target = index;
             debugName = field;
             if (op == ':') {

@@ -117,7 +117,7 @@ G.collectgarbage = function(opt)
   error("collectgarbage must be called with 'count' or 'collect'", 2)
 end
 G._VERSION = "Luau"
-for _, name in ipairs0({"dofile", "loadfile", "load", "loadstring", "getfenv", "setfenv", "module",
+for _, name in ipairs0({"dofile", "loadfile", "load", "loadstring", "module",
                         "require", "bit", "jit", "package", "io", "ffi"}) do
   G[name] = nil
 end
@@ -202,6 +202,8 @@ end
 local S = string
 S.dump = nil
 S.gfind = nil
+local rep0 = S.rep
+S.rep = function(s, n) return rep0(s, n) end -- Luau's rep takes no separator
 S.split = function(s, sep)
   if type(s) ~= "string" then argError(1, "split", "string", s) end
   sep = sep or ","
@@ -239,7 +241,12 @@ S.format = function(fmt, ...)
         local conv = strsub(fmt, j, j)
         if conv == "*" or conv == "s" then
           if argi > n then error("invalid argument #" .. (argi + 1) .. " to 'format' (missing argument)", 2) end
-          args[argi] = luautostring(args[argi])
+          local v = args[argi]
+          local mt = rawgetmt(v)
+          if conv == "s" and type(v) ~= "string" and type(v) ~= "number" and not (mt and mt.__tostring) then
+            error("invalid argument #" .. (argi + 1) .. " to 'format' (string expected, got " .. type(v) .. ")", 2)
+          end
+          args[argi] = luautostring(v)
           changed = changed or conv == "*"
         end
         i = j + 1
@@ -282,10 +289,28 @@ G.debug = D
 
 -- coroutine
 local C = coroutine
+-- LuaJIT can't end a suspended coroutine; a closed one answers as dead.
+local closed = setmetatable0({}, {__mode = "k"})
+local coresume, cowrap0, isyieldable0 = coroutine.resume, coroutine.wrap, coroutine.isyieldable
 C.close = function(co)
   local s = costatus(co)
-  if s == "suspended" or s == "dead" then return true end
+  if s == "suspended" or s == "dead" then closed[co] = true return true end
   error("cannot close a " .. s .. " coroutine", 2)
+end
+C.status = function(co)
+  if closed[co] then return "dead" end
+  return costatus(co)
+end
+C.resume = function(co, ...)
+  if closed[co] then return false, "cannot resume dead coroutine" end
+  return coresume(co, ...)
+end
+-- The threads scripts start on are not theirs to yield.
+local base = setmetatable0({}, {__mode = "k"})
+C.isyieldable = function()
+  local co = corunning()
+  if co == nil or base[co] then return false end
+  return isyieldable0()
 end
 C.running = function() return (corunning()) end
 
@@ -316,7 +341,7 @@ local function encode(cp)
   return strchar(0xF0 + floor(cp / 262144), 0x80 + floor(cp / 4096) % 64, 0x80 + floor(cp / 64) % 64, 0x80 + cp % 64)
 end
 local U = {}
-U.charpattern = "[\0-\x7F\xC2-\xF4][\x80-\xBF]*"
+U.charpattern = "[%z\x01-\x7F\xC2-\xF4][\x80-\xBF]*" -- %z: LuaJIT's patterns stop at a zero byte
 U.char = function(...)
   local n = select("#", ...)
   local parts = {...}
@@ -457,7 +482,9 @@ R.seal = function()
   rawset0(smt, "__index", strings)
   R.globals = hidden[G]
 end
-R.newglobals = function() return setmetatable0({}, {__index = R.globals}) end
+-- __metatable keeps the shared globals out of reach through getfenv.
+R.newglobals = function() return setmetatable0({}, {__index = R.globals, __metatable = false}) end
+R.base = base
 R.real = real
 return R
 )LUA";
@@ -540,6 +567,16 @@ bool LoadTranslated(lua_State* L, const std::string& lua, const std::string& nam
     lua_setfenv(L, -2);
     lua_remove(L, -2);
     return true;
+}
+
+void MarkScriptThread(lua_State* L)
+{
+    PushRuntime(L);
+    lua_getfield(L, -1, "base");
+    lua_pushvalue(L, -3);
+    lua_pushboolean(L, 1);
+    lua_settable(L, -3);
+    lua_pop(L, 2);
 }
 
 void PushLuauText(lua_State* L, int index)

@@ -35,6 +35,10 @@ void PushRunGlobals(lua_State* L);
 // function, or by the message when loading fails (false).
 bool LoadTranslated(lua_State* L, const std::string& lua, const std::string& name);
 
+// Marks the thread on top of the stack as one a script starts on: it isn't
+// the script's to yield (coroutine.isyieldable answers false there).
+void MarkScriptThread(lua_State* L);
+
 // Luau's tostring of the value at the index, __tostring included; pushes it.
 void PushLuauText(lua_State* L, int index);
 
