@@ -511,11 +511,12 @@ private:
                 Put(")");
                 break;
             }
-            Put("(");
+            // Lua's precedence and associativity are Luau's, and the tree keeps
+            // the script's own parentheses, so none are added (long chains
+            // would otherwise nest past LuaJIT's limit).
             Expr(b->left);
             Put(std::string(" ") + BinaryOpText(b->op) + " ");
             Expr(b->right);
-            Put(")");
             break;
         }
         case NodeKind::ExprGroup:
