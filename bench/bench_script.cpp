@@ -106,11 +106,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    double ours = recorder.Time("ScriptEngine"), plain = recorder.Time("PlainLuaJit");
+    // CPU time: the machine is shared, and wall time swings with its load.
+    auto cpu = [&](const char* name) {
+        auto it = recorder.runs.find(name);
+        return it == recorder.runs.end() ? 0.0 : it->second.GetAdjustedCPUTime();
+    };
+    double ours = cpu("ScriptEngine"), plain = cpu("PlainLuaJit");
     if (ours > 0 && plain > 0)
-        std::printf("engine with checks / plain LuaJIT: %.3f (aim: at most 1.15)\n", ours / plain);
-    if (double t = recorder.Time("TranslateLongScript"))
-        std::printf("translating 2,000 lines: %.2f ms (aim: under 20 ms)\n", t);
+        std::printf("engine with checks / plain LuaJIT (CPU time): %.3f (aim: at most 1.15)\n", ours / plain);
+    if (double t = cpu("TranslateLongScript"))
+        std::printf("translating 2,000 lines (CPU time): %.2f ms (aim: under 20 ms)\n", t);
     benchmark::Shutdown();
     return 0;
 }

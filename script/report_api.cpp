@@ -4,6 +4,7 @@
 #include "script/number_text.h"
 #include "script/runtime.h"
 #include <algorithm>
+#include <stdexcept>
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -53,7 +54,13 @@ CommandOutcome RunNamed(Engine& e, const std::string& name, const Settings& sett
 {
     if (!e.registry || !e.registry->run)
         return {false, "There's no command \"" + name + "\"."};
-    return e.registry->run(name, settings);
+    // A C++ exception must not cross LuaJIT's frames: it becomes the
+    // command's failure, which the script sees as an error.
+    try {
+        return e.registry->run(name, settings);
+    } catch (const std::exception& ex) {
+        return {false, name + " failed: " + ex.what()};
+    }
 }
 
 int RunOrTry(lua_State* L, bool raise)

@@ -135,3 +135,17 @@ TEST(ScriptReport, NamesForTheChecker)
     EXPECT_TRUE(std::binary_search(strings.begin(), strings.end(), "split"));
     EXPECT_FALSE(std::binary_search(strings.begin(), strings.end(), "dump"));
 }
+
+TEST(ScriptReport, ACommandThatThrowsFailsTheScriptNotTheProgram)
+{
+    Fixture f;
+    f.registry.link.run = [](const std::string&, const std::map<std::string, std::string>&) -> qv::script::CommandOutcome {
+        throw std::runtime_error("boom");
+    };
+    RunResult r = f.Run("print(report.try('pupil.next'))\nreport.pupil.next()");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(r.error, "pupil.next failed: boom");
+    EXPECT_EQ(f.lines, (std::vector<std::string>{"false\tpupil.next failed: boom"}));
+    EXPECT_FALSE(f.engine.running);
+}
