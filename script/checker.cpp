@@ -1,9 +1,8 @@
 #include "script/checker.h"
 #include "script/engine.h"
+#include "script/number_text.h"
 #include "script/parser.h"
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace qv::script {
 
@@ -220,13 +219,7 @@ void Walker::CheckSettings(const CommandInfo& command, const AstExprTable& table
         switch (v->kind) {
         case NodeKind::ExprString: text = static_cast<const AstExprString*>(v)->value; break;
         case NodeKind::ExprNumber: {
-            double d = static_cast<const AstExprNumber*>(v)->value;
-            char buf[64];
-            if (d == std::floor(d) && std::fabs(d) < 1e15)
-                std::snprintf(buf, sizeof buf, "%.0f", d);
-            else
-                std::snprintf(buf, sizeof buf, "%.17g", d);
-            text = buf;
+            text = NumberText(static_cast<const AstExprNumber*>(v)->value);
             break;
         }
         case NodeKind::ExprBool: text = static_cast<const AstExprBool*>(v)->value ? "true" : "false"; break;

@@ -7,7 +7,6 @@
 #include "script/runtime.h"
 #include "script/translator.h"
 #include <algorithm>
-#include <chrono>
 #include <string_view>
 extern "C" {
 #include <lauxlib.h>
@@ -17,12 +16,6 @@ extern "C" {
 namespace qv::script {
 
 namespace {
-
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Calls of the thread, from level 1 (level 0 is the line report itself), and
 // whether any of them is a C function (a yield can't cross one).
@@ -126,7 +119,7 @@ RunResult Engine::Resume()
     RunResult r;
     if (!debugging)
         return r;
-    double start = Now();
+    double start = SteadySeconds();
     StartClock(limit);
     if (beginGroup)
         beginGroup("Script: " + debugName);
@@ -147,7 +140,7 @@ RunResult Engine::Resume()
     running = false;
     owner.clear();
     FlushReleases();
-    r.seconds = Now() - start;
+    r.seconds = SteadySeconds() - start;
     if (status == LUA_YIELD && paused) {
         r.paused = true;
         r.line = pauseLine;

@@ -18,12 +18,6 @@ namespace qv::script {
 
 namespace {
 
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 std::string MemoryMessage(size_t limit)
 {
     return "There's not enough memory for the script (scripts may use up to " + std::to_string(limit >> 20) +
@@ -88,6 +82,12 @@ Engine::~Engine()
 }
 
 std::string LuauVersion() { return "0.742"; }
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 bool HasAvx()
 {
@@ -161,7 +161,7 @@ void Engine::StartClock(double limitSeconds)
     memoryExhausted = false;
     interruptCount = 0;
     limit = limitSeconds;
-    deadline = Now() + limitSeconds;
+    deadline = SteadySeconds() + limitSeconds;
 }
 
 int Engine::ResumeThread(lua_State* thread, int args)
@@ -207,7 +207,7 @@ RunResult Engine::Run(const std::string& source, const std::string& name, double
     }
     StopOwner("script:" + name);
     owner = "script:" + name;
-    double start = Now();
+    double start = SteadySeconds();
     StartClock(limitSeconds);
     lua_State* L = state;
     lua_State* thread = lua_newthread(L);
@@ -249,7 +249,7 @@ RunResult Engine::Run(const std::string& source, const std::string& name, double
     FlushReleases();
     if (!r.ok)
         StopOwner("script:" + name);
-    r.seconds = Now() - start;
+    r.seconds = SteadySeconds() - start;
     return r;
 }
 
@@ -339,20 +339,27 @@ bool Engine::CallHelper(int index, const std::vector<Value>& args, Value& result
     return true;
 }
 
+// The string keys of the table on top of the stack, sorted byte-wise.
+static std::vector<std::string> SortedStringKeys(lua_State* L)
+{
+    std::vector<std::string> names;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        if (lua_type(L, -2) == LUA_TSTRING)
+            names.push_back(lua_tostring(L, -2));
+        lua_pop(L, 1);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> Engine::GlobalNames()
 {
     if (!state)
         NewState();
-    std::vector<std::string> names;
     PushSharedGlobals(state);
-    lua_pushnil(state);
-    while (lua_next(state, -2)) {
-        if (lua_type(state, -2) == LUA_TSTRING)
-            names.push_back(lua_tostring(state, -2));
-        lua_pop(state, 1);
-    }
+    std::vector<std::string> names = SortedStringKeys(state);
     lua_pop(state, 1);
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -372,15 +379,8 @@ std::map<std::string, std::vector<std::string>> Engine::MemberNames()
             lua_pushvalue(L, -4); // real
             lua_pushvalue(L, -2);
             lua_call(L, 1, 1);
-            std::vector<std::string>& list = members[global];
-            lua_pushnil(L);
-            while (lua_next(L, -2)) {
-                if (lua_type(L, -2) == LUA_TSTRING)
-                    list.push_back(lua_tostring(L, -2));
-                lua_pop(L, 1);
-            }
+            members[global] = SortedStringKeys(L);
             lua_pop(L, 1);
-            std::sort(list.begin(), list.end());
         }
         lua_pop(L, 1);
     }
@@ -420,7 +420,7 @@ int Engine::Check(lua_State* L)
     if (stopping) {
         // Caught and carried on (pcall): stopped again, so the stop sticks.
         message = memoryExhausted ? MemoryMessage(memoryLimit) : stopMessage_;
-    } else if (limit > 0 && Now() > deadline) {
+    } else if (limit > 0 && SteadySeconds() > deadline) {
         message = "The script took longer than " + NumberText(limit) + " seconds, so it was stopped.";
     } else if (stopRequested && stopRequested()) {
         message = "The script was stopped.";

@@ -189,6 +189,9 @@ void PushValue(lua_State* L, const Value& value);
 // A one-line text of a value, for the debugger.
 std::string ValueText(lua_State* L, int index, int depth);
 
+// The steady clock in seconds, for deadlines and task times.
+double SteadySeconds();
+
 std::string LuauVersion();
 bool HasAvx();
 

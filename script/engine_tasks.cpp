@@ -2,7 +2,6 @@
 // frame, and the owners they belong to ("script:" + name or "plugin:" + id).
 #include "script/engine.h"
 #include <algorithm>
-#include <chrono>
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -12,12 +11,6 @@ extern "C" {
 namespace qv::script {
 
 namespace {
-
-double Now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string AfterColon(const std::string& owner)
 {
@@ -99,7 +92,7 @@ int Engine::Spawn(lua_State* L)
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_xmove(L, thread, n); // the function and its arguments
     int id = nextId++;
-    tasks.push_back({id, owner.empty() ? "script:" : owner, thread, ref, n - 1, false, Now()});
+    tasks.push_back({id, owner.empty() ? "script:" : owner, thread, ref, n - 1, false, SteadySeconds()});
     lua_pushinteger(L, id);
     return 1;
 }
@@ -111,7 +104,7 @@ int Engine::Wait(lua_State* L)
         seconds = luaL_checknumber(L, 1);
     for (Task& t : tasks) {
         if (t.thread == L) {
-            t.due = seconds > 0 ? Now() + seconds : Now();
+            t.due = seconds > 0 ? SteadySeconds() + seconds : SteadySeconds();
             return lua_yield(L, 0);
         }
     }
@@ -123,7 +116,7 @@ void Engine::RunTasks()
 {
     if (!state || running || debugging || tasks.empty())
         return;
-    double now = Now();
+    double now = SteadySeconds();
     std::vector<int> due;
     for (const Task& t : tasks)
         if (t.due >= 0 && t.due <= now)

@@ -91,15 +91,9 @@ private:
     // Expects the word that closes an opening word, naming where it opened.
     void ExpectMatch(const char* close, const char* open, Position openedAt)
     {
-        if (IsKeyword(close)) {
-            Next();
-            return;
-        }
-        std::string where = openedAt.line == current_.location.begin.line
-                                ? "column " + std::to_string(openedAt.column + 1)
-                                : "line " + std::to_string(openedAt.line + 1);
-        Fail(current_.location, std::string("Expected '") + close + "' (to close '" + open + "' at " + where +
-                                    "), got " + Describe(current_));
+        if (!IsKeyword(close))
+            ExpectMatchSymbol(close, open, openedAt);
+        Next();
     }
     std::string ExpectName(const char* context)
     {
@@ -775,7 +769,7 @@ private:
         return t;
     }
 
-    void ExpectMatchSymbol(const char* close, const char* open, Position openedAt)
+    [[noreturn]] void ExpectMatchSymbol(const char* close, const char* open, Position openedAt)
     {
         std::string where = openedAt.line == current_.location.begin.line
                                 ? "column " + std::to_string(openedAt.column + 1)

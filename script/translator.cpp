@@ -1,4 +1,5 @@
 #include "script/translator.h"
+#include "script/number_text.h"
 #include "script/parser.h"
 #include <cmath>
 #include <cstdio>
@@ -79,12 +80,7 @@ private:
     {
         if (std::isinf(v))
             return v > 0 ? "(1/0)" : "(-1/0)";
-        char buf[64];
-        if (v == std::floor(v) && std::fabs(v) < 1e15)
-            std::snprintf(buf, sizeof buf, "%.0f", v);
-        else
-            std::snprintf(buf, sizeof buf, "%.17g", v);
-        return buf;
+        return NumberText(v); // 17 digits read back exactly
     }
 
     // ---- statements

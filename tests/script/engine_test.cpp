@@ -13,14 +13,7 @@ using qv::script::Value;
 
 namespace {
 
-struct Fixture {
-    qv::test::ScriptRegistry registry;
-    Engine engine{&registry.link};
-    std::vector<std::string> lines;
-    Fixture()
-    {
-        engine.output = [this](const std::string& l) { lines.push_back(l); };
-    }
+struct Fixture : qv::test::ScriptFixture {
     RunResult Run(const std::string& source, double limit = 10) { return engine.Run(source, "t", limit); }
 };
 

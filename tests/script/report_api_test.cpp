@@ -7,13 +7,9 @@ using qv::script::RunResult;
 
 namespace {
 
-struct Fixture {
-    qv::test::ScriptRegistry registry;
-    Engine engine{&registry.link};
-    std::vector<std::string> lines;
+struct Fixture : qv::test::ScriptFixture {
     Fixture()
     {
-        engine.output = [this](const std::string& l) { lines.push_back(l); };
         qv::script::Helper pupil{"get_pupil", "report.get_pupil(n) -> { name }", "A pupil.",
             [](const std::vector<qv::script::Value>& args, qv::script::Value& result, std::string& error) {
                 int n = args.empty() ? 1 : int(args[0].number);
@@ -30,7 +26,6 @@ struct Fixture {
             }};
         engine.AddHelper(pupil);
     }
-    RunResult Run(const std::string& source) { return engine.Run(source, "t", 10); }
 };
 
 } // namespace

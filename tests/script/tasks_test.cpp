@@ -9,19 +9,8 @@ using qv::script::Value;
 
 namespace {
 
-struct Fixture {
-    qv::test::ScriptRegistry registry;
-    Engine engine{&registry.link};
-    std::vector<std::string> lines;
-    Fixture()
-    {
-        engine.output = [this](const std::string& l) { lines.push_back(l); };
-    }
-    void Run(const std::string& source, const std::string& name = "t")
-    {
-        qv::script::RunResult r = engine.Run(source, name, 10);
-        ASSERT_TRUE(r.ok) << r.error;
-    }
+struct Fixture : qv::test::ScriptFixture {
+    void Run(const std::string& source, const std::string& name = "t") { RunOk(source, name); }
     Value Number(double n)
     {
         Value v;

@@ -3,6 +3,8 @@
 // and value checks worded as the registry words them.
 #pragma once
 #include "script/command_link.h"
+#include "script/engine.h"
+#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -89,6 +91,28 @@ struct ScriptRegistry {
     }
     ScriptRegistry(const ScriptRegistry&) = delete;
     ScriptRegistry& operator=(const ScriptRegistry&) = delete;
+};
+
+// An engine on that registry, with its printed lines kept.
+struct ScriptFixture {
+    ScriptRegistry registry;
+    script::Engine engine{&registry.link};
+    std::vector<std::string> lines;
+    ScriptFixture()
+    {
+        engine.output = [this](const std::string& l) { lines.push_back(l); };
+    }
+    script::RunResult Run(const std::string& source, const std::string& name = "t", double limit = 10)
+    {
+        return engine.Run(source, name, limit);
+    }
+    // Runs a script that must succeed.
+    void RunOk(const std::string& source, const std::string& name = "t")
+    {
+        script::RunResult r = engine.Run(source, name, 10);
+        if (!r.ok)
+            ADD_FAILURE() << source << ": " << r.error;
+    }
 };
 
 } // namespace qv::test
