@@ -15,6 +15,8 @@ struct lua_State;
 
 namespace qv::script {
 
+struct ValueField;
+
 // A value passed between scripts and the program.
 struct Value {
     enum Kind { Nil, Boolean, Number, Text, List, Fields };
@@ -23,7 +25,13 @@ struct Value {
     double number = 0;
     std::string text;
     std::vector<Value> list;
-    std::vector<std::pair<std::string, Value>> fields;
+    std::vector<ValueField> fields; // in order
+};
+
+// One named field of a fields value.
+struct ValueField {
+    std::string first; // the name
+    Value second;
 };
 
 struct Helper {

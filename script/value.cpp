@@ -58,7 +58,7 @@ Value ReadValue(lua_State* L, int index, int depth)
         lua_pushnil(L);
         while (lua_next(L, t)) {
             if (lua_type(L, -2) == LUA_TSTRING)
-                fields.fields.emplace_back(lua_tostring(L, -2), ReadValue(L, -1, depth + 1));
+                fields.fields.push_back({lua_tostring(L, -2), ReadValue(L, -1, depth + 1)});
             lua_pop(L, 1);
         }
         lua_pop(L, 1);
