@@ -10,16 +10,15 @@ struct Stop {}; // thrown at the first error; the parse ends there
 
 class Parser {
 public:
-    Parser(std::string_view source, AstArena& arena) : lexer_(source), arena_(arena)
-    {
-        Fill(current_);
-        Fill(ahead_);
-    }
+    Parser(std::string_view source, AstArena& arena) : lexer_(source), arena_(arena) {}
 
     ParseResult Run()
     {
         ParseResult result;
         try {
+            Fill(current_); // the first token may already be bad
+            if (current_.kind != Token::Eof)
+                Fill(ahead_);
             PushScope();
             AstStatBlock* block = ParseBlock();
             if (current_.kind != Token::Eof)

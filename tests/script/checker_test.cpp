@@ -45,6 +45,8 @@ TEST(ScriptChecker, EveryMessageWithItsPosition)
     } cases[] = {
         {"", {}},
         {"local x = = 1", {"1:10-11 E Expected identifier when parsing expression, got '='"}},
+        {"\"unfinished", {"1:0-11 E Malformed string; did you forget to finish it?"}},
+        {"x = 1\nx = `open", {"2:4-9 E Malformed interpolated string; did you forget to add a '`'?"}},
         {"local unused = 1", {"1:6-12 W \"unused\" is never used."}},
         {"print(pirnt)", {"1:6-11 W \"pirnt\" is never set, so it's nil. Did you mean print?"}},
         {"report.pupl.select{}", {"1:7-11 E There's no report.pupl. Did you mean report.pupil?"}},
