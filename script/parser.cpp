@@ -156,6 +156,10 @@ private:
 
     AstStatBlock* ParseBlock()
     {
+        // Blocks and expressions share one depth, so that no text can nest
+        // deep enough to exhaust the stack (LuaJIT's own limit is 200 too).
+        if (++depth_ > 200)
+            Fail(current_.location, "Exceeded allowed recursion depth; simplify your code to make the code compile");
         Position begin = current_.location.begin;
         auto* block = arena_.Make<AstStatBlock>({begin, begin});
         while (!BlockEnds()) {
@@ -170,6 +174,7 @@ private:
             AcceptSymbol(";");
         }
         block->location = {begin, current_.location.begin};
+        --depth_;
         return block;
     }
 
@@ -586,7 +591,7 @@ private:
     AstExpr* ParseExpr(int limit = 0)
     {
         if (++depth_ > 200)
-            Fail(current_.location, "Exceeded allowed recursion depth; simplify your expression to make the code compile");
+            Fail(current_.location, "Exceeded allowed recursion depth; simplify your code to make the code compile");
         Position begin = current_.location.begin;
         AstExpr* left;
         if (IsKeyword("not") || IsSymbol("-") || IsSymbol("#")) {

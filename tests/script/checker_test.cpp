@@ -133,3 +133,18 @@ TEST(ScriptChecker, SortedByPositionAndMultiLineRangesMarkTheirFirstByte)
     EXPECT_EQ(f.Lines("report.pupil.select(\n)"),
               (Lines{"1:0-1 E pupil.select needs \"pupil\": The pupil's number, from 1."}));
 }
+
+TEST(ScriptChecker, DeepNestingIsAnErrorNotACrash)
+{
+    Fixture f;
+    std::string blocks, parens;
+    for (int i = 0; i < 20000; ++i) {
+        blocks += "do ";
+        parens += "(";
+    }
+    for (const std::string& text : {blocks, "x = " + parens, "x = " + std::string(20000, '{')}) {
+        auto d = f.Run(text);
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].message, "Exceeded allowed recursion depth; simplify your code to make the code compile");
+    }
+}
