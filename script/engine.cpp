@@ -24,27 +24,27 @@ std::string MemoryMessage(size_t limit)
            " MB), so it was stopped.";
 }
 
+} // namespace
+
 // Every allocation of the state goes through here, so that a script can't
 // take the program's memory: past the limit an allocation fails, which LuaJIT
-// turns into an error of the running code.
-void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize)
+// turns into an error of the running code. The memory itself comes from
+// LuaJIT's own allocator, which is much quicker with small blocks.
+void* Engine::Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize)
 {
     auto* e = static_cast<Engine*>(ud);
-    if (newSize == 0) {
-        std::free(ptr);
-        e->memoryUsed -= oldSize;
-        return nullptr;
-    }
     if (e->memoryCapped && newSize > oldSize && e->memoryUsed - oldSize + newSize > e->memoryLimit) {
         e->memoryExhausted = true;
         e->stopping = true; // a script that catches the error is stopped at its next check
         return nullptr;
     }
-    void* p = std::realloc(ptr, newSize);
-    if (p)
+    void* p = e->innerAlloc_(e->innerUd_, ptr, oldSize, newSize);
+    if (p || newSize == 0)
         e->memoryUsed = e->memoryUsed - oldSize + newSize;
     return p;
 }
+
+namespace {
 
 int CheckFn(lua_State* L) { return EngineOf(L)->Check(L); }
 int LineFn(lua_State* L) { return EngineOf(L)->Line(L, int(lua_tointeger(L, 1))); }
@@ -140,8 +140,11 @@ void Engine::NewState()
     if (state)
         lua_close(state);
     memoryCapped = false;
-    state = lua_newstate(Allocate, this);
+    state = luaL_newstate();
     lua_State* L = state;
+    innerAlloc_ = lua_getallocf(L, &innerUd_);
+    memoryUsed = size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0));
+    lua_setallocf(L, Allocate, this);
     OpenRuntime(L);
     PushRuntime(L);
     lua_pushcfunction(L, CheckFn);

@@ -177,6 +177,9 @@ private:
     void BuildReportTable();
     std::string OwnerLabel(const std::string& owner) const;
 
+    static void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize);
+    void* (*innerAlloc_)(void*, void*, size_t, size_t) = nullptr; // LuaJIT's own
+    void* innerUd_ = nullptr;
     std::string stopMessage_; // why the running code was stopped
     bool started_ = false;    // the debugged thread has been resumed once
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 
 namespace qv::script {
@@ -24,13 +25,13 @@ std::string LuauNumberText(double x)
         return x > 0 ? "inf" : "-inf";
     if (x == 0)
         return std::signbit(x) ? "-0" : "0";
-    // The shortest "%.*e" that reads back equal gives the digits and exponent.
     char buf[64];
-    for (int precision = 0; precision < 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*e", precision, x);
-        if (std::strtod(buf, nullptr) == x)
-            break;
+    if (x == std::floor(x) && std::fabs(x) < 9007199254740992.0) { // exact, and its own shortest digits
+        auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x)).ptr;
+        return std::string(buf, end);
     }
+    // The shortest digits that read back, with their exponent.
+    *std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::scientific).ptr = '\0';
     const char* p = buf;
     bool negative = *p == '-';
     if (negative)

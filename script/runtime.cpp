@@ -23,6 +23,7 @@ local rawgetmt, rawsetmt = debug.getmetatable, debug.setmetatable
 local getinfo, traceback = debug.getinfo, debug.traceback
 local floor, huge = math.floor, math.huge
 local unpack0, concat0, insert0, remove0, sort0 = unpack, table.concat, table.insert, table.remove, table.sort
+local loadstring0 = loadstring
 local collect0, strchar, strbyte, strsub, strfind, strformat, strgsub = collectgarbage, string.char, string.byte, string.sub, string.find, string.format, string.gsub
 local bit = bit
 local cocreate, costatus, corunning = coroutine.create, coroutine.status, coroutine.running
@@ -220,18 +221,33 @@ S.split = function(s, sep)
     start = b + 1
   end
 end
--- %s and %* write numbers the way tostring does.
-S.format = function(fmt, ...)
-  if type(fmt) ~= "string" and type(fmt) ~= "number" then argError(1, "format", "string", fmt) end
-  fmt = tostring0(fmt)
-  if not strfind(fmt, "%", 1, true) then return fmt end
-  local args = {...}
+-- %s and %* write numbers the way tostring does. Each format is read once
+-- for where its %s and %* take their arguments, and gets a function of its
+-- own that hands a call whose arguments there are all strings straight to
+-- LuaJIT's format (which the compiler then keeps fast).
+local function formatSlow(p, ...)
+  local spots = p.spots
   local n = select("#", ...)
-  local i, argi, changed = 1, 0, false
-  local len = #fmt
+  local args = {...}
+  for k = 1, #spots do
+    -- level 2: every call on the way here is a tail call
+    if spots[k] > n then error("missing argument #" .. (spots[k] + 1), 2) end
+    local v = args[spots[k]]
+    if type(v) ~= "string" then
+      if p.kinds[k] == "s" and type(v) ~= "number" then
+        error("invalid argument #" .. (spots[k] + 1) .. " to 'format' (string expected, got " .. type(v) .. ")", 2)
+      end
+      args[spots[k]] = luautostring(v)
+    end
+  end
+  return strformat(p.fmt, unpack0(args, 1, n))
+end
+local formats, formatCount = {}, 0
+local function readFormat(fmt)
+  local spots, kinds = {}, {}
+  local i, argi, len = 1, 0, #fmt
   while i <= len do
-    local c = strbyte(fmt, i)
-    if c == 37 then
+    if strbyte(fmt, i) == 37 then
       if strbyte(fmt, i + 1) == 37 then
         i = i + 2
       else
@@ -240,14 +256,8 @@ S.format = function(fmt, ...)
         while j <= len and strfind("-+ #0123456789.", strsub(fmt, j, j), 1, true) do j = j + 1 end
         local conv = strsub(fmt, j, j)
         if conv == "*" or conv == "s" then
-          if argi > n then error("invalid argument #" .. (argi + 1) .. " to 'format' (missing argument)", 2) end
-          local v = args[argi]
-          local mt = rawgetmt(v)
-          if conv == "s" and type(v) ~= "string" and type(v) ~= "number" and not (mt and mt.__tostring) then
-            error("invalid argument #" .. (argi + 1) .. " to 'format' (string expected, got " .. type(v) .. ")", 2)
-          end
-          args[argi] = luautostring(v)
-          changed = changed or conv == "*"
+          spots[#spots + 1] = argi
+          kinds[#kinds + 1] = conv
         end
         i = j + 1
       end
@@ -255,8 +265,33 @@ S.format = function(fmt, ...)
       i = i + 1
     end
   end
-  if changed then fmt = strgsub(fmt, "%%%*", "%%s") end
-  return strformat(fmt, unpack0(args, 1, n))
+  local p = {fmt = strgsub(fmt, "%%%*", "%%s"), spots = spots, kinds = kinds}
+  local last = spots[#spots] or 0
+  if #spots == 0 then
+    local f2 = p.fmt
+    p.call = function(...) return strformat(f2, ...) end
+  elseif last <= 16 then
+    local params, tests = {}, {}
+    for k = 1, last do params[k] = "a" .. k end
+    for k = 1, #spots do tests[k] = "type(a" .. spots[k] .. ") ~= 'string'" end
+    local list = concat0(params, ", ")
+    local code = "local strformat, slow, p, type = ... return function(...) local " .. list .. " = ... if " ..
+      concat0(tests, " or ") .. " then return slow(p, ...) end return strformat(p.fmt, ...) end"
+    p.call = loadstring0(code, "=format")(strformat, formatSlow, p, type)
+  else
+    p.call = function(...) return formatSlow(p, ...) end
+  end
+  if formatCount >= 256 then formats, formatCount = {}, 0 end
+  formats[fmt] = p
+  formatCount = formatCount + 1
+  return p
+end
+S.format = function(fmt, ...)
+  if type(fmt) ~= "string" then
+    if type(fmt) ~= "number" then argError(1, "format", "string", fmt) end
+    fmt = tostring0(fmt)
+  end
+  return (formats[fmt] or readFormat(fmt)).call(...)
 end
 
 -- os and debug keep what Luau has

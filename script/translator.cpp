@@ -14,7 +14,13 @@ namespace {
 constexpr const char* kPrologue =
     "local __qvR = ...; local __qvC, __qvF, __qvI, __qvT, __qvL = __qvR.check, __qvR.floor, __qvR.iter, "
     "__qvR.tostring, __qvR.line; local __qvN = 0; return function(...) ";
-constexpr const char* kCheck = " __qvN = __qvN + 1; if __qvN > 1023 then __qvN = __qvC() end ";
+// Loops count in a local of their function, which the compiler keeps in a
+// register; calls count in the chunk's shared counter, which also catches
+// recursion. A function that calls nothing needs no count of its own: it
+// can only loop, and its loops count.
+constexpr const char* kLoopCheck = " __qvn = __qvn + 1; if __qvn > 1023 then __qvn = __qvC() end ";
+constexpr const char* kCallCheck = " __qvN = __qvN + 1; if __qvN > 1023 then __qvN = __qvC() end ";
+constexpr const char* kLoopCounter = " local __qvn = 0 ";
 
 bool IsLuaOnlyKeyword(const std::string& name) { return name == "goto"; }
 
@@ -25,6 +31,7 @@ public:
     void Chunk(AstStatBlock* root)
     {
         out_ = kPrologue;
+        Put(kLoopCounter);
         Block(root);
         Pad(root->location.end.line);
         out_ += " end";
@@ -106,8 +113,6 @@ private:
     void LoopBody(AstStatBlock* body, bool wrap)
     {
         loops_.push_back({++labels_, false});
-        size_t mark = out_.size();
-        Put(kCheck);
         if (wrap)
             Put(" do ");
         Block(body);
@@ -117,7 +122,9 @@ private:
             Put(" end ");
         if (loop.usesContinue)
             Put(" ::__qvc" + std::to_string(loop.label) + ":: ");
-        (void)mark;
+        // At the end of the body, after continue's label: placed first, the
+        // count slows LuaJIT's compiled loops several times over.
+        Put(kLoopCheck);
     }
 
     static bool HasContinue(AstNode* n)
@@ -136,6 +143,30 @@ private:
             }
         } finder;
         for (AstStat* s : static_cast<AstStatBlock*>(n)->body)
+            Walk(s, finder);
+        return finder.found;
+    }
+
+    struct Contents {
+        bool calls = false, loops = false;
+    };
+    // What a function's own body holds, nested functions left out.
+    static Contents Look(AstStatBlock* body)
+    {
+        struct Finder : AstVisitor {
+            Contents found;
+            bool Visit(AstNode& node) override
+            {
+                switch (node.kind) {
+                case NodeKind::ExprCall: found.calls = true; break;
+                case NodeKind::StatWhile: case NodeKind::StatRepeat: case NodeKind::StatFor:
+                case NodeKind::StatForIn: found.loops = true; break;
+                default: break;
+                }
+                return node.kind != NodeKind::ExprFunction;
+            }
+        } finder;
+        for (AstStat* s : body->body)
             Walk(s, finder);
         return finder.found;
     }
@@ -193,9 +224,11 @@ private:
             Put(" do goto __qvc" + std::to_string(loops_.back().label) + " end ");
             break;
         case NodeKind::StatReturn: {
+            // In a block of its own, so that a loop's count may follow it.
             auto* r = static_cast<AstStatReturn*>(s);
-            Word("return");
+            Word("do return");
             List(r->list);
+            Word("end");
             break;
         }
         case NodeKind::StatExpr: Expr(static_cast<AstStatExpr*>(s)->expr); Put(" "); break;
@@ -339,10 +372,11 @@ private:
             target = Capture(v);
         }
         Put(target + " = ");
-        if (s->op == BinaryOp::FloorDiv)
+        if (s->op == BinaryOp::FloorDiv) {
             Put("__qvF(" + target + " / (");
-        else
+        } else {
             Put("(" + target + " " + BinaryOpText(s->op) + " (");
+        }
         Expr(s->value);
         Put("))");
         Word("end");
@@ -376,7 +410,11 @@ private:
         Put(")");
         std::vector<Loop> savedLoops;
         savedLoops.swap(loops_);
-        Put(kCheck);
+        Contents contents = Look(f->body);
+        if (contents.calls)
+            Put(kCallCheck);
+        if (contents.loops)
+            Put(kLoopCounter);
         Block(f->body);
         loops_.swap(savedLoops);
         Pad(f->location.end.line);

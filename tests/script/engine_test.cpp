@@ -74,7 +74,11 @@ TEST(ScriptEngine, EndlessLoopMeetsTheTimeLimit)
 {
     Fixture f;
     for (const char* source : {"while true do end", "local function f() return f() end f()",
-                               "repeat local x = 1 until false", "for i = 1, math.huge do end"}) {
+                               "repeat local x = 1 until false", "for i = 1, math.huge do end",
+                               "while true do continue end", "repeat if true then continue end until false",
+                               "for k in function() return 1 end do end",
+                               "local function a() return a() end local function b() return a() end b()",
+                               "local t = setmetatable({}, {__index = function(t, k) return t[k] end}) while true do pcall(function() return t.x end) end"}) {
         RunResult r = f.Run(source, 0.25);
         EXPECT_FALSE(r.ok) << source;
         EXPECT_TRUE(r.stopped) << source;
