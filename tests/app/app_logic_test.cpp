@@ -101,7 +101,7 @@ TEST(AppIdle, WaitsLongestWhenNothingIsGoingOn)
     app.typing.open = true;
     EXPECT_EQ(app.IdleTimeoutMs(), 100);
     app.scripts.engine = std::make_unique<qv::script::Engine>();
-    app.scripts.engine->timedCalls = 1;
+    app.scripts.engine->tasks.push_back({});
     EXPECT_EQ(app.IdleTimeoutMs(), 30);
 }
 
@@ -128,7 +128,7 @@ TEST(AppIdle, AnythingRunningKeepsTheLoopAwake)
         {"controls map", [](qv::App& a) { a.controlsEvery = 1; }},
         {"frame handler", [](qv::App& a) {
              a.scripts.engine = std::make_unique<qv::script::Engine>();
-             a.scripts.engine->handlerEvents = {"pupil", "frame"};
+             a.scripts.engine->handlers = {{1, "script:", "pupil", 0}, {2, "script:", "frame", 0}};
          }},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,209 @@
+// The program's one script engine: one LuaJIT state running our Luau dialect.
+// It runs script texts on sandboxed threads under a time limit, keeps the
+// event handlers and tasks scripts leave behind (engine_tasks.cpp), offers the
+// `report` table (report_api.cpp) and serves the debugger (debugger.cpp).
+// User-interface thread only.
+#pragma once
+#include "script/command_link.h"
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace qv::script {
+
+struct ValueField;
+
+// A value passed between scripts and the program.
+struct Value {
+    enum Kind { Nil, Boolean, Number, Text, List, Fields };
+    int kind = Nil;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Value> list;
+    std::vector<ValueField> fields; // in order
+};
+
+// One named field of a fields value.
+struct ValueField {
+    std::string first; // the name
+    Value second;
+};
+
+struct Helper {
+    std::string name;      // the member of the report table
+    std::string signature; // "report.selected() -> { pupil, section }"
+    std::string help;
+    std::function<bool(const std::vector<Value>& args, Value& result, std::string& error)> fn;
+};
+
+struct RunResult {
+    bool ok = true;
+    bool paused = false;
+    bool stopped = false;
+    std::string error; // without its position
+    int line = 0;
+    std::string trace;
+    double seconds = 0;
+};
+
+enum class Step { Continue = 0, Into = 1, Over = 2, Out = 3 };
+
+struct Handler {
+    int id = 0;
+    std::string owner;
+    std::string event;
+    int function = 0; // registry reference
+};
+
+struct Task {
+    int id = 0;
+    std::string owner;
+    lua_State* thread = nullptr;
+    int threadRef = 0;
+    int argCount = 0;
+    bool started = false;
+    double due = 0; // -1 while running
+};
+
+struct StackFrame {
+    std::string name;
+    int line = 0;
+};
+
+struct Variable {
+    std::string name;
+    std::string value;
+};
+
+// The event names report.on accepts, in order.
+const std::vector<std::string>& EventNames();
+// The report table's own functions that are not commands, in order.
+const std::vector<std::string>& ApiFunctions();
+
+class Engine {
+public:
+    explicit Engine(CommandLink* registry = nullptr, std::string apiName = "report");
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    std::function<bool()> pauseRequested;
+    std::function<void(const std::string&)> beginMergedGroup;
+    std::function<void()> endMergedGroup;
+    std::function<void(const std::string&)> output;
+    std::function<bool()> stopRequested;
+    std::function<void(const std::string&)> beginGroup;
+    std::function<void()> endGroup;
+    bool native = true; // scripts may be compiled to machine code
+    CommandLink* registry = nullptr;
+    std::string apiName;
+    std::vector<Helper> helpers;
+    lua_State* state = nullptr;
+    bool running = false;
+    double deadline = 0;
+    double limit = 0;
+    int interruptCount = 0;
+    bool stopping = false;
+    // the debug run (debugger.cpp)
+    bool debugging = false, paused = false;
+    lua_State* debugThread = nullptr;
+    int threadRef = 0, functionRef = 0, globalsRef = 0;
+    std::string debugName, pauseReason;
+    int pauseLine = 0, stepKind = 0, stepDepth = -1, stepLine = 0;
+    bool breakGuard = false;
+    int pauseDepth = 0, breakLine = 0;
+    std::set<int> codeLines; // lines with a statement in the debugged script
+    std::set<int> breakpoints;
+    std::vector<Handler> handlers;
+    std::vector<Task> tasks;
+    int nextId = 1;
+    std::string owner;
+    std::vector<int> pendingReleases;
+    // The most memory scripts may hold; past it allocation fails and the
+    // running code stops with a clear message.
+    size_t memoryLimit = size_t(256) << 20;
+    size_t memoryUsed = 0;
+    bool memoryCapped = false;   // on while script code runs
+    bool memoryExhausted = false; // an allocation was refused in this stretch
+
+    void NewState();
+    RunResult Run(const std::string& source, const std::string& name, double limitSeconds);
+    bool CallFunction(int functionRef, const std::vector<Value>& args, const std::string& owner, double limitSeconds,
+                      const std::string& undoLabel, bool mergeUndo, Value* result, std::string& error);
+    void AddHelper(Helper helper);
+    bool CallHelper(int index, const std::vector<Value>& args, Value& result, std::string& error);
+    std::vector<std::string> GlobalNames();
+    std::map<std::string, std::vector<std::string>> MemberNames();
+
+    // handlers, tasks and owners (engine_tasks.cpp)
+    int AddHandler(const std::string& event, int function);
+    bool RemoveHandler(int id, const std::string& caller);
+    bool Fire(const std::string& event, const std::vector<Value>& args);
+    void RunTasks();
+    int Spawn(lua_State* L); // the body of report.spawn
+    int Wait(lua_State* L);  // the body of report.wait
+    void StopOwner(const std::string& pattern);
+    void StopWithMessage(const std::string& owner, const std::string& message);
+    std::vector<std::string> LiveOwners() const;
+    void ReleaseRef(int ref);
+    void FlushReleases();
+    bool HasHandlerFor(const std::string& event) const;
+
+    // the debugger (debugger.cpp)
+    RunResult Debug(const std::string& source, const std::string& name, double limitSeconds, bool stopAtFirstLine);
+    RunResult Resume();
+    RunResult Continue(Step step);
+    void EndDebug();
+    int SetBreakpoint(int line, bool on);
+    void ClearBreakpoints();
+    std::vector<StackFrame> CallStack();
+    std::vector<Variable> Variables(int frame);
+    std::vector<Variable> Globals();
+    std::string ValueOf(const std::string& name);
+
+    // Called by the translated code's checks and line reports.
+    int Check(lua_State* L);
+    int Line(lua_State* L, int line);
+
+private:
+    void StartClock(double limitSeconds);
+    int ResumeThread(lua_State* thread, int args);
+    void FinishFailure(lua_State* thread, int status, RunResult& result);
+    void BuildReportTable();
+    std::string OwnerLabel(const std::string& owner) const;
+
+    static void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize);
+    void* (*innerAlloc_)(void*, void*, size_t, size_t) = nullptr; // LuaJIT's own
+    void* innerUd_ = nullptr;
+    std::string stopMessage_; // why the running code was stopped
+    bool started_ = false;    // the debugged thread has been resumed once
+};
+
+// The engine a state belongs to.
+Engine* EngineOf(lua_State* L);
+
+// Splits "name:12: text" into 12 and "text"; 0 and the whole message when
+// there is no position.
+int ParseErrorLine(const std::string& message, std::string& text);
+
+Value ReadValue(lua_State* L, int index, int depth);
+void PushValue(lua_State* L, const Value& value);
+
+// Raises a script error with the calling line's position in front.
+[[noreturn]] void RaiseError(lua_State* L, const std::string& message);
+
+// A one-line text of a value, for the debugger.
+std::string ValueText(lua_State* L, int index, int depth);
+
+// The steady clock in seconds, for deadlines and task times.
+double SteadySeconds();
+
+std::string LuauVersion();
+bool HasAvx();
+
+} // namespace qv::script
