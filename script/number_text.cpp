@@ -1,4 +1,6 @@
 #include "script/number_text.h"
+
+#include "core/text.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +11,7 @@ namespace qv::script {
 
 std::string NumberText(double x)
 {
-    char buf[64];
-    if (x == std::floor(x) && std::fabs(x) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", x);
-    else
-        std::snprintf(buf, sizeof buf, "%.17g", x);
-    return buf;
+    return qv::NumberText(x); // the registry's rule, kept in one place
 }
 
 std::string LuauNumberText(double x)
