@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/theme.h"
+#include "core/tab_rows.h"
 #include "core/today.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -198,6 +199,7 @@ void App::Frame()
     StepTutorialPresenter();
     DumpControls();
 
+    ui::wrapTabRows = settings.tab_rows;
     ImGui::NewFrame();
 
     RecordTutorialInput();

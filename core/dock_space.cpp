@@ -87,6 +87,8 @@ void DrawTabs(Node& leaf)
         if (leaf.selected != window)
             ImGui::MarkIniSettingsDirty();
         leaf.selected = window;
+        // The keyboard goes to the window; the tab stays held, to be dragged.
+        GImGui->ActiveIdNoClearOnFocusLoss = true;
         if (ImGuiWindow* w = ImGui::FindWindowByID(window))
             ImGui::FocusWindow(w);
     }
