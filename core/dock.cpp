@@ -209,6 +209,10 @@ bool Begin(const char* name, bool* open, ImGuiWindowFlags flags)
         tree.Undock(id);
         ImGui::MarkIniSettingsDirty();
     }
+    if (ws.focusAsked && (!tree.NodeOf(id) || tree.Find(tree.NodeOf(id))->selected == id)) {
+        ws.focusAsked = false;
+        ImGui::SetNextWindowFocus();
+    }
     if (ws.closeClicked) {
         ws.closeClicked = false;
         if (open)
@@ -306,6 +310,16 @@ std::vector<ImGuiID> NodeWindows(ImGuiID node)
         for (const Tab& tab : leaf->tabs)
             windows.push_back(tab.window);
     return windows;
+}
+
+void FocusWindow(const char* name)
+{
+    ImGuiID id = ImHashStr(name);
+    SelectTab(id);
+    if (ImGuiWindow* window = ImGui::FindWindowByID(id))
+        ImGui::FocusWindow(window);
+    else
+        Ctx().windows[id].focusAsked = true;
 }
 
 void SelectTab(ImGuiID window)

@@ -80,6 +80,10 @@ ImGuiID WindowDockID(ImGuiID window);
 std::vector<ImGuiID> NodeWindows(ImGuiID node);
 // Makes a docked window its leaf's selected tab.
 void SelectTab(ImGuiID window);
+// Brings a window to the front, its tab selected, and gives it the keyboard,
+// also a tab never shown yet (ImGui::SetWindowFocus does the same for a
+// window ImGui has already met).
+void FocusWindow(const char* name);
 const Tree& GetTree();
 
 } // namespace qv::dock

@@ -19,6 +19,7 @@ struct WindowState {
     bool noDocking = false;
     bool dockedLastBegin = false;
     ImVec2 floatSize;       // its size when it last floated
+    bool focusAsked = false; // to take the focus when it is next begun
     bool pulled = false;    // just dragged out of its tab: floats under the mouse
     ImVec2 grab;            // where the mouse holds it, from its top-left corner
 };

@@ -264,6 +264,18 @@ void DockSpace(ImGuiID id, ImVec2 pos, ImVec2 size)
         return; // a part of another dock space, not one of its own
     SpaceState& space = c.spaces[id];
     space.frame = g.FrameCount;
+
+    // A tab at the back (not drawn last frame) that has the focus was given
+    // it by code this frame, by a menu's "show this panel": it comes to the
+    // front. (ImGui takes the focus from a window not drawn at each new frame.)
+    if (ImGuiWindow* focused = g.NavWindow ? g.NavWindow->RootWindow : nullptr) {
+        Node* leaf = c.tree.Find(c.tree.NodeOf(focused->ID));
+        if (leaf && c.tree.RootOf(leaf->id) == id && leaf->selected != focused->ID
+            && focused->LastFrameActive < g.FrameCount - 1) {
+            leaf->selected = focused->ID;
+            ImGui::MarkIniSettingsDirty();
+        }
+    }
     LayOut(id, pos, size);
 
     char name[32];

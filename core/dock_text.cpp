@@ -114,11 +114,16 @@ std::string Tree::ToText() const
                     write(*c);
             return;
         }
-        if (node.selected)
+        // A name that can't stand on a line of its own is left out, and so
+        // is its being selected.
+        auto writable = [](const Tab& t) { return t.name.find_first_of("\r\n") == std::string::npos; };
+        bool selectable = std::any_of(node.tabs.begin(), node.tabs.end(),
+            [&](const Tab& t) { return t.window == node.selected && writable(t); });
+        if (selectable)
             text += ",Selected=" + Hex(node.selected);
         text += "\n";
         for (const Tab& tab : node.tabs)
-            if (tab.name.find_first_of("\r\n") == std::string::npos)
+            if (writable(tab))
                 text += "Tab=" + Hex(node.id) + "," + tab.name + "\n";
     };
     for (ImGuiID root : Roots())
@@ -179,7 +184,8 @@ Tree Tree::FromText(std::string_view text)
             Node* leaf = tree.Find(leafId);
             ImGuiID window = WindowId(name);
             // A tab under a split, unknown, nameless or twice over is left out.
-            if (!leaf || !leaf->IsLeaf() || name.empty() || windows.count(window) || tabCount >= kMostTabs)
+            if (!leaf || !leaf->IsLeaf() || name.empty() || name.find('\r') != std::string::npos || windows.count(window)
+                || tabCount >= kMostTabs)
                 continue;
             windows.insert(window);
             leaf->tabs.push_back(Tab{window, std::move(name)});

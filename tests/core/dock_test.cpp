@@ -46,9 +46,12 @@ protected:
     }
     void TearDown() override { qv::ui::wrapTabRows = true; }
 
-    void Frame(const std::function<void()>& more = {})
+    // more runs after the windows, first before the dock space.
+    void Frame(const std::function<void()>& more = {}, const std::function<void()>& first = {})
     {
         ImGui::NewFrame();
+        if (first)
+            first();
         dock::DockSpace(space, ImVec2(0, 0), ImVec2(kWidth, kHeight));
         shown.clear();
         for (const std::string& name : names) {
@@ -65,24 +68,9 @@ protected:
             more();
         ImGui::Render();
     }
-    void MoveTo(ImVec2 p)
-    {
-        ImGui::GetIO().AddMousePosEvent(p.x, p.y);
-        Frame();
-    }
-    void Button(bool down)
-    {
-        ImGui::GetIO().AddMouseButtonEvent(0, down);
-        Frame();
-    }
-    void Drag(ImVec2 from, const std::vector<ImVec2>& through)
-    {
-        MoveTo(from);
-        Button(true);
-        for (ImVec2 p : through)
-            MoveTo(p);
-        Button(false);
-    }
+    void MoveTo(ImVec2 p) { mouse.MoveTo(p); }
+    void Button(bool down) { mouse.Button(down); }
+    void Drag(ImVec2 from, const std::vector<ImVec2>& through) { mouse.Drag(from, through); }
 
     const dock::Node& Leaf(ImGuiID id) const { return *dock::GetTree().Find(id); }
     ImGuiID NodeOf(const char* name) const { return dock::GetTree().NodeOf(WindowId(name)); }
@@ -122,6 +110,7 @@ protected:
     }
 
     qv::test::UiContext ui{ImVec2(kWidth, kHeight)};
+    qv::test::Mouse mouse{[this] { Frame(); }};
     ImGuiID space = 0, left = 0, right = 0;
     std::vector<std::string> names = {"A", "B", "C"};
     std::string noDocking;
@@ -163,6 +152,46 @@ TEST_F(Docking, AClickOnATabShowsThatWindowAndTheCodeCanChooseOneToo)
     Frame();
     EXPECT_TRUE(shown.count("B"));
     EXPECT_FALSE(shown.count("C"));
+}
+
+TEST_F(Docking, AWindowGivenTheFocusByCodeComesToTheFrontOfItsLeaf)
+{
+    // C has never been shown, so ImGui hasn't met it.
+    dock::FocusWindow("C");
+    Frame();
+    EXPECT_TRUE(shown.count("C"));
+    EXPECT_FALSE(shown.count("B"));
+    Frame();
+    EXPECT_EQ(GImGui->NavWindow, Window("C"));
+
+    // ImGui's own focusing does it for a window it knows, as a menu of the
+    // toolbar (drawn before the dock space) would.
+    dock::SelectTab(WindowId("B"));
+    Frame();
+    EXPECT_TRUE(shown.count("B")) << "the leaf's choice by code holds, focus or not";
+    Frame({}, [] { ImGui::SetWindowFocus("C"); });
+    EXPECT_TRUE(shown.count("C"));
+    Frame();
+    EXPECT_EQ(GImGui->NavWindow, Window("C"));
+}
+
+TEST_F(Docking, TheDockSpaceOverTheViewportLeavesItsSideBarsTheirRoom)
+{
+    auto bars = [] {
+        ImGuiViewport* viewport = ImGui::GetMainViewport();
+        ImGui::BeginViewportSideBar("##top", viewport, ImGuiDir_Up, 40, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::End();
+        ImGui::BeginViewportSideBar("##bottom", viewport, ImGuiDir_Down, 30, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::End();
+    };
+    ImGui::NewFrame();
+    bars();
+    dock::DockSpaceOverViewport(space);
+    ImGui::Render();
+    const dock::Node& root = Leaf(space);
+    EXPECT_FLOAT_EQ(root.min.y, 40) << "in the very frame the bars first come";
+    EXPECT_FLOAT_EQ(root.max.y, kHeight - 30);
+    EXPECT_FLOAT_EQ(root.max.x, kWidth);
 }
 
 TEST_F(Docking, ATabDraggedOntoAnotherLeafsMiddleBecomesOneOfItsTabs)

@@ -84,16 +84,8 @@ protected:
         ImGui::End();
         ImGui::Render();
     }
-    void MoveTo(ImVec2 p)
-    {
-        ImGui::GetIO().AddMousePosEvent(p.x, p.y);
-        Frame();
-    }
-    void Button(bool down)
-    {
-        ImGui::GetIO().AddMouseButtonEvent(0, down);
-        Frame();
-    }
+    void MoveTo(ImVec2 p) { mouse.MoveTo(p); }
+    void Button(bool down) { mouse.Button(down); }
     // Where tab i is drawn, as the bar lays the tabs out.
     ImRect TabRect(int i) const
     {
@@ -109,6 +101,7 @@ protected:
     }
 
     qv::test::UiContext ui{ImVec2(800, 600)};
+    qv::test::Mouse mouse{[this] { Frame(); }};
     const char* names[5] = {"Amelia Bridges", "Ben Okafor", "Chloe Dunn", "Daniel Evans", "Ella Fitzgerald"};
     bool open[5] = {true, true, true, true, true};
     int selected = 0;
