@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/app.h"
 #include "core/dock.h"
@@ -107,6 +108,7 @@ TEST_F(MainDock, TheTeachersArrangementIsKeptInLayoutIniAndResetPanelLayoutPutsT
         app.Shutdown();
     }
     std::string ini = qv::test::FileText(LayoutIni());
+    std::erase(ini, '\r'); // ImGui writes the file as text: CR LF on Windows
     EXPECT_NE(ini.find("[Dock][Data]\n" + moved), std::string::npos) << ini;
 
     qv::App again;
