@@ -25,12 +25,12 @@ namespace qv::dock {
 // ImGui's docking branch gives the same meaning): the window never docks.
 inline constexpr ImGuiWindowFlags kWindowNoDocking = 1 << 19;
 
-// What the dock layer draws that ImGui's style has no slot for. The theme
-// sets it; the report pages draw on emptyBg too.
+// What the dock layer has that ImGui's style has no slot for. The theme sets
+// it; the report pages draw on emptyBg.
 struct Style {
     float separatorSize = 2;                    // the gap between parts
     ImVec4 preview = ImVec4(0.26f, 0.59f, 0.98f, 0.45f); // where a dragged window would land
-    ImVec4 emptyBg = ImVec4(0.1f, 0.1f, 0.1f, 1);       // an empty dock node
+    ImVec4 emptyBg = ImVec4(0.1f, 0.1f, 0.1f, 1);       // the docking background
 };
 Style& GetStyle();
 

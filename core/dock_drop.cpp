@@ -1,7 +1,8 @@
 // Where a window dragged over a dock space lands. Five squares sit in the
 // middle of the leaf under the mouse (its tabs, and a new part on each side)
 // and four at the middle of the dock space's edges (a new part along the
-// whole side); the leaf's tab rows take the window as a tab too.
+// whole side); the leaf's tab rows take the window as a tab too. An empty
+// dock space has its one square in the middle.
 #include "core/dock_tree.h"
 
 namespace qv::dock {
@@ -36,8 +37,15 @@ std::vector<DropSquare> Tree::DropSquares(ImGuiID rootId, ImVec2 mouse, float si
 {
     std::vector<DropSquare> squares;
     const Node* root = Find(rootId);
-    if (!root || !root->visible || !root->Contains(mouse))
+    if (!root || !root->Contains(mouse))
         return squares;
+    if (!root->visible) {
+        // Nothing on show: one square in the middle, so that a window can
+        // still float anywhere else over the dock space.
+        squares.push_back(SquareAt(ImVec2((root->min.x + root->max.x) * 0.5f, (root->min.y + root->max.y) * 0.5f), side,
+            ImGuiDir_None, true));
+        return squares;
+    }
     float gap = side * 0.25f;
     float step = side + gap;
 
@@ -71,12 +79,13 @@ DropTarget Tree::FindDropTarget(ImGuiID rootId, ImVec2 mouse, float side) const
     if (!root || !root->Contains(mouse))
         return {};
     if (!root->visible) {
-        // Nothing on show: the whole dock space takes the window, into its
-        // first leaf.
+        // Nothing on show: its middle square takes the window into the first leaf.
         const Node* leaf = root;
         while (leaf && !leaf->IsLeaf())
             leaf = Find(leaf->first);
-        return leaf ? DropTarget{leaf->id, ImGuiDir_None, false} : DropTarget{};
+        std::vector<DropSquare> squares = DropSquares(rootId, mouse, side);
+        bool aimed = !squares.empty() && Inside(squares.front(), mouse);
+        return leaf && aimed ? DropTarget{leaf->id, ImGuiDir_None, false} : DropTarget{};
     }
     const Node* leaf = LeafAt(rootId, mouse);
     for (const DropSquare& square : DropSquares(rootId, mouse, side))
@@ -94,6 +103,8 @@ void Tree::DropPreview(const DropTarget& target, ImVec2& min, ImVec2& max) const
         min = max = ImVec2(0, 0);
         return;
     }
+    if (!node->visible)
+        node = Find(RootOf(node->id)); // an empty dock space: the whole of it
     min = node->min;
     max = node->max;
     float ratio = target.outer ? kOuterDropRatio : kDropSplitRatio;

@@ -200,7 +200,8 @@ Tree Tree::FromText(std::string_view text)
     for (ImGuiID root : broken)
         tree.RemoveRoot(root);
 
-    for (auto& [id, node] : tree.nodes_) {
+    for (auto& entry : tree.nodes_) {
+        Node& node = entry.second;
         bool known = std::any_of(node.tabs.begin(), node.tabs.end(), [&](const Tab& t) { return t.window == node.selected; });
         if (!known)
             node.selected = node.tabs.empty() ? 0 : node.tabs.front().window;

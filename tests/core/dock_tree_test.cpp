@@ -325,12 +325,18 @@ TEST_F(DockDrops, WhereTheWindowGoesIsShownAndDroppedThere)
     EXPECT_EQ(f.At(f.leftTop).selected, WindowId("Console###console"));
 }
 
-TEST_F(DockDrops, AnEmptyDockSpaceTakesAWindowAnywhere)
+TEST_F(DockDrops, AnEmptyDockSpaceTakesAWindowAtItsMiddleOnly)
 {
     f.LayOut([](ImGuiID) { return false; });
-    DropTarget t = At(ImVec2(700, 500));
-    EXPECT_EQ(t.node, f.leftTop) << "its first leaf";
+    DropTarget t = At(ImVec2(505, 445));
+    EXPECT_EQ(t.node, f.leftTop) << "into its first leaf";
     EXPECT_EQ(t.dir, ImGuiDir_None);
+    EXPECT_FALSE(At(ImVec2(700, 500))) << "elsewhere the window floats";
+    EXPECT_EQ(f.tree.DropSquares(kSpace, ImVec2(700, 500), 30).size(), 1u);
+    ImVec2 min, max;
+    f.tree.DropPreview(t, min, max);
+    EXPECT_FLOAT_EQ(min.y, 40);
+    EXPECT_FLOAT_EQ(max.x, 1000) << "the whole dock space";
 }
 
 } // namespace
