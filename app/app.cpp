@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/layout_ini.h"
+#include "core/dock.h"
 #include "core/text.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -54,6 +55,7 @@ bool App::Init(Host* hostIn)
 
     if (!ImGui::GetCurrentContext())
         ImGui::CreateContext();
+    dock::CreateContext(); // before layout.ini is read: it keeps the dock layout
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.ConfigWindowsMoveFromTitleBarOnly = true;

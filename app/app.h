@@ -144,7 +144,7 @@ public:
     void DrawToolbar();
     void DrawStatusBar();
     void HandleShortcuts();
-    void DrawDockSpace();
+    ImGuiID DrawDockSpace(); // the dock space's id
     void DrawAbout();
 
     // ---- Commands (commands/app_commands.cpp; each group's runs in commands/app_<group>_commands.cpp) ----

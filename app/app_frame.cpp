@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/theme.h"
+#include "core/tab_rows.h"
 #include "core/today.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -201,6 +202,7 @@ void App::Frame()
     // The library would look for its file here; ours is checked first.
     if (!ImGui::GetCurrentContext()->SettingsLoaded)
         LoadLayoutIni();
+    ui::wrapTabRows = settings.tab_rows;
     ImGui::NewFrame();
 
     RecordTutorialInput();

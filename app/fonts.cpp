@@ -57,7 +57,6 @@ UiFontFiles FindUiFontFiles()
     files.regular = platform::UiFontFile(false);
     files.bold = platform::UiFontFile(true);
     files.mono = platform::FindFontFile({"consola.ttf", "CascadiaMono.ttf", "cour.ttf"});
-    files.icons = platform::IconFontFile();
     return files;
 }
 
@@ -77,13 +76,13 @@ void LoadUiFonts(UiFonts& fonts, const UiFontFiles& files, float size)
         cfg.SizePixels = uiFontSize;
         fonts.regular = atlas->AddFontDefault(&cfg);
     }
-    MergeIconFont(atlas, files.icons, uiFontSize);
+    MergeIconFont(atlas, uiFontSize);
 
     // A bold file that is the regular one (no bold face installed) would only
     // load the same font twice.
     fonts.bold = files.bold != files.regular ? AddFontFile(atlas, files.bold, uiFontSize) : nullptr;
     if (fonts.bold)
-        MergeIconFont(atlas, files.icons, uiFontSize);
+        MergeIconFont(atlas, uiFontSize);
     else
         fonts.bold = fonts.regular;
 

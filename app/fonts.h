@@ -21,12 +21,12 @@ extern float uiFontSize;
 // when unknown): its magnitude, or 12, times 1.33, kept within 12 to 32.
 float UiFontSizeForMenuHeight(int height);
 
-// The font files to load; an empty name means that face is missing.
+// The font files to load; an empty name means that face is missing. The
+// icons are built into the program.
 struct UiFontFiles {
     std::string regular;
     std::string bold;
     std::string mono;
-    std::string icons;
 };
 
 // The files this computer has for the interface.

@@ -1,18 +1,22 @@
-// The icon glyphs come from Font Awesome 4.7 (Debian's fonts-font-awesome,
-// shipped beside the program on Windows). Its glyphs sit at their own code
-// points, so a font loader of ours asks the stb_truetype loader for the
+// The icon glyphs come from Font Awesome 4.7 (Debian's fonts-font-awesome),
+// built into the program (cmake/EmbedFile.cmake). Its glyphs sit at their own
+// code points, so a font loader of ours asks the stb_truetype loader for the
 // Font Awesome glyph whenever the atlas wants one of our icon code points.
 #include "app/icon_font.h"
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
 #include <iterator>
 
 #include "imgui_internal.h"
 
 namespace qv {
+
+// Made at build time (app/CMakeLists.txt).
+extern const unsigned char kIconFontData[];
+extern const std::size_t kIconFontSize;
+
 namespace {
 
 struct IconGlyph {
@@ -66,20 +70,6 @@ const ImFontLoader* IconLoader()
     return &loader;
 }
 
-// The icon font stays in memory for the whole run, as a font in the program
-// image would, so the atlas need not own it.
-const std::string* IconFontData(const std::string& utf8Path)
-{
-    static std::string path;
-    static std::string data;
-    if (path != utf8Path || data.empty()) {
-        std::ifstream in(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())), std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        path = utf8Path;
-    }
-    return data.size() > 100 ? &data : nullptr; // ImGui refuses less outright
-}
-
 } // namespace
 
 ImWchar IconSourceGlyph(ImWchar codePoint)
@@ -102,31 +92,21 @@ const ImWchar* IconCodePoints(int& count)
     return codePoints.data();
 }
 
-bool MergeIconFont(ImFontAtlas* atlas, const std::string& utf8Path, float size)
+bool MergeIconFont(ImFontAtlas* atlas, float size)
 {
-    const std::string* data = utf8Path.empty() ? nullptr : IconFontData(utf8Path);
-    if (!data)
-        return false;
     ImFontConfig cfg;
     cfg.MergeMode = true;
-    cfg.FontData = const_cast<char*>(data->data());
-    cfg.FontDataSize = static_cast<int>(data->size());
+    // In the program image for the whole run, so the atlas need not own it.
+    cfg.FontData = const_cast<unsigned char*>(kIconFontData); // never written
+    cfg.FontDataSize = static_cast<int>(kIconFontSize);
     cfg.FontDataOwnedByAtlas = false;
     cfg.SizePixels = size - 2 > 0 ? size - 2 : size;
     cfg.GlyphOffset = ImVec2(0, 2);
     cfg.GlyphMinAdvanceX = size; // icons are at least as wide as the text is high
     cfg.GlyphRanges = kIconRange;
     cfg.FontLoader = IconLoader();
-    cfg.Flags |= ImFontFlags_NoLoadError;
     ImFormatString(cfg.Name, IM_ARRAYSIZE(cfg.Name), "%s", "icons");
-    // A damaged file must not stop the program: ImGui reports it through its
-    // recoverable-error path, which asserts unless told otherwise.
-    ImGuiIO& io = ImGui::GetIO();
-    bool asserts = io.ConfigErrorRecoveryEnableAssert;
-    io.ConfigErrorRecoveryEnableAssert = false;
-    ImFont* font = atlas->AddFont(&cfg);
-    io.ConfigErrorRecoveryEnableAssert = asserts;
-    return font != nullptr;
+    return atlas->AddFont(&cfg) != nullptr;
 }
 
 } // namespace qv

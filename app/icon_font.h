@@ -2,8 +2,6 @@
 // U+E7FF, merged into the interface fonts. Code that draws an icon writes its
 // code point, in UTF-8, as text.
 #pragma once
-#include <string>
-
 #include "imgui.h"
 
 namespace qv {
@@ -36,8 +34,8 @@ ImWchar IconSourceGlyph(ImWchar codePoint);
 // Every icon code point that has a glyph, in order.
 const ImWchar* IconCodePoints(int& count);
 
-// Merges the icon font file into the atlas's newest font at size pixels
-// (the size of the font it joins). False when the file can't be read.
-bool MergeIconFont(ImFontAtlas* atlas, const std::string& utf8Path, float size);
+// Merges the icon font (built into the program) into the atlas's newest
+// font at size pixels, the size of the font it joins.
+bool MergeIconFont(ImFontAtlas* atlas, float size);
 
 } // namespace qv

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "app/fonts.h"
+#include "core/dock.h"
 #include "platform/desktop_theme.h"
 
 namespace qv {
 
 ImVec4 accentColour = ImVec4(0, 0.335f, 0.649f, 1);
 bool uiDark = false;
-DockStyle dockStyle;
 
 namespace {
 
@@ -77,8 +77,8 @@ void SetColours(ImGuiStyle& style, bool dark)
     c[ImGuiCol_DragDropTarget] = accent;
     c[ImGuiCol_NavCursor] = accent;
 
-    dockStyle.preview = WithAlpha(accent, 0.45f);
-    dockStyle.emptyBg = grey(26, 230);
+    dock::GetStyle().preview = WithAlpha(accent, 0.45f);
+    dock::GetStyle().emptyBg = grey(26, 230);
 }
 
 void SetSizes(ImGuiStyle& style)
@@ -104,7 +104,7 @@ void SetSizes(ImGuiStyle& style)
     style.TabRounding = 4;
     style.TabBorderSize = 0;
     style.TabBarBorderSize = 1;
-    dockStyle.separatorSize = 2;
+    dock::GetStyle().separatorSize = 2;
 }
 
 } // namespace
@@ -144,7 +144,7 @@ bool ApplyUiStyle(int theme, int accent, int defaultAccent, float dpiScale, floa
 
     float scale = dpiScale * uiScale;
     style.ScaleAllSizes(scale);
-    dockStyle.separatorSize = std::trunc(dockStyle.separatorSize * scale);
+    dock::GetStyle().separatorSize = std::trunc(dock::GetStyle().separatorSize * scale);
     style.FontSizeBase = uiFontSize;
     style._NextFrameFontSizeBase = uiFontSize; // also when replaced during a frame
     style.FontScaleMain = uiScale;

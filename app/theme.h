@@ -14,21 +14,13 @@ extern ImVec4 accentColour;
 // The current style is dark. Windows that draw their own colours choose by it.
 extern bool uiDark;
 
-// What the dock layer draws that ImGui's own style has no slot for; scaled
-// with the style.
-struct DockStyle {
-    float separatorSize = 2;
-    ImVec4 preview;      // where a dragged window would land
-    ImVec4 emptyBg;      // an empty dock node
-};
-extern DockStyle dockStyle;
-
 // The accent colour of 0xRRGGBB as drawn in a dark or light style.
 ImVec4 AccentAsDrawn(uint32_t rgb, bool dark);
 
 // theme: 0 follow the desktop, 1 light, 2 dark. accent: 0 defaultAccent,
 // 1 the desktop's accent (defaultAccent when it has none). Replaces the
-// current context's style; the result is whether it is dark.
+// current context's style and the dock layer's (dock::GetStyle, scaled the
+// same); the result is whether it is dark.
 bool ApplyUiStyle(int theme, int accent, int defaultAccent, float dpiScale, float uiScale);
 
 // A style colour as 0xRRGGBB, each channel round(x * 255).

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/dock.h"
 #include "imgui_internal.h"
 
 namespace qv::ui {
@@ -11,7 +12,12 @@ namespace qv::ui {
 Window::Window(const char* title, bool* open, ImGuiWindowFlags flags, ImVec2 firstSize)
 {
     if (firstSize.x > 0 || firstSize.y > 0) ImGui::SetNextWindowSize(firstSize, ImGuiCond_FirstUseEver);
-    shown_ = ImGui::Begin(title, open, flags);
+    shown_ = dock::Begin(title, open, flags);
+}
+
+Window::~Window()
+{
+    dock::End();
 }
 
 LabelIconFunction labelIcon = nullptr;

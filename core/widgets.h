@@ -12,10 +12,12 @@ namespace qv::ui {
 // The body runs only while the window shows; End is called once, when the
 // object goes, as ImGui wants even for a collapsed or hidden window.
 // firstSize (when not zero) is the size the window takes the first time.
+// It goes through the dock layer (core/dock.h), so the window can dock unless
+// flags hold dock::kWindowNoDocking.
 class Window {
 public:
     Window(const char* title, bool* open = nullptr, ImGuiWindowFlags flags = 0, ImVec2 firstSize = ImVec2(0, 0));
-    ~Window() { ImGui::End(); }
+    ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     explicit operator bool() const { return shown_; }

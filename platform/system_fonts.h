@@ -60,9 +60,6 @@ std::string UiFontFile(bool bold);
 // stand in for Windows ones). "" when none does.
 std::string FindFontFile(const std::vector<std::string>& names);
 
-// The font that draws the menus' and buttons' icons; "" when it is missing.
-std::string IconFontFile();
-
 // The system menu font's height in pixels at 96 DPI, signed the Windows way
 // (negative for a character height); 0 when the system doesn't say.
 int MenuFontHeight();

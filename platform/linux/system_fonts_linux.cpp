@@ -277,16 +277,6 @@ std::string UiFontFile(bool bold)
     return {};
 }
 
-std::string IconFontFile()
-{
-    // Debian's fonts-font-awesome: its TrueType build first (the Windows build
-    // ships the same file), then whatever fontconfig knows by that family.
-    const char* known = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
-    if (Loadable(known))
-        return known;
-    return ExactFace({"FontAwesome", false, false});
-}
-
 int MenuFontHeight()
 {
     return 0; // no system-wide menu font here; the caller's default serves

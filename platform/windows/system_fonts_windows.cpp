@@ -108,17 +108,6 @@ std::string UiFontFile(bool bold)
     return FindFontFile({"segoeui.ttf", "tahoma.ttf"});
 }
 
-std::string IconFontFile()
-{
-    // Installed beside the program.
-    wchar_t buffer[MAX_PATH * 2];
-    DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-    if (n == 0 || n >= std::size(buffer))
-        return {};
-    std::filesystem::path path = std::filesystem::path(std::wstring(buffer, n)).parent_path() / L"fontawesome-webfont.ttf";
-    return IsFile(path) ? ToUtf8(path.wstring()) : std::string();
-}
-
 int MenuFontHeight()
 {
     // Windows 10 1607 and later; looked up so that an older user32 only loses the size.

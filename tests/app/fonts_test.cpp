@@ -8,32 +8,17 @@
 
 #include "app/icon_font.h"
 #include "imgui_internal.h"
-#include "platform/system_fonts.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_context.h"
 
 namespace {
-
-// Wine's prefix has no icon font of its own: the Debian package's file.
-std::string IconFontForTests()
-{
-    std::string file = qv::platform::IconFontFile();
-    if (file.empty())
-        file = qv::test::SystemFontPath("truetype/font-awesome/fontawesome-webfont.ttf").string();
-    return file;
-}
 
 class Fonts : public ::testing::Test {
 protected:
     qv::test::UiContext ui{ImVec2(400, 300)};
     qv::test::TempFolder folder{"qv_fonts"};
 
-    static qv::UiFontFiles SystemFiles()
-    {
-        qv::UiFontFiles files = qv::FindUiFontFiles();
-        files.icons = IconFontForTests();
-        return files;
-    }
+    static qv::UiFontFiles SystemFiles() { return qv::FindUiFontFiles(); }
 
     // The glyph the font draws for a code point at the interface size, or
     // null when it would draw the fallback.
@@ -94,9 +79,7 @@ TEST_F(Fonts, TheSystemHasAllThreeFaces)
 TEST_F(Fonts, IconsAreMergedIntoRegularAndBoldButNotMono)
 {
     qv::UiFonts fonts;
-    qv::UiFontFiles files = SystemFiles();
-    ASSERT_FALSE(files.icons.empty());
-    qv::LoadUiFonts(fonts, files, 15.96f);
+    qv::LoadUiFonts(fonts, SystemFiles(), 15.96f);
     ExpectIcons(fonts.regular, "regular");
     ExpectIcons(fonts.bold, "bold");
     if (fonts.mono != fonts.regular) {
@@ -136,8 +119,7 @@ TEST_F(Fonts, EveryNamedIconHasAGlyph)
 
 TEST_F(Fonts, WithoutTheInterfaceFacesTheBuiltInFontStillHasTheIcons)
 {
-    qv::UiFontFiles files;
-    files.icons = IconFontForTests();
+    qv::UiFontFiles files; // no font file at all: the icons are in the program
     qv::UiFonts fonts;
     qv::LoadUiFonts(fonts, files, 15.96f);
     ASSERT_NE(fonts.regular, nullptr);
@@ -159,7 +141,6 @@ TEST_F(Fonts, DamagedFontFilesFallBackInsteadOfStopping)
     files.regular = text.string();
     files.bold = empty.string();
     files.mono = (folder / "qv_missing_font.ttf").string();
-    files.icons = tiny.string();
     qv::UiFonts fonts;
     qv::LoadUiFonts(fonts, files, 40);
     EXPECT_FLOAT_EQ(qv::uiFontSize, 32) << "the size is kept within 12 to 32";
@@ -167,9 +148,58 @@ TEST_F(Fonts, DamagedFontFilesFallBackInsteadOfStopping)
     EXPECT_EQ(fonts.bold, fonts.regular);
     EXPECT_EQ(fonts.mono, fonts.regular);
     EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
-    files.icons = empty.string();
+    ExpectIcons(fonts.regular, "built-in after damaged files");
+    files.regular = tiny.string();
     qv::LoadUiFonts(fonts, files, 16);
     EXPECT_NE(fonts.regular, nullptr);
+}
+
+// The pixels of a glyph's picture in the atlas that are mostly ink.
+int InkOf(const ImFontGlyph& glyph)
+{
+    ImTextureData* tex = ImGui::GetIO().Fonts->TexData;
+    int x0 = static_cast<int>(glyph.U0 * static_cast<float>(tex->Width));
+    int x1 = static_cast<int>(glyph.U1 * static_cast<float>(tex->Width));
+    int y0 = static_cast<int>(glyph.V0 * static_cast<float>(tex->Height));
+    int y1 = static_cast<int>(glyph.V1 * static_cast<float>(tex->Height));
+    int ink = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            const unsigned char* p = static_cast<const unsigned char*>(tex->GetPixelsAt(x, y));
+            unsigned alpha = tex->Format == ImTextureFormat_RGBA32 ? p[3] : p[0];
+            ink += alpha > 127 ? 1 : 0;
+        }
+    return ink;
+}
+
+TEST_F(Fonts, EveryIconTheMenusDrawLeavesInkInRegularAndBold)
+{
+    qv::UiFonts fonts;
+    qv::LoadUiFonts(fonts, SystemFiles(), 15.96f);
+    int count = 0;
+    const ImWchar* codePoints = qv::IconCodePoints(count);
+    std::string all;
+    for (int i = 0; i < count; i++) {
+        char utf8[5] = {};
+        ImTextCharToUtf8(utf8, codePoints[i]);
+        all += utf8;
+    }
+    for (int frame = 0; frame < 2; frame++) {
+        ImGui::NewFrame();
+        ImGui::Begin("Icons");
+        ImGui::TextUnformatted(all.c_str());
+        ImGui::PushFont(fonts.bold, 0);
+        ImGui::TextUnformatted(all.c_str());
+        ImGui::PopFont();
+        ImGui::End();
+        ImGui::Render();
+    }
+    for (ImFont* font : {fonts.regular, fonts.bold})
+        for (int i = 0; i < count; i++) {
+            ImFontGlyph* glyph = Glyph(font, codePoints[i]);
+            ASSERT_NE(glyph, nullptr) << std::hex << codePoints[i];
+            EXPECT_GT(InkOf(*glyph), 15) << "U+" << std::hex << codePoints[i];
+        }
 }
 
 TEST_F(Fonts, AFrameDrawsTextAndIcons)

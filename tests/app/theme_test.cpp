@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fonts.h"
+#include "core/dock.h"
 #include "platform/desktop_theme.h"
 #include "tests/support/ui_context.h"
 
@@ -143,13 +144,13 @@ TEST_F(Theme, ColoursNotInThePaletteKeepImGuisOwn)
 TEST_F(Theme, TheDockLayerGetsItsColoursAndSeparator)
 {
     qv::ApplyUiStyle(2, 0, qv::kProductAccent, 1, 1);
-    EXPECT_NEAR(qv::dockStyle.preview.z, qv::accentColour.z, 1e-5f);
-    EXPECT_NEAR(qv::dockStyle.preview.w, 0.45f, 1e-5f);
-    EXPECT_NEAR(qv::dockStyle.emptyBg.x, 26 / 255.0f, 1e-5f);
-    EXPECT_EQ(qv::dockStyle.separatorSize, 2);
+    EXPECT_NEAR(qv::dock::GetStyle().preview.z, qv::accentColour.z, 1e-5f);
+    EXPECT_NEAR(qv::dock::GetStyle().preview.w, 0.45f, 1e-5f);
+    EXPECT_NEAR(qv::dock::GetStyle().emptyBg.x, 26 / 255.0f, 1e-5f);
+    EXPECT_EQ(qv::dock::GetStyle().separatorSize, 2);
     qv::ApplyUiStyle(1, 0, qv::kProductAccent, 2, 1);
-    EXPECT_NEAR(qv::dockStyle.emptyBg.x, 230 / 255.0f, 1e-5f);
-    EXPECT_EQ(qv::dockStyle.separatorSize, 4);
+    EXPECT_NEAR(qv::dock::GetStyle().emptyBg.x, 230 / 255.0f, 1e-5f);
+    EXPECT_EQ(qv::dock::GetStyle().separatorSize, 4);
 }
 
 TEST_F(Theme, SizesAtOneHundredPercent)

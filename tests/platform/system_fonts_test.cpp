@@ -54,11 +54,6 @@ TEST(SystemFonts, WindowsFileNamesFindTheirMetricCompatibleFaces)
         EXPECT_EQ(Utf8Path(qv::platform::FindFontFile({c.name})).filename().string(), c.file) << c.name;
 }
 
-TEST(SystemFonts, IconFontIsInstalled)
-{
-    EXPECT_TRUE(IsFile(qv::platform::IconFontFile()));
-}
-
 TEST(SystemFonts, WithoutWindowsFontsTheMenuFontHeightIsUnknown)
 {
     EXPECT_EQ(qv::platform::MenuFontHeight(), 0);

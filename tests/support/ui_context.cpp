@@ -18,4 +18,25 @@ UiContext::~UiContext()
     ImGui::DestroyContext(context_);
 }
 
+void Mouse::MoveTo(ImVec2 p)
+{
+    ImGui::GetIO().AddMousePosEvent(p.x, p.y);
+    frame_();
+}
+
+void Mouse::Button(bool down)
+{
+    ImGui::GetIO().AddMouseButtonEvent(0, down);
+    frame_();
+}
+
+void Mouse::Drag(ImVec2 from, const std::vector<ImVec2>& through)
+{
+    MoveTo(from);
+    Button(true);
+    for (ImVec2 p : through)
+        MoveTo(p);
+    Button(false);
+}
+
 } // namespace qv::test

@@ -133,7 +133,6 @@ TEST_F(ProgramTest, ALeftOverCopyFromAnUpdateIsDeletedOnStart)
     // A copy of the program of its own, so the left-over file is its own too.
     fs::path copy = dir / "quorvale.exe";
     fs::copy_file(program, copy);
-    fs::copy_file(program.parent_path() / "fontawesome-webfont.ttf", dir / "fontawesome-webfont.ttf");
     ASSERT_TRUE(qv::test::WriteWholeFile(dir / "quorvale.exe.old", "old"));
     program = copy;
 
