@@ -23,12 +23,6 @@ std::filesystem::path FontsFolder()
     return folder;
 }
 
-bool IsFile(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 // Any entry at all counts: that is all the fonts list can tell.
 bool Exists(const std::string& utf8)
 {
