@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "app/icon_font.h"
 #include "core/text.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -161,6 +162,8 @@ void App::SaveSettings()
 void App::SetLabelIcons(bool on)
 {
     ui::iconRegistry.has = icons::Has;
+    ui::iconRegistry.colour = icons::Colour;
+    ui::iconRegistry.glyph = [](const std::string& name) { return IconGlyphForName(name); };
     ui::labelIcon = on ? icons::ForLabel : nullptr;
 }
 

@@ -1,13 +1,9 @@
-// The main window's toolbar, status bar, shortcuts, dock space and About
-// box; until they come the signed-in window is empty.
+// The dock space between the toolbar and the status bar, which holds the
+// report editor's panels; until it comes the space is empty.
 #include "app/app.h"
 
 namespace qv {
 
-void App::DrawToolbar() {}
-void App::DrawStatusBar() {}
-void App::HandleShortcuts() {}
 void App::DrawDockSpace() {}
-void App::DrawAbout() {}
 
 } // namespace qv

@@ -17,6 +17,33 @@ Window::Window(const char* title, bool* open, ImGuiWindowFlags flags, ImVec2 fir
 LabelIconFunction labelIcon = nullptr;
 IconRegistryAccess iconRegistry;
 
+bool DrawNamedIcon(ImDrawList* list, const std::string& name, ImVec2 min, float size, ImU32 pictureTint,
+    ImU32 glyphColour)
+{
+    if (iconRegistry.has && iconRegistry.texture && iconRegistry.has(name)) {
+        ImTextureID texture = iconRegistry.texture(name);
+        if (texture != ImTextureID_Invalid) {
+            list->AddImage(ImTextureRef(texture), min, ImVec2(min.x + size, min.y + size), ImVec2(0, 0), ImVec2(1, 1),
+                pictureTint);
+            return true;
+        }
+    }
+    const char* glyph = iconRegistry.glyph ? iconRegistry.glyph(name) : nullptr;
+    if (!glyph)
+        return false;
+    // The icon font draws a glyph about as high as its size: centred in the square.
+    ImFont* font = ImGui::GetFont();
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, glyph);
+    ImVec2 at(std::floor(min.x + (size - extent.x) * 0.5f), std::floor(min.y + (size - extent.y) * 0.5f));
+    list->AddText(font, size, at, glyphColour, glyph);
+    return true;
+}
+
+int NamedIconColour(const std::string& name)
+{
+    return iconRegistry.colour ? iconRegistry.colour(name) : 0xC0C0C0;
+}
+
 void Tooltip(const char* text)
 {
     if (text && text[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled))

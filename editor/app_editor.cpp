@@ -16,5 +16,6 @@ void App::DrawHistoryWindow() {}
 void App::CommitTyping() {}
 void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}
+void App::OpenHistoryWindow(int32_t, int32_t, int32_t) { history.open = true; }
 
 } // namespace qv
