@@ -119,6 +119,11 @@ void App::DrawCommandPalette()
     ImGui::SetNextItemWidth(-FLT_MIN);
     bool enter = ImGui::InputTextWithHint("##find", hint.c_str(), palette.filter.data(), palette.filter.size(),
         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory, MoveRow, &move);
+    // Escape in the filter box, which claims the key while it has the keyboard.
+    if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+        palette.open = false;
+        return;
+    }
     bool edited = ImGui::IsItemEdited();
     if (edited)
         palette.selected = 0;
@@ -134,7 +139,6 @@ void App::DrawCommandPalette()
     if (ImGui::BeginChild("##list", ImVec2(0, listHeight), ImGuiChildFlags_None, ImGuiWindowFlags_NoNav)) {
         if (matches.empty())
             ImGui::TextDisabled("%s", isLine ? "Press Enter to run the line." : "No command matches.");
-        const float width = ImGui::GetContentRegionAvail().x;
         ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
         for (size_t k = 0; k < matches.size(); k++) {
             const cmd::Command& c = commands.commands[size_t(matches[k])];
@@ -142,28 +146,32 @@ void App::DrawCommandPalette()
             const bool chosen = static_cast<int>(k) == palette.selected;
             ImGui::PushID(static_cast<int>(k));
             ImGui::BeginDisabled(!reason.empty());
-            float rowY = ImGui::GetCursorPosY();
-            if (ImGui::Selectable(c.title.c_str(), chosen, ImGuiSelectableFlags_AllowOverlap,
-                    ImVec2(0, ImGui::GetFrameHeight()))) {
+            if (ImGui::Selectable(c.title.c_str(), chosen, ImGuiSelectableFlags_None, ImVec2(0, ImGui::GetFrameHeight()))) {
                 palette.selected = static_cast<int>(k);
                 palette.values.clear();
                 runChosen = c.params.empty();
             }
             if (chosen && (edited || move != 0))
                 ImGui::SetScrollHereY(0.5f);
-            const char* tip = reason.empty() ? c.description.c_str() : reason.c_str();
-            ImGui::SameLine(width * 0.55f);
-            ImGui::SetCursorPosY(rowY + style.FramePadding.y);
-            ImGui::TextDisabled("%s", c.name.c_str());
-            if (c.shortcut.empty()) {
-                ui::Tooltip(tip);
-            } else {
-                ImGui::SameLine(width - ImGui::CalcTextSize(c.shortcut.c_str()).x);
-                ImGui::SetCursorPosY(rowY + style.FramePadding.y);
-                ImGui::TextDisabled("%s", c.shortcut.c_str());
-                ui::Tooltip(tip);
+
+            // The name at 55% of the row, the shortcut at its right end; the
+            // one furthest right tells why the command can't run, or what it does.
+            ImVec2 min = ImGui::GetItemRectMin();
+            ImVec2 max = ImGui::GetItemRectMax();
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            ImU32 dim = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+            float textY = std::floor((min.y + max.y - ImGui::GetFontSize()) * 0.5f);
+            float nameX = min.x + (max.x - min.x) * 0.55f;
+            list->AddText(ImVec2(nameX, textY), dim, c.name.c_str());
+            float rightX = nameX;
+            if (!c.shortcut.empty()) {
+                rightX = max.x - ImGui::CalcTextSize(c.shortcut.c_str()).x;
+                list->AddText(ImVec2(rightX, textY), dim, c.shortcut.c_str());
             }
-            ImGui::SetCursorPosY(rowY + rowHeight);
+            const char* tip = reason.empty() ? c.description.c_str() : reason.c_str();
+            if (tip[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled)
+                && ImGui::GetIO().MousePos.x >= rightX)
+                ImGui::SetTooltip("%s", tip);
             ImGui::EndDisabled();
             ImGui::PopID();
         }

@@ -31,10 +31,16 @@ bool DrawNamedIcon(ImDrawList* list, const std::string& name, ImVec2 min, float 
     const char* glyph = iconRegistry.glyph ? iconRegistry.glyph(name) : nullptr;
     if (!glyph)
         return false;
-    // The icon font draws a glyph about as high as its size: centred in the square.
+    // The glyph's own ink is centred in the square, whatever offset the
+    // icon font was merged with.
     ImFont* font = ImGui::GetFont();
-    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, glyph);
-    ImVec2 at(std::floor(min.x + (size - extent.x) * 0.5f), std::floor(min.y + (size - extent.y) * 0.5f));
+    unsigned int codePoint = 0;
+    ImTextCharFromUtf8(&codePoint, glyph, nullptr);
+    const ImFontGlyph* g = font->GetFontBaked(size)->FindGlyphNoFallback(static_cast<ImWchar>(codePoint));
+    if (!g)
+        return false;
+    ImVec2 at(std::floor(min.x + (size - (g->X1 - g->X0)) * 0.5f - g->X0),
+        std::floor(min.y + (size - (g->Y1 - g->Y0)) * 0.5f - g->Y0));
     list->AddText(font, size, at, glyphColour, glyph);
     return true;
 }

@@ -149,7 +149,8 @@ void App::DrawTeacherLogin()
             if (ImGui::SmallButton("Try again"))
                 FetchUsernames();
         } else {
-            if (selectedTeacher == -1)
+            // Not in the frame that chose another school: the list is still the old one.
+            if (selectedTeacher == -1 && choose < 0)
                 selectedTeacher = signin::PreselectedTeacher(logins, settings.last_user);
             if (ImGui::BeginTable("##userlist", 2, ImGuiTableFlags_SizingStretchSame)) {
                 const ImU32 blue = uiDark ? IM_COL32(150, 180, 255, 255) : IM_COL32(32, 48, 120, 255);
