@@ -57,6 +57,14 @@ void FocusWindow(const std::string& name)
 void App::DrawViewMenu()
 {
     bool changed = false; // a setting to save
+    auto toggle = [&](const char* label, bool& setting) {
+        bool chosen = ui::IconMenuItem(nullptr, label, nullptr, setting);
+        if (chosen) {
+            setting = !setting;
+            changed = true;
+        }
+        return chosen;
+    };
     auto choose = [&](const char* glyph, const char* label, int& setting, int value, bool theme) {
         if (ui::IconMenuItem(glyph, label, nullptr, setting == value) && setting != value) {
             setting = value;
@@ -97,14 +105,8 @@ void App::DrawViewMenu()
         }
         ImGui::EndMenu();
     }
-    if (ui::IconMenuItem(nullptr, "List pupils by surname", nullptr, settings.surname_first)) {
-        settings.surname_first = !settings.surname_first;
-        changed = true;
-    }
-    if (ui::IconMenuItem(nullptr, "Two spaces after a sentence", nullptr, settings.two_spaces)) {
-        settings.two_spaces = !settings.two_spaces;
-        changed = true;
-    }
+    toggle("List pupils by surname", settings.surname_first);
+    toggle("Two spaces after a sentence", settings.two_spaces);
     ImGui::Separator();
 
     if (ui::IconMenuItem(icon::ZoomIn, "Zoom in", "Ctrl+="))
@@ -118,15 +120,10 @@ void App::DrawViewMenu()
     ui::Tooltip("The page fills the report panel's width, and is fitted again whenever the panel changes size. "
                 "Zooming turns it off.");
 
-    for (const Toggle& toggle : kToggles) {
-        bool& value = settings.*toggle.setting;
-        if (ui::IconMenuItem(nullptr, toggle.label, nullptr, value)) {
-            value = !value;
-            changed = true;
-            if (toggle.setting == &Settings::colourful_icons)
-                SetLabelIcons(value);
-        }
-        ui::Tooltip(toggle.tooltip);
+    for (const Toggle& item : kToggles) {
+        if (toggle(item.label, settings.*item.setting) && item.setting == &Settings::colourful_icons)
+            SetLabelIcons(settings.colourful_icons);
+        ui::Tooltip(item.tooltip);
     }
 
     // The icon pack.
@@ -201,10 +198,7 @@ void App::DrawViewMenu()
     }
     ImGui::Separator();
 
-    if (ui::IconMenuItem(nullptr, "Animations", nullptr, settings.animations)) {
-        settings.animations = !settings.animations;
-        changed = true;
-    }
+    toggle("Animations", settings.animations);
     ui::Tooltip("A pupil's report rises into place. Also off when Windows' Animation effects are off.");
     if (ui::IconMenuItem(icon::ResetLayout, "Reset panel layout"))
         resetLayoutAsked = true;
@@ -225,14 +219,8 @@ void App::DrawViewMenu()
         ImGui::EndMenu();
     }
     if (advancedMenus && ImGui::BeginMenu("Performance")) {
-        if (ui::IconMenuItem(nullptr, "Show frame times", nullptr, settings.show_performance)) {
-            settings.show_performance = !settings.show_performance;
-            changed = true;
-        }
-        if (ui::IconMenuItem(nullptr, "Redraw continuously", nullptr, settings.continuous_redraw)) {
-            settings.continuous_redraw = !settings.continuous_redraw;
-            changed = true;
-        }
+        toggle("Show frame times", settings.show_performance);
+        toggle("Redraw continuously", settings.continuous_redraw);
         ui::Tooltip("Normally the program only redraws when something changes, to save power. Turn this on to measure "
                     "how fast it can draw.");
         ImGui::EndMenu();

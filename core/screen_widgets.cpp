@@ -94,6 +94,16 @@ void FormRows::Label(const char* text) const
     ImGui::SameLine(FieldX());
 }
 
+void FormRows::InlineLabel(const char* text) const
+{
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushFont(bold, 0);
+    ImGui::TextUnformatted(text);
+    ImGui::PopFont();
+    ImGui::SameLine();
+}
+
 float FormRows::FieldX() const
 {
     return ImGui::GetStyle().WindowPadding.x + (labelWidth + 6) * scale;

@@ -27,6 +27,9 @@ struct FormRows {
     // Draws the label in bold, aligned to the field's text, and moves to where
     // the field starts on the same line.
     void Label(const char* text) const;
+    // A label between two fields of a row, in bold, aligned to their text;
+    // the next field follows on the same line.
+    void InlineLabel(const char* text) const;
     // Where the row's fields start, from the window's left edge.
     float FieldX() const;
 };

@@ -284,12 +284,7 @@ void App::DrawConnectionOptions(float scale)
     ImGui::BeginDisabled(!settings.proxy_on);
     rows.Label("Proxy:");
     changed |= SettingField<128>("##proxy", settings.proxy_host, ImGui::GetContentRegionAvail().x - 150 * scale);
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    ImGui::PushFont(bold, 0);
-    ImGui::TextUnformatted("Port:");
-    ImGui::PopFont();
-    ImGui::SameLine();
+    rows.InlineLabel("Port:");
     ImGui::SetNextItemWidth(-FLT_MIN);
     int port = settings.proxy_port;
     if (ImGui::InputInt("##port", &port, 1, 100)) {
@@ -300,12 +295,7 @@ void App::DrawConnectionOptions(float scale)
     rows.Label("Username:");
     float quarter = (ImGui::GetContentRegionAvail().x - 4 * style.ItemSpacing.x) / 4;
     changed |= SettingField<96>("##proxyuser", settings.proxy_user, quarter);
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    ImGui::PushFont(bold, 0);
-    ImGui::TextUnformatted("Password:");
-    ImGui::PopFont();
-    ImGui::SameLine();
+    rows.InlineLabel("Password:");
     ImGui::SetNextItemWidth(0.8f * quarter);
     ImGui::InputText("##proxypass", proxyPasswordInput.data(), proxyPasswordInput.size(), ImGuiInputTextFlags_Password);
     ui::Tooltip("Kept in memory only, never in a file: type it again after restarting.");

@@ -135,6 +135,33 @@ TEST_F(SignInScreens, ClickingATeacherChoosesThemAndMovesTheKeyboardToThePasswor
     EXPECT_EQ(app.userName, "nokafor");
 }
 
+TEST_F(SignInScreens, StartingWithDemoSignsInToTheDemonstrationSchoolAtOnce)
+{
+    struct Case {
+        const char* userName;
+        SignInScreen screen;
+        const char* login;
+    };
+    const Case cases[] = {
+        {"", SignInScreen::SignedIn, "hbramwell"}, // the school's own account
+        {"GASHDOWN", SignInScreen::SignedIn, "gashdown"},
+        {"NOBODY", SignInScreen::TeacherLogin, ""},
+    };
+    for (const Case& c : cases) {
+        qv::App fresh;
+        qv::HeadlessHost window{1600, 1000};
+        qv::StartOptions options;
+        options.demo = true;
+        options.userName = c.userName;
+        qv::ApplyStartOptions(fresh, options, app.settingsPath);
+        qv::ConnectWindow(fresh, window);
+        ASSERT_TRUE(fresh.Init(&window));
+        EXPECT_EQ(fresh.signInScreen, c.screen) << c.userName;
+        EXPECT_EQ(fresh.userName, c.login) << c.userName;
+        fresh.Shutdown();
+    }
+}
+
 TEST_F(SignInScreens, LoginWithoutANameAsksForOne)
 {
     app.settings.last_user = "nobody";

@@ -62,6 +62,16 @@ protected:
         return false;
     }
 
+    // Starts the program and waits for its sign-in window's first frame; the
+    // window, or 0 when it didn't come.
+    unsigned long StartAndDraw(Child& child, Picture& first)
+    {
+        if (!Start(child))
+            return 0;
+        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+        return window && WaitForFirstFrame(window, first) ? window : 0;
+    }
+
     XScreen screen;
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
