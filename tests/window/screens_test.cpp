@@ -25,7 +25,7 @@ using qv::test::ChangedPixels;
 // rows (32 + 5 below the buttons' top, 3 down), the divider's thin line left out.
 std::vector<int> ToolbarLabels(const Picture& p)
 {
-    return qv::test::InkRuns(p, 3 + 37 + 3, 3 + 37 + 13, 6, 4);
+    return qv::test::InkRuns(p, 3 + 37 + 3, 3 + 37 + 13, 10, 4);
 }
 
 class ScreensTest : public ProgramTest {

@@ -58,7 +58,7 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     Picture main = Shot(window, "windows_main_window");
     // A label under each of the toolbar's ten buttons, and the status bar.
     int top = int((3 + 37 + 3) * scale), bottom = int((3 + 37 + 13) * scale);
-    std::vector<int> labels = qv::test::InkRuns(main, top, bottom, int(6 * scale), int(4 * scale));
+    std::vector<int> labels = qv::test::InkRuns(main, top, bottom, int(10 * scale), int(4 * scale));
     ASSERT_EQ(labels.size(), 10u);
     EXPECT_TRUE(qv::test::InkInRows(main, main.h - int(24 * scale), main.h - int(6 * scale))) << "no status bar";
 
