@@ -1,5 +1,6 @@
 // The administration windows and the pupil dialog.
 #include "app/app.h"
+#include "imgui.h"
 
 namespace qv {
 
@@ -14,6 +15,8 @@ void App::DrawBanksAdmin() {}
 void App::DrawQuickstartWindow() {}
 void App::DrawPupilDialog() {}
 void App::DrawSupportQuestions() {}
+void App::DrawAdminMenu() { ImGui::TextDisabled("Administration isn't in this version of the program yet."); }
+void App::DrawSupportMenu() { ImGui::MenuItem("Support", nullptr, false, false); }
 
 // No table is fetched until the school server is reached: the caller hears
 // that nothing arrived.

@@ -12,5 +12,6 @@ void App::DrawAiCopyWindow() {}
 void App::DrawAiReportWindow() {}
 void App::DrawAiActionsAdmin() {}
 void App::DrawSchoolAiWindow() {}
+const ai::SchoolAi& App::SchoolAi() const { return schoolAiCache; }
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "app/icon_font.h"
 #include "app/layout_ini.h"
 #include "core/dock.h"
 #include "core/text.h"
@@ -169,6 +170,8 @@ void App::SaveSettings()
 void App::SetLabelIcons(bool on)
 {
     ui::iconRegistry.has = icons::Has;
+    ui::iconRegistry.colour = icons::Colour;
+    ui::iconRegistry.glyph = [](const std::string& name) { return IconGlyphForName(name); };
     ui::labelIcon = on ? icons::ForLabel : nullptr;
 }
 

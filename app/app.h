@@ -140,12 +140,19 @@ public:
     // ---- Fonts and theme (app/app_theme.cpp) ----
     void ApplyTheme();
 
-    // ---- Toolbar, status bar, shortcuts, dock layout, About (app/app_main_window.cpp) ----
+    // ---- Toolbar, status bar, shortcuts, dock layout, About (app/app_toolbar.cpp,
+    // app/app_view_menu.cpp, app/app_status_bar.cpp, app/app_shortcuts.cpp,
+    // app/app_main_window.cpp, app/app_about.cpp) ----
     void DrawToolbar();
     void DrawStatusBar();
     void HandleShortcuts();
     ImGuiID DrawDockSpace(); // the dock space's id
     void DrawAbout();
+    bool ToolbarButton(const char* id, const char* icon, const char* label, bool enabled, const char* tooltip,
+        ImFont* labelFont, float scale, bool selected);
+    void DrawBackupsMenu();
+    void DrawHelpMenu();
+    void DrawViewMenu();
 
     // ---- Commands (commands/app_commands.cpp; each group's runs in commands/app_<group>_commands.cpp) ----
     // RunCommand: the menus' way in (ends the typing run, notes the name for
@@ -209,9 +216,24 @@ public:
     // selected pupil and section.
     void RebuildClassLists();
 
-    // ---- School data, sign-in and saving (school/app_school.cpp) ----
-    void LogIn();
+    // ---- Sign-in screens (school/app_sign_in_screen.cpp, school/app_teacher_login.cpp) ----
     void DrawSignIn();
+    void SetSignInScreen(SignInScreen screen);
+    void DrawFirstScreen();
+    void DrawSchoolCodeScreen();
+    void ContinueWithSchoolCode();
+    void FinishSignIn();
+    void DrawTeacherLogin();
+    void DrawConnectionOptions(float scale);
+    void DrawLoginButtons(float scale);
+    void LogIn();
+
+    // ---- School data, sign-in and saving (school/app_school.cpp) ----
+    void FetchUsernames();
+    void StartServerSignIn(const std::string& login);
+    void StartOffline();
+    void GoOnline();
+    void SignOut();
     void SaveNext();
     void SaveThen(std::function<void()> then);
     // Loads the report set's documents and sections, then calls then.
@@ -278,6 +300,7 @@ public:
     void SetKeptStepText(int32_t student, int32_t subject, const std::string& text);
     // Refreshing everyone's reports (editor/app_refresh.cpp).
     void RefreshReports();
+    void OpenHistoryWindow(int32_t report, int32_t student, int32_t subject);
 
     // ---- Layouts (layout/app_layout.cpp) ----
     bool IsAdministrator() const;
@@ -295,9 +318,13 @@ public:
     void DrawPagesToPrint();
     void DrawEmailWindow();
     void DrawSignatureTidy();
+    void DrawPrintMenu();
+    void DrawPdfMenu();
 
     // ---- Word and RTF (word/app_word.cpp) ----
     void DrawWordTemplateWindow();
+    void WordExport(bool allListed, bool documentEach);
+    void WordMerge(bool allListed);
 
     // ---- Administration (admin/app_admin.cpp) ----
     void DrawSchoolDetails();
@@ -311,6 +338,8 @@ public:
     void DrawQuickstartWindow();
     void DrawPupilDialog();
     void DrawSupportQuestions();
+    void DrawAdminMenu();
+    void DrawSupportMenu();
     // Fetches the named tables in turn and rebuilds the school from them;
     // then hears whether every one arrived.
     void ReloadTables(std::vector<std::string> requests, std::function<void(bool ok)> then);
@@ -321,6 +350,9 @@ public:
     void DrawCsvWizard();
     void DrawGdprWindow();
     void DrawGdprImportWindow();
+    void GdprExport(bool startNow);
+    void OpenGdprImport();
+    void OpenAttendance();
 
     // ---- AI assistant (ai/app_ai.cpp) ----
     bool AiAllowed(int level) const;
@@ -332,6 +364,7 @@ public:
     void DrawAiReportWindow();
     void DrawAiActionsAdmin();
     void DrawSchoolAiWindow();
+    const ai::SchoolAi& SchoolAi() const;
 
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();
@@ -351,6 +384,7 @@ public:
     void DrawVideoCards();
     void DrawMakeVideoWindow();
     void DrawWatchTutorialWindow();
+    void DrawTutorialsMenu();
 
     // ---- Scripting (script/app_script.cpp) ----
     void InitScripting();
@@ -358,6 +392,10 @@ public:
     void DrawScriptConsole();
     void DrawPluginPanels();
     void DrawPluginsWindow();
+    void DrawScriptsMenu();
+    void DrawPluginsMenu();
+    // measure: the width the strip of running scripts needs; else draws it.
+    float DrawRunningScripts(bool measure);
 
     // ---- Bridge and local server (mcp/app_mcp.cpp) ----
     void InitMcp();
@@ -372,6 +410,9 @@ public:
     void PollIconsDownload();
     void PollUpdates();
     void ShowContextHelp();
+    void ShowHelp(const std::string& page);
+    bool UpdateAvailable() const;
+    void DrawCrashReportsMenu();
     void DrawUpdatesWindow();
     void DrawCrashReportPopup();
     void DrawHelpWindow();
@@ -552,6 +593,8 @@ public:
     bool themeChanged = true;
     bool rebuildDockLayout = false;
     bool resetLayoutAsked = false;
+    bool advancedMenus = false; // Ctrl+D: the Support and Performance menus show
+    bool aboutAsked = false;
     bool inFrame = false;
     bool showDemoWindow = false;
     std::string title;

@@ -1,5 +1,5 @@
-// The main window's toolbar, status bar, shortcuts, dock space and About
-// box. The dock space holds the report editor's panels; the rest come later.
+// The dock space between the toolbar and the status bar, which holds the
+// report editor's panels, and its built-in first layout.
 #include "app/app.h"
 #include "core/dock.h"
 #include "editor/pane_names.h"
@@ -29,10 +29,6 @@ void BuildFirstDockLayout(ImGuiID space)
 
 } // namespace
 
-void App::DrawToolbar() {}
-void App::DrawStatusBar() {}
-void App::HandleShortcuts() {}
-
 ImGuiID App::DrawDockSpace()
 {
     ImGuiID space = dock::GetID("MainDock");
@@ -44,7 +40,5 @@ ImGuiID App::DrawDockSpace()
     dock::DockSpaceOverViewport(space, ImGui::GetMainViewport());
     return space;
 }
-
-void App::DrawAbout() {}
 
 } // namespace qv

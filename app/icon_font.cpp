@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "imgui_internal.h"
 
@@ -40,9 +41,70 @@ constexpr IconGlyph kIcons[] = {
     {0xE1B7, 0xF010}, // search-minus
     {0xE1BB, 0xF00C}, // check
     {0xE1D0, 0xF044}, // pencil-square-o
+    // The named icons of the toolbar and the sign-in screens.
+    {0xE700, 0xF19C}, // university
+    {0xE701, 0xF187}, // archive
+    {0xE702, 0xF00D}, // times
+    {0xE703, 0xF144}, // play-circle
+    {0xE704, 0xF019}, // download
+    {0xE705, 0xF247}, // object-group
+    {0xE706, 0xF0AC}, // globe
+    {0xE707, 0xF060}, // arrow-left
+    {0xE708, 0xF090}, // sign-in
+    {0xE709, 0xF0CE}, // table
+    {0xE70A, 0xF0E0}, // envelope
+    {0xE70B, 0xF086}, // comments
+    {0xE70C, 0xF013}, // cog
+    {0xE70D, 0xF06E}, // eye
+    {0xE70E, 0xF28B}, // pause-circle
+    {0xE70F, 0xF02F}, // print
+    {0xE710, 0xF011}, // power-off
+    {0xE711, 0xF19D}, // graduation-cap
+    {0xE712, 0xF021}, // refresh
+    {0xE713, 0xF0C7}, // floppy-o
+    {0xE714, 0xF046}, // check-square-o
+    {0xE715, 0xF023}, // lock
+    {0xE716, 0xF09C}, // unlock
+    {0xE717, 0xF0EC}, // exchange
+    {0xE718, 0xF1DE}, // sliders
 };
 
 constexpr ImWchar kIconRange[] = {kIconFirst, kIconLast, 0};
+
+// Named icons drawn from the font while the icon registry has no picture
+// of them. Sorted by name.
+constexpr struct {
+    std::string_view name;
+    const char* glyph;
+} kNamedIcons[] = {
+    {"admin", "\xEE\x9C\x80"},
+    {"backup", "\xEE\x9C\x81"},
+    {"cancel", "\xEE\x9C\x82"},
+    {"demonstration", "\xEE\x9C\x83"},
+    {"gdprbackup", "\xEE\x9C\x84"},
+    {"group", "\xEE\x9C\x85"},
+    {"help", icon::Help},
+    {"internet", "\xEE\x9C\x86"},
+    {"left", "\xEE\x9C\x87"},
+    {"login", "\xEE\x9C\x88"},
+    {"management", "\xEE\x9C\x89"},
+    {"messages", "\xEE\x9C\x8A"},
+    {"messenger", "\xEE\x9C\x8B"},
+    {"ok", icon::Done},
+    {"options", "\xEE\x9C\x8C"},
+    {"password", "\xEE\x9C\x8D"},
+    {"paused", "\xEE\x9C\x8E"},
+    {"print", "\xEE\x9C\x8F"},
+    {"quit", "\xEE\x9C\x90"},
+    {"quorvale", "\xEE\x9C\x91"},
+    {"refresh", "\xEE\x9C\x92"},
+    {"save", "\xEE\x9C\x93"},
+    {"spellcheck", "\xEE\x9C\x94"},
+    {"ssl", "\xEE\x9C\x95"},
+    {"ssloff", "\xEE\x9C\x96"},
+    {"tunnel", "\xEE\x9C\x97"},
+    {"view", "\xEE\x9C\x98"},
+};
 
 bool IconContainsGlyph(ImFontAtlas* atlas, ImFontConfig* src, ImWchar codePoint)
 {
@@ -78,6 +140,14 @@ ImWchar IconSourceGlyph(ImWchar codePoint)
     const IconGlyph* it = std::lower_bound(std::begin(kIcons), end, codePoint,
         [](const IconGlyph& g, ImWchar c) { return g.codePoint < c; });
     return it != end && it->codePoint == codePoint ? it->source : 0;
+}
+
+const char* IconGlyphForName(std::string_view name)
+{
+    const auto* end = std::end(kNamedIcons);
+    const auto* it = std::lower_bound(std::begin(kNamedIcons), end, name,
+        [](const auto& icon, std::string_view n) { return icon.name < n; });
+    return it != end && it->name == name ? it->glyph : nullptr;
 }
 
 const ImWchar* IconCodePoints(int& count)

@@ -2,6 +2,9 @@
 // U+E7FF, merged into the interface fonts. Code that draws an icon writes its
 // code point, in UTF-8, as text.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "imgui.h"
 
 namespace qv {
@@ -30,6 +33,10 @@ inline constexpr const char* SectionText = "\xEE\x87\x90";  // U+E1D0 pencil
 // The glyph of the icon font file that draws an icon code point; 0 for a code
 // point that has no icon.
 ImWchar IconSourceGlyph(ImWchar codePoint);
+
+// The glyph (UTF-8) that draws a named icon of the toolbar and the sign-in
+// screens ("save", "login"...); null for a name the font has no glyph for.
+const char* IconGlyphForName(std::string_view name);
 
 // Every icon code point that has a glyph, in order.
 const ImWchar* IconCodePoints(int& count);

@@ -77,7 +77,7 @@ cmd::Result OpenGroupWriter(App& app)
 cmd::Result OpenPalette(App& app)
 {
     app.palette.open = true;
-    app.palette.filter.clear();
+    app.palette.filter.fill('\0');
     app.palette.selected = 0;
     return cmd::Result::Ok();
 }

@@ -23,6 +23,39 @@ Window::~Window()
 LabelIconFunction labelIcon = nullptr;
 IconRegistryAccess iconRegistry;
 
+bool DrawNamedIcon(ImDrawList* list, const std::string& name, ImVec2 min, float size, ImU32 pictureTint,
+    ImU32 glyphColour)
+{
+    if (iconRegistry.has && iconRegistry.texture && iconRegistry.has(name)) {
+        ImTextureID texture = iconRegistry.texture(name);
+        if (texture != ImTextureID_Invalid) {
+            list->AddImage(ImTextureRef(texture), min, ImVec2(min.x + size, min.y + size), ImVec2(0, 0), ImVec2(1, 1),
+                pictureTint);
+            return true;
+        }
+    }
+    const char* glyph = iconRegistry.glyph ? iconRegistry.glyph(name) : nullptr;
+    if (!glyph)
+        return false;
+    // The glyph's own ink is centred in the square, whatever offset the
+    // icon font was merged with.
+    ImFont* font = ImGui::GetFont();
+    unsigned int codePoint = 0;
+    ImTextCharFromUtf8(&codePoint, glyph, nullptr);
+    const ImFontGlyph* g = font->GetFontBaked(size)->FindGlyphNoFallback(static_cast<ImWchar>(codePoint));
+    if (!g)
+        return false;
+    ImVec2 at(std::floor(min.x + (size - (g->X1 - g->X0)) * 0.5f - g->X0),
+        std::floor(min.y + (size - (g->Y1 - g->Y0)) * 0.5f - g->Y0));
+    list->AddText(font, size, at, glyphColour, glyph);
+    return true;
+}
+
+int NamedIconColour(const std::string& name)
+{
+    return iconRegistry.colour ? iconRegistry.colour(name) : 0xC0C0C0;
+}
+
 void Tooltip(const char* text)
 {
     if (text && text[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled))

@@ -36,8 +36,20 @@ extern LabelIconFunction labelIcon;
 struct IconRegistryAccess {
     bool (*has)(const std::string& name) = nullptr;
     ImTextureID (*texture)(const std::string& name) = nullptr;
+    int (*colour)(const std::string& name) = nullptr; // the banner colour, 0xRRGGBB
+    // The icon font's glyph (UTF-8) that stands in for a named icon the
+    // registry has no picture of; null when there is none.
+    const char* (*glyph)(const std::string& name) = nullptr;
 };
 extern IconRegistryAccess iconRegistry;
+
+// A named icon in the square at min, size pixels wide: the registry's
+// picture tinted by pictureTint, else its glyph in the current font in
+// glyphColour. False when the name has neither.
+bool DrawNamedIcon(ImDrawList* list, const std::string& name, ImVec2 min, float size, ImU32 pictureTint,
+    ImU32 glyphColour);
+// The named icon's banner colour, 0xRRGGBB; 0xC0C0C0 for an unknown name.
+int NamedIconColour(const std::string& name);
 
 // A tooltip over the last item, also when it is disabled; nothing for null or "".
 void Tooltip(const char* text);

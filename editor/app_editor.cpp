@@ -19,5 +19,9 @@ void App::DrawHistoryWindow() {}
 void App::CommitTyping() {}
 void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}
+void App::OpenHistoryWindow(int32_t, int32_t, int32_t)
+{
+    SetStatus("The history kept on this computer isn't in this version of the program yet.");
+}
 
 } // namespace qv

@@ -9,4 +9,22 @@ void App::DrawCsvWizard() {}
 void App::DrawGdprWindow() {}
 void App::DrawGdprImportWindow() {}
 
+void App::GdprExport(bool)
+{
+    SetStatus(IsAdministrator() ? "The data-protection export isn't in this version of the program yet."
+                                : "Only the school's administrator can do that.");
+}
+
+void App::OpenGdprImport() { SetStatus("The data-protection import isn't in this version of the program yet."); }
+
+void App::OpenAttendance()
+{
+    if (!signedIn)
+        SetStatus("Attendance is kept on the school server: sign in to the school.");
+    else if (view.past)
+        SetStatus("Attendance can only be changed for the current report set.");
+    else
+        attendance.open = true;
+}
+
 } // namespace qv

@@ -9,6 +9,9 @@ void App::PollBanksDownload() {}
 void App::PollIconsDownload() {}
 void App::PollUpdates() {}
 void App::ShowContextHelp() {}
+void App::ShowHelp(const std::string&) { SetStatus("Help isn't in this version of the program yet."); }
+bool App::UpdateAvailable() const { return false; }
+void App::DrawCrashReportsMenu() {}
 void App::DrawUpdatesWindow() {}
 void App::DrawCrashReportPopup() {}
 void App::DrawHelpWindow() {}

@@ -1,5 +1,6 @@
 // Tutorials and videos: the per-frame steps and their bars and windows.
 #include "app/app.h"
+#include "imgui.h"
 
 namespace qv {
 
@@ -17,5 +18,6 @@ void App::DrawRecorderBar() {}
 void App::DrawVideoCards() {}
 void App::DrawMakeVideoWindow() {}
 void App::DrawWatchTutorialWindow() {}
+void App::DrawTutorialsMenu() { ImGui::TextDisabled("Tutorials aren't in this version of the program yet."); }
 
 } // namespace qv

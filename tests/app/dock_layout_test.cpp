@@ -76,9 +76,13 @@ TEST_F(MainDock, AFreshStartHasPupilsOverBanksOnTheLeftAndTheReportOverSectionTe
     EXPECT_NEAR(pupils->Size.x, (1280 - gap) * 0.235f, 1);
     EXPECT_FLOAT_EQ(banks->Pos.x, 0);
     EXPECT_GT(banks->Pos.y, pupils->Pos.y + pupils->Size.y) << "the banks under the pupils";
-    EXPECT_NEAR(tree.Find(NodeOf(qv::kBanksPane))->min.y, (800 - gap) * 0.76f + gap, 1);
+    // The toolbar and the status bar take their rows off the work area.
+    const float top = root.min.y, height = root.max.y - root.min.y;
+    EXPECT_GT(top, 0);
+    EXPECT_LT(root.max.y, 800);
+    EXPECT_NEAR(tree.Find(NodeOf(qv::kBanksPane))->min.y, top + (height - gap) * 0.76f + gap, 1);
     EXPECT_NEAR(report->Pos.x, pupils->Size.x + gap, 1);
-    EXPECT_NEAR(tree.Find(NodeOf(qv::kSectionPane))->min.y, (800 - gap) * 0.75f + gap, 1);
+    EXPECT_NEAR(tree.Find(NodeOf(qv::kSectionPane))->min.y, top + (height - gap) * 0.75f + gap, 1);
     EXPECT_NEAR(section->Pos.x, report->Pos.x, 0.5f);
 
     // Section text and Statements are tabs of one leaf, in that order, the

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/icon_font.h"
+#include "app/main_window_rules.h"
 #include "imgui_internal.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_context.h"
@@ -115,6 +118,28 @@ TEST_F(Fonts, EveryNamedIconHasAGlyph)
         EXPECT_EQ(c, expected[i]);
         EXPECT_NE(Glyph(fonts.regular, static_cast<ImWchar>(c)), nullptr) << std::hex << c;
     }
+}
+
+TEST_F(Fonts, TheToolbarsAndTheSignInScreensIconsAreAllInTheFont)
+{
+    std::vector<std::string> names = {"quorvale", "login", "demonstration", "help", "left", "ok", "refresh",
+        "password", "options", "messages", "messenger", "internet", "cancel", "gdprbackup", "paused", "ssl", "ssloff",
+        "tunnel", "admin"};
+    for (const qv::ToolbarItem& item : qv::ToolbarItems())
+        if (item.action != qv::ToolbarAction::Divider)
+            names.push_back(item.icon);
+    qv::UiFonts fonts;
+    qv::LoadUiFonts(fonts, SystemFiles(), 15.96f);
+    for (const std::string& name : names) {
+        const char* glyph = qv::IconGlyphForName(name);
+        ASSERT_NE(glyph, nullptr) << name;
+        unsigned c = 0;
+        ImTextCharFromUtf8(&c, glyph, nullptr);
+        ImFontGlyph* drawn = Glyph(fonts.regular, static_cast<ImWchar>(c));
+        ASSERT_NE(drawn, nullptr) << name;
+        EXPECT_TRUE(drawn->Visible) << name;
+    }
+    EXPECT_EQ(qv::IconGlyphForName("no such icon"), nullptr);
 }
 
 TEST_F(Fonts, WithoutTheInterfaceFacesTheBuiltInFontStillHasTheIcons)

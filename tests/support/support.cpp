@@ -1,6 +1,9 @@
 #include "tests/support/support.h"
 
+#include <stb_image_write.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -138,6 +141,25 @@ std::function<void(const unsigned char*, int)> KeepCapture(Picture& into, int w,
         into.order = Channels::BGRA;
         into.bytes.assign(pixels, pixels + size_t(pitch) * size_t(h));
     };
+}
+
+bool KeepScreenshot(const Picture& picture, const std::string& name)
+{
+    if (picture.w <= 0 || picture.h <= 0)
+        return false;
+    std::vector<uint8_t> rgb(size_t(picture.w) * size_t(picture.h) * 3);
+    for (int y = 0; y < picture.h; y++)
+        for (int x = 0; x < picture.w; x++) {
+            Rgb c = picture.At(x, y);
+            uint8_t* p = rgb.data() + (size_t(y) * size_t(picture.w) + size_t(x)) * 3;
+            p[0] = uint8_t(c.r);
+            p[1] = uint8_t(c.g);
+            p[2] = uint8_t(c.b);
+        }
+    std::error_code ignored;
+    fs::create_directories("screenshots", ignored);
+    std::string path = (fs::path("screenshots") / (name + ".png")).string();
+    return stbi_write_png(path.c_str(), picture.w, picture.h, 3, rgb.data(), picture.w * 3) != 0;
 }
 
 } // namespace qv::test

@@ -99,4 +99,10 @@ struct Picture {
 // them over) that keeps the w x h frame in into.
 std::function<void(const unsigned char* pixels, int pitch)> KeepCapture(Picture& into, int w, int h);
 
+// Keeps a picture for a person to look at: a PNG named name under
+// "screenshots" in the folder the test runs in (the build folder's). Never
+// compared pixel by pixel: fonts differ between machines. False when it
+// couldn't be written.
+bool KeepScreenshot(const Picture& picture, const std::string& name);
+
 } // namespace qv::test

@@ -5,65 +5,12 @@
 #include <filesystem>
 #include <regex>
 #include <thread>
-#include "x_session.h"
+#include "program_session.h"
 
 namespace fs = std::filesystem;
 using namespace qvtest;
 
 namespace {
-
-constexpr const char* kTitle = "Quorvale (release 0.1.0)";
-
-class ProgramTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(screen.Start()) << "Xvfb didn't start";
-        fs::create_directories(dir / "home");
-    }
-
-    std::map<std::string, std::string> Env() const
-    {
-        return {
-            {"DISPLAY", screen.Display()},
-            {"QV_DATA_DIR", (dir / "data").string()},
-            {"HOME", (dir / "home").string()},
-            {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
-            {"XDG_DATA_HOME", (dir / "home/.local/share").string()},
-            {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
-            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
-            {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        };
-    }
-    bool Start(Child& child, std::vector<std::string> args = {}, std::map<std::string, std::string> extra = {})
-    {
-        args.insert(args.begin(), QV_PROGRAM);
-        std::map<std::string, std::string> env = Env();
-        for (auto& [k, v] : extra)
-            env[k] = v;
-        return child.Start(args, env, (dir / "stderr.txt").string());
-    }
-    // SDL's message box on X needs a proportional bitmap font on the server.
-    static bool BoxesCanShow() { return fs::exists(qv::test::SystemFontPath("X11/75dpi")); }
-    std::string Stderr() const { return qv::test::FileText(dir / "stderr.txt"); }
-
-    // Waits until the window shows something drawn (a fresh X window is black).
-    bool WaitForFirstFrame(unsigned long window, Picture& picture)
-    {
-        for (int i = 0; i < 200; i++) {
-            if (ReadWindowPicture(screen.Display(), window, picture))
-                for (uint8_t v : picture.bytes)
-                    if (v != 0)
-                        return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    XScreen screen;
-    qv::test::TempFolder folder{"qv_program"};
-    const fs::path& dir = folder.Path();
-};
 
 int Field(const std::string& text, const std::string& name)
 {

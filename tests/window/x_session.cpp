@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -162,6 +164,129 @@ bool SendKey(const std::string& display, unsigned long window, unsigned long key
     XSync(d, False);
     XCloseDisplay(d);
     return ok != 0 && e.xkey.keycode != 0;
+}
+
+namespace {
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A connection for a run of input, closed when it goes.
+struct Connection {
+    explicit Connection(const std::string& display) : d(XOpenDisplay(display.c_str())) {}
+    ~Connection()
+    {
+        if (d)
+            XCloseDisplay(d);
+    }
+    ::Display* d;
+};
+
+bool FakeKey(::Display* d, unsigned long keysym, bool down)
+{
+    KeyCode code = XKeysymToKeycode(d, KeySym(keysym));
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+    XSync(d, False);
+    Pause(30);
+    return true;
+}
+
+void GiveKeyboard(::Display* d, unsigned long window)
+{
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    Pause(50);
+}
+
+} // namespace
+
+bool Click(const std::string& display, unsigned long window, int x, int y)
+{
+    Connection c(display);
+    if (!c.d)
+        return false;
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(c.d, window, DefaultRootWindow(c.d), x, y, &rootX, &rootY, &child))
+        return false;
+    XTestFakeMotionEvent(c.d, DefaultScreen(c.d), rootX, rootY, CurrentTime);
+    XSync(c.d, False);
+    Pause(150); // a frame that sees the pointer there before the press
+    XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+    XSync(c.d, False);
+    Pause(100);
+    XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+    XSync(c.d, False);
+    Pause(50);
+    return true;
+}
+
+bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms)
+{
+    Connection c(display);
+    if (!c.d)
+        return false;
+    GiveKeyboard(c.d, window);
+    bool ok = true;
+    for (unsigned long k : keysyms)
+        ok = FakeKey(c.d, k, true) && ok;
+    for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
+        ok = FakeKey(c.d, *k, false) && ok;
+    return ok;
+}
+
+bool TypeText(const std::string& display, unsigned long window, const std::string& text)
+{
+    Connection c(display);
+    if (!c.d)
+        return false;
+    GiveKeyboard(c.d, window);
+    bool ok = true;
+    for (char ch : text) {
+        // Latin-1 key symbols are the characters themselves.
+        auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(ch));
+        bool shift = (ch >= 'A' && ch <= 'Z') || ch == '_';
+        if (ch >= 'A' && ch <= 'Z')
+            keysym = static_cast<unsigned long>(ch - 'A' + 'a');
+        if (ch == '_')
+            keysym = XK_minus;
+        if (shift)
+            ok = FakeKey(c.d, XK_Shift_L, true) && ok;
+        ok = FakeKey(c.d, keysym, true) && FakeKey(c.d, keysym, false) && ok;
+        if (shift)
+            ok = FakeKey(c.d, XK_Shift_L, false) && ok;
+    }
+    return ok;
+}
+
+WindowSize SizeOf(const std::string& display, unsigned long window)
+{
+    Connection c(display);
+    XWindowAttributes a{};
+    if (!c.d || !XGetWindowAttributes(c.d, window, &a))
+        return {};
+    return {a.width, a.height};
+}
+
+bool WaitForSize(const std::string& display, unsigned long window, int w, int h, double seconds)
+{
+    double end = Now() + seconds;
+    while (Now() < end) {
+        WindowSize size = SizeOf(display, window);
+        if (size.w == w && size.h == h)
+            return true;
+        Pause(50);
+    }
+    return false;
+}
+
+bool WaitForTitle(const std::string& display, const std::string& title, double seconds)
+{
+    return WaitForWindow(display, title, seconds) != 0;
 }
 
 static uint32_t Card32(const std::string& data, size_t at)

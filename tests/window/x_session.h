@@ -37,6 +37,27 @@ bool SendClose(const std::string& display, unsigned long window);
 // this X key symbol there.
 bool SendKey(const std::string& display, unsigned long window, unsigned long keysym, bool down);
 
+// Input as the server's own devices give it (XTest), so that the program
+// sees the pointer where it is: the pointer goes to the point of the window
+// and the left button is clicked there. Keys go to the window, which gets
+// the keyboard first: a chord's keys go down in order and up in reverse;
+// text is typed a character at a time (ASCII).
+bool Click(const std::string& display, unsigned long window, int x, int y);
+bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms);
+bool TypeText(const std::string& display, unsigned long window, const std::string& text);
+
+// The window's size as the server has it.
+struct WindowSize {
+    int w = 0;
+    int h = 0;
+};
+WindowSize SizeOf(const std::string& display, unsigned long window);
+// Waits up to seconds for the window to take that size.
+bool WaitForSize(const std::string& display, unsigned long window, int w, int h, double seconds);
+// Waits up to seconds for a window of exactly that title (the same window,
+// titled anew).
+bool WaitForTitle(const std::string& display, const std::string& title, double seconds);
+
 using qv::test::Picture;
 // The window's pixels as the X server holds them (RGB), through xwd.
 bool ReadWindowPicture(const std::string& display, unsigned long window, Picture& out);

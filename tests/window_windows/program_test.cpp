@@ -5,65 +5,12 @@
 #include <filesystem>
 #include <string>
 #include "tests/support/support.h"
-#include "win_session.h"
+#include "program_session.h"
 
 namespace fs = std::filesystem;
 using namespace qvtest;
 
 namespace {
-
-constexpr const wchar_t* kClass = L"QuorvaleWindow";
-constexpr const wchar_t* kTitle = L"Quorvale (release 0.1.0)";
-
-class ProgramTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string problem = DisplayProblem();
-        ASSERT_TRUE(problem.empty()) << problem;
-        program = ThisProgram().parent_path() / fs::path(QV_PROGRAM_FROM_TESTS);
-        ASSERT_TRUE(fs::exists(program)) << program.string();
-    }
-
-    static fs::path ThisProgram()
-    {
-        wchar_t buffer[MAX_PATH * 2];
-        DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 2);
-        return fs::path(std::wstring(buffer, n));
-    }
-    // The data folder's name isn't ASCII: the path must reach the program and
-    // the system intact.
-    fs::path Data() const { return dir / L"data Zo\u00EB \u03A9"; }
-    bool Start(Child& child, std::vector<std::wstring> args = {})
-    {
-        args.push_back(L"--data-dir");
-        args.push_back(Data().wstring());
-        return child.Start(program, args, dir / "output.txt");
-    }
-    std::string Output() const { return qv::test::FileText(dir / "output.txt"); }
-
-    // Waits until the window shows a frame drawn through Direct3D: the clear
-    // colour of the light or the dark style shows somewhere.
-    static bool WaitForFirstFrame(HWND window)
-    {
-        for (int i = 0; i < 200; i++) {
-            Picture picture;
-            if (ReadClientPicture(window, picture))
-                for (int y = 0; y < picture.h; y++)
-                    for (int x = 0; x < picture.w; x++) {
-                        const qv::test::Rgb c = picture.At(x, y);
-                        if (c.r == c.g && c.g == c.b && (c.r == 32 || c.r == 243))
-                            return true;
-                    }
-            PumpMessages(50);
-        }
-        return false;
-    }
-
-    qv::test::TempFolder folder{"qv_program"};
-    const fs::path& dir = folder.Path();
-    fs::path program;
-};
 
 // The text of a message box's message.
 std::wstring BoxText(HWND box)

@@ -56,6 +56,77 @@ HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, 
     return nullptr;
 }
 
+namespace {
+
+bool Send(std::vector<INPUT> inputs)
+{
+    UINT sent = SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpMessages(60);
+    return sent == inputs.size();
+}
+
+INPUT Key(WORD vk, WORD scan, DWORD flags)
+{
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = scan;
+    in.ki.dwFlags = flags;
+    return in;
+}
+
+void BringToFront(HWND window)
+{
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    SetFocus(window);
+    PumpMessages(100);
+}
+
+} // namespace
+
+bool ClickClient(HWND window, int x, int y)
+{
+    BringToFront(window);
+    POINT at{x, y};
+    ClientToScreen(window, &at);
+    if (!SetCursorPos(at.x, at.y))
+        return false;
+    PumpMessages(150); // a frame that sees the pointer there before the press
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return Send({down}) && Send({up});
+}
+
+bool PressKeys(HWND window, const std::vector<WORD>& keys)
+{
+    BringToFront(window);
+    bool ok = true;
+    for (WORD k : keys)
+        ok = Send({Key(k, WORD(MapVirtualKeyW(k, MAPVK_VK_TO_VSC)), 0)}) && ok;
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        ok = Send({Key(*k, WORD(MapVirtualKeyW(*k, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP)}) && ok;
+    return ok;
+}
+
+bool TypeText(HWND window, const std::wstring& text)
+{
+    BringToFront(window);
+    bool ok = true;
+    for (wchar_t c : text)
+        ok = Send({Key(0, WORD(c), KEYEVENTF_UNICODE), Key(0, WORD(c), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP)}) && ok;
+    return ok;
+}
+
+SIZE ClientSize(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
 bool ReadClientPicture(HWND hwnd, Picture& out)
 {
     RECT client{};

@@ -22,6 +22,16 @@ HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, 
 // Dispatches this thread's messages for about ms milliseconds.
 void PumpMessages(int ms);
 
+// Input as the desktop's own devices give it (SendInput), to the window,
+// which is brought to the front first: a click at a point of its client
+// area; keys by virtual-key code, a chord's keys down in order and up in
+// reverse; text typed as characters.
+bool ClickClient(HWND window, int x, int y);
+bool PressKeys(HWND window, const std::vector<WORD>& keys);
+bool TypeText(HWND window, const std::wstring& text);
+// The client area's size.
+SIZE ClientSize(HWND window);
+
 using qv::test::Picture;
 // The window's client area as the desktop shows it (BGRA; nothing may cover it).
 bool ReadClientPicture(HWND hwnd, Picture& out);

@@ -1,0 +1,16 @@
+#include "platform/shell.h"
+
+#include "platform/linux/find_on_path.h"
+#include "platform/process.h"
+
+namespace qv::platform {
+
+bool OpenWithShell(const std::string& target)
+{
+    // One argument to xdg-open, no shell in between: the target can't be read
+    // as anything but the thing to open.
+    std::filesystem::path opener = FindOnPath("xdg-open");
+    return !target.empty() && !opener.empty() && StartProcess(opener, {target});
+}
+
+} // namespace qv::platform

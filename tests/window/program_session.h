@@ -1,0 +1,80 @@
+// The real program on a private virtual X screen, started with its data in
+// a temporary folder, as the program tests start it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_session.h"
+
+namespace qvtest {
+
+inline constexpr const char* kTitle = "Quorvale (release 0.1.0)";
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(screen.Start()) << "Xvfb didn't start";
+        std::filesystem::create_directories(dir / "home");
+    }
+
+    std::map<std::string, std::string> Env() const
+    {
+        return {
+            {"DISPLAY", screen.Display()},
+            {"QV_DATA_DIR", (dir / "data").string()},
+            {"HOME", (dir / "home").string()},
+            {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
+            {"XDG_DATA_HOME", (dir / "home/.local/share").string()},
+            {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+            {"LIBGL_ALWAYS_SOFTWARE", "1"},
+        };
+    }
+    bool Start(Child& child, std::vector<std::string> args = {}, std::map<std::string, std::string> extra = {})
+    {
+        args.insert(args.begin(), QV_PROGRAM);
+        std::map<std::string, std::string> env = Env();
+        for (auto& [k, v] : extra)
+            env[k] = v;
+        return child.Start(args, env, (dir / "stderr.txt").string());
+    }
+    // SDL's message box on X needs a proportional bitmap font on the server.
+    static bool BoxesCanShow() { return std::filesystem::exists(qv::test::SystemFontPath("X11/75dpi")); }
+    std::string Stderr() const { return qv::test::FileText(dir / "stderr.txt"); }
+
+    // Waits until the window shows something drawn (a fresh X window is black).
+    bool WaitForFirstFrame(unsigned long window, Picture& picture)
+    {
+        for (int i = 0; i < 200; i++) {
+            if (ReadWindowPicture(screen.Display(), window, picture))
+                for (uint8_t v : picture.bytes)
+                    if (v != 0)
+                        return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Starts the program and waits for its sign-in window's first frame; the
+    // window, or 0 when it didn't come.
+    unsigned long StartAndDraw(Child& child, Picture& first)
+    {
+        if (!Start(child))
+            return 0;
+        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+        return window && WaitForFirstFrame(window, first) ? window : 0;
+    }
+
+    XScreen screen;
+    qv::test::TempFolder folder{"qv_program"};
+    const std::filesystem::path& dir = folder.Path();
+};
+
+} // namespace qvtest

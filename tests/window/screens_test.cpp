@@ -1,0 +1,136 @@
+// The real program on a virtual X screen, driven by input events as a
+// teacher drives it: the sign-in screens at their sizes, the school code
+// saved, the demonstration school's main window with its toolbar and status
+// bar, the command palette and the About box. Each screen is kept as a
+// screenshot under the build folder.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "program_session.h"
+#include "tests/support/first_screen.h"
+#include "tests/support/pictures.h"
+
+using namespace qvtest;
+
+namespace {
+
+using qv::test::ChangedPixels;
+
+// The middles of the toolbar's labels, left to right: along the labels'
+// rows (32 + 5 below the buttons' top, 3 down), the divider's thin line left out.
+std::vector<int> ToolbarLabels(const Picture& p)
+{
+    return qv::test::InkRuns(p, 3 + 37 + 3, 3 + 37 + 13, 10, 4);
+}
+
+class ScreensTest : public ProgramTest {
+protected:
+    // The window's picture once it holds still, kept as a screenshot.
+    Picture Shot(unsigned long window, const std::string& name)
+    {
+        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
+        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
+        return picture;
+    }
+    bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
+    {
+        return qv::test::WaitForPicture(Reader(window), Pause, test);
+    }
+    qv::test::PictureReader Reader(unsigned long window)
+    {
+        return [this, window](Picture& p) { return ReadWindowPicture(screen.Display(), window, p); };
+    }
+    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+    std::string Settings() const { return qv::test::FileText(dir / "data/Settings/settings.ini"); }
+};
+
+} // namespace
+
+TEST_F(ScreensTest, TheFirstScreenLeadsToTheCodeScreenWhereATypedCodeIsSaved)
+{
+    Child program;
+    Picture first;
+    unsigned long window = StartAndDraw(program, first);
+    ASSERT_NE(window, 0u) << Stderr();
+    first = Shot(window, "first_screen");
+    EXPECT_EQ(first.w, 382);
+    EXPECT_EQ(first.h, 432);
+
+    qv::test::Point licence = qv::test::FirstScreenTile(0, 1);
+    ASSERT_TRUE(Click(screen.Display(), window, licence.x, licence.y));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(first, p) > 1000; }))
+        << "the school code screen didn't come";
+    Picture code = Shot(window, "school_code_screen");
+    EXPECT_EQ(code.w, 382);
+    EXPECT_EQ(code.h, 432);
+
+    // The code field has the keyboard.
+    ASSERT_TRUE(TypeText(screen.Display(), window, "  Oak12 "));
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
+    ASSERT_TRUE(WaitForSize(screen.Display(), window, 664, 606, 10)) << "no teacher login screen";
+    Shot(window, "teacher_login_screen");
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+    std::string settings = Settings();
+    EXPECT_NE(settings.find("\nlicence=Oak12\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nlast_licence=0\n"), std::string::npos) << settings;
+}
+
+TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
+{
+    Child program;
+    Picture first;
+    unsigned long window = StartAndDraw(program, first);
+    ASSERT_NE(window, 0u) << Stderr();
+
+    qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
+    ASSERT_TRUE(Click(screen.Display(), window, demo.x, demo.y));
+    const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
+    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 10)) << Stderr();
+    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }))
+        << "the window kept the sign-in size";
+    Picture main = Shot(window, "main_window");
+    // The toolbar along the top, with a label under each of its ten buttons,
+    // and the status bar along the bottom.
+    std::vector<int> labels = ToolbarLabels(main);
+    ASSERT_EQ(labels.size(), 10u);
+    EXPECT_TRUE(qv::test::InkInRows(main, main.h - 24, main.h - 6)) << "no status bar";
+
+    // Ctrl+Shift+P opens the palette with the keyboard in its filter box;
+    // "zoom_in" finds one command, and Enter runs it and closes the palette.
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_Shift_L, XK_p}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no palette";
+    ASSERT_TRUE(TypeText(screen.Display(), window, "zoom_in"));
+    Shot(window, "command_palette");
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
+        << "the palette stayed open";
+
+    // The Help button is the one before Quit. Its menu's last item, About,
+    // is one Up away: the keyboard starts from the menu's top and wraps.
+    ASSERT_TRUE(Click(screen.Display(), window, labels[8], 30));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no Help menu";
+    Shot(window, "help_menu");
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Up}));
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
+    // The modal box dims everything behind it.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; }))
+        << "no About box";
+    Shot(window, "about_box");
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
+    // Only the Help button under the pointer still differs.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < main.w * main.h / 20; }))
+        << "Escape didn't close the About box";
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+    std::string settings = Settings();
+    EXPECT_NE(settings.find("\nreport_zoom=1.1\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nfit_width=false\n"), std::string::npos) << settings;
+}

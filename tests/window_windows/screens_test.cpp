@@ -1,0 +1,90 @@
+// The real program driven by input events, as a teacher drives it: the
+// demonstration school opens from the first screen with its toolbar and
+// status bar, the command palette runs a command, and the About box opens
+// and closes with Escape. Each screen is kept as a screenshot under the
+// build folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "program_session.h"
+#include "tests/support/first_screen.h"
+#include "tests/support/pictures.h"
+
+using namespace qvtest;
+using qv::test::ChangedPixels;
+
+namespace {
+
+class ScreensTest : public ProgramTest {
+protected:
+    // The window's picture once it holds still, kept as a screenshot.
+    static Picture Shot(HWND window, const std::string& name)
+    {
+        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
+        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
+        return picture;
+    }
+    static bool WaitForPicture(HWND window, const std::function<bool(const Picture&)>& test)
+    {
+        return qv::test::WaitForPicture(Reader(window), Pause, test, 200);
+    }
+    static qv::test::PictureReader Reader(HWND window)
+    {
+        return [window](Picture& p) { return ReadClientPicture(window, p); };
+    }
+    static void Pause() { PumpMessages(100); }
+};
+
+} // namespace
+
+TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
+{
+    Child quorvale;
+    HWND window = StartAndDraw(quorvale);
+    ASSERT_NE(window, nullptr) << Output();
+    const float scale = float(GetDpiForSystem()) / 96.0f;
+    Shot(window, "windows_first_screen");
+
+    qv::test::Point demo = qv::test::FirstScreenTile(1, scale);
+    ASSERT_TRUE(ClickClient(window, demo.x, demo.y));
+    const std::wstring title = std::wstring(kTitle) + L" - Demonstration school - Logged in as demo";
+    ASSERT_NE(WaitForTopWindow(kClass, title, 30), nullptr) << Output();
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(382 * scale); }))
+        << "the window kept the sign-in size";
+    Picture main = Shot(window, "windows_main_window");
+    // A label under each of the toolbar's ten buttons, and the status bar.
+    int top = int((3 + 37 + 3) * scale), bottom = int((3 + 37 + 13) * scale);
+    std::vector<int> labels = qv::test::InkRuns(main, top, bottom, int(10 * scale), int(4 * scale));
+    ASSERT_EQ(labels.size(), 10u);
+    EXPECT_TRUE(qv::test::InkInRows(main, main.h - int(24 * scale), main.h - int(6 * scale))) << "no status bar";
+
+    ASSERT_TRUE(PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no palette";
+    ASSERT_TRUE(TypeText(window, L"zoom_in"));
+    Shot(window, "windows_command_palette");
+    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
+        << "the palette stayed open";
+
+    // The Help button is the one before Quit; About is its menu's last item,
+    // one Up away.
+    ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no menu";
+    ASSERT_TRUE(PressKeys(window, {VK_UP}));
+    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; }))
+        << "no About box";
+    Shot(window, "windows_about_box");
+    ASSERT_TRUE(PressKeys(window, {VK_ESCAPE}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < main.w * main.h / 20; }))
+        << "Escape didn't close the About box";
+
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(quorvale.Wait(60), 0) << Output();
+    std::string settings = qv::test::FileText(Data() / "Settings" / "settings.ini");
+    EXPECT_NE(settings.find("\nreport_zoom=1.1\n"), std::string::npos) << settings;
+}
