@@ -62,9 +62,21 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     ASSERT_EQ(labels.size(), 10u);
     EXPECT_TRUE(qv::test::InkInRows(main, main.h - int(24 * scale), main.h - int(6 * scale))) << "no status bar";
 
-    ASSERT_TRUE(PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no palette";
+    // A loaded machine can lose a chord sent under Wine: send it again, a
+    // few times, until the palette shows.
+    bool palette = false;
+    for (int i = 0; i < 3 && !palette; i++) {
+        ASSERT_TRUE(PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}));
+        palette = qv::test::WaitForPicture(Reader(window), Pause,
+            [&](const Picture& p) { return ChangedPixels(main, p) > 2000; }, 60);
+    }
+    ASSERT_TRUE(palette) << "no palette";
+    // Typing starts once the filter box has the keyboard (a frame after the
+    // palette shows), and Enter once the text is in it.
+    Picture opened = Shot(window, "windows_command_palette_open");
     ASSERT_TRUE(TypeText(window, L"zoom_in"));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(opened, p) > 50; }))
+        << "the typed text didn't show";
     Shot(window, "windows_command_palette");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
