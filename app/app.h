@@ -396,6 +396,12 @@ public:
     void DrawPluginsMenu();
     // measure: the width the strip of running scripts needs; else draws it.
     float DrawRunningScripts(bool measure);
+    // Running scripts (script/app_script_run.cpp): a run is queued for the
+    // next frame and reported to the console's output and the status line.
+    void AddScriptOutput(const std::string& text);
+    void RunScript(std::string text, std::string name);
+    bool RunScriptFile(const std::string& nameOrPath, std::string& error);
+    void ShowScriptResult(const script::RunResult& result, const std::string& name);
 
     // ---- Bridge and local server (mcp/app_mcp.cpp) ----
     void InitMcp();

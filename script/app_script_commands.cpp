@@ -1,22 +1,15 @@
 // The commands of scripting and plugins, registered straight with the
-// registry. The macro commands work on the registry's recorder; the others
-// wait for the script engine.
+// registry. The macro commands work on the registry's recorder; "script.run"
+// queues a script file for the engine.
 #include "app/app.h"
 
+#include "core/file_names.h"
 #include "platform/files.h"
-#include "platform/folders.h"
+#include "script/script_folders.h"
 
 namespace qv {
 
 namespace {
-
-std::filesystem::path Utf8Path(const std::string& text) { return std::filesystem::path(std::u8string(text.begin(), text.end())); }
-
-std::string Utf8(const std::filesystem::path& path)
-{
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // Closes the undo group however the macro ends.
 struct UndoGroup {
@@ -30,14 +23,14 @@ cmd::Result PlayMacro(App& app, const cmd::Args& args)
     std::string text = app.lastMacro;
     std::string name = "macro";
     if (args.Has("path")) {
-        std::filesystem::path path = Utf8Path(args.Get("path"));
+        std::filesystem::path path = PathFromUtf8(args.Get("path"));
         if (!path.is_absolute())
-            path = platform::SettingsFolder() / "macros" / path;
+            path = script::MacrosFolder() / path;
         if (!path.has_extension())
             path += ".macro";
         if (!platform::ReadFile(path, text))
-            return cmd::Result::Fail("There's no macro " + Utf8(path) + ".");
-        name = Utf8(path.stem());
+            return cmd::Result::Fail("There's no macro " + Utf8FromPath(path) + ".");
+        name = Utf8FromPath(path.stem());
     }
     if (text.empty())
         return cmd::Result::Fail("There's no macro yet: record one first (macro.record).");
@@ -57,7 +50,17 @@ cmd::Result StopRecording(App& app)
     return cmd::Result::Ok(std::to_string(lines.size()) + " command" + (lines.size() == 1 ? "" : "s") + " recorded.");
 }
 
-cmd::Result NoScriptsYet() { return cmd::Result::Fail("Scripts can't run in this version of the program yet."); }
+// Only queues the run: the script's own outcome is reported in the next
+// frame, not in this result.
+cmd::Result RunScriptCommand(App& app, const cmd::Args& args)
+{
+    if (app.scripts.EngineBusy())
+        return cmd::Result::Fail("A script can't run another script.");
+    std::string error;
+    if (!app.RunScriptFile(args.Get("path"), error))
+        return cmd::Result::Fail(error);
+    return cmd::Result::Ok("Running " + args.Get("path") + ".");
+}
 
 } // namespace
 
@@ -70,7 +73,7 @@ void App::RegisterScriptCommands()
         "Runs a script from the scripts folder (by name, or a full path). Its changes are one undo step.",
         {cmd::TextParam("path", "The script's name in the scripts folder (\"tidy\" for tidy.luau), or a full path.",
             true, "")},
-        [](const cmd::Args&) { return NoScriptsYet(); });
+        [this](const cmd::Args& a) { return RunScriptCommand(*this, a); });
     run.recordable = true;
     commands.Add(std::move(run));
 

@@ -1,88 +1,75 @@
-// The one place that knows the registry's own types. The registry offers
-// only its macro recorder today, so the link has no commands to list or run;
-// when the registry's commands arrive, this file maps them and nothing else
-// in script/ changes.
+// The one place that knows the registry's own types: LinkRegistry maps the
+// program's registry onto the link scripts and the checker use.
 #include "script/command_link.h"
 #include "commands/registry.h"
 #include <algorithm>
 
 namespace qv::script {
 
-bool CommandLink::Has(const std::string& name) const
+std::vector<std::string> CommandLink::Names() const
 {
-    if (!commands)
-        return false;
-    for (const CommandInfo& c : commands())
-        if (c.name == name)
-            return true;
-    return false;
+    if (names)
+        return names();
+    std::vector<std::string> list;
+    if (commands)
+        for (CommandInfo& c : commands())
+            list.push_back(std::move(c.name));
+    return list;
 }
 
 std::vector<std::string> CommandLink::Groups() const
 {
     std::vector<std::string> groups;
-    if (!commands)
-        return groups;
-    for (const CommandInfo& c : commands()) {
-        std::string g = c.name.substr(0, c.name.find('.'));
+    for (const std::string& name : Names()) {
+        std::string g = name.substr(0, name.find('.'));
         if (std::find(groups.begin(), groups.end(), g) == groups.end())
-            groups.push_back(g);
+            groups.push_back(std::move(g));
     }
     return groups;
 }
 
-namespace {
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
-size_t EditDistance(const std::string& a, const std::string& b)
-{
-    std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        prev[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        cur[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        std::swap(prev, cur);
-    }
-    return prev[b.size()];
-}
-
-} // namespace
-
 std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates)
 {
-    size_t third = word.size() / 3;
-    size_t limit = third < 3 ? 3 : third + 1;
-    std::string lower = Lower(word), best;
-    for (const std::string& c : candidates) {
-        size_t d = EditDistance(lower, Lower(c));
-        if (d < limit) {
-            best = c;
-            limit = d;
-        }
-    }
-    return best;
+    return cmd::ClosestName(word, candidates); // the registry's rule, so suggestions read alike everywhere
 }
 
 CommandLink LinkRegistry(cmd::Registry& registry)
 {
     CommandLink link;
-    link.commands = [] { return std::vector<CommandInfo>{}; };
-    link.run = [](const std::string& name, const std::map<std::string, std::string>&) {
-        return CommandOutcome{false, "There's no command \"" + name + "\"."};
+    link.commands = [&registry] {
+        std::vector<CommandInfo> list;
+        list.reserve(registry.commands.size());
+        for (const cmd::Command& c : registry.commands) {
+            CommandInfo info{c.name, {}};
+            for (const cmd::Param& p : c.params)
+                info.params.push_back({p.name, int(p.kind), p.description, p.required});
+            list.push_back(std::move(info));
+        }
+        return list;
     };
-    link.checkValue = [](const std::string&, const std::string&, std::string&, std::string&) { return true; };
-    link.addMacroDepth = [](int) {};
-    link.remove = [](const std::string&) { return false; };
-    (void)registry;
+    link.names = [&registry] {
+        std::vector<std::string> list;
+        list.reserve(registry.commands.size());
+        for (const cmd::Command& c : registry.commands)
+            list.push_back(c.name);
+        return list;
+    };
+    link.run = [&registry](const std::string& name, const std::map<std::string, std::string>& settings) {
+        cmd::Result r = registry.Run(name, settings);
+        return CommandOutcome{r.ok, std::move(r.text)};
+    };
+    link.checkValue = [&registry](const std::string& command, const std::string& param, std::string& value,
+                                  std::string& reason) {
+        const cmd::Command* c = registry.Find(command);
+        if (!c)
+            return true;
+        for (const cmd::Param& p : c->params)
+            if (p.name == param)
+                return p.Check(value, reason);
+        return true;
+    };
+    link.addMacroDepth = [&registry](int step) { registry.macroDepth += step; };
+    link.remove = [&registry](const std::string& name) { return registry.Remove(name); };
     return link;
 }
 

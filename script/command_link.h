@@ -33,6 +33,9 @@ struct CommandOutcome {
 struct CommandLink {
     // Every command, in registration order.
     std::function<std::vector<CommandInfo>()> commands;
+    // Their names alone, in the same order: what a script's report.group.name
+    // asks for at every call, so cheaper than commands. Unset: taken from commands.
+    std::function<std::vector<std::string>()> names;
     // Runs a command by name with its settings as texts.
     std::function<CommandOutcome(const std::string& name, const std::map<std::string, std::string>& settings)> run;
     // Checks one value for a command's parameter; false with the reason.
@@ -42,18 +45,18 @@ struct CommandLink {
     // Removes a command (plugin commands go with a fresh state).
     std::function<bool(const std::string& name)> remove;
 
-    // Whether a command of that exact name exists.
-    bool Has(const std::string& name) const;
+    std::vector<std::string> Names() const;
     // The group of every command (the text before the first '.'), each once, in order.
     std::vector<std::string> Groups() const;
 };
 
-// The candidate nearest to a mistyped word, or "": compared in lower case by
-// edit distance, accepted below 3 for words of up to 8 bytes and below
-// length / 3 + 1 for longer ones; the first of equally near ones wins.
+// The candidate nearest to a mistyped word, or "": the registry's own rule
+// (cmd::ClosestName), compared in lower case by edit distance, accepted below
+// 3 for words of up to 8 bytes and below length / 3 + 1 for longer ones; the
+// first of equally near ones wins.
 std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates);
 
-// The link to the program's command registry.
+// The link to the program's command registry, which must outlive it.
 CommandLink LinkRegistry(cmd::Registry& registry);
 
 } // namespace qv::script

@@ -123,15 +123,15 @@ int CommandIndex(lua_State* L)
     std::string key = lua_tostring(L, 2);
     std::string full = group + "." + key;
     std::vector<std::string> rest;
-    if (e.registry && e.registry->commands) {
-        for (const CommandInfo& c : e.registry->commands()) {
-            if (c.name == full) {
+    if (e.registry) {
+        for (const std::string& name : e.registry->Names()) {
+            if (name == full) {
                 lua_pushstring(L, full.c_str());
                 lua_pushcclosure(L, CommandClosure, 1);
                 return 1;
             }
-            if (c.name.compare(0, group.size() + 1, group + ".") == 0)
-                rest.push_back(c.name.substr(group.size() + 1));
+            if (name.compare(0, group.size() + 1, group + ".") == 0)
+                rest.push_back(name.substr(group.size() + 1));
         }
     }
     RaiseError(L, "There's no command " + e.apiName + "." + full + "." +

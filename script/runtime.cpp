@@ -71,9 +71,25 @@ local function luautostring(v)
   return tostring0(v)
 end
 
+-- Luau never calls a script's __gc. Here a proxy's finalizer would run
+-- whenever memory is collected, outside every run's time limit and undo
+-- group, with errors nothing can catch; so a proxy's metatable keeps __gc
+-- aside, readable but never called.
+local newproxy0 = newproxy
+local proxyGuard = setmetatable0({}, {__mode = "k"}) -- a proxy's metatable -> its guard
+local function guardProxyMeta(mt)
+  local kept = {}
+  local guard = {__index = kept, __newindex = function(t, k, v)
+    if k == "__gc" then kept.__gc = v else rawset0(t, k, v) end
+  end}
+  setmetatable0(mt, guard)
+  proxyGuard[mt] = guard
+end
+
 local stringMeta
 local function getmetatable(v)
   if type(v) == "string" then return stringMeta end
+  if proxyGuard[v] then return nil end
   if hidden[v] then
     local mt = ownMeta[v]
     if mt then
@@ -87,6 +103,7 @@ end
 
 local function setmetatable(t, mt)
   if hidden[t] then refuse() end
+  if proxyGuard[t] then error("a proxy's metatable can't have a metatable of its own", 2) end
   return setmetatable0(t, mt)
 end
 
@@ -97,7 +114,11 @@ G.pairs = function(t) return pairs0(hidden[t] or t) end
 G.ipairs = function(t) return ipairs0(hidden[t] or t) end
 G.next = function(t, k) return next(hidden[t] or t, k) end
 G.rawget = function(t, k) return rawget0(hidden[t] or t, k) end
-G.rawset = function(t, k, v) if hidden[t] then refuse() end return rawset0(t, k, v) end
+G.rawset = function(t, k, v)
+  if hidden[t] then refuse() end
+  if k == "__gc" and proxyGuard[t] then t[k] = v return t end
+  return rawset0(t, k, v)
+end
 G.rawlen = function(t)
   if type(t) ~= "table" and type(t) ~= "string" then argError(1, "rawlen", "table or string", t) end
   return #(hidden[t] or t)
@@ -116,6 +137,12 @@ G.collectgarbage = function(opt)
   if opt == "count" then return collect0("count") end
   if opt == "collect" then collect0("collect") return 0 end
   error("collectgarbage must be called with 'count' or 'collect'", 2)
+end
+G.newproxy = function(withMeta)
+  if withMeta ~= nil and type(withMeta) ~= "boolean" then argError(1, "newproxy", "boolean", withMeta) end
+  local p = newproxy0(withMeta == true)
+  if withMeta then guardProxyMeta(getmetatable0(p)) end
+  return p
 end
 G._VERSION = "Luau"
 for _, name in ipairs0({"dofile", "loadfile", "load", "loadstring", "module",

@@ -161,6 +161,24 @@ TEST(ScriptEngine, SandboxHasNoWayOut)
     EXPECT_EQ(f.lines.back(), "nil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tnil\tfalse");
 }
 
+// A finalizer would run at any collection, outside every run, and its error
+// would escape to the program; as in Luau, a proxy's __gc is kept but never called.
+TEST(ScriptEngine, AProxysGcIsNeverCalled)
+{
+    Fixture f;
+    RunResult r = f.Run("local p = newproxy(true)\nlocal mt = getmetatable(p)\n"
+                        "mt.__gc = function() error('boom') end\n"
+                        "rawset(mt, '__gc', function() report.run('pupil.next') end)\n"
+                        "mt.__tostring = function() return 'proxy' end\n"
+                        "print(tostring(p), type(mt.__gc), getmetatable(mt), pcall(setmetatable, mt, {}))\n"
+                        "p, mt = nil, nil\ncollectgarbage('collect')");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(f.lines.back(), "proxy\tfunction\tnil\tfalse\ta proxy's metatable can't have a metatable of its own");
+    f.engine.NewState(); // closing a state collects everything
+    EXPECT_TRUE(f.Run("collectgarbage('collect')").ok);
+    EXPECT_TRUE(f.registry.ran.empty());
+}
+
 TEST(ScriptEngine, RunWhileRunningIsRefused)
 {
     Fixture f;

@@ -1,6 +1,7 @@
-// A small command registry for the script tests, standing where the
-// program's registry will: a few commands with parameters, a log of what ran,
-// and value checks worded as the registry words them.
+// A small command registry for the tests of the engine alone (scripts on the
+// program's own registry are tested in tests/script/app): a few commands with
+// parameters, a log of what ran, and value checks worded as the registry
+// words them.
 #pragma once
 #include "script/command_link.h"
 #include "script/engine.h"
