@@ -1,35 +1,43 @@
-// Sign-in, saving and the dialogs around them, as the application object
-// runs them. Until the school server is reached nothing is sent: a call
-// waiting for the saves runs at the next frame.
+// The login button of the teacher login screen: a real school signs in
+// through the school server, the demonstration school opens at once.
 #include "app/app.h"
 
 namespace qv {
 
-void App::LogIn() {}
+void App::LogIn()
+{
+    if (signingIn)
+        return;
+    const char* chooseName = "Choose your name from the list.";
+    bool realSchool = settings.last_licence >= 0 && size_t(settings.last_licence) < settings.licence.size();
+    if (realSchool) {
+        if (selectedTeacher >= 0 && size_t(selectedTeacher) < userList.size()) {
+            const std::string& login = userList[size_t(selectedTeacher)].login;
+            if (login.empty())
+                signInMessage = chooseName;
+            else
+                StartServerSignIn(login);
+        } else if (!startOptions.userName.empty()) {
+            StartServerSignIn(startOptions.userName);
+        } else {
+            signInMessage = chooseName;
+        }
+        return;
+    }
+    if (selectedTeacher < 0 || size_t(selectedTeacher) >= demoSchool.teachers.size()) {
+        signInMessage = chooseName;
+        return;
+    }
+    // No password is asked for the demonstration school.
+    signedIn = false;
+    school = demoSchool;
+    userName = demoSchool.teachers[size_t(selectedTeacher)].login;
+    settings.last_user = userName;
+    passwordInput.fill('\0');
+    SaveSettings();
+    FinishSignIn();
+}
+
 void App::DrawSignIn() {}
-void App::SaveNext() {}
-// Report sets are loaded with the sign-in, which can't reach a school yet.
-void App::LoadReportSet(int32_t, std::function<void()>) {}
-
-void App::SaveThen(std::function<void()> then)
-{
-    RunLater(std::move(then));
-}
-
-bool App::HasUnsavedSections() const
-{
-    // The demonstration school and past report sets are never saved.
-    if (!signedIn || view.past)
-        return false;
-    for (const ReportRow& row : view.rows)
-        for (const Section& s : row.sections)
-            if (s.IsDirty())
-                return true;
-    return false;
-}
-
-void App::DrawConflictDialog() {}
-void App::DrawNotSavedDialog() {}
-void App::DrawCloseDialog() {}
 
 } // namespace qv

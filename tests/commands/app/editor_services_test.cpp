@@ -88,6 +88,16 @@ TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
     EXPECT_EQ(app.statusText, "Refresh needs the school server.");
 
     app.signedIn = true;
+    // Nothing to save first: the demonstration class counts its sections as unsaved.
+    for (qv::ReportRow& row : app.view.rows)
+        for (qv::Section& s : row.sections) {
+            s.savedText = s.text;
+            s.savedState = s.state;
+            s.savedAssessment = s.assessment;
+            s.savedResult = s.result;
+            s.savedScaler = s.scaler;
+            s.savedGrade = s.grade;
+        }
     app.refreshTime = qv::SteadySeconds() - 10.4;
     Run("reports.refresh");
     EXPECT_EQ(app.statusText, "Refreshed less than a minute ago: try again in 50 seconds.");
