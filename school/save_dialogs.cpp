@@ -1,7 +1,5 @@
 #include "school/save_dialogs.h"
 
-#include <cstdio>
-
 namespace qv {
 
 bool ConflictStillOpen(const ReportSetView& view, int row, int column, int32_t student)
