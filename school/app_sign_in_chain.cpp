@@ -92,8 +92,11 @@ void App::SignInFailed(const std::string& message, bool offerOfflineWork)
     }
     signInMessage = message;
     offerOffline = offerOfflineWork;
-    if (!offerOfflineWork)
+    if (!offerOfflineWork) {
+        // Working offline can't start with it.
         platform::WipeBytes(credentials.password);
+        credentials.password.clear();
+    }
     focusPassword = true;
 }
 
