@@ -13,8 +13,9 @@ void App::AfterLoad()
     signingIn = false;
     signInProgress.clear();
     signedIn = true;
-    if (!offline)
-        WriteOfflineCopy();
+    // Online, "copy.dat" was written as the section texts arrived, just
+    // before this, with every reply of this sign-in in it; writing the same
+    // again would only make the teacher wait.
 
     if (reconnecting) {
         reconnecting = false;
