@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "tests/support/popup_clicks.h"
+#include "tests/support/saved_sections.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -98,15 +99,7 @@ TEST_F(CloseDialog, ASaveThatEndsLetsTheCloseGoAhead)
 {
     EXPECT_FALSE(app.RequestClose());
     // The save is answered and nothing is left to send.
-    for (qv::ReportRow& row : app.view.rows)
-        for (qv::Section& s : row.sections) {
-            s.savedText = s.text;
-            s.savedState = s.state;
-            s.savedAssessment = s.assessment;
-            s.savedResult = s.result;
-            s.savedScaler = s.scaler;
-            s.savedGrade = s.grade;
-        }
+    qv::test::MarkAllSaved(app.view);
     app.saving = false;
     app.QueueSaveWaiters();
     Frame();

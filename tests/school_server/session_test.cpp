@@ -593,3 +593,32 @@ TEST_F(Session, AWrongPasswordOpensNoCopy)
     EXPECT_FALSE(app.signedIn);
     EXPECT_FALSE(app.offline);
 }
+
+TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
+{
+    qv::json::Value school = qv::test::MadeUpSchool(code);
+    school.Set("web", qv::json::MakeBool(true));
+    ASSERT_TRUE(qv::test::LoadSchool(school));
+    qv::test::ScopedEnv web("QV_WEB_SERVER", (SchoolServer().http + "/v1").c_str());
+    qv::App& app = Start();
+    size_t from = Log().size();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app.signInMessage;
+    EXPECT_TRUE(app.webSchool);
+    EXPECT_EQ(app.settings.web_school, std::vector<std::string>{code});
+    std::vector<std::string> paths;
+    std::vector<qv::json::Value> log = Log();
+    for (size_t i = from; i < log.size() && paths.size() < 5; i++)
+        paths.push_back(log[i].GetString("method") + " " + log[i].GetString("path"));
+    EXPECT_EQ(paths, (std::vector<std::string>{"POST /live/getusernames", "GET /v1/schools/" + code + "/users",
+                                               "GET /v1/schools/" + code + "/users", "POST /v1/sessions",
+                                               "POST /v1/legacy/getdetails"}));
+    EXPECT_EQ(app.view.className, "Owls");
+    program->Edit(kTom, kMaths, "Saved through the web service.");
+    ASSERT_TRUE(program->Save());
+    EXPECT_EQ(ServerText(kTom, kMaths), "Saved through the web service.");
+
+    ASSERT_TRUE(program->SignOut());
+    log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().GetString("method") + " " + log.back().GetString("path"), "DELETE /v1/sessions/current");
+}

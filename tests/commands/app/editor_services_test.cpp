@@ -2,6 +2,7 @@
 // section's bank, the pupils an action applies to, own words, the refresh's
 // refusals and the view commands.
 #include "tests/commands/app/command_fixture.h"
+#include "tests/support/saved_sections.h"
 
 using qv::test::CommandTest;
 
@@ -89,15 +90,7 @@ TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
 
     app.signedIn = true;
     // Nothing to save first: the demonstration class counts its sections as unsaved.
-    for (qv::ReportRow& row : app.view.rows)
-        for (qv::Section& s : row.sections) {
-            s.savedText = s.text;
-            s.savedState = s.state;
-            s.savedAssessment = s.assessment;
-            s.savedResult = s.result;
-            s.savedScaler = s.scaler;
-            s.savedGrade = s.grade;
-        }
+    qv::test::MarkAllSaved(app.view);
     app.refreshTime = qv::SteadySeconds() - 10.4;
     Run("reports.refresh");
     EXPECT_EQ(app.statusText, "Refreshed less than a minute ago: try again in 50 seconds.");
