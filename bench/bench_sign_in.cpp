@@ -30,6 +30,7 @@
 #include "core/json.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "platform/protect.h"
 #include "school/offline_files.h"
 #include "server/fields.h"
 #include "server/readers.h"
@@ -425,6 +426,35 @@ void BM_FormatCopy(benchmark::State& state)
         benchmark::DoNotOptimize(qv::FormatOfflineCopy(copy, "01/01/2027 08:00").size());
 }
 BENCHMARK(BM_FormatCopy)->Unit(benchmark::kMillisecond);
+
+const std::string& CopyText()
+{
+    static const std::string text = [] {
+        qv::OfflineCopy copy;
+        copy.sets[bench::kReport] = {kStamp, qv::legacy::WriteDocumentsReply(Serve().school.documents),
+                                     ParagraphsReply()};
+        return qv::FormatOfflineCopy(copy, "01/01/2027 08:00");
+    }();
+    return text;
+}
+
+void BM_SealAndWriteCopy(benchmark::State& state)
+{
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("qv_bench_copy_" + std::to_string(getpid()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::platform::WriteProtectedFile(file, "entropy", CopyText()));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SealAndWriteCopy)->Unit(benchmark::kMillisecond);
+
+void BM_ParseCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        qv::OfflineCopy copy;
+        benchmark::DoNotOptimize(qv::ParseOfflineCopy(CopyText(), copy));
+    }
+}
+BENCHMARK(BM_ParseCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
