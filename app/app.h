@@ -40,11 +40,13 @@
 #include "output/output_state.h"
 #include "platform/host.h"
 #include "school/rights.h"
+#include "school/save_walk.h"
 #include "school/school_data.h"
 #include "school/session.h"
 #include "script/script_state.h"
 #include "server/client.h"
 #include "server/records.h"
+#include "server/request.h"
 #include "speech/speech_state.h"
 #include "tutorial/tutorial_state.h"
 #include "word/word_state.h"
@@ -212,7 +214,7 @@ public:
     bool MayOpenClass(int32_t form, int32_t report) const;
 
     // ---- Class lists (school/app_class_lists.cpp) ----
-    // The open class built again after the tables changed, keeping the
+    // The open class opened again after the tables changed, keeping the
     // selected pupil and section.
     void RebuildClassLists();
 
@@ -228,18 +230,63 @@ public:
     void DrawLoginButtons(float scale);
     void LogIn();
 
-    // ---- School data, sign-in and saving (school/app_school.cpp) ----
+    // ---- Signing in and loading (school/app_server.cpp, school/app_teacher_list.cpp,
+    // school/app_sign_in_chain.cpp, school/app_report_set_load.cpp, school/app_after_load.cpp) ----
+    // The client made on first use, given the connection settings, started.
+    void StartServer();
+    bool IsWebSchool(const std::string& schoolCode) const;
+    // The signed-in teacher's login fields: the start of every table request.
+    legacy::Request LoginRequest() const;
     void FetchUsernames();
+    void OnUsernamesReply(const std::string& code, bool web, const legacy::Reply& reply);
+    void OnWebUsernamesReply(const std::string& code, const legacy::Reply& reply);
     void StartServerSignIn(const std::string& login);
-    void StartOffline();
-    void GoOnline();
-    void SignOut();
-    void SaveNext();
-    void SaveThen(std::function<void()> then);
+    void OnValidateReply(const legacy::Reply& reply);
+    void SignInFailed(const std::string& message, bool offerOfflineWork);
+    void LoadStep(int step); // 0..7 a table, 8 the report set
+    void OnLoadStepReply(int step, const legacy::Reply& reply);
+    void ApplyTableReply(int step, const json::Value& reply);
     // Loads the report set's documents and sections, then calls then.
     void LoadReportSet(int32_t report, std::function<void()> then);
+    void RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
+        std::string documents);
+    void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
+        const std::string& documents, const legacy::Reply& reply);
+    void UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,
+        const std::function<void()>& then);
+    void ReportSetLoadFailed(const std::string& message);
+    void AfterLoad();
+
+    // ---- Opening a class and signing out (school/app_open_class.cpp, school/app_sign_out.cpp) ----
+    void OpenClass(int32_t form, int32_t report);
+    void ChooseClass(int32_t form);
+    void SignOut();
+    void EndSession(); // the sign-out itself, once saving is over
+
+    // ---- Working offline (school/app_offline_mode.cpp) ----
+    void StartOffline();
+    void GoOnline();
+
+    // ---- The report and class pickers (school/app_report_class_pickers.cpp) ----
+    void DrawReportAndClassPickers(float x);
+    void ChooseReportSet(int32_t report);
+
+    // ---- Saving sections (school/app_saving.cpp; the dialogs in
+    // school/app_conflict_dialog.cpp, school/app_not_saved_dialog.cpp, school/app_close_dialog.cpp) ----
     bool HasUnsavedSections() const;
+    // Runs then once every changed section is saved or kept; closing marks
+    // the close request's, which "Don't close" drops.
+    void SaveThen(std::function<void()> then, bool closing = false);
+    void SaveNext();
+    void SaveSection(int row, int column);
+    void OnNewDocumentReply(int32_t student, int32_t subject, const legacy::Reply& reply);
+    void OnSaveReply(const SentSection& sent, const legacy::Reply& reply);
+    void SaveFailed(const std::string& message);
+    void StoreSavedParagraph(int32_t student, int row, int column);
+    void QueueSaveWaiters(); // what waits for saving goes ahead at the next frame
     void DrawConflictDialog();
+    void KeepMyVersion();
+    void UseTheirVersion();
     void DrawNotSavedDialog();
     void DrawCloseDialog();
 
@@ -643,10 +690,10 @@ public:
     std::string signInProgress;
     bool saving = false;
     bool showNotSaved = false;
-    int32_t saveRetries = 0;
+    SendAgainCount saveRetries;
     std::string saveError;
     double lastSaveTime = 0; // steady-clock seconds of the last saving step
-    std::function<void()> afterSave;
+    std::vector<SaveWaiter> afterSave;
     // Application frame: deferred calls and closing
     std::vector<std::function<void()>> deferred;
     bool closeNow = false;
@@ -669,6 +716,10 @@ public:
     std::string theirText;
     std::string theirChecksum;
     std::string theirUser;
+    // School data: the tables as they were before going back online, put
+    // back when that fails.
+    SchoolData dataBeforeReconnect;
+    OfflineCopy copyBeforeReconnect;
 
     // Application frame: frame times for the performance overlay, a fixed
     // ring with no allocation.

@@ -19,11 +19,13 @@ bool App::RequestClose()
     closingSave = true;
     closingSaveStart = SteadySeconds();
     SetStatus("Saving before closing...");
-    SaveThen([this] {
-        closeNow = true;
-        if (host)
-            host->RequestClose();
-    });
+    SaveThen(
+        [this] {
+            closeNow = true;
+            if (host)
+                host->RequestClose();
+        },
+        true);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "core/base64.h"
 
+#include <array>
 #include <cstdint>
 
 namespace qv {
@@ -34,31 +35,43 @@ std::string Base64Encode(std::string_view bytes, std::string_view alphabet, bool
 std::string Base64(std::string_view bytes) { return Base64Encode(bytes, kBase64Standard, true); }
 std::string Base64Url(std::string_view bytes) { return Base64Encode(bytes, kBase64UrlSafe, false); }
 
+// The value of each base64 character of either alphabet; 64 for a blank,
+// which is skipped, 65 for "=", which ends the text, 66 for anything else.
+static const std::array<uint8_t, 256> kBase64Values = [] {
+    std::array<uint8_t, 256> v{};
+    v.fill(66);
+    for (int i = 0; i < 64; i++) {
+        v[(unsigned char)kBase64Standard[size_t(i)]] = uint8_t(i);
+        v[(unsigned char)kBase64UrlSafe[size_t(i)]] = uint8_t(i);
+    }
+    for (char blank : {' ', '\t', '\r', '\n'}) v[(unsigned char)blank] = 64;
+    v['='] = 65;
+    return v;
+}();
+
 bool Base64Decode(std::string_view text, std::string& out)
 {
-    out.clear();
-    out.reserve(text.size() / 4 * 3 + 3);
+    out.resize(text.size() / 4 * 3 + 3);
+    char* to = out.data();
     uint32_t bits = 0;
     int count = 0;
+    bool ok = true;
     for (char ch : text) {
-        unsigned char c = (unsigned char)ch;
-        uint32_t v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+' || c == '-') v = 62;
-        else if (c == '/' || c == '_') v = 63;
-        else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        else if (c == '=') return true;
-        else return false;
+        uint32_t v = kBase64Values[(unsigned char)ch];
+        if (v >= 64) {
+            if (v == 64) continue;
+            ok = v == 65;
+            break;
+        }
         bits = (bits << 6 | v) & 0xFFFFFF; // never more than 14 bits are waiting
         count += 6;
         if (count >= 8) {
             count -= 8;
-            out += (char)(unsigned char)(bits >> count);
+            *to++ = (char)(unsigned char)(bits >> count);
         }
     }
-    return true; // fewer than eight bits left over are padding
+    out.resize(size_t(to - out.data())); // fewer than eight bits left over are padding
+    return ok;
 }
 
 } // namespace qv

@@ -47,7 +47,7 @@ void App::SetSignInScreen(SignInScreen screen)
     signInMessage.clear();
     focusSchoolCode = true;
     passwordFocusKey.clear();
-    if (screen == SignInScreen::SignedIn)
+    if (screen == SignInScreen::SignedIn || !host) // no host: the end-to-end tests' windowless App
         return;
     host->SetResizable(false);
     signin::WindowSize size = signin::ScreenSize(screen, showConnectionOptions);
@@ -184,6 +184,8 @@ void App::FinishSignIn()
     LoadFavourites();
     LoadOwnWords();
     pageView.layoutPupil = -1; // the first page is laid out afresh, with its entry
+    if (!host)
+        return;
     host->SetResizable(true);
     if (host->WasMaximised())
         host->AnimateTo(host->CenteredRect(100000, 100000), 0, true);

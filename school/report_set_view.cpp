@@ -158,7 +158,7 @@ const ClassInfo& MakeClassInfo(ClassInfoMap& map, const SchoolData& data, int32_
     if (map.sortedNames.empty()) { // never empty once made: this class is among them
         map.sortedNames.reserve(data.forms.size());
         for (const legacy::Form& f : data.forms)
-            map.sortedNames.push_back(ToLower(WithoutBang(f.name))); // as this class's own name is compared
+            map.sortedNames.push_back(ToLower(f.hidden ? "!" + f.name : f.name)); // as stored, "!" and all
         std::sort(map.sortedNames.begin(), map.sortedNames.end());
     }
     auto place = std::lower_bound(map.sortedNames.begin(), map.sortedNames.end(), ToLower(info.name));

@@ -18,7 +18,9 @@ struct ClassInfo {
     std::vector<std::string> teachers; // full names, in teachers-table order
     std::vector<int32_t> signatures;   // image ids of those teachers that have one
     int32_t photo = 0;
-    int32_t order = 0; // 1-based place among all class names sorted lower-case; 0 = no such class
+    // 1-based place of the name among all class names as stored (a hidden
+    // one with its "!"), both lower-cased and sorted; 0 = no such class.
+    int32_t order = 0;
 };
 
 // The class facts of one build, each class worked out once.

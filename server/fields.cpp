@@ -47,6 +47,11 @@ static int32_t NextCodePoint(std::string_view s, size_t& i)
 static bool IsReadableText(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        if (c >= 0x20 && c < 0x7F) { // plain ASCII, the most of any text
+            i++;
+            continue;
+        }
         int32_t cp = NextCodePoint(text, i);
         if (cp < 0) return false;
         bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
@@ -186,26 +191,26 @@ std::string UnwrapMarks(std::string_view text)
 {
     const size_t kMostInside = 25; // characters, not bytes
     std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        bool opener = text[i] == '[' && i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!');
-        if (opener) {
-            size_t j = i + 2, inside = 0;
-            while (j < text.size() && inside <= kMostInside) {
-                char c = text[j];
-                if (c == ']' || c == '[' || c == '\r' || c == '\n') break;
-                if (((unsigned char)c & 0xC0) != 0x80) inside++;
-                j++;
-            }
-            if (j < text.size() && text[j] == ']' && inside <= kMostInside) {
-                out.append(text.substr(i + 2, j - i - 2));
-                i = j + 1;
-                continue;
-            }
+    size_t copied = 0; // text before this is in out
+    for (size_t i = text.find('['); i != std::string_view::npos; i = text.find('[', i + 1)) {
+        if (i + 1 >= text.size() || (text[i + 1] != '?' && text[i + 1] != '!')) continue;
+        size_t j = i + 2, inside = 0;
+        while (j < text.size() && inside <= kMostInside) {
+            char c = text[j];
+            if (c == ']' || c == '[' || c == '\r' || c == '\n') break;
+            if (((unsigned char)c & 0xC0) != 0x80) inside++;
+            j++;
         }
-        out += text[i++];
+        if (j < text.size() && text[j] == ']' && inside <= kMostInside) {
+            if (out.empty()) out.reserve(text.size());
+            out.append(text.substr(copied, i - copied));
+            out.append(text.substr(i + 2, j - i - 2));
+            copied = j + 1;
+            i = j;
+        }
     }
+    if (copied == 0) return std::string(text); // most texts have no marks
+    out.append(text.substr(copied));
     return out;
 }
 

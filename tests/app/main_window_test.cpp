@@ -188,12 +188,11 @@ TEST_F(MainWindow, AboutOpensFromTheHelpMenuAndEscapeClosesIt)
     EXPECT_FALSE(qv::test::WindowShown("About"));
 }
 
-TEST_F(MainWindow, HelpMenuItemsWhoseSubsystemsHaventComeSaySo)
+TEST_F(MainWindow, SignOutFromTheHelpMenuGoesBackToTheLoginScreen)
 {
     OpenMenu("help");
     ChooseInMenu("HelpMenu", "Sign out");
-    EXPECT_EQ(app.statusText, "Signing out isn't in this version of the program yet.");
-    EXPECT_EQ(app.signInScreen, SignInScreen::SignedIn);
+    EXPECT_EQ(app.signInScreen, SignInScreen::TeacherLogin);
 }
 
 } // namespace

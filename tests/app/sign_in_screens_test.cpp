@@ -196,24 +196,25 @@ TEST_F(SignInScreens, TheDemonstrationSchoolNeedsNoRefreshAndNoConnection)
     EXPECT_EQ(host.WindowRect().h, before.h);
 }
 
-TEST_F(SignInScreens, ASchoolsSignInGoesNoFurtherAndForgetsThePassword)
+TEST_F(SignInScreens, ASchoolsSignInSendsThePasswordOnceAndForgetsTheTypedCopy)
 {
     app.settings.licence = {"OAK"};
     app.startOptions.userName = "TEACHER";
     Start(SignInScreen::TeacherLogin);
-    // The teacher list is asked for once, for this code, and says why it's empty.
+    // The teacher list is asked for once, for this code.
     EXPECT_EQ(app.userListCode, "OAK");
-    EXPECT_EQ(app.userListMessage, "Signing in to a school server isn't in this version of the program yet.");
+    EXPECT_TRUE(app.fetchingUsers);
 
     Press(kSignIn, {"login", "##b"});
     EXPECT_EQ(app.signInMessage, "Enter your password.");
 
-    // The password field has the keyboard again.
+    // The password field has the keyboard again; Enter signs in and the
+    // typed copy goes at once.
     Type("s3cret");
     EXPECT_EQ(Password(), "s3cret");
     Keys(ImGuiKey_Enter);
     EXPECT_TRUE(PasswordEmpty());
-    EXPECT_EQ(app.signInMessage, "Signing in to a school server isn't in this version of the program yet.");
+    EXPECT_TRUE(app.signingIn);
     EXPECT_EQ(app.signInScreen, SignInScreen::TeacherLogin);
     app.SaveSettings();
     EXPECT_EQ(SavedSettings().find("s3cret"), std::string::npos);

@@ -89,6 +89,14 @@ TEST(ClassInfoTest, OrderIsThePlaceAmongSortedLowerCaseNames)
     EXPECT_EQ(MakeClassInfo(map, data, 2).order, 1);
     EXPECT_EQ(MakeClassInfo(map, data, 4).order, 1); // repeated names share the first place
     EXPECT_EQ(MakeClassInfo(map, data, 3).order, 3);
+
+    // Hidden classes sort with their "!", as the names are stored.
+    data.forms.push_back(MakeForm(5, "Aaron", 0));
+    data.forms.back().hidden = true;
+    ClassInfoMap withHidden;
+    EXPECT_EQ(MakeClassInfo(withHidden, data, 2).order, 2);
+    EXPECT_EQ(MakeClassInfo(withHidden, data, 1).order, 5);
+    EXPECT_EQ(MakeClassInfo(withHidden, data, 5).order, 2); // "aaron" comes after "!aaron"
 }
 
 TEST(ClassInfoTest, AnUnknownClassGivesAnEmptyRecord)
@@ -454,7 +462,7 @@ TEST(ReportSetViewTest, PupilsOfAViewOfSeveralClassesCarryTheirClassFacts)
     const ReportPupil& amy = view.pupils[0];
     EXPECT_TRUE(amy.ownClass);
     EXPECT_EQ(amy.className, "Ash");
-    EXPECT_EQ(amy.classOrder, 1);
+    EXPECT_EQ(amy.classOrder, 2); // "!ash" sorts first, and "ash" goes after it
     EXPECT_EQ(amy.yearName, "5");
     EXPECT_EQ(amy.teachers, (std::vector<std::string>{"Mr Ash"}));
     EXPECT_EQ(amy.signatures, (std::vector<int32_t>{88}));

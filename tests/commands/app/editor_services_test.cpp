@@ -2,6 +2,7 @@
 // section's bank, the pupils an action applies to, own words, the refresh's
 // refusals and the view commands.
 #include "tests/commands/app/command_fixture.h"
+#include "tests/support/saved_sections.h"
 
 using qv::test::CommandTest;
 
@@ -88,6 +89,8 @@ TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
     EXPECT_EQ(app.statusText, "Refresh needs the school server.");
 
     app.signedIn = true;
+    // Nothing to save first: the demonstration class counts its sections as unsaved.
+    qv::test::MarkAllSaved(app.view);
     app.refreshTime = qv::SteadySeconds() - 10.4;
     Run("reports.refresh");
     EXPECT_EQ(app.statusText, "Refreshed less than a minute ago: try again in 50 seconds.");

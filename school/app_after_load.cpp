@@ -1,0 +1,63 @@
+// The end of a sign-in: the teacher and the school's facts are settled, the
+// first class opens with the changes kept on this computer put back, the
+// main window shows and saving starts. Going back online ends here too.
+#include "app/app.h"
+
+#include "school/load_steps.h"
+#include "school/report_set_view.h"
+
+namespace qv {
+
+void App::AfterLoad()
+{
+    signingIn = false;
+    signInProgress.clear();
+    signedIn = true;
+    // Online, "copy.dat" was written as the section texts arrived, just
+    // before this, with every reply of this sign-in in it; writing the same
+    // again would only make the teacher wait.
+
+    if (reconnecting) {
+        reconnecting = false;
+        offline = false;
+        dataBeforeReconnect = SchoolData();
+        copyBeforeReconnect = OfflineCopy();
+        // The changes made offline go back into the fresh tables' sections.
+        OpenClass(view.form, view.report);
+        SetStatus("Back online.");
+        SaveNext();
+        return;
+    }
+
+    if (const legacy::User* user = AccountUser(schoolData))
+        teacher = *user;
+    if (teacher.login.empty())
+        teacher.login = credentials.login;
+    userName = teacher.login;
+    settings.last_user = teacher.login;
+    SaveSettings();
+    school = MakeSchoolInfo(schoolData, credentials.licence);
+
+    if (IsAdministrator() && !webSchool) {
+        if (GdprContactMissing(schoolData)) {
+            gdpr.open = true;
+            gdpr.contactAsked = true;
+        }
+        if (schoolData.reports.empty())
+            quickstart.open = true;
+    }
+
+    const int32_t current = schoolData.details.report;
+    int32_t form = FirstClassToOpen(schoolData, teacher, [this, current](int32_t f) { return MayOpenClass(f, current); });
+    ReadPending();
+    OpenClass(form, current);
+    ClearUndoForClass();
+    lastSaveTime = SteadySeconds();
+    FinishSignIn();
+    if (!offline)
+        SaveNext(); // the changes kept on this computer go first
+    if (schoolData.forms.empty() || view.pupils.empty())
+        SetStatus("Signed in. This school has no classes with pupils yet: the administrator can add them under Admin.");
+}
+
+} // namespace qv

@@ -1,0 +1,150 @@
+// Signing in: the sign-in request, then the school's eight tables one at a
+// time (a table whose change stamp hasn't moved comes from the copy on this
+// computer), then the report set. Each step is the continuation of the
+// reply before it. Going back online runs the same chain with the
+// credentials and tables it already has.
+#include "app/app.h"
+
+#include "core/text.h"
+#include "platform/protect.h"
+#include "platform/system_info.h"
+#include "school/load_steps.h"
+#include "server/fields.h"
+#include "server/readers.h"
+
+namespace qv {
+
+void App::StartServerSignIn(const std::string& login)
+{
+    if (!reconnecting) {
+        if (settings.last_licence < 0 || size_t(settings.last_licence) >= settings.licence.size()) {
+            signInMessage = "Choose the school's licence code first.";
+            return;
+        }
+        if (passwordInput[0] == '\0') {
+            signInMessage = "Enter your password.";
+            focusPassword = true;
+            return;
+        }
+        credentials = {settings.licence[size_t(settings.last_licence)], login, passwordInput.data(), invisible};
+        passwordInput.fill('\0');
+    }
+    signingIn = true;
+    offerOffline = false;
+    signInMessage.clear();
+    signInProgress = "Signing in...";
+    if (reconnecting) {
+        // Offline work goes on with these should the server not answer.
+        dataBeforeReconnect = schoolData;
+        copyBeforeReconnect = offlineCopy;
+    } else {
+        schoolData = SchoolData();
+    }
+    ReadOfflineCopy(); // the tables it holds may serve again; without it nothing is reused
+    legacy::SetFieldKey(credentials.licence);
+    webSchool = IsWebSchool(credentials.licence);
+    StartServer();
+    if (webSchool)
+        client->SetWebSignIn(credentials.licence, credentials.login, credentials.password);
+
+    ComputerFacts computer{platform::SystemUserName(), platform::ComputerName(), platform::DisplayMode(),
+                           platform::OsDescription()};
+    std::string body = ValidateBody(credentials, settings.beta, computer);
+    client->Send("validate", body, 0, [this](const legacy::Reply& reply) { OnValidateReply(reply); });
+    platform::WipeBytes(body);
+}
+
+void App::OnValidateReply(const legacy::Reply& reply)
+{
+    if (!reply.ok) {
+        SignInFailed(reply.message, reply.offline && !offlineCopy.replies.empty());
+        return;
+    }
+    if (ToLower(reply.json.GetString("status")) != "ok") {
+        SignInFailed("The school server didn't confirm the sign-in.", false);
+        return;
+    }
+    offlineCopy.replies["validate"] = reply.text;
+    schoolData.account = legacy::ReadAccount(reply.json);
+    LoadStep(0);
+}
+
+void App::SignInFailed(const std::string& message, bool offerOfflineWork)
+{
+    signingIn = false;
+    signInProgress.clear();
+    if (reconnecting) {
+        // Offline work goes on with the tables it had, not half of the server's.
+        reconnecting = false;
+        schoolData = std::move(dataBeforeReconnect);
+        offlineCopy = std::move(copyBeforeReconnect);
+        dataBeforeReconnect = SchoolData();
+        copyBeforeReconnect = OfflineCopy();
+        SetStatus("Still offline: " + message);
+        return;
+    }
+    if (offline) {
+        // The copy couldn't open the school: nothing of it stays.
+        offline = false;
+        schoolData = SchoolData();
+        offlineCopy = OfflineCopy();
+        legacy::SetFieldKey("");
+    }
+    signInMessage = message;
+    offerOffline = offerOfflineWork;
+    if (!offerOfflineWork) {
+        // Working offline can't start with it.
+        platform::WipeBytes(credentials.password);
+        credentials.password.clear();
+    }
+    focusPassword = true;
+}
+
+void App::LoadStep(int step)
+{
+    if (step < kLoadSteps) {
+        const LoadStepRow& row = LoadSteps()[size_t(step)];
+        signInProgress = row.progress;
+        json::Value cached;
+        if (CachedTableReply(step, freshDetails, cachedDetails, offlineCopy, cached)) {
+            ApplyTableReply(step, cached);
+            LoadStep(step + 1);
+            return;
+        }
+        client->Send(row.request, LoginRequest().Body(), 0,
+            [this, step](const legacy::Reply& reply) { OnLoadStepReply(step, reply); });
+        return;
+    }
+    int32_t report = reconnecting && view.report != 0 ? view.report : schoolData.details.report;
+    LoadReportSet(report, [this] { AfterLoad(); });
+}
+
+void App::OnLoadStepReply(int step, const legacy::Reply& reply)
+{
+    const LoadStepRow& row = LoadSteps()[size_t(step)];
+    if (!reply.ok) {
+        // The school opens without its pictures rather than not at all.
+        if (step == kLoadSteps - 1)
+            LoadStep(kLoadSteps);
+        else
+            SignInFailed(reply.message, false);
+        return;
+    }
+    if (step == 0) {
+        auto cached = offlineCopy.replies.find("getdetails");
+        cachedDetails = json::Value();
+        if (cached != offlineCopy.replies.end() && !json::Parse(cached->second, cachedDetails))
+            cachedDetails = json::Value();
+        freshDetails = reply.json;
+    }
+    offlineCopy.replies[row.request] = reply.text;
+    ApplyTableReply(step, reply.json);
+    LoadStep(step + 1);
+}
+
+void App::ApplyTableReply(int step, const json::Value& reply)
+{
+    ApplyTable(schoolData, step, reply);
+}
+
+} // namespace qv

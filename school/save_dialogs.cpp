@@ -1,0 +1,62 @@
+#include "school/save_dialogs.h"
+
+namespace qv {
+
+bool ConflictStillOpen(const ReportSetView& view, int row, int column, int32_t student)
+{
+    if (row < 0 || size_t(row) >= view.pupils.size() || size_t(row) >= view.rows.size()) return false;
+    if (view.pupils[size_t(row)].student != student) return false;
+    return column >= 0 && size_t(column) < view.LayoutForRow(row).sections.size()
+        && size_t(column) < view.rows[size_t(row)].sections.size();
+}
+
+void KeepMine(Section& section, const std::string& theirText, const std::string& theirChecksum)
+{
+    section.checksum = theirChecksum;
+    section.savedText = theirText;
+}
+
+void UseTheirs(Section& section, const std::string& theirText, const std::string& theirChecksum)
+{
+    KeepMine(section, theirText, theirChecksum);
+    section.text = section.savedText;
+    section.state = section.savedState;
+    section.assessment = section.savedAssessment;
+    section.result = section.savedResult;
+}
+
+std::string ConflictQuestion(const std::string& theirUser, const std::string& pupilName, const std::string& title)
+{
+    return (theirUser.empty() ? "Another teacher" : theirUser) + " changed " + pupilName + "'s " + title
+         + " while you were writing it. Which version should be kept?";
+}
+
+std::string NotSavedText(int changes, const std::string& error)
+{
+    return std::to_string(changes) + " change" + (changes == 1 ? "" : "s")
+         + " couldn't be saved to the school server:\n" + error;
+}
+
+std::string CloseReason(bool conflict, const std::string& saveError, bool saving)
+{
+    if (conflict) return "a section was changed by someone else: choose which version to keep first";
+    if (!saveError.empty()) return saveError;
+    if (saving) return "the school server hasn't answered yet";
+    return "they're waiting to be sent";
+}
+
+std::string CloseDialogText(int changes, const std::string& reason)
+{
+    bool one = changes == 1;
+    return std::to_string(changes) + " change" + (one ? "" : "s") + (one ? " has" : " have")
+         + " not reached the school server yet (" + reason + ").";
+}
+
+std::string CloseDialogNote(int changes)
+{
+    return changes == 1
+        ? "Close now, and it's kept, encrypted, on this computer and sent the next time you sign in."
+        : "Close now, and they're kept, encrypted, on this computer and sent the next time you sign in.";
+}
+
+} // namespace qv

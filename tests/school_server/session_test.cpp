@@ -1,0 +1,624 @@
+// The application object signing in, saving and working offline against the
+// school server of tests/school_server, on a host with no window: the real
+// client and HTTP client, the copy on this computer in a temporary folder,
+// and the server's log of what it received.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/app.h"
+#include "core/text.h"
+#include "platform/folders.h"
+#include "platform/headless_host.h"
+#include "platform/http.h"
+#include "platform/protect.h"
+#include "school/offline_files.h"
+#include "school/save_walk.h"
+#include "server/fields.h"
+#include "server/readers.h"
+#include "server/request.h"
+#include "tests/support/popup_clicks.h"
+#include "tests/support/school_server.h"
+#include "tests/support/support.h"
+
+namespace {
+
+using qv::test::SchoolServer;
+
+// From tests/school_server/school.json.
+constexpr int32_t kTom = 100, kZoe = 101, kMaths = 20, kEnglish = 17, kReport = 2;
+constexpr const char* kTomsMaths = "[forename] works hard in mathematics.";
+
+// Drives a program through frames; holds the popup clicks every test uses.
+class Program {
+public:
+    Program(const std::filesystem::path& settings, const std::string& code)
+    {
+        app.settingsPath = settings;
+        app.LoadSettings();
+        app.settings.licence = {code};
+        app.settings.last_licence = 0;
+        EXPECT_TRUE(app.Init(&host));
+    }
+    ~Program() { app.Shutdown(); }
+
+    // Frames until done, as the main loop runs them; false on time-out.
+    bool Run(const std::function<bool()>& done, double seconds = 30)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            app.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; i++)
+            app.Frame();
+    }
+
+    // Whether the popup shows, after it has had frames to open and fit.
+    bool Shows(const char* title)
+    {
+        Frames(3);
+        return qv::test::PopupShows(title);
+    }
+    void Click(const char* title, size_t index, const std::vector<float>& widths)
+    {
+        EXPECT_TRUE(qv::test::ClickPopupButton(title, index, widths, [this] { app.Frame(); })) << title;
+    }
+
+    qv::Section& At(int32_t student, int32_t subject)
+    {
+        int row = 0, column = 0;
+        EXPECT_TRUE(qv::LocateSection(app.view, student, subject, row, column));
+        return app.view.rows[size_t(row)].sections[size_t(column)];
+    }
+    void Edit(int32_t student, int32_t subject, const std::string& text)
+    {
+        int row = 0, column = 0;
+        ASSERT_TRUE(qv::LocateSection(app.view, student, subject, row, column));
+        app.SetSectionText(row, column, text, "Typing");
+    }
+    // Saves and waits for the walk to end, in a conflict or a failure.
+    bool Save()
+    {
+        app.SaveNext();
+        return Run([&] { return !app.saving && (!app.HasUnsavedSections() || app.conflict || !app.saveError.empty()); });
+    }
+
+    void TypePassword(const std::string& password)
+    {
+        app.passwordInput.fill('\0');
+        std::copy(password.begin(), password.end(), app.passwordInput.begin());
+    }
+    // The teacher chosen from the list the login screen shows.
+    bool ChooseTeacher(const std::string& login)
+    {
+        if (app.userList.empty()) {
+            app.FetchUsernames();
+            if (!Run([&] { return !app.fetchingUsers; }))
+                return false;
+        }
+        for (size_t i = 0; i < app.userList.size(); i++)
+            if (qv::ToLower(app.userList[i].login) == qv::ToLower(login))
+                app.selectedTeacher = int32_t(i);
+        return app.selectedTeacher >= 0;
+    }
+    bool SignIn(const std::string& login, const std::string& password)
+    {
+        if (!ChooseTeacher(login))
+            return false;
+        TypePassword(password);
+        app.LogIn();
+        return Run([&] { return !app.signingIn; }) && app.signedIn;
+    }
+    bool SignOut()
+    {
+        app.SignOut();
+        return Run([&] { return app.signInScreen == qv::SignInScreen::TeacherLogin; });
+    }
+
+    qv::HeadlessHost host{664, 606};
+    qv::App app;
+};
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SchoolServer().http.empty())
+            GTEST_SKIP() << "no school server (run the tests through ctest)";
+        code = qv::test::FreshSchoolCode("session");
+        ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
+        std::filesystem::create_directories(data / "Settings");
+        qv::platform::SetDataFolderOverride(data.Path());
+        server = std::make_unique<qv::test::ScopedEnv>("QV_SERVER", SchoolServer().http.c_str());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        server.reset();
+        qv::platform::SetDataFolderOverride({});
+    }
+
+    // The program started afresh, as the teacher starts it each morning.
+    qv::App& Start()
+    {
+        program.reset();
+        program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
+        return program->app;
+    }
+    std::string Login(const std::string& who) const { return qv::test::SchoolLogin(who, code); }
+
+    std::vector<qv::json::Value> Log() const { return qv::test::ServerLog(code).items; }
+    // The names of the requests logged from entry `from` on.
+    std::vector<std::string> Names(size_t from) const
+    {
+        std::vector<std::string> names;
+        std::vector<qv::json::Value> log = Log();
+        for (size_t i = from; i < log.size(); i++)
+            names.push_back(log[i].GetString("name"));
+        return names;
+    }
+    const qv::json::Value* ServerParagraph(const qv::json::Value& state, int32_t student, int32_t subject) const
+    {
+        const qv::json::Value* found = nullptr;
+        for (const qv::json::Value& p : state.Get("paragraphs").items)
+            if (p.GetInt("student_id", 0) == student && p.GetInt("subject_id", 0) == subject
+                && p.GetInt("report_id", 0) == kReport)
+                found = &p;
+        return found;
+    }
+    std::string ServerText(int32_t student, int32_t subject) const
+    {
+        qv::json::Value state = qv::test::ServerState(code);
+        const qv::json::Value* p = ServerParagraph(state, student, subject);
+        return p ? p->GetString("body") : "(none)";
+    }
+    qv::json::Value Live(const std::string& name, const qv::legacy::Request& body) const
+    {
+        qv::platform::HttpClientResult r = qv::platform::HttpPost(SchoolServer().http + "/live/" + name, body.Body(),
+                                                                  "application/json", 10000, {});
+        qv::json::Value reply;
+        EXPECT_TRUE(qv::json::Parse(r.body, reply)) << r.body;
+        EXPECT_EQ(reply.GetString("status"), "ok") << name << ": " << r.body;
+        return reply;
+    }
+    // The head, Ann Clark, saves the section from another computer.
+    void HeadSaves(int32_t student, int32_t subject, const std::string& text) const
+    {
+        qv::json::Value state = qv::test::ServerState(code);
+        const qv::json::Value* p = ServerParagraph(state, student, subject);
+        int64_t document = 0;
+        for (const qv::json::Value& d : state.Get("documents").items)
+            if (d.GetInt("student_id", 0) == student && d.GetInt("report_id", 0) == kReport)
+                document = d.GetInt("id", 0);
+        qv::legacy::Request r = qv::legacy::Request::WithLogin(Login("aclark"), "head-pass");
+        r.AddText("newcheck", qv::legacy::TextChecksum(text))
+            .AddText("body", qv::legacy::EncodeField(text))
+            .AddNumber("report", kReport)
+            .AddNumber("state", 2)
+            .AddNumber("assessment", 0)
+            .AddText("assesstext", "")
+            .AddNumber("words", 0)
+            .AddText("scaler", "0")
+            .AddText("grade", "")
+            .AddNumber("document", document)
+            .AddNumber("subject", subject)
+            .AddNumber("student", student);
+        if (p)
+            r.AddNumber("paragraph", p->GetInt("id", 0));
+        r.AddText("oldcheck", p ? p->GetString("checksum") : "0");
+        Live("saveparagraph", r);
+        ASSERT_EQ(ServerText(student, subject), text);
+    }
+
+    qv::test::TempFolder data{"qv_session"};
+    std::string code;
+    std::unique_ptr<qv::test::ScopedEnv> server;
+    std::unique_ptr<Program> program;
+};
+
+} // namespace
+
+TEST_F(Session, ASignInAsksInOrderAndOpensTheTeachersClass)
+{
+    qv::App& app = Start();
+    size_t from = Log().size();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app.signInMessage;
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"getusernames", "validate", "getdetails", "getusers", "getforms",
+                                                     "getprofiles", "getstudents", "getsubjects", "getreports",
+                                                     "getimages", "getdocuments", "getparagraphs"}));
+    std::vector<qv::json::Value> log = Log();
+    const qv::json::Value& validate = log[from + 1].Get("body");
+    EXPECT_EQ(validate.keys, (std::vector<std::string>{"username", "password", "licence", "check", "version",
+                                                       "sysuser", "sysname", "sysdesk", "sysos"}));
+    EXPECT_EQ(validate.GetString("licence"), code);
+    EXPECT_EQ(validate.GetString("version"), "cpp-0.1.0");
+    EXPECT_EQ(log[from + 4].Get("body").keys, (std::vector<std::string>{"username", "password", "check"}));
+    EXPECT_EQ(log.back().Get("body").GetString("report"), "2");
+
+    EXPECT_EQ(app.signInScreen, qv::SignInScreen::SignedIn);
+    EXPECT_EQ(app.userName, Login("bjones"));
+    EXPECT_EQ(app.settings.last_user, Login("bjones"));
+    EXPECT_EQ(app.teacher.fullname, "Ben Jones");
+    EXPECT_EQ(app.school.schoolName, "Oakfield Primary School");
+    EXPECT_EQ(app.view.className, "Owls");
+    EXPECT_EQ(app.view.report, kReport);
+    ASSERT_EQ(app.view.pupils.size(), 2u);
+    EXPECT_EQ(program->At(kTom, kMaths).text, kTomsMaths);
+    EXPECT_EQ(app.view.lockMode, qv::kLockNone); // the teacher's own class
+    EXPECT_TRUE(std::filesystem::exists(app.UserFolder() / "copy.dat"));
+    EXPECT_EQ(app.client->InFlight(), 0);
+}
+
+TEST_F(Session, ASecondSignInTakesUnchangedTablesFromTheCopy)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_FALSE(app.signedIn);
+    EXPECT_EQ(app.view.form, 0); // the demonstration school again
+    EXPECT_FALSE(app.userList.empty()); // the login screen keeps its list
+
+    size_t from = Log().size();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"validate", "getdetails", "getparagraphs"}));
+    EXPECT_EQ(app.view.pupils.size(), 2u);
+    EXPECT_EQ(app.schoolData.forms.size(), 2u);
+
+    // The head adds a pupil: the pupils are asked for again, nothing else.
+    qv::legacy::Student pupil;
+    pupil.forename = "Ada";
+    pupil.surname = "Lovelace";
+    pupil.form_id = 1;
+    Live("uploadstudent", qv::legacy::Request::WithLogin(Login("aclark"), "head-pass").AddStudent(pupil));
+    ASSERT_TRUE(program->SignOut());
+    from = Log().size();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"validate", "getdetails", "getstudents", "getparagraphs"}));
+    EXPECT_EQ(app.view.pupils.size(), 3u);
+}
+
+TEST_F(Session, AnEditIsSavedWithItsExactFields)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    std::string oldcheck = program->At(kTom, kMaths).checksum;
+    int row = 0, column = 0;
+    ASSERT_TRUE(qv::LocateSection(app.view, kTom, kMaths, row, column));
+    app.SetSectionText(row, column, "[forename] counts to a hundred.", "Typing");
+    app.SetSectionState(row, column, qv::SectionState::Finished);
+    app.SetAssessment(row, column, qv::Assessment::At);
+    EXPECT_TRUE(std::filesystem::exists(app.UserFolder() / "copy.dat"));
+
+    size_t from = Log().size();
+    EXPECT_EQ(app.RunCommand("file.save", {}).text, "Saving...");
+    ASSERT_TRUE(program->Run([&] { return !app.saving && !app.HasUnsavedSections(); }));
+    ASSERT_EQ(Names(from), (std::vector<std::string>{"saveparagraph"}));
+    const qv::json::Value body = Log()[from].Get("body");
+    EXPECT_EQ(body.keys, (std::vector<std::string>{"username", "password", "check", "newcheck", "body", "report",
+                                                   "state", "assessment", "assesstext", "words", "scaler", "grade",
+                                                   "document", "subject", "student", "paragraph", "oldcheck"}));
+    EXPECT_EQ(body.GetString("username"), Login("bjones"));
+    EXPECT_EQ(qv::legacy::DecodeField(body.GetString("body")), "[forename] counts to a hundred.");
+    EXPECT_EQ(body.GetString("newcheck"), qv::legacy::TextChecksum("[forename] counts to a hundred."));
+    EXPECT_EQ(body.GetString("report"), "2");
+    EXPECT_EQ(body.GetString("state"), "3");
+    EXPECT_EQ(body.GetString("assessment"), "2");
+    EXPECT_EQ(body.GetString("words"), "5"); // "Tom counts to a hundred."
+    EXPECT_EQ(body.GetString("scaler"), "0");
+    EXPECT_EQ(body.GetString("document"), "500");
+    EXPECT_EQ(body.GetString("subject"), "20");
+    EXPECT_EQ(body.GetString("student"), "100");
+    EXPECT_EQ(body.GetString("paragraph"), "900");
+    EXPECT_EQ(body.GetString("oldcheck"), oldcheck);
+    EXPECT_EQ(ServerText(kTom, kMaths), "[forename] counts to a hundred.");
+    EXPECT_EQ(program->At(kTom, kMaths).checksum, qv::legacy::TextChecksum("[forename] counts to a hundred."));
+    EXPECT_EQ(app.RunCommand("file.save", {}).text, "Everything is saved.");
+
+    // A pupil without a report document on the server gets one first.
+    program->Edit(kZoe, kEnglish, "Zoë reads widely.");
+    from = Log().size();
+    ASSERT_TRUE(program->Save());
+    ASSERT_EQ(Names(from), (std::vector<std::string>{"downloaddocument", "saveparagraph"}));
+    std::vector<qv::json::Value> log = Log();
+    EXPECT_EQ(log[from].Get("body").GetString("student"), "101");
+    EXPECT_EQ(log[from].Get("body").GetString("form"), "1");
+    EXPECT_NE(log[from + 1].Get("body").GetString("document"), "0");
+    EXPECT_EQ(log[from + 1].Get("body").Find("paragraph"), nullptr);
+    EXPECT_EQ(log[from + 1].Get("body").GetString("oldcheck"), "0");
+    EXPECT_EQ(ServerText(kZoe, kEnglish), "Zoë reads widely.");
+    EXPECT_NE(program->At(kZoe, kEnglish).paragraph, 0);
+}
+
+TEST_F(Session, AConflictAsksWhichVersionToKeep)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    const std::vector<float> buttons = {140, 140};
+
+    program->Edit(kTom, kMaths, "Mine, the first time.");
+    HeadSaves(kTom, kMaths, "The head's first version.");
+    ASSERT_TRUE(program->Save());
+    ASSERT_TRUE(app.conflict);
+    EXPECT_EQ(app.theirUser, "Ann Clark");
+    EXPECT_EQ(app.theirText, "The head's first version.");
+    program->Click("Changed by someone else", 0, buttons); // Keep mine
+    ASSERT_TRUE(program->Run([&] { return !app.saving && !app.HasUnsavedSections(); }));
+    EXPECT_FALSE(app.conflict);
+    EXPECT_EQ(ServerText(kTom, kMaths), "Mine, the first time.");
+
+    program->Edit(kTom, kMaths, "Mine, the second time.");
+    HeadSaves(kTom, kMaths, "The head's second version.");
+    ASSERT_TRUE(program->Save());
+    ASSERT_TRUE(app.conflict);
+    size_t undoSteps = app.undo.undoGroups.size();
+    size_t from = Log().size();
+    program->Click("Changed by someone else", 1, buttons); // Use theirs
+    EXPECT_FALSE(app.conflict);
+    EXPECT_FALSE(app.HasUnsavedSections());
+    EXPECT_EQ(program->At(kTom, kMaths).text, "The head's second version.");
+    EXPECT_EQ(app.undo.undoGroups.size(), undoSteps);
+    EXPECT_TRUE(Names(from).empty());
+    EXPECT_EQ(ServerText(kTom, kMaths), "The head's second version.");
+    EXPECT_FALSE(program->Shows("Changed by someone else"));
+}
+
+TEST_F(Session, ASectionEmptiedByAnotherTeacherIsAConflictToo)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    program->Edit(kTom, kMaths, "Tom counts carefully.");
+    HeadSaves(kTom, kMaths, "");
+    ASSERT_TRUE(program->Save());
+    ASSERT_TRUE(app.conflict) << "saved over the emptied section without asking";
+    EXPECT_EQ(app.theirText, "");
+    EXPECT_TRUE(program->Shows("Changed by someone else"));
+    EXPECT_EQ(ServerText(kTom, kMaths), "");
+    app.KeepMyVersion();
+    ASSERT_TRUE(program->Run([&] { return !app.saving && !app.HasUnsavedSections(); }));
+    EXPECT_EQ(ServerText(kTom, kMaths), "Tom counts carefully.");
+}
+
+TEST_F(Session, ASecondSendAgainInARowIsAFailureAndTheNextSaveStartsAfresh)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    program->Edit(kTom, kMaths, "Tom counts in twos.");
+    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
+        .Set("school", qv::json::MakeString(code)).Set("send_again", qv::json::MakeInt(2))));
+    size_t from = Log().size();
+    ASSERT_TRUE(program->Save());
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"saveparagraph", "saveparagraph"}));
+    EXPECT_EQ(app.statusText, "Not saved: the section didn't reach the school server whole, twice in a row.");
+    EXPECT_TRUE(program->At(kTom, kMaths).IsDirty());
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+    EXPECT_FALSE(app.showNotSaved); // nothing waited for it
+
+    // One "send again" now: the section goes once more and is saved.
+    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
+        .Set("school", qv::json::MakeString(code)).Set("send_again", qv::json::MakeInt(1))));
+    from = Log().size();
+    ASSERT_TRUE(program->Save());
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"saveparagraph", "saveparagraph"}));
+    EXPECT_FALSE(app.HasUnsavedSections());
+    EXPECT_EQ(app.saveError, "");
+    EXPECT_EQ(ServerText(kTom, kMaths), "Tom counts in twos.");
+}
+
+TEST_F(Session, ActionsThatWaitForSavingAllGoAheadInTurn)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("aclark"), "head-pass"));
+    program->Edit(kTom, kMaths, "Seen by the head.");
+    std::vector<std::string> ran;
+    app.SaveThen([&] { ran.push_back("first"); });
+    app.SaveThen([&] { ran.push_back(app.signedIn ? "second, signed in" : "second, signed out"); });
+    app.SignOut();
+    ASSERT_TRUE(program->Run([&] { return app.signInScreen == qv::SignInScreen::TeacherLogin; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second, signed in"}));
+    EXPECT_FALSE(app.signedIn);
+    EXPECT_EQ(ServerText(kTom, kMaths), "Seen by the head.");
+}
+
+TEST_F(Session, ChangesKeptWhenTheServerStoppedAreSentAtTheNextSignIn)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    {
+        // The school server goes away: nothing listens there any more.
+        qv::test::ScopedEnv stopped("QV_SERVER", "http://127.0.0.1:9");
+        app.StartServer();
+    }
+    program->Edit(kTom, kMaths, "Written while the server was away.");
+    EXPECT_FALSE(app.RequestClose());
+    EXPECT_EQ(app.statusText, "Saving before closing...");
+    ASSERT_TRUE(program->Run([&] { return app.showNotSaved; }));
+    EXPECT_TRUE(app.closingSave);
+    program->Click("Not saved", 1, {130, 200, 100}); // Keep them for later
+    ASSERT_TRUE(program->Run([&] { return app.closeNow; }));
+    EXPECT_TRUE(app.RequestClose());
+    std::filesystem::path pending = app.UserFolder() / "pending.dat";
+    program.reset(); // the program closes
+    ASSERT_TRUE(std::filesystem::exists(pending));
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+
+    qv::App& again = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->Run([&] { return !again.saving && !again.HasUnsavedSections(); }));
+    EXPECT_EQ(ServerText(kTom, kMaths), "Written while the server was away.");
+    EXPECT_FALSE(std::filesystem::exists(pending));
+}
+
+TEST_F(Session, WorkingOfflineKeepsChangesUntilTheProgramGoesBackOnline)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->SignOut());
+
+    size_t from = Log().size();
+    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
+    program->TypePassword("teacher-pass");
+    app.StartOffline();
+    ASSERT_TRUE(app.signedIn) << app.signInMessage;
+    EXPECT_TRUE(app.offline);
+    EXPECT_EQ(app.signInScreen, qv::SignInScreen::SignedIn);
+    EXPECT_EQ(app.statusText, "Working offline from the copy saved " + app.offlineCopy.saved
+        + ". Changes are kept on this computer.");
+    EXPECT_EQ(app.view.className, "Owls");
+    EXPECT_TRUE(app.schoolData.images.empty());
+    program->Edit(kZoe, kEnglish, "Written offline.");
+    app.SaveNext();
+    program->Frames(3);
+    EXPECT_TRUE(Names(from).empty()); // nothing reaches the server while offline
+    EXPECT_TRUE(std::filesystem::exists(app.UserFolder() / "pending.dat"));
+
+    HeadSaves(kTom, kMaths, "Changed at school meanwhile.");
+    app.GoOnline();
+    ASSERT_TRUE(program->Run([&] { return !app.reconnecting && !app.signingIn && !app.offline; }));
+    EXPECT_EQ(app.statusText, "Back online.");
+    // The copy holds what the server sent now, not what it held before.
+    std::string text;
+    ASSERT_TRUE(qv::platform::ReadProtectedFile(app.UserFolder() / "copy.dat", app.UserDataEntropy(), text));
+    qv::OfflineCopy copy;
+    ASSERT_TRUE(qv::ParseOfflineCopy(text, copy));
+    qv::json::Value paragraphs;
+    ASSERT_TRUE(qv::json::Parse(copy.sets[kReport].paragraphs, paragraphs));
+    bool fresh = false;
+    for (const qv::legacy::Paragraph& p : qv::legacy::ReadParagraphs(paragraphs))
+        fresh = fresh || (p.student_id == kTom && p.subject_id == kMaths && p.body == "Changed at school meanwhile.");
+    EXPECT_TRUE(fresh);
+
+    ASSERT_TRUE(program->Run([&] { return !app.saving && !app.HasUnsavedSections(); }));
+    EXPECT_EQ(ServerText(kZoe, kEnglish), "Written offline.");
+    EXPECT_EQ(program->At(kTom, kMaths).text, "Changed at school meanwhile.");
+    EXPECT_EQ(program->At(kZoe, kEnglish).text, "Written offline.");
+    EXPECT_TRUE(app.pending.empty());
+}
+
+TEST_F(Session, AFailedReturnOnlineLeavesTheSchoolAsItWas)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->SignOut());
+    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
+    program->TypePassword("teacher-pass");
+    app.StartOffline();
+    ASSERT_TRUE(app.offline);
+    program->Edit(kTom, kMaths, "Written offline.");
+
+    // The school renames the teacher, then refuses the section texts, which
+    // come after the teachers.
+    Live("updateuser", qv::legacy::Request::WithLogin(code, "office-pass")
+        .AddText("new", Login("bjones")).AddText("fullname", qv::legacy::EncodeField("Benjamin Jones")));
+    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
+        .Set("school", qv::json::MakeString(code))
+        .Set("fail", qv::json::Value(qv::json::MakeObject()).Set("getparagraphs", qv::json::MakeString("Too busy.")))));
+    app.GoOnline();
+    program->Frames(1); // it starts at the next frame
+    ASSERT_TRUE(app.reconnecting);
+    ASSERT_TRUE(program->Run([&] { return !app.reconnecting && !app.signingIn; }));
+    EXPECT_TRUE(app.offline);
+    EXPECT_EQ(app.statusText, "Still offline: Too busy.");
+    std::string name;
+    for (const qv::legacy::User& u : app.schoolData.users)
+        if (u.id == 3)
+            name = u.fullname;
+    EXPECT_EQ(name, "Ben Jones"); // not the server's half-loaded tables
+    EXPECT_EQ(program->At(kTom, kMaths).text, "Written offline.");
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+
+    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
+        .Set("school", qv::json::MakeString(code)).Set("fail", qv::json::MakeObject())));
+    app.GoOnline();
+    ASSERT_TRUE(program->Run([&] { return !app.offline && !app.saving && !app.HasUnsavedSections(); }));
+    EXPECT_EQ(ServerText(kTom, kMaths), "Written offline.");
+    for (const qv::legacy::User& u : app.schoolData.users)
+        if (u.id == 3)
+            name = u.fullname;
+    EXPECT_EQ(name, "Benjamin Jones");
+}
+
+TEST_F(Session, AnOfflineStartWithoutTheReportSetEndsOnTheLoginScreen)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->SignOut());
+
+    // A copy that holds the tables but not the school's report set.
+    app.credentials = {code, Login("bjones"), "teacher-pass", false};
+    ASSERT_TRUE(app.ReadOfflineCopy());
+    app.offlineCopy.sets.clear();
+    ASSERT_TRUE(qv::platform::WriteProtectedFile(app.UserFolder() / "copy.dat", app.UserDataEntropy(),
+                                                 qv::FormatOfflineCopy(app.offlineCopy, "01/09/2025 08:00")));
+    app.credentials = {};
+    app.offlineCopy = {};
+
+    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
+    program->TypePassword("teacher-pass");
+    app.StartOffline();
+    EXPECT_EQ(app.signInMessage, "The copy on this computer doesn't have this report set.");
+    EXPECT_FALSE(app.offline);
+    EXPECT_FALSE(app.signedIn);
+    EXPECT_FALSE(app.signingIn);
+    EXPECT_TRUE(app.schoolData.forms.empty());
+    EXPECT_TRUE(app.offlineCopy.replies.empty());
+    EXPECT_EQ(app.credentials.password, "");
+    EXPECT_EQ(app.signInScreen, qv::SignInScreen::TeacherLogin);
+
+    // An online sign-in after it is an ordinary one.
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    EXPECT_FALSE(app.offline);
+    EXPECT_EQ(app.view.className, "Owls");
+}
+
+TEST_F(Session, AWrongPasswordOpensNoCopy)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->SignOut());
+    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
+    program->TypePassword("not-my-pass");
+    app.StartOffline();
+    EXPECT_EQ(app.signInMessage,
+              "There's no copy of this school on this computer for that user and password. Sign in online once first.");
+    EXPECT_FALSE(app.signedIn);
+    EXPECT_FALSE(app.offline);
+}
+
+TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
+{
+    qv::json::Value school = qv::test::MadeUpSchool(code);
+    school.Set("web", qv::json::MakeBool(true));
+    ASSERT_TRUE(qv::test::LoadSchool(school));
+    qv::test::ScopedEnv web("QV_WEB_SERVER", (SchoolServer().http + "/v1").c_str());
+    qv::App& app = Start();
+    size_t from = Log().size();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app.signInMessage;
+    EXPECT_TRUE(app.webSchool);
+    EXPECT_EQ(app.settings.web_school, std::vector<std::string>{code});
+    std::vector<std::string> paths;
+    std::vector<qv::json::Value> log = Log();
+    for (size_t i = from; i < log.size() && paths.size() < 5; i++)
+        paths.push_back(log[i].GetString("method") + " " + log[i].GetString("path"));
+    EXPECT_EQ(paths, (std::vector<std::string>{"POST /live/getusernames", "GET /v1/schools/" + code + "/users",
+                                               "GET /v1/schools/" + code + "/users", "POST /v1/sessions",
+                                               "POST /v1/legacy/getdetails"}));
+    EXPECT_EQ(app.view.className, "Owls");
+    program->Edit(kTom, kMaths, "Saved through the web service.");
+    ASSERT_TRUE(program->Save());
+    EXPECT_EQ(ServerText(kTom, kMaths), "Saved through the web service.");
+
+    ASSERT_TRUE(program->SignOut());
+    log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().GetString("method") + " " + log.back().GetString("path"), "DELETE /v1/sessions/current");
+}
