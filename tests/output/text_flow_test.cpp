@@ -133,8 +133,9 @@ TEST(TextFlow, ReportSlicesStopAtTheirHeight)
     EXPECT_EQ(f.result.y, 150);
     EXPECT_EQ(f.result.nextPiece, 9); // " jj", the first word of the fourth line
     Flowed rest = c.Flow(text, 0, 100, 180, 9);
-    EXPECT_EQ(rest.items.front().text, " jj"); // each slice reads the pieces afresh
+    EXPECT_EQ(rest.items.front().text, "jj"); // the space stayed at the end of the slice before
     EXPECT_EQ(rest.items.front().x, 0);
+    EXPECT_EQ(rest.lines.front().sourceBegin, 26u);
     EXPECT_EQ(rest.result.nextPiece, -1);
     // A line break that doesn't fit stops the slice there.
     f = c.Flow("a\nb\nc\nd", 0, 100, 120);
