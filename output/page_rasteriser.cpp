@@ -8,6 +8,8 @@ namespace qv::render {
 bool PageBitmapSize(const page::Document& document, const page::Page& page, float scale, int& width, int& height)
 {
     width = height = 0;
+    if (!std::isfinite(scale) || scale < 0)
+        return false;
     const double w = std::max(1.0, std::round(double(scale) * document.width));
     const double h = std::max(1.0, std::round(double(scale) * page.height));
     if (!(w <= kMaxPageSide) || !(h <= kMaxPageSide) || !(w * h <= double(kMaxPagePixels)))
