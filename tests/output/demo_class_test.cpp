@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "core/json.h"
 #include "editor/markup_context.h"
@@ -9,6 +11,7 @@
 #include "layout/parts.h"
 #include "output/page_input.h"
 #include "school/demo_school.h"
+#include "tests/output/page_pictures.h"
 #include "tests/output/pinned_fonts.h"
 
 using namespace qv;
@@ -104,6 +107,42 @@ TEST(DemoClass, TheToolWritesEachPupilsDocument)
             said.append(buffer, n);
         EXPECT_NE(pclose(p), 0) << bad;
         EXPECT_FALSE(said.empty()) << bad;
+    }
+}
+
+// Pillow, an independent reader, looks at the tool's pictures of the first
+// pupil's pages at 254 dots per inch; they stay in the build folder
+// (artefacts/demo_pupil_page1.png, ...) for a person to look at.
+TEST(DemoClass, TheToolDrawsAPupilsPagesAsPicturesPillowReads)
+{
+    const std::filesystem::path folder = test::ArtefactPath("");
+    std::filesystem::create_directories(folder);
+    const std::string json = (folder / "demo_pupil.json").string();
+    ASSERT_EQ(std::system((std::string(QV_PAGES_TOOL) + " --pupil 0 --out " + json).c_str()), 0);
+    for (int page = 1; page <= 2; page++) {
+        SCOPED_TRACE(page);
+        const std::string png = (folder / ("demo_pupil_page" + std::to_string(page) + ".png")).string();
+        std::filesystem::remove(png);
+        const std::string draw = std::string(QV_PAGES_TOOL) + " --pupil 0 --dpi 254 --page " + std::to_string(page)
+            + " --png " + png;
+        ASSERT_EQ(std::system(draw.c_str()), 0);
+        const std::string check = "/usr/bin/python3 " + std::string(QV_SOURCE_DIR) + "/tests/output/check_page_png.py "
+            + png + " " + json + " " + std::to_string(page - 1) + " 254 2>&1";
+        FILE* p = popen(check.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            said.append(buffer, n);
+        EXPECT_EQ(pclose(p), 0) << said;
+    }
+    // A page the report doesn't have, and a resolution out of range.
+    for (const char* bad : {" --page 9", " --dpi 5000", " --pupil all"}) {
+        const std::string failing = std::string(QV_PAGES_TOOL) + " --png " + (folder / "never.png").string()
+            + (std::string(bad).find("--pupil") == std::string::npos ? " --pupil 0" : "") + bad + " 2>/dev/null";
+        EXPECT_NE(std::system(failing.c_str()), 0) << bad;
+        EXPECT_FALSE(std::filesystem::exists(folder / "never.png")) << bad;
     }
 }
 #endif
