@@ -137,13 +137,14 @@ void DrawItem(Canvas& canvas, const page::Item& item, float s, FontLibrary& font
 bool DrawPage(const page::Document& document, const page::Page& page, float scale, FontLibrary& fonts,
               const ImageSource* pictures, Bitmap& out)
 {
-    out = Bitmap{};
     int width = 0, height = 0;
-    if (!PageBitmapSize(document, page, scale, width, height))
+    if (!PageBitmapSize(document, page, scale, width, height)) {
+        out = Bitmap{};
         return false;
+    }
     out.width = width;
     out.height = height;
-    out.pixels.assign(size_t(width) * size_t(height) * 3, 255);
+    out.pixels.assign(size_t(width) * size_t(height) * 3, 255); // a bitmap drawn into before keeps its memory
 
     Canvas canvas{&out, 0, 0, width, height};
     bool first = true;

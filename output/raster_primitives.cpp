@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv::render {
 
@@ -49,20 +50,31 @@ void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, uint32_t c
     int i0, i1, j0, j1;
     Span(y0, y1, canvas.y0, canvas.y1, i0, i1);
     Span(x0, x1, canvas.x0, canvas.x1, j0, j1);
-    const uint8_t r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), b = uint8_t(colour);
+    if (j0 >= j1)
+        return;
+    // Columns wholly inside the rectangle; boxes fill large areas, so rows
+    // of a solid fill are copied from one row made once.
+    int inner0, inner1;
+    Span(std::ceil(double(x0)), std::floor(double(x1)), j0, j1, inner0, inner1);
+    if (inner1 < inner0)
+        inner1 = inner0;
+    std::vector<uint8_t> solid;
     for (int i = i0; i < i1; i++) {
         const float v = std::min(float(i + 1), y1) - std::max(float(i), y0);
         uint8_t* row = Row(canvas, i);
+        const bool copy = v * a >= 1 && inner1 > inner0;
         for (int j = j0; j < j1; j++) {
-            const float c = (std::min(float(j + 1), x1) - std::max(float(j), x0)) * v * a;
-            uint8_t* p = row + size_t(j) * 3;
-            if (c >= 1) { // the inside of a solid fill: the colour itself
-                p[0] = r;
-                p[1] = g;
-                p[2] = b;
-            } else if (c > 0) {
-                Blend(p, colour, c);
+            if (copy && j == inner0) {
+                if (solid.empty())
+                    for (int k = inner0; k < inner1; k++)
+                        solid.insert(solid.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+                std::memcpy(row + size_t(inner0) * 3, solid.data(), solid.size());
+                j = inner1 - 1;
+                continue;
             }
+            const float c = (std::min(float(j + 1), x1) - std::max(float(j), x0)) * v * a;
+            if (c > 0)
+                Blend(row + size_t(j) * 3, colour, std::min(c, 1.0f));
         }
     }
 }
@@ -74,9 +86,17 @@ void DrawCircle(Canvas& canvas, float cx, float cy, float r, float inner, uint32
     int i0, i1, j0, j1;
     Span(double(cy) - r - 1, double(cy) + r + 1, canvas.y0, canvas.y1, i0, i1);
     Span(double(cx) - r - 1, double(cx) + r + 1, canvas.x0, canvas.x1, j0, j1);
+    // Pixels wholly outside the circle, or inside its hole, are passed by
+    // without a square root.
+    const float outside = (r + 0.5f) * (r + 0.5f);
+    const float hole = inner > 0.5f ? (inner - 0.5f) * (inner - 0.5f) : -1.0f;
     for (int i = i0; i < i1; i++)
         for (int j = j0; j < j1; j++) {
-            const float d = std::hypot(float(j) + 0.5f - cx, float(i) + 0.5f - cy);
+            const float dx = float(j) + 0.5f - cx, dy = float(i) + 0.5f - cy;
+            const float squared = dx * dx + dy * dy;
+            if (squared >= outside || squared <= hole)
+                continue;
+            const float d = std::sqrt(squared);
             float c = Clamp01(r - d + 0.5f);
             if (inner >= 0)
                 c = std::min(c, Clamp01(d - inner + 0.5f));
