@@ -206,8 +206,13 @@ int main(int argc, char** argv)
     RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     for (const char* page : {"Page1", "Page2"}) {
-        const double ours = recorder.Time(std::string("BM_Ours") + page);
-        const double cairo = recorder.Time(std::string("BM_Cairo") + page);
+        // With --benchmark_repetitions, the medians.
+        auto time = [&](const std::string& name) {
+            const double median = recorder.Time(name + "_median");
+            return median > 0 ? median : recorder.Time(name);
+        };
+        const double ours = time(std::string("BM_Ours") + page);
+        const double cairo = time(std::string("BM_Cairo") + page);
         if (ours > 0 && cairo > 0)
             std::printf("%s at 254 dpi: ours %.2f ms, FreeType + Cairo %.2f ms, ratio %.2f (aim: at most 1)\n", page,
                         ours, cairo, ours / cairo);

@@ -58,21 +58,30 @@ void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, uint32_t c
     Span(std::ceil(double(x0)), std::floor(double(x1)), j0, j1, inner0, inner1);
     if (inner1 < inner0)
         inner1 = inner0;
+    const uint8_t r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), b = uint8_t(colour);
     std::vector<uint8_t> solid;
     for (int i = i0; i < i1; i++) {
         const float v = std::min(float(i + 1), y1) - std::max(float(i), y0);
         uint8_t* row = Row(canvas, i);
-        const bool copy = v * a >= 1 && inner1 > inner0;
+        const float rowCoverage = v * a;
         for (int j = j0; j < j1; j++) {
-            if (copy && j == inner0) {
-                if (solid.empty())
-                    for (int k = inner0; k < inner1; k++)
-                        solid.insert(solid.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
-                std::memcpy(row + size_t(inner0) * 3, solid.data(), solid.size());
+            if (j == inner0 && inner1 > inner0) {
+                if (rowCoverage >= 1) {
+                    if (solid.empty())
+                        for (int k = inner0; k < inner1; k++)
+                            solid.insert(solid.end(), {r, g, b});
+                    std::memcpy(row + size_t(inner0) * 3, solid.data(), solid.size());
+                } else if (rowCoverage > 0) {
+                    // One coverage across the row; a pixel already of the
+                    // colour stays as it is.
+                    for (uint8_t* p = row + size_t(inner0) * 3; p < row + size_t(inner1) * 3; p += 3)
+                        if (p[0] != r || p[1] != g || p[2] != b)
+                            Blend(p, colour, rowCoverage);
+                }
                 j = inner1 - 1;
                 continue;
             }
-            const float c = (std::min(float(j + 1), x1) - std::max(float(j), x0)) * v * a;
+            const float c = (std::min(float(j + 1), x1) - std::max(float(j), x0)) * rowCoverage;
             if (c > 0)
                 Blend(row + size_t(j) * 3, colour, std::min(c, 1.0f));
         }
