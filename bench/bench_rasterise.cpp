@@ -61,6 +61,16 @@ void Ours(benchmark::State& state, size_t page)
     state.counters["text_items"] = double(texts);
 }
 
+void FillOrStroke(cairo_t* cr, const qv::page::Item& item, float s)
+{
+    if (item.lineWidth > 0) {
+        cairo_set_line_width(cr, item.lineWidth * s);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
 // The same items through Cairo: the page's faces loaded once, as ours are.
 struct CairoPage {
     FT_Library library = nullptr;
@@ -120,12 +130,7 @@ struct CairoPage {
             switch (item.kind) {
             case qv::page::kRect:
                 cairo_rectangle(cr, item.x * s, item.y * s, item.w * s, item.h * s);
-                if (item.lineWidth > 0) {
-                    cairo_set_line_width(cr, item.lineWidth * s);
-                    cairo_stroke(cr);
-                } else {
-                    cairo_fill(cr);
-                }
+                FillOrStroke(cr, item, s);
                 break;
             case qv::page::kCircle:
                 cairo_new_path(cr);
@@ -139,12 +144,7 @@ struct CairoPage {
                     if (item.lineWidth <= 0)
                         cairo_close_path(cr);
                 }
-                if (item.lineWidth > 0) {
-                    cairo_set_line_width(cr, item.lineWidth * s);
-                    cairo_stroke(cr);
-                } else {
-                    cairo_fill(cr);
-                }
+                FillOrStroke(cr, item, s);
                 break;
             case qv::page::kLine:
                 cairo_move_to(cr, item.x * s, item.y * s);

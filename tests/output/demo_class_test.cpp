@@ -27,6 +27,22 @@ std::string WithoutBlanks(const std::string& text)
     return out;
 }
 
+#ifndef _WIN32
+// Runs a command; its exit status, and what it printed in said.
+int RunCommand(const std::string& command, std::string& said)
+{
+    said.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        said.append(buffer, n);
+    return pclose(pipe);
+}
+#endif
+
 } // namespace
 
 TEST(DemoClass, EveryPupilLaysOutOnThePagesTheLayoutHas)
@@ -77,15 +93,8 @@ TEST(DemoClass, EveryPupilLaysOutOnThePagesTheLayoutHas)
 #ifndef _WIN32
 TEST(DemoClass, TheToolWritesEachPupilsDocument)
 {
-    const std::string command = std::string(QV_PAGES_TOOL) + " --pupil all";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string text;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(RunCommand(std::string(QV_PAGES_TOOL) + " --pupil all", text), 0);
     json::Value all;
     ASSERT_TRUE(json::Parse(text, all));
     const json::Value& pupils = all.Get("pupils");
@@ -99,13 +108,8 @@ TEST(DemoClass, TheToolWritesEachPupilsDocument)
 
     // Bad requests say what is wrong and fail.
     for (const char* bad : {" --pupil 99", " --layout /nonexistent.pfl", " --bogus"}) {
-        const std::string failing = std::string(QV_PAGES_TOOL) + bad + " 2>&1";
-        FILE* p = popen(failing.c_str(), "r");
-        ASSERT_NE(p, nullptr);
         std::string said;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            said.append(buffer, n);
-        EXPECT_NE(pclose(p), 0) << bad;
+        EXPECT_NE(RunCommand(std::string(QV_PAGES_TOOL) + bad + " 2>&1", said), 0) << bad;
         EXPECT_FALSE(said.empty()) << bad;
     }
 }
@@ -128,14 +132,8 @@ TEST(DemoClass, TheToolDrawsAPupilsPagesAsPicturesPillowReads)
         ASSERT_EQ(std::system(draw.c_str()), 0);
         const std::string check = "/usr/bin/python3 " + std::string(QV_SOURCE_DIR) + "/tests/output/check_page_png.py "
             + png + " " + json + " " + std::to_string(page - 1) + " 254 2>&1";
-        FILE* p = popen(check.c_str(), "r");
-        ASSERT_NE(p, nullptr);
         std::string said;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            said.append(buffer, n);
-        EXPECT_EQ(pclose(p), 0) << said;
+        EXPECT_EQ(RunCommand(check, said), 0) << said;
     }
     // A page the report doesn't have, and a resolution out of range.
     for (const char* bad : {" --page 9", " --dpi 5000", " --pupil all"}) {
