@@ -5,8 +5,8 @@ namespace qv::spelling {
 namespace {
 
 const char* const kGroups[] = {
-    "extraordinary|amazing|excellent|exceptional|exemplary|outstanding|satisfactory|okay|reasonable|good|average|"
-    "appalling|awful|disappointing|poor|unexceptional|unremarkable|ordinary|unsual",
+    ("extraordinary|amazing|excellent|exceptional|exemplary|outstanding|satisfactory|okay|reasonable|good|average|"
+     "appalling|awful|disappointing|poor|unexceptional|unremarkable|ordinary|unsual"),
     "fast|slow|quick",
     "sometimes|often|usually|always|regularly|never|occasionally",
     "analysis|design|annotation|explanation|test",
