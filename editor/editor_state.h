@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "editor/banks.h"
+#include "editor/quick_replace.h"
 #include "editor/word_lists.h"
 
 namespace qv {
-
-namespace spelling {
-struct QuickReplace {
-    std::map<std::string, std::string> words;
-};
-} // namespace spelling
 
 // The bank library: replaced whole by LoadBanks, never changed in place.
 struct StatementBanks {

@@ -15,6 +15,7 @@ struct Breaker {
     float limit;
     float y = 0;
     int candidate = -1;
+    float candidateY = 0; // where the candidate starts on its page
     int32_t previous = 0;
     bool handled = false;
     bool skip = false;
@@ -39,6 +40,15 @@ struct Breaker {
         b.InsertRegion(at + 2, Inserted(kHeader, 0, float(b.style.top)));
         return at + 3;
     }
+
+    void SetCandidate(int d)
+    {
+        candidate = d;
+        candidateY = y;
+    }
+    // Moving content that already starts at the top of a page would only
+    // leave that page empty.
+    bool AtPageTop(float at) const { return at <= float(b.style.top) + 1; }
 
     float Height(int i)
     {
@@ -89,9 +99,10 @@ int Breaker::Columns(int d)
         tallest = std::max(tallest, c);
     const float bottom = y + tallest;
 
-    if (!b.regions[size_t(d)].moved && bottom > limit && y > float(b.style.top) + 1) {
+    const bool before = candidate >= 0 && candidate < d;
+    if (!b.regions[size_t(d)].moved && bottom > limit && !AtPageTop(before ? candidateY : y)) {
         b.regions[size_t(d)].moved = true;
-        const int at = candidate >= 0 && candidate < d ? candidate : d;
+        const int at = before ? candidate : d;
         InsertBreak(at);
         y = float(b.style.top);
         candidate = -1;
@@ -164,6 +175,8 @@ void Builder::BreakPages()
             k.skip = true;
         if (k.skip)
             regions[size_t(d)].hidden = true;
+        if (k.skip && kind == kSubjectEnd)
+            k.skip = false; // whichever way the Subject end is handled
 
         if (kind == kColumns && regions[size_t(d)].columnGroup >= 0) {
             d = k.Columns(d);
@@ -173,14 +186,16 @@ void Builder::BreakPages()
         const float h = k.Height(d);
         if (kind == kTitle || kind == kSubTitle) {
             if (!(k.handled && k.previous == kSubjectStart))
-                k.candidate = d; // a title opening a subject travels with it
+                k.SetCandidate(d); // a title opening a subject travels with it
         } else if (kind == kSubjectStart) {
             if (k.handled && k.previous != kTitle)
-                k.candidate = d;
+                k.SetCandidate(d);
         }
 
         if (kind != kHeader && kind != kFooter && kind != kPageGap && k.y + h > k.limit) {
             Region& region = regions[size_t(d)];
+            if (!region.moved && k.candidate >= 0 && k.AtPageTop(k.candidateY))
+                region.moved = true; // it has nowhere better to go: as if moved already
             const bool splits = kind == kReport
                 && (region.moved
                     || (style.subbreaks && h >= float(pageHeight / 10) && k.y <= k.limit - 150));
@@ -204,8 +219,6 @@ void Builder::BreakPages()
         k.previous = kind;
         k.handled = true;
         k.y = kind == kFooter || kind == kPageGap ? 0 : k.y + h;
-        if (k.skip && kind == kSubjectEnd)
-            k.skip = false;
         d++;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/quick_replace.h"
 #include "layout/columns.h"
 #include "layout/papers.h"
 #include "layout/parts.h"
@@ -42,6 +43,13 @@ Style SaneStyle(const Style& style)
     return s;
 }
 
+// Built once for the process, then only read.
+const spelling::QuickReplace* SharedQuickReplace()
+{
+    static const spelling::QuickReplace table;
+    return &table;
+}
+
 } // namespace
 
 bool IsMeasuredKind(int32_t kind)
@@ -72,7 +80,7 @@ int FontSlotForKind(int32_t kind)
 }
 
 Builder::Builder(const Input& in, const Style& effective, Metrics& m)
-    : style_(SaneStyle(effective)), input(in), style(style_), metrics(m), quickReplace(nullptr)
+    : style_(SaneStyle(effective)), input(in), style(style_), metrics(m), quickReplace(SharedQuickReplace())
 {
     const Paper& paper = FindPaper(style.paper);
     pageWidth = input.landscape ? paper.height : paper.width;
@@ -97,8 +105,10 @@ const Section* Builder::SectionOf(const Region& region) const
 
 float Builder::SectionScaler(const Region& region) const
 {
+    // The editor writes sizes from -100 to 100; a stored text outside that
+    // is not the editor's and must not turn the text upside down.
     const Section* section = SectionOf(region);
-    return section ? float(ParseNumber(section->scaler)) : 0.0f;
+    return section ? float(std::clamp<int64_t>(ParseNumber(section->scaler), -kMaxScaler, kMaxScaler)) : 0.0f;
 }
 
 MarkupContext Builder::ContextOf(const Region& region) const

@@ -28,6 +28,9 @@ namespace qv::page {
 inline constexpr float kMaxLength = 10000;
 inline constexpr int32_t kMaxFrame = 1000;
 
+// The text-size steps a section can hold, either way.
+inline constexpr int64_t kMaxScaler = 100;
+
 // A custom surface whose layout gives no height.
 inline constexpr float kSurfaceHeight = 2500;
 

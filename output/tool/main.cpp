@@ -1,11 +1,13 @@
 // qv_pages: lays a pupil of the demonstration class out on pages and writes
-// the document as JSON.
+// the document as JSON, or one page as a PNG picture.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "output/tool/page_png.h"
 #include "output/tool/page_tool.h"
 #include "platform/files.h"
 
@@ -13,7 +15,8 @@ namespace {
 
 const char* const kUsage =
     "Usage: qv_pages [options]\n"
-    "Lays a pupil of the demonstration class out on pages and writes the document as JSON.\n"
+    "Lays a pupil of the demonstration class out on pages and writes the document as JSON,\n"
+    "or one of its pages as a PNG picture.\n"
     "  --layout FILE      a layout file (.pfl); the class's own layout when left out\n"
     "  --pupil N|all      the pupil's row in the class, from 0 (default 0), or every pupil\n"
     "  --own-texts        the layout's own texts in place of the pupil's report\n"
@@ -21,7 +24,10 @@ const char* const kUsage =
     "  --editor           the editor's page rather than the printed one\n"
     "  --settings TEXT    page settings over the school's, key=value lines joined by ';'\n"
     "  --date YYYY-MM-DD  the report date (default 2027-07-16)\n"
-    "  --out FILE         where the JSON goes (default: standard output)\n";
+    "  --out FILE         where the JSON goes (default: standard output)\n"
+    "  --png FILE         write a page as PNG to FILE instead of the JSON\n"
+    "  --page N           the page to draw, from 1 (default 1)\n"
+    "  --dpi N            its resolution in dots per inch, 10 to 1200 (default 254)\n";
 
 int Fail(const std::string& message)
 {
@@ -34,7 +40,9 @@ int Fail(const std::string& message)
 int main(int argc, char** argv)
 {
     qv::pagetool::Options options;
-    std::string outFile;
+    std::string outFile, pngFile;
+    int pageNumber = 1;
+    float dpi = 254;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -78,6 +86,20 @@ int main(int argc, char** argv)
         } else if (arg == "--date") {
             if (!value(options.date))
                 return Fail("--date needs a date (YYYY-MM-DD).");
+        } else if (arg == "--png") {
+            if (!value(pngFile))
+                return Fail("--png needs a file.");
+        } else if (arg == "--page" || arg == "--dpi") {
+            if (!value(text))
+                return Fail(arg + " needs a number.");
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end || n < 1 || n > 100000)
+                return Fail(arg + " needs a whole number from 1.");
+            if (arg == "--page")
+                pageNumber = int(n);
+            else
+                dpi = float(n);
         } else if (arg == "--out") {
             if (!value(outFile))
                 return Fail("--out needs a file.");
@@ -86,9 +108,26 @@ int main(int argc, char** argv)
         }
     }
 
+    auto write = [](const std::string& file, const std::string& bytes) {
+        return qv::platform::WriteFileSafely(std::filesystem::path(std::u8string(file.begin(), file.end())), bytes);
+    };
     qv::render::FontLibrary fonts;
-    qv::json::Value document;
     std::string error;
+    if (!pngFile.empty()) {
+        if (options.pupil < 0)
+            return Fail("--png draws one pupil's page: choose the pupil with --pupil N.");
+        std::vector<qv::pagetool::PupilDocument> documents;
+        qv::render::Bitmap bitmap;
+        if (!qv::pagetool::LayOutDocuments(options, fonts, documents, error)
+            || !qv::pagetool::RenderPage(documents.front().document, pageNumber, dpi, fonts, nullptr, bitmap, error))
+            return Fail(error);
+        const std::string png = qv::pagetool::EncodePng(bitmap);
+        if (png.empty() || !write(pngFile, png))
+            return Fail("The picture couldn't be written to " + pngFile + ".");
+        return 0;
+    }
+
+    qv::json::Value document;
     if (!qv::pagetool::LayOutPupils(options, fonts, document, error))
         return Fail(error);
     const std::string text = qv::pagetool::ToJsonText(document);
@@ -96,7 +135,7 @@ int main(int argc, char** argv)
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
-    if (!qv::platform::WriteFileSafely(std::filesystem::path(std::u8string(outFile.begin(), outFile.end())), text))
+    if (!write(outFile, text))
         return Fail("The document couldn't be written to " + outFile + ".");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "layout/page_style.h"
 #include "layout/parts.h"
 #include "output/page_input.h"
+#include "output/page_rasteriser.h"
 #include "output/tool/document_json.h"
 #include "platform/files.h"
 #include "school/demo_school.h"
@@ -134,8 +135,10 @@ std::string WriteLayoutFile(const LayoutFile& layout)
     return file.Text();
 }
 
-bool LayOutPupils(const Options& options, render::FontLibrary& fonts, json::Value& out, std::string& error)
+bool LayOutDocuments(const Options& options, render::FontLibrary& fonts, std::vector<PupilDocument>& out,
+                     std::string& error)
 {
+    out.clear();
     ReportSetView view = MakeDemoReportSetView();
     const SchoolInfo school = MakeDemoSchoolInfo();
     bool landscape = false;
@@ -176,24 +179,60 @@ bool LayOutPupils(const Options& options, render::FontLibrary& fonts, json::Valu
         input.editor = options.editor;
         input.outsideControls = options.editor;
         input.breakPages = !options.continuous;
-        json::Value doc = DocumentJson(page::LayOutReport(input, fonts), fonts);
         const ReportPupil& pupil = view.pupils[size_t(row)];
-        json::Value named = json::MakeObject();
-        named.Set("pupil", json::MakeString(pupil.forename + " " + pupil.surname));
-        for (size_t i = 0; i < doc.keys.size(); i++)
-            named.Set(doc.keys[i], doc.values[i]);
-        return named;
+        out.push_back({pupil.forename + " " + pupil.surname, page::LayOutReport(input, fonts)});
     };
+    if (options.pupil >= 0)
+        layOut(options.pupil);
+    else
+        for (int row = 0; row < int(view.pupils.size()); row++)
+            layOut(row);
+    return true;
+}
 
+bool LayOutPupils(const Options& options, render::FontLibrary& fonts, json::Value& out, std::string& error)
+{
+    std::vector<PupilDocument> documents;
+    if (!LayOutDocuments(options, fonts, documents, error))
+        return false;
+    auto named = [&](const PupilDocument& d) {
+        json::Value doc = DocumentJson(d.document, fonts);
+        json::Value value = json::MakeObject();
+        value.Set("pupil", json::MakeString(d.pupil));
+        for (size_t i = 0; i < doc.keys.size(); i++)
+            value.Set(doc.keys[i], doc.values[i]);
+        return value;
+    };
     if (options.pupil >= 0) {
-        out = layOut(options.pupil);
+        out = named(documents.front());
         return true;
     }
     json::Value pupils = json::MakeArray();
-    for (int row = 0; row < int(view.pupils.size()); row++)
-        pupils.Push(layOut(row));
+    for (const PupilDocument& d : documents)
+        pupils.Push(named(d));
     out = json::MakeObject();
     out.Set("pupils", pupils);
+    return true;
+}
+
+bool RenderPage(const page::Document& document, int pageNumber, float dpi, render::FontLibrary& fonts,
+                const render::ImageSource* pictures, render::Bitmap& out, std::string& error)
+{
+    if (pageNumber < 1 || size_t(pageNumber) > document.pages.size()) {
+        error = "There is no page " + std::to_string(pageNumber) + ": the report has "
+            + std::to_string(document.pages.size()) + (document.pages.size() == 1 ? " page." : " pages.");
+        return false;
+    }
+    if (!(dpi >= kMinDpi && dpi <= kMaxDpi)) {
+        error = "The resolution must be from " + std::to_string(int(kMinDpi)) + " to " + std::to_string(int(kMaxDpi))
+            + " dots per inch.";
+        return false;
+    }
+    if (!render::DrawPage(document, document.pages[size_t(pageNumber - 1)], dpi / 254, fonts, pictures, out)) {
+        error = "Page " + std::to_string(pageNumber) + " is too large to draw at " + std::to_string(int(dpi))
+            + " dots per inch.";
+        return false;
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Random page settings, an advanced section list and report texts laid out,
 // as a layout from the school server or a shared file would be. Layout must
 // finish with every number bounded, every region on a page that lists it and
-// every item belonging to a region that exists.
+// every item belonging to a region that exists; every page then draws at a
+// small scale into a bitmap of the size it should have.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "layout/parts.h"
 #include "output/font_library.h"
 #include "output/page_input.h"
+#include "output/page_rasteriser.h"
 #include "school/school_data.h"
 #include "server/records.h"
 
@@ -25,6 +27,12 @@ std::string_view Field(std::string_view& rest)
     rest.remove_prefix(zero == std::string_view::npos ? rest.size() : zero + 1);
     return field;
 }
+
+// Every picture a page names is a small one with clear corners.
+struct AnyPicture : qv::render::ImageSource {
+    qv::render::Image image{2, 2, {255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 0}};
+    const qv::render::Image* ImageByName(const std::string&) const override { return &image; }
+};
 
 bool Sane(float v)
 {
@@ -88,5 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const qv::page::Region& region : doc.regions)
         if (!Sane(region.y) || !Sane(region.height) || region.height < 0)
             std::abort();
+
+    const AnyPicture pictures;
+    qv::render::Bitmap bitmap;
+    for (const qv::page::Page& page : doc.pages) {
+        const bool drawn = qv::render::DrawPage(doc, page, 0.02f, fonts, &pictures, bitmap);
+        if (drawn != (bitmap.width > 0)
+            || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height) * 3)
+            std::abort();
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "core/json.h"
 #include "editor/markup_context.h"
@@ -9,6 +11,7 @@
 #include "layout/parts.h"
 #include "output/page_input.h"
 #include "school/demo_school.h"
+#include "tests/output/page_pictures.h"
 #include "tests/output/pinned_fonts.h"
 
 using namespace qv;
@@ -23,6 +26,22 @@ std::string WithoutBlanks(const std::string& text)
             out += c;
     return out;
 }
+
+#ifndef _WIN32
+// Runs a command; its exit status, and what it printed in said.
+int RunCommand(const std::string& command, std::string& said)
+{
+    said.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        said.append(buffer, n);
+    return pclose(pipe);
+}
+#endif
 
 } // namespace
 
@@ -74,15 +93,8 @@ TEST(DemoClass, EveryPupilLaysOutOnThePagesTheLayoutHas)
 #ifndef _WIN32
 TEST(DemoClass, TheToolWritesEachPupilsDocument)
 {
-    const std::string command = std::string(QV_PAGES_TOOL) + " --pupil all";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string text;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(RunCommand(std::string(QV_PAGES_TOOL) + " --pupil all", text), 0);
     json::Value all;
     ASSERT_TRUE(json::Parse(text, all));
     const json::Value& pupils = all.Get("pupils");
@@ -96,14 +108,39 @@ TEST(DemoClass, TheToolWritesEachPupilsDocument)
 
     // Bad requests say what is wrong and fail.
     for (const char* bad : {" --pupil 99", " --layout /nonexistent.pfl", " --bogus"}) {
-        const std::string failing = std::string(QV_PAGES_TOOL) + bad + " 2>&1";
-        FILE* p = popen(failing.c_str(), "r");
-        ASSERT_NE(p, nullptr);
         std::string said;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            said.append(buffer, n);
-        EXPECT_NE(pclose(p), 0) << bad;
+        EXPECT_NE(RunCommand(std::string(QV_PAGES_TOOL) + bad + " 2>&1", said), 0) << bad;
         EXPECT_FALSE(said.empty()) << bad;
+    }
+}
+
+// Pillow, an independent reader, looks at the tool's pictures of the first
+// pupil's pages at 254 dots per inch; they stay in the build folder
+// (artefacts/demo_pupil_page1.png, ...) for a person to look at.
+TEST(DemoClass, TheToolDrawsAPupilsPagesAsPicturesPillowReads)
+{
+    const std::filesystem::path folder = test::ArtefactPath("");
+    std::filesystem::create_directories(folder);
+    const std::string json = (folder / "demo_pupil.json").string();
+    ASSERT_EQ(std::system((std::string(QV_PAGES_TOOL) + " --pupil 0 --out " + json).c_str()), 0);
+    for (int page = 1; page <= 2; page++) {
+        SCOPED_TRACE(page);
+        const std::string png = (folder / ("demo_pupil_page" + std::to_string(page) + ".png")).string();
+        std::filesystem::remove(png);
+        const std::string draw = std::string(QV_PAGES_TOOL) + " --pupil 0 --dpi 254 --page " + std::to_string(page)
+            + " --png " + png;
+        ASSERT_EQ(std::system(draw.c_str()), 0);
+        const std::string check = "/usr/bin/python3 " + std::string(QV_SOURCE_DIR) + "/tests/output/check_page_png.py "
+            + png + " " + json + " " + std::to_string(page - 1) + " 254 2>&1";
+        std::string said;
+        EXPECT_EQ(RunCommand(check, said), 0) << said;
+    }
+    // A page the report doesn't have, and a resolution out of range.
+    for (const char* bad : {" --page 9", " --dpi 5000", " --pupil all"}) {
+        const std::string failing = std::string(QV_PAGES_TOOL) + " --png " + (folder / "never.png").string()
+            + (std::string(bad).find("--pupil") == std::string::npos ? " --pupil 0" : "") + bad + " 2>/dev/null";
+        EXPECT_NE(std::system(failing.c_str()), 0) << bad;
+        EXPECT_FALSE(std::filesystem::exists(folder / "never.png")) << bad;
     }
 }
 #endif

@@ -1,0 +1,41 @@
+#include "output/tool/page_png.h"
+
+#include <climits>
+
+#include "stb_image.h"
+#include "stb_image_write.h"
+
+namespace qv::pagetool {
+
+std::string EncodePng(const render::Bitmap& bitmap)
+{
+    if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > INT_MAX / 3
+        || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height) * 3)
+        return {};
+    std::string out;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &out, bitmap.width, bitmap.height, 3, bitmap.pixels.data(), bitmap.width * 3))
+        return {};
+    return out;
+}
+
+bool DecodePng(const std::string& bytes, render::Bitmap& out)
+{
+    out = render::Bitmap{};
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  int(bytes.size()), &w, &h, &channels, 3);
+    if (!pixels)
+        return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
+    stbi_image_free(pixels);
+    return true;
+}
+
+} // namespace qv::pagetool
