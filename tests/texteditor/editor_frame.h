@@ -1,6 +1,6 @@
-// Test helpers for the editor model: one frame's update of the derived data
-// (in the order the widget runs it), typing and backspacing at every cursor
-// as single undo steps, and a line's glyphs or colours as text.
+// Test helpers for the editor model: one frame's update of the derived data,
+// typing and backspacing at every cursor as single undo steps, and a line's
+// glyphs or colours as text.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,15 +10,12 @@
 
 namespace qv::test {
 
+// The model's part of a frame: the update, and the scroll requests it left
+// taken as the render entry applies them straight after.
 inline void EditorFrame(TextEditor& e)
 {
-    e.updateColours();
-    e.brackets.update(e, e.document);
-    e.folds.update(e, e.document, e.brackets);
-    e.cursors.normalize(e.document);
-    e.rows.update(e, e.document, e.folds);
-    e.rowRuns.update(e, e.document, e.rows);
-    e.document.changed = e.brackets.changed = e.folds.changed = e.rows.changed = false;
+    e.update();
+    (void)e.takeScrollRequests();
 }
 
 // Inserts the text at every caret, from the last cursor to the first so that
