@@ -275,9 +275,12 @@ void TextEditor::handleLeftClick(ImVec2 mouse)
     const ImGuiIO& io = ImGui::GetIO();
     const float now = float(ImGui::GetTime());
     enum class Kind { single, twice, thrice } kind = Kind::single;
+    // A third click counts only where Dear ImGui sees it continue the same
+    // clicks (near the first): a quick click elsewhere just places the caret.
     if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
         kind = Kind::twice;
-    else if (lastClickTime >= 0 && now - lastClickTime < io.MouseDoubleClickTime)
+    else if (lastClickTime >= 0 && now - lastClickTime < io.MouseDoubleClickTime &&
+             ImGui::GetMouseClickedCount(ImGuiMouseButton_Left) > 2)
         kind = Kind::thrice;
     lastClickTime = kind == Kind::thrice ? -1 : now;
 
