@@ -321,10 +321,11 @@ void TextEditor::insertLineBelow()
     auto t = startTransaction(true);
     for (size_t i = 0; i < cursors.cursors.size(); i++) {
         const size_t next = lineAfterBlock(blockOf(cursors.cursors[i]).second);
-        const DocPos at = next < document.lines.size() ? DocPos{next, 0} : document.endPos();
+        const bool atTheEnd = next >= document.lines.size();
+        const DocPos at = atTheEnd ? document.endPos() : DocPos{next, 0};
         const DocPos end = insertText(t, at, "\n");
         shiftAfterInsertion(i + 1, at, end);
-        const DocPos newLine{next < document.lines.size() ? at.line : end.line, 0};
+        const DocPos newLine{atTheEnd ? end.line : at.line, 0};
         cursors.cursors[i].start = cursors.cursors[i].end = newLine;
         cursors.cursors[i].updated = true;
     }
