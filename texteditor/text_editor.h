@@ -346,9 +346,10 @@ private:
     void drawScrollbarMarkers();
     void drawPanIndicator();
 
-    // Editing helpers: later cursors keep pointing at the same text.
-    void shiftAfterInsertion(size_t from, DocPos at, DocPos end);
-    void shiftAfterDeletion(size_t from, DocPos start, DocPos end);
+    // Editing helpers: the other cursors keep pointing at the same text.
+    static constexpr size_t noCursor = size_t(-1);
+    void shiftAfterInsertion(size_t except, DocPos at, DocPos end);
+    void shiftAfterDeletion(size_t except, DocPos start, DocPos end);
     struct Block {
         size_t first, last;           // lines
         std::vector<size_t> cursors;  // the cursors whose blocks make it up

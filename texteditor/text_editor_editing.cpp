@@ -2,7 +2,7 @@
 // breaks with indentation, deleting, whole-line operations, comments, the
 // clipboard, undo and redo, and the housekeeping of markers and squiggles.
 // Every change is one transaction; after a change made for one cursor the
-// later cursors are shifted so that they keep pointing at the same text.
+// other cursors are shifted so that they keep pointing at the same text.
 #include <algorithm>
 
 #include "imgui.h"
@@ -56,18 +56,26 @@ std::string utf8Of(char16_t glyph)
 
 } // namespace
 
-void TextEditor::shiftAfterInsertion(size_t from, DocPos at, DocPos end)
+// Every cursor but the one worked on (all of them with noCursor) keeps
+// pointing at the same text. On a sorted list only the later ones can move;
+// the earlier ones are shifted too, so that two carets on one line, or a list
+// not yet sorted, never keep a position the text no longer has.
+void TextEditor::shiftAfterInsertion(size_t except, DocPos at, DocPos end)
 {
-    for (size_t i = from; i < cursors.cursors.size(); i++) {
+    for (size_t i = 0; i < cursors.cursors.size(); i++) {
+        if (i == except)
+            continue;
         Cursor& c = cursors.cursors[i];
         c.start = shiftedByInsertion(c.start, at, end);
         c.end = shiftedByInsertion(c.end, at, end);
     }
 }
 
-void TextEditor::shiftAfterDeletion(size_t from, DocPos start, DocPos end)
+void TextEditor::shiftAfterDeletion(size_t except, DocPos start, DocPos end)
 {
-    for (size_t i = from; i < cursors.cursors.size(); i++) {
+    for (size_t i = 0; i < cursors.cursors.size(); i++) {
+        if (i == except)
+            continue;
         Cursor& c = cursors.cursors[i];
         c.start = shiftedByDeletion(c.start, start, end);
         c.end = shiftedByDeletion(c.end, start, end);
@@ -83,7 +91,7 @@ void TextEditor::insertTextAtCursors(const std::shared_ptr<Transaction>& t, std:
         Cursor& c = cursors.cursors[i];
         c.start = c.end = end;
         c.updated = true;
-        shiftAfterInsertion(i + 1, at, end);
+        shiftAfterInsertion(i, at, end);
     }
 }
 
@@ -97,7 +105,7 @@ void TextEditor::deleteSelections(const std::shared_ptr<Transaction>& t)
         Cursor& c = cursors.cursors[i];
         c.start = c.end = a;
         c.updated = true;
-        shiftAfterDeletion(i + 1, a, b);
+        shiftAfterDeletion(i, a, b);
     }
 }
 
@@ -125,9 +133,9 @@ void TextEditor::typeCharacter(char16_t g)
                 continue;
             const DocPos L = cursors.cursors[i].lower(), U = cursors.cursors[i].upper();
             const DocPos afterPartner = insertText(t, U, utf8Of(partner));
-            shiftAfterInsertion(i + 1, U, afterPartner);
+            shiftAfterInsertion(i, U, afterPartner);
             const DocPos afterOpener = insertText(t, L, utf8Of(g));
-            shiftAfterInsertion(i + 1, L, afterOpener);
+            shiftAfterInsertion(i, L, afterOpener);
             Cursor& c = cursors.cursors[i];
             c.start = afterOpener;
             c.end = shiftedByInsertion(U, L, afterOpener);
@@ -141,7 +149,7 @@ void TextEditor::typeCharacter(char16_t g)
             Cursor& c = cursors.cursors[i];
             c.start = c.end = {at.line, at.column + 1};
             c.updated = true;
-            shiftAfterInsertion(i + 1, at, end);
+            shiftAfterInsertion(i, at, end);
         }
         pendingCloser = partner;
         pendingCloserPosition = cursors.current().end;
@@ -155,7 +163,7 @@ void TextEditor::typeCharacter(char16_t g)
                     continue;
                 const DocPos a = c.end, b{c.end.line, c.end.column + 1};
                 deleteText(t, a, b);
-                shiftAfterDeletion(i + 1, a, b);
+                shiftAfterDeletion(i, a, b);
             }
         }
         insertTextAtCursors(t, utf8Of(g));
@@ -173,7 +181,7 @@ void TextEditor::insertLineBreak(const std::shared_ptr<Transaction>& t)
             const DocPos a = cursors.cursors[i].lower(), b = cursors.cursors[i].upper();
             deleteText(t, a, b);
             cursors.cursors[i].start = cursors.cursors[i].end = a;
-            shiftAfterDeletion(i + 1, a, b);
+            shiftAfterDeletion(i, a, b);
         }
         const DocPos at = cursors.cursors[i].end;
         const std::vector<Glyph>& glyphs = document.lines[at.line].glyphs;
@@ -184,7 +192,7 @@ void TextEditor::insertLineBreak(const std::shared_ptr<Transaction>& t)
             while (blanksEnd.column < glyphs.size() && isWhiteSpace(glyphs[blanksEnd.column].codepoint))
                 blanksEnd.column++;
             deleteText(t, at, blanksEnd);
-            shiftAfterDeletion(i + 1, at, blanksEnd);
+            shiftAfterDeletion(i, at, blanksEnd);
         }
 
         std::string indentation;
@@ -202,7 +210,7 @@ void TextEditor::insertLineBreak(const std::shared_ptr<Transaction>& t)
             text += "\n" + indentation; // the closer on a line of its own
         const DocPos end = insertText(t, at, text);
         makeCursorVisible();
-        shiftAfterInsertion(i + 1, at, end);
+        shiftAfterInsertion(i, at, end);
         Cursor& c = cursors.cursors[i];
         // After the indentation (and the TAB) as the document stored them.
         c.start = c.end = closesHere ? document.lineEnd(at.line + 1) : end;
@@ -222,7 +230,7 @@ void TextEditor::deleteBackward(bool byWord)
         deleteText(t, a, b);
         cursors.cursors[i].start = cursors.cursors[i].end = a;
         cursors.cursors[i].updated = true;
-        shiftAfterDeletion(i + 1, a, b);
+        shiftAfterDeletion(i, a, b);
     }
     endTransaction(t);
 }
@@ -239,7 +247,7 @@ void TextEditor::deleteForward(bool byWord)
         deleteText(t, a, b);
         cursors.cursors[i].start = cursors.cursors[i].end = a;
         cursors.cursors[i].updated = true;
-        shiftAfterDeletion(i + 1, a, b);
+        shiftAfterDeletion(i, a, b);
     }
     endTransaction(t);
 }
@@ -309,7 +317,7 @@ void TextEditor::insertLineAbove()
     for (size_t i = 0; i < cursors.cursors.size(); i++) {
         const DocPos at{cursors.cursors[i].lower().line, 0};
         const DocPos end = insertText(t, at, "\n");
-        shiftAfterInsertion(i + 1, at, end);
+        shiftAfterInsertion(i, at, end);
         cursors.cursors[i].start = cursors.cursors[i].end = at;
         cursors.cursors[i].updated = true;
     }
@@ -324,7 +332,7 @@ void TextEditor::insertLineBelow()
         const bool atTheEnd = next >= document.lines.size();
         const DocPos at = atTheEnd ? document.endPos() : DocPos{next, 0};
         const DocPos end = insertText(t, at, "\n");
-        shiftAfterInsertion(i + 1, at, end);
+        shiftAfterInsertion(i, at, end);
         const DocPos newLine{atTheEnd ? end.line : at.line, 0};
         cursors.cursors[i].start = cursors.cursors[i].end = newLine;
         cursors.cursors[i].updated = true;
@@ -341,7 +349,7 @@ void TextEditor::indentLines()
             if (document.lines[l].glyphs.empty())
                 continue;
             const DocPos at{l, 0};
-            shiftAfterInsertion(i, at, insertText(t, at, "\t"));
+            shiftAfterInsertion(noCursor, at, insertText(t, at, "\t"));
         }
     }
     endTransaction(t);
@@ -366,7 +374,7 @@ void TextEditor::unindentLines()
                 continue;
             const DocPos a{l, 0}, b{l, taken};
             deleteText(t, a, b);
-            shiftAfterDeletion(i, a, b);
+            shiftAfterDeletion(noCursor, a, b);
         }
     }
     endTransaction(t);
@@ -421,10 +429,12 @@ void TextEditor::moveBlocks(bool down)
             insertText(t, {first - 1, 0}, text + "\n");
         }
         for (size_t i : block.cursors) {
+            // An upper end at the start of the line after the block stays
+            // after it, which is the end of the text when the block went last.
             Cursor& c = cursors.cursors[i];
             const DocPos l = c.lower(), u = c.upper();
-            c.start = {down ? l.line + step : l.line - 1, l.column};
-            c.end = {down ? u.line + step : u.line - 1, u.column};
+            c.start = clamp({down ? l.line + step : l.line - 1, l.column});
+            c.end = clamp({down ? u.line + step : u.line - 1, u.column});
             c.updated = true;
         }
     }
@@ -452,10 +462,10 @@ void TextEditor::toggleLineComments()
                 if (k < line.size() && line.glyphs[k].codepoint == u' ')
                     k++;
                 deleteText(t, {l, j}, {l, k});
-                shiftAfterDeletion(i, {l, j}, {l, k});
+                shiftAfterDeletion(noCursor, {l, j}, {l, k});
             } else {
                 const DocPos at{l, j};
-                shiftAfterInsertion(i, at, insertText(t, at, marker + " "));
+                shiftAfterInsertion(noCursor, at, insertText(t, at, marker + " "));
             }
         }
     }

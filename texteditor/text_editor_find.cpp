@@ -98,10 +98,10 @@ void TextEditor::replaceSelection(std::string_view text)
     const DocPos a = cursors.cursors[i].lower(), b = cursors.cursors[i].upper();
     if (a != b) {
         deleteText(t, a, b);
-        shiftAfterDeletion(i + 1, a, b);
+        shiftAfterDeletion(i, a, b);
     }
     const DocPos end = insertText(t, a, text);
-    shiftAfterInsertion(i + 1, a, end);
+    shiftAfterInsertion(i, a, end);
     cursors.cursors[i].start = cursors.cursors[i].end = end;
     cursors.cursors[i].updated = true;
     endTransaction(t);

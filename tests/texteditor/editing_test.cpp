@@ -205,12 +205,22 @@ TEST(EditorEditing, MovingLinesKeepsEveryLineIntact)
     e.moveLinesDown();
     EXPECT_EQ(e.transactions.entries.size(), 2u); // on the last line: nothing
 
+    // A selection ending at the start of the last line, with a caret after
+    // it in a list not yet sorted: the block goes below that line and the
+    // selection still ends after it, inside the text.
+    e.setText("a\nb");
+    Carets(e, {{{0, 0}, {1, 0}}, {{0, 0}, {0, 0}}});
+    e.moveLinesDown();
+    EXPECT_EQ(e.getText(), "b\na\n");
+    EXPECT_EQ(Selection(e), (Sel{{1, 0}, {1, 1}}));
+    e.setText("one\ntwo\nthree");
+
     // Two carets on one line move it once; undo puts it back.
     Carets(e, {{{1, 0}, {1, 0}}, {{1, 2}, {1, 2}}});
     e.moveLinesUp();
-    EXPECT_EQ(e.getText(), "one\ntwo\nthree\n");
-    e.undo();
     EXPECT_EQ(e.getText(), "two\none\nthree\n");
+    e.undo();
+    EXPECT_EQ(e.getText(), "one\ntwo\nthree\n");
 }
 
 TEST(EditorEditing, IndentingAndUnindenting)
@@ -235,6 +245,25 @@ TEST(EditorEditing, IndentingAndUnindenting)
     e.tabSize = 0;
     e.unindentLines();
     EXPECT_EQ(e.transactions.entries.size(), 0u);
+}
+
+TEST(EditorEditing, TwoCaretsOnOneLineStayInsideItThroughLineOperations)
+{
+    // Each caret's block is the same line: it is unindented, or toggled,
+    // once for each, and both carets keep to the text that is left.
+    TextEditor e = Editor("        x");
+    Carets(e, {{{0, 8}, {0, 8}}, {{0, 9}, {0, 9}}});
+    e.unindentLines();
+    EXPECT_EQ(e.getText(), "x\n");
+    EXPECT_EQ(Selection(e, 0), (Sel{{0, 0}, {0, 0}}));
+    EXPECT_EQ(Selection(e, 1), (Sel{{0, 1}, {0, 1}}));
+
+    e.setText("\t");
+    Carets(e, {{{0, 1}, {0, 1}}, {{0, 1}, {0, 1}}});
+    e.toggleLineComments();
+    EXPECT_EQ(e.getText(), "\t\n");
+    for (const TextEditor::Cursor& c : e.cursors.cursors)
+        EXPECT_TRUE(e.document.isValid(c.end));
 }
 
 TEST(EditorEditing, CommentsToggleLineByLine)
