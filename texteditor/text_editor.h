@@ -358,6 +358,8 @@ private:
     std::vector<Block> mergedBlocks() const;
     size_t lineAfterBlock(size_t last) const; // the first line below that is not hidden
     void moveBlocks(bool down);
+    void deleteAtCursors(bool forward, bool byWord);
+    void insertEmptyLines(bool below);
 
     // Input helpers.
     bool overLineNumbers(ImVec2 mouse) const;

@@ -218,13 +218,16 @@ void TextEditor::insertLineBreak(const std::shared_ptr<Transaction>& t)
     }
 }
 
-void TextEditor::deleteBackward(bool byWord)
+// Backspace and Delete: each cursor's selection, or the glyph or word on
+// that side of its caret.
+void TextEditor::deleteAtCursors(bool forward, bool byWord)
 {
     auto t = startTransaction(false);
     for (size_t i = 0; i < cursors.cursors.size(); i++) {
         const Cursor& c = cursors.cursors[i];
-        const DocPos a = c.hasSelection() ? c.lower() : document.left(c.end, byWord);
-        const DocPos b = c.hasSelection() ? c.upper() : c.end;
+        DocPos a = c.lower(), b = c.upper();
+        if (!c.hasSelection())
+            (forward ? b : a) = forward ? document.right(c.end, byWord) : document.left(c.end, byWord);
         if (a == b)
             continue;
         deleteText(t, a, b);
@@ -235,21 +238,14 @@ void TextEditor::deleteBackward(bool byWord)
     endTransaction(t);
 }
 
+void TextEditor::deleteBackward(bool byWord)
+{
+    deleteAtCursors(false, byWord);
+}
+
 void TextEditor::deleteForward(bool byWord)
 {
-    auto t = startTransaction(false);
-    for (size_t i = 0; i < cursors.cursors.size(); i++) {
-        const Cursor& c = cursors.cursors[i];
-        const DocPos a = c.hasSelection() ? c.lower() : c.end;
-        const DocPos b = c.hasSelection() ? c.upper() : document.right(c.end, byWord);
-        if (a == b)
-            continue;
-        deleteText(t, a, b);
-        cursors.cursors[i].start = cursors.cursors[i].end = a;
-        cursors.cursors[i].updated = true;
-        shiftAfterDeletion(i, a, b);
-    }
-    endTransaction(t);
+    deleteAtCursors(true, byWord);
 }
 
 std::pair<size_t, size_t> TextEditor::blockOf(const Cursor& c) const
@@ -311,26 +307,16 @@ void TextEditor::deleteLines()
     endTransaction(t);
 }
 
-void TextEditor::insertLineAbove()
+// An empty line above each cursor's lower end, or below its block; the
+// cursor goes to it. No indentation is copied.
+void TextEditor::insertEmptyLines(bool below)
 {
     auto t = startTransaction(true);
     for (size_t i = 0; i < cursors.cursors.size(); i++) {
-        const DocPos at{cursors.cursors[i].lower().line, 0};
-        const DocPos end = insertText(t, at, "\n");
-        shiftAfterInsertion(i, at, end);
-        cursors.cursors[i].start = cursors.cursors[i].end = at;
-        cursors.cursors[i].updated = true;
-    }
-    endTransaction(t);
-}
-
-void TextEditor::insertLineBelow()
-{
-    auto t = startTransaction(true);
-    for (size_t i = 0; i < cursors.cursors.size(); i++) {
-        const size_t next = lineAfterBlock(blockOf(cursors.cursors[i]).second);
-        const bool atTheEnd = next >= document.lines.size();
-        const DocPos at = atTheEnd ? document.endPos() : DocPos{next, 0};
+        const size_t next = below ? lineAfterBlock(blockOf(cursors.cursors[i]).second) : 0;
+        const bool atTheEnd = below && next >= document.lines.size();
+        const DocPos at = !below ? DocPos{cursors.cursors[i].lower().line, 0}
+                                 : atTheEnd ? document.endPos() : DocPos{next, 0};
         const DocPos end = insertText(t, at, "\n");
         shiftAfterInsertion(i, at, end);
         const DocPos newLine{atTheEnd ? end.line : at.line, 0};
@@ -338,6 +324,16 @@ void TextEditor::insertLineBelow()
         cursors.cursors[i].updated = true;
     }
     endTransaction(t);
+}
+
+void TextEditor::insertLineAbove()
+{
+    insertEmptyLines(false);
+}
+
+void TextEditor::insertLineBelow()
+{
+    insertEmptyLines(true);
 }
 
 void TextEditor::indentLines()

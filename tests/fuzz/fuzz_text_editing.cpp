@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/fuzz/editor_fuzz.h"
 #include "tests/texteditor/editor_frame.h"
 #include "texteditor/text_editor.h"
 
@@ -15,47 +16,7 @@ namespace {
 
 using qv::TextEditor;
 using DocPos = TextEditor::DocPos;
-
-struct Bytes {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool more() const { return at < size; }
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    std::string text(size_t n)
-    {
-        n = std::min(n, size - at);
-        std::string s(reinterpret_cast<const char*>(data + at), n);
-        at += n;
-        return s;
-    }
-};
-
-DocPos RandomPos(const TextEditor& e, Bytes& in)
-{
-    size_t line = in.next() % e.document.lines.size();
-    return {line, in.next() % (e.document.lines[line].size() + 1)};
-}
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-void CheckInvariants(const TextEditor& e)
-{
-    Check(!e.document.lines.empty());
-    for (const TextEditor::Line& line : e.document.lines) {
-        Check(line.marker <= e.markers.size());
-        for (const TextEditor::Glyph& g : line.glyphs)
-            Check(g.codepoint != u'\n' && g.codepoint != u'\r' && g.squiggle <= e.squiggles.size());
-    }
-    Check(!e.cursors.cursors.empty());
-    Check(e.cursors.mainIndex < e.cursors.cursors.size() && e.cursors.currentIndex < e.cursors.cursors.size());
-    for (const TextEditor::Cursor& c : e.cursors.cursors)
-        Check(e.document.isValid(c.start) && e.document.isValid(c.end));
-}
+using namespace qv::fuzz;
 
 void BreakRandomLine(Bytes& in)
 {
@@ -64,8 +25,10 @@ void BreakRandomLine(Bytes& in)
     for (bool& rule : breaker.rules)
         rule = in.next() % 4 != 0;
     TextEditor::Line line;
-    for (size_t n = in.next() % 24; n > 0; n--)
-        line.glyphs.push_back({char16_t(in.next() << 8 | in.next())});
+    for (size_t n = in.next() % 24; n > 0; n--) {
+        const uint8_t high = in.next(), low = in.next();
+        line.glyphs.push_back({char16_t(high << 8 | low)});
+    }
     breaker.analyse(line);
     for (const TextEditor::Glyph& g : line.glyphs)
         Check(g.breakAction <= 2);

@@ -14,19 +14,8 @@ using Sel = std::pair<DocPos, DocPos>;
 
 namespace {
 
-TextEditor Editor(std::string_view text)
-{
-    TextEditor e;
-    e.setLanguage(&TextEditor::Language::Lua());
-    e.setText(text);
-    EditorFrame(e);
-    return e;
-}
-
-Sel Selection(const TextEditor& e, size_t i = 0)
-{
-    return {e.cursors.cursors.at(i).start, e.cursors.cursors.at(i).end};
-}
+TextEditor Editor(std::string_view text) { return qv::test::LuaEditor(text); }
+Sel Selection(const TextEditor& e, size_t i = 0) { return qv::test::Ends(e, i); }
 
 void TypeAll(TextEditor& e, std::u16string_view text)
 {

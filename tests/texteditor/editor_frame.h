@@ -1,9 +1,11 @@
 // Test helpers for the editor model: one frame's update of the derived data,
-// typing and backspacing at every cursor as single undo steps, and a line's
-// glyphs or colours as text.
+// an editor with its first frame done, a cursor's ends, typing and
+// backspacing at every cursor as single undo steps, and a line's glyphs or
+// colours as text.
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "texteditor/text_editor.h"
@@ -16,6 +18,23 @@ inline void EditorFrame(TextEditor& e)
 {
     e.update();
     (void)e.takeScrollRequests();
+}
+
+// An editor holding the text, coloured as Lua, after its first frame.
+inline TextEditor LuaEditor(std::string_view text)
+{
+    TextEditor e;
+    e.setLanguage(&TextEditor::Language::Lua());
+    e.setText(text);
+    EditorFrame(e);
+    return e;
+}
+
+// A cursor's anchor and caret.
+inline std::pair<TextEditor::DocPos, TextEditor::DocPos> Ends(const TextEditor& e, size_t cursor = 0)
+{
+    const TextEditor::Cursor& c = e.cursors.cursors.at(cursor);
+    return {c.start, c.end};
 }
 
 // Inserts the text at every caret, from the last cursor to the first so that

@@ -220,17 +220,23 @@ void Provider(TextEditor::AutoCompleteState& state)
     }
 }
 
+// Autocomplete with that provider and a delay, in a Lua editor with the keyboard.
+void WithAutoComplete(EditorUi& ui, uint64_t delayMs)
+{
+    TextEditor::AutoCompleteConfig config;
+    config.delayMs = delayMs;
+    config.provider = Provider;
+    ui.editor.setAutoCompleteConfig(&config);
+    ui.editor.setLanguage(&TextEditor::Language::Lua());
+    ui.Focus();
+}
+
 } // namespace
 
 TEST(EditorAutocomplete, OpensAfterItsDelayAndInsertsTheChoice)
 {
     EditorUi ui("x = 1\n");
-    TextEditor::AutoCompleteConfig config;
-    config.delayMs = 150;
-    config.provider = Provider;
-    ui.editor.setAutoCompleteConfig(&config);
-    ui.editor.setLanguage(&TextEditor::Language::Lua());
-    ui.Focus();
+    WithAutoComplete(ui, 150);
     ui.editor.setCursor({1, 0});
     ui.Type("p");
     ui.Type("r");
@@ -264,12 +270,7 @@ TEST(EditorAutocomplete, OpensAfterItsDelayAndInsertsTheChoice)
 TEST(EditorAutocomplete, NeverInACommentAndTheShortcutShowsNoSuggestions)
 {
     EditorUi ui("-- ");
-    TextEditor::AutoCompleteConfig config;
-    config.delayMs = 0;
-    config.provider = Provider;
-    ui.editor.setAutoCompleteConfig(&config);
-    ui.editor.setLanguage(&TextEditor::Language::Lua());
-    ui.Focus();
+    WithAutoComplete(ui, 0);
     ui.editor.setCursor({0, 3});
     ui.Type("p");
     ui.Frames(2);
@@ -370,4 +371,51 @@ TEST(EditorMouse, HoverOpensThePopupAboveTheWordWhenAskedFor)
     ui.MoveTo(ui.PointOf({0, 2}));
     ui.Frame();
     EXPECT_EQ(seen, (DocPos{0, 0})); // it follows the hovered word
+}
+
+TEST(EditorMouse, ARightClickOnTheLineNumbersOpensTheOwnersMenu)
+{
+    EditorUi ui("a\nb\nc");
+    int data = 7;
+    ui.editor.setLineUserData(1, &data);
+    TextEditor::PopupData seen;
+    int calls = 0;
+    ui.editor.lineNumberContextMenuCallback = [&](TextEditor::PopupData& d) {
+        seen = d;
+        calls++;
+    };
+    const TextEditor::Geometry& g = ui.editor.geometry;
+    ui.MoveTo(ImVec2(g.windowPos.x + (g.lineNumberStart + g.lineNumberEnd) / 2, ui.PointOf({1, 0}).y));
+    ui.Button(1, true);
+    ui.Button(1, false);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(seen.position.line, 1u);
+    EXPECT_EQ(seen.userData, &data);
+    // Over the text, with no text menu set, nothing opens.
+    ui.Click(ui.PointOf({0, 0})); // closes the menu
+    calls = 0;
+    ui.MoveTo(ui.PointOf({2, 0}));
+    ui.Button(1, true);
+    ui.Button(1, false);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(EditorMouse, AFoldMarkerFoldsItsRangeAndOpensIt)
+{
+    EditorUi ui("f(\n  x\n)\nafter");
+    ui.editor.setLanguage(&TextEditor::Language::Lua());
+    ui.editor.folding = true;
+    ui.Frames(2);
+    ASSERT_EQ(ui.editor.document.lines[0].foldState, 0);
+    const TextEditor::Geometry& g = ui.editor.geometry;
+    const ImVec2 marker(g.windowPos.x + g.foldMarkerX, g.textOrigin.y + g.fontSize / 2);
+    ui.Click(marker);
+    ui.Frame();
+    EXPECT_EQ(ui.editor.document.lines[0].foldState, 1);
+    EXPECT_TRUE(ui.editor.document.lines[2].hidden());
+    EXPECT_EQ(ui.editor.rows.rows.size(), 2u);
+    ui.Frames(30);
+    ui.Click(marker);
+    ui.Frame();
+    EXPECT_EQ(ui.editor.rows.rows.size(), 4u);
 }
