@@ -419,3 +419,20 @@ TEST(EditorMouse, AFoldMarkerFoldsItsRangeAndOpensIt)
     ui.Frame();
     EXPECT_EQ(ui.editor.rows.rows.size(), 4u);
 }
+
+TEST(EditorAutocomplete, TheHoverPopupWaitsWhileTheListIsOpen)
+{
+    // Opening one popup beside the other would close it, every frame.
+    EditorUi ui("x = 1\n");
+    WithAutoComplete(ui, 0);
+    int hovered = 0;
+    ui.editor.hoverCallback = [&](TextEditor::PopupData&) { hovered++; };
+    ui.editor.setCursor({1, 0});
+    ui.Type("p");
+    ui.Frame();
+    ASSERT_TRUE(ui.editor.autoComplete.open);
+    ui.MoveTo(ui.PointOf({0, 0}));
+    ui.Frames(3);
+    EXPECT_TRUE(ui.editor.autoComplete.open);
+    EXPECT_EQ(hovered, 0);
+}
