@@ -1,5 +1,6 @@
 // What the editor's fuzz targets share: reading the input as a stream of
-// choices, a random valid position, and the invariants every step keeps.
+// choices, a random valid position, the invariants every step keeps, and the
+// round trip through the whole history at the end.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,21 @@ inline void CheckInvariants(const TextEditor& e)
     Check(e.cursors.mainIndex < e.cursors.cursors.size() && e.cursors.currentIndex < e.cursors.cursors.size());
     for (const TextEditor::Cursor& c : e.cursors.cursors)
         Check(e.document.isValid(c.start) && e.document.isValid(c.end));
+}
+
+// Undoing every step gives back the first text, and redoing them all the
+// text as it stands.
+inline void CheckUndoAndRedoAll(TextEditor& e, const std::string& first)
+{
+    const std::string last = e.getText();
+    const size_t applied = e.transactions.undoIndex;
+    while (e.transactions.undoIndex > 0)
+        e.transactions.undo(e, e.document, e.cursors);
+    Check(e.getText() == first);
+    while (e.transactions.undoIndex < applied)
+        e.transactions.redo(e, e.document, e.cursors);
+    Check(e.getText() == last);
+    CheckInvariants(e);
 }
 
 } // namespace qv::fuzz

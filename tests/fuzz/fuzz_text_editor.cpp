@@ -169,14 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     qv::test::EditorFrame(e);
-    const std::string last = e.getText();
-    const size_t applied = e.transactions.undoIndex;
-    while (e.transactions.undoIndex > 0)
-        e.transactions.undo(e, e.document, e.cursors);
-    Check(e.getText() == first);
-    while (e.transactions.undoIndex < applied)
-        e.transactions.redo(e, e.document, e.cursors);
-    Check(e.getText() == last);
-    CheckInvariants(e);
+    CheckUndoAndRedoAll(e, first);
     return 0;
 }
