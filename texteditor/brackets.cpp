@@ -58,6 +58,7 @@ void Brackets::update(const TextEditor& editor, Document& document)
 
     std::vector<BracketPair> before = std::move(pairs);
     pairs.clear();
+    pairs.reserve(before.size() + 16);
     std::vector<bool> removed;
     std::vector<size_t> stack;
     auto drop = [&](size_t index) {

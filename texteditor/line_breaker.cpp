@@ -21,6 +21,10 @@ void LineBreaker::analyse(Line& line)
         glyphs[0].breakAction = 2;
         return;
     }
+    if (unicode) {
+        analyseUnicode(line);
+        return;
+    }
     if (rulesChanged) {
         breakAfterSet = charSet(breakAfter);
         breakBeforeSet = charSet(breakBefore);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "texteditor/document.h"
+#include "texteditor/line_break.h"
 
 namespace qv {
 class TextEditor;
@@ -28,23 +29,27 @@ struct Row {
 };
 
 // Where a line may be broken: by default after blanks and opening brackets,
-// and before a full stop.
+// and before a full stop; in the Unicode mode by the Unicode Line Breaking
+// Algorithm.
 struct LineBreaker {
     bool unicode = false; // the Unicode line-breaking rules instead of the two lists
     std::string breakAfter = " \t{[(";
     std::string breakBefore = ".";
     bool rulesChanged = true; // set after editing the lists, to rebuild the sets
-    std::array<bool, 42> rules = filled(true); // the Unicode rules that apply, each on its own
+    std::array<bool, lineBreakRule::count> rules = filled(true); // the Unicode rules that apply, each on its own
     std::unordered_set<char16_t> breakAfterSet;
     std::unordered_set<char16_t> breakBeforeSet;
 
     // Sets the break action of every glyph of the line.
     void analyse(Line& line);
+    // The Unicode mode's decision on the boundary before the current glyph.
+    BreakDecision decide(BreakContext& context) const;
 
 private:
-    static std::array<bool, 42> filled(bool on)
+    void analyseUnicode(Line& line) const;
+    static std::array<bool, lineBreakRule::count> filled(bool on)
     {
-        std::array<bool, 42> a;
+        std::array<bool, lineBreakRule::count> a;
         a.fill(on);
         return a;
     }
@@ -71,14 +76,14 @@ struct RowLayout {
     std::pair<DocPos, DocPos> hitTest(const Document& document, float x, float y) const;
     // The glyph boundary nearest to a column of a row.
     DocPos rowColumnToPos(const Document& document, size_t row, size_t column) const;
-
-private:
-    void cutIntoSections(Line& line);
     // A row's glyph range and the column its first glyph starts at.
     struct Span {
         size_t line, start, end, firstColumn;
     };
     Span spanOf(const Document& document, const Row& row) const;
+
+private:
+    void cutIntoSections(Line& line);
 };
 
 struct ColourRun {

@@ -9,7 +9,13 @@ bool RowRuns::update(const TextEditor& editor, const Document& document, const R
     if (editor.showMiniMap == miniMapSeen && !rows.changed)
         return false;
     miniMapSeen = editor.showMiniMap;
-    entries.assign(rows.rows.size(), Entry{});
+    // The entries' run vectors are kept and refilled, so that a keystroke
+    // doesn't allocate one per row again.
+    entries.resize(rows.rows.size());
+    for (Entry& e : entries) {
+        e.runs.clear();
+        e.colour = 0;
+    }
     for (size_t r = 0; r < rows.rows.size(); r++) {
         const Row& row = rows.rows[r];
         const Line& line = document.lines[size_t(row.line)];

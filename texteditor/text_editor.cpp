@@ -100,8 +100,10 @@ void TextEditor::iterateLineData(const std::function<void(size_t line, void* dat
         callback(l, document.lines[l].userData);
 }
 
-std::shared_ptr<TextEditor::Transaction> TextEditor::startTransaction([[maybe_unused]] bool closeAutocomplete)
+std::shared_ptr<TextEditor::Transaction> TextEditor::startTransaction(bool closeAutocomplete)
 {
+    if (closeAutocomplete && autoComplete.open)
+        autoComplete.closeRequested = true;
     auto t = std::make_shared<Transaction>();
     t->before = cursors;
     t->tabSize = tabSize;

@@ -1,9 +1,11 @@
 // The script editor widget: a code editor drawn with Dear ImGui, with
 // colouring by language, bracket matching and folding, word wrap, several
-// cursors and undo. This is its model: the text, the cursors and every piece
-// of derived data, usable without drawing. The widget keeps its own camelCase
-// names.
+// cursors, undo, find and replace and autocomplete. Its model (the text, the
+// cursors and every piece of derived data) works without drawing; render()
+// draws it and runs its keyboard and mouse once a frame. The widget keeps its
+// own camelCase names.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,11 +16,13 @@
 #include <vector>
 
 #include "imgui.h"
+#include "texteditor/autocomplete.h"
 #include "texteditor/brackets.h"
 #include "texteditor/chars.h"
 #include "texteditor/cursors.h"
 #include "texteditor/document.h"
 #include "texteditor/language.h"
+#include "texteditor/line_break.h"
 #include "texteditor/marks.h"
 #include "texteditor/row_layout.h"
 #include "texteditor/transactions.h"
@@ -47,8 +51,12 @@ public:
     using Row = texteditor::Row;
     using RowLayout = texteditor::RowLayout;
     using LineBreaker = texteditor::LineBreaker;
+    using BreakContext = texteditor::BreakContext;
     using ColourRun = texteditor::ColourRun;
     using RowRuns = texteditor::RowRuns;
+    using AutoCompleteConfig = texteditor::AutoCompleteConfig;
+    using AutoCompleteState = texteditor::AutoCompleteState;
+    using AutoCompleter = texteditor::AutoCompleter;
 
     static bool isWhiteSpace(char16_t c) { return texteditor::isWhiteSpace(c); }
     static bool isWordChar(char16_t c) { return texteditor::isWordChar(c); }
@@ -57,24 +65,94 @@ public:
     static char16_t toLowerChar(char16_t c) { return texteditor::toLowerChar(c); }
     static int columnWidth(char16_t c) { return texteditor::columnWidth(c); }
     static int encodeUtf8Char(char16_t c, char* out) { return texteditor::encodeUtf8Char(c, out); }
+    static uint8_t lineBreakClass(char16_t c) { return texteditor::lineBreakClass(c); }
+    static bool isInitialQuote(char16_t c) { return texteditor::isInitialQuote(c); }
+    static bool isFinalQuote(char16_t c) { return texteditor::isFinalQuote(c); }
+    static bool isEastAsian(char16_t c) { return texteditor::isEastAsian(c); }
+
+    TextEditor();
 
     // Options; the owner sets them directly.
     size_t tabSize = 4;
     bool insertSpaces = false; // a TAB entering the text becomes spaces
+    float lineSpacing = 1.0f;
     bool wordWrap = false;
-    bool matchBrackets = true;
-    bool folding = false;
+    bool readOnly = false;
+    bool showCursors = true;
+    bool autoIndent = true;
+    bool showSpaces = true;
+    bool showTabs = true;
+    bool showLineNumbers = true;
     bool showMiniMap = false;
+    size_t miniMapWidth = 0; // columns; 0 chooses it from the text width
+    bool showScrollbarMarkers = true;
+    bool highlightCurrentLine = true;
+    bool matchBrackets = true;
+    bool autoClosePairs = true;
+    bool folding = false;
+    bool overwrite = false;
+    bool middleButtonPans = true; // false: a middle click scrolls automatically
+    bool showPanIndicator = true;
+    bool findReplaceEnabled = true;
+    size_t lineNumberMargin = 1; // glyph widths left of the line numbers
+    size_t decoratorMargin = 1;  // between the line numbers and the decorator
+    size_t textMargin = 2;       // between the gutter and the text
+    size_t decoratorWidth = 0;   // glyph widths; 0 for no decorator
 
-    // What the drawing measures each frame and the model reads.
+    // What the popup callbacks are handed.
+    struct PopupData {
+        DocPos position;          // where the popup was opened
+        void* userData = nullptr; // that line's, null when it is gone
+    };
+    // What the decorator callback is handed, once per visible line.
+    struct Decorator {
+        size_t line = 0;
+        float width = 0;
+        float height = 0;
+        ImVec2 glyphSize;
+        void* userData = nullptr;
+    };
+
+    // The owner's callbacks; empty ones are skipped.
+    std::function<void(Decorator&)> decoratorCallback;
+    std::function<void(PopupData&)> hoverCallback;
+    std::function<void(PopupData&)> lineNumberContextMenuCallback;
+    std::function<void(PopupData&)> textContextMenuCallback;
+    // Called once, changeDelay milliseconds after the first of a burst of edits.
+    std::function<void()> changeCallback;
+    size_t changeDelay = 0;
+
+    // The 24 base colours (Dear ImGui packed: alpha in the top byte), and the
+    // 48 they give under the style's alpha (the second half dimmed for the
+    // mini map).
+    std::array<ImU32, 24> palette;
+    std::array<ImU32, 48> activePalette{};
+    float paletteAlpha = -1; // the style alpha the active palette was made for
+
+    // What the drawing measures each frame and the model reads. x values
+    // other than the text origin are offsets from the child window's left edge.
     struct Geometry {
+        ImDrawList* drawList = nullptr;
+        ImFont* font = nullptr;
+        float fontSize = 0;
+        float dpiScale = 1;
         float glyphWidth = 0;
         float lineHeight = 0;
+        ImVec2 textOrigin;   // screen point of row 0, column 0 less the text start
+        ImVec2 windowPos;    // the child window's top left corner
+        float viewWidth = 0; // inside the scroll bars
         float viewHeight = 0;
+        float scrollX = 0, scrollY = 0, scrollMaxY = 0;
+        float lineNumberStart = 0, lineNumberEnd = 0;
+        float foldMarkerX = 0, decoratorX = 0, textStart = 0, textRightEdge = 0;
+        float miniMapLeft = 0, miniMapWidth = 0;
         float textWidth = 0;
+        size_t digits = 0;         // reserved for line numbers
         size_t visibleColumns = 0; // the wrap width
         size_t firstVisibleRow = 0, lastVisibleRow = 0;
         size_t firstVisibleColumn = 0, lastVisibleColumn = 0;
+        float cursorWidth = 1;
+        bool measured = false; // a render has measured it
     };
 
     // The text and its derived data.
@@ -88,8 +166,12 @@ public:
     RowLayout rows;
     RowRuns rowRuns;
     Geometry geometry;
+    ImVec2 contentSize{0, 0}; // for the next frame's child window
+    AutoCompleter autoComplete;
 
-    // View state the model asks the drawing for.
+    // View state.
+    bool firstFrame = true;
+    bool focusRequest = false; // the child window takes the keyboard in the next render
     bool verticalMove = false; // the last caret move was vertical: keep the remembered columns
     std::optional<DocPos> makeVisibleRequest;
     std::optional<size_t> scrollToLineRequest;
@@ -98,6 +180,34 @@ public:
     float caretBlinkTimer = -0.3f;
     bool scrollToOriginRequest = false;
     bool pruneRequest = false; // text was deleted: drop markers and squiggles nothing refers to
+    bool changePending = false;
+    int64_t changeDeadline = 0; // system clock, 100-nanosecond ticks
+
+    // The find and replace panel.
+    bool findPanelOpen = false;
+    std::string findText;
+    std::string replaceText;
+    bool findCaseSensitive = false;
+    bool findWholeWord = false;
+    bool findFieldFocusRequest = false;
+    bool secondFindFieldFocusRequest = false;
+    std::array<std::string, 4> findButtonLabels{"Find", "Find All", "Replace", "Replace All"};
+
+    // Editing.
+    char16_t pendingCloser = 0; // the partner typing an opener put in
+    DocPos pendingCloserPosition;
+
+    // The mouse.
+    float lastClickTime = -1;
+    bool selecting = false;
+    bool miniMapDrag = false;
+    float miniMapDragStartY = 0, miniMapDragStartScroll = 0;
+    size_t miniMapFirstRow = 0; // the first row the mini map draws
+    bool panArmed = false;
+    bool autoScroll = false;
+    ImVec2 autoScrollStart;
+    DocPos popupPosition;
+    ImVec2 hoverPopupPoint;
 
     // The owner's interface.
     void setText(std::string_view text);
@@ -113,6 +223,17 @@ public:
     // The language belongs to the caller and outlives its use here; null for no colouring.
     void setLanguage(const Language* language) { language_ = language; }
     const Language* getLanguage() const { return language_; }
+    // Copies the configuration and turns autocomplete on; null turns it off.
+    void setAutoCompleteConfig(const AutoCompleteConfig* config);
+
+    // Draws and runs the editor for one frame inside the current window;
+    // true when its keyboard handling changed the text. The child window is
+    // always "##luau" with a border: title and border go unused.
+    bool render(const char* title, ImVec2 size = ImVec2(0, 0), bool border = false);
+    // Brings the derived data up to date; true when the text had changed
+    // since the last update.
+    bool update();
+    bool isOverText(ImVec2 point) const;
 
     // Undoable edits: start a transaction, change the text only through
     // insertText and deleteText, end it.
@@ -120,6 +241,49 @@ public:
     DocPos insertText(const std::shared_ptr<Transaction>& transaction, DocPos at, std::string_view text);
     void deleteText(const std::shared_ptr<Transaction>& transaction, DocPos start, DocPos end);
     bool endTransaction(const std::shared_ptr<Transaction>& transaction);
+
+    // Editing at every cursor, each an undo step of its own. The first two
+    // run inside their caller's transaction.
+    void insertTextAtCursors(const std::shared_ptr<Transaction>& transaction, std::string_view text);
+    void deleteSelections(const std::shared_ptr<Transaction>& transaction);
+    void typeCharacter(char16_t glyph);
+    void insertLineBreak(const std::shared_ptr<Transaction>& transaction);
+    void deleteBackward(bool byWord);
+    void deleteForward(bool byWord);
+    void deleteLines();
+    void insertLineAbove();
+    void insertLineBelow();
+    void indentLines();
+    void unindentLines();
+    void moveLinesUp();
+    void moveLinesDown();
+    void toggleLineComments();
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    void redo();
+    void replaceRange(DocPos start, DocPos end, std::string_view text);
+    void clearMarkers();
+    void clearSquiggles();
+    void pruneMarkers();
+    void pruneSquiggles();
+
+    // Find and replace.
+    void openFindReplace();
+    void drawFindReplace();
+    void findNext(std::string_view text, bool caseSensitive, bool wholeWord);
+    void findAll(std::string_view text, bool caseSensitive, bool wholeWord);
+    void findNextFromPanel();
+    void findAllFromPanel();
+    void addNextOccurrence(bool wholeWord);
+    void selectAllOccurrences(bool wholeWord);
+    void replaceSelection(std::string_view text);
+    static bool toggleButton(const char* label, bool& flag, ImVec2 size);
+
+    // Keyboard and mouse, once a frame from render().
+    void processKeyboard();
+    void processMouse();
 
     // Colouring.
     static uint8_t colourLine(Line& line, const Language& language) { return texteditor::colourLine(line, language); }
@@ -157,6 +321,57 @@ private:
     void moveSideways(bool right, bool select, bool byWord);
     void openFoldsAround(size_t line);
     DocPos clamp(DocPos at) const;
+
+    // Rendering.
+    void rebuildActivePalette(float alpha);
+    void measureGutter();
+    void measureVisibleRows();
+    void drawPopups();
+    void drawFocusFrame();
+
+    // The drawing layers, in the order render() calls them.
+    void drawCurrentLineBand();
+    void drawMatchingBrackets();
+    void drawSelections();
+    void drawMarkerTextBackgrounds();
+    void drawScopeGuides();
+    void drawSquiggles();
+    void drawText();
+    void drawCarets();
+    void drawMarkerLineNumberBackgrounds();
+    void drawLineNumbers();
+    void drawDecorators();
+    void drawFoldMarkers();
+    void drawMiniMap();
+    void drawScrollbarMarkers();
+    void drawPanIndicator();
+
+    // Editing helpers: the other cursors keep pointing at the same text.
+    static constexpr size_t noCursor = size_t(-1);
+    void shiftAfterInsertion(size_t except, DocPos at, DocPos end);
+    void shiftAfterDeletion(size_t except, DocPos start, DocPos end);
+    struct Block {
+        size_t first, last;           // lines
+        std::vector<size_t> cursors;  // the cursors whose blocks make it up
+    };
+    std::pair<size_t, size_t> blockOf(const Cursor& cursor) const;
+    std::vector<Block> mergedBlocks() const;
+    size_t lineAfterBlock(size_t last) const; // the first line below that is not hidden
+    void moveBlocks(bool down);
+    void deleteAtCursors(bool forward, bool byWord);
+    void insertEmptyLines(bool below);
+
+    // Input helpers.
+    bool overLineNumbers(ImVec2 mouse) const;
+    bool overTextArea(ImVec2 mouse) const;
+    bool overMiniMap(ImVec2 mouse) const;
+    std::pair<DocPos, DocPos> hitTest(ImVec2 mouse) const;
+    void handleLeftClick(ImVec2 mouse);
+    void selectLine(size_t line, bool add);
+    void handleHover(ImVec2 mouse);
+    void startAutoComplete(bool byShortcut);
+    void acceptSuggestion();
+    const BracketPair* pairAroundCaret() const; // the last pair around the main caret
 
     const Language* language_ = nullptr;
     const Language* colouredLanguage_ = nullptr;

@@ -18,6 +18,11 @@ struct CaseRange {
     char16_t first, last;
     int32_t toUpper, toLower;
 };
+// The line-breaking class (texteditor::lineBreak) of a run of code points.
+struct LineBreakRange {
+    char16_t first, last;
+    uint8_t lineBreakClass, padding;
+};
 
 extern const std::span<const CharRange> whiteSpace;      // White_Space
 extern const std::span<const CharRange> wordChars;       // letters (L), decimal digits (Nd), CJK and Hangul blocks
@@ -25,5 +30,10 @@ extern const std::span<const CharRange> identifierStart; // XID_Start
 extern const std::span<const CharRange> identifierChars; // XID_Continue
 extern const std::span<const WidthRange> wide;           // East_Asian_Width W
 extern const std::span<const CaseRange> caseMapping;     // Lu to Ll and Ll to Lu
+extern const uint8_t lineBreakLatin1[256];               // Line_Break of U+0000 to U+00FF
+extern const std::span<const LineBreakRange> lineBreakRanges; // Line_Break from U+0100 on, as listed
+extern const std::span<const WidthRange> eastAsian;      // East_Asian_Width F, W or H from U+1100 on
+extern const std::span<const char16_t> initialQuotes;    // General_Category Pi
+extern const std::span<const char16_t> finalQuotes;      // General_Category Pf
 
 } // namespace qv::texteditor::tables

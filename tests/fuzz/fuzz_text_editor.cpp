@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/editor_fuzz.h"
 #include "tests/texteditor/editor_frame.h"
 #include "texteditor/text_editor.h"
 
@@ -16,45 +17,7 @@ namespace {
 
 using qv::TextEditor;
 using DocPos = TextEditor::DocPos;
-
-struct Bytes {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool more() const { return at < size; }
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    std::string text(size_t n)
-    {
-        n = std::min(n, size - at);
-        std::string s(reinterpret_cast<const char*>(data + at), n);
-        at += n;
-        return s;
-    }
-};
-
-DocPos RandomPos(const TextEditor& e, Bytes& in)
-{
-    size_t line = in.next() % e.document.lines.size();
-    return {line, in.next() % (e.document.lines[line].size() + 1)};
-}
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-void CheckInvariants(const TextEditor& e)
-{
-    Check(!e.document.lines.empty());
-    for (const TextEditor::Line& line : e.document.lines)
-        for (const TextEditor::Glyph& g : line.glyphs)
-            Check(g.codepoint != u'\n' && g.codepoint != u'\r');
-    Check(!e.cursors.cursors.empty());
-    Check(e.cursors.mainIndex < e.cursors.cursors.size() && e.cursors.currentIndex < e.cursors.cursors.size());
-    for (const TextEditor::Cursor& c : e.cursors.cursors)
-        Check(e.document.isValid(c.start) && e.document.isValid(c.end));
-}
+using namespace qv::fuzz;
 
 DocPos Clamped(const TextEditor& e, DocPos p)
 {
@@ -206,14 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     qv::test::EditorFrame(e);
-    const std::string last = e.getText();
-    const size_t applied = e.transactions.undoIndex;
-    while (e.transactions.undoIndex > 0)
-        e.transactions.undo(e, e.document, e.cursors);
-    Check(e.getText() == first);
-    while (e.transactions.undoIndex < applied)
-        e.transactions.redo(e, e.document, e.cursors);
-    Check(e.getText() == last);
-    CheckInvariants(e);
+    CheckUndoAndRedoAll(e, first);
     return 0;
 }

@@ -106,3 +106,7 @@ seed("layout_ini", "layout.ini", "[Window][Pupils]\nPos=60,60\nSize=500,400\nCol
      "[Window][###report]\nPos=10,10\nSize=200,100\n\n"
      "[Table][0x00001234,3]\nRefScale=13\n" + columns + "\n"
      "[Table][0x00005678,63]\n" + wide + "\n")
+
+# The editor's editing operations: a script's length and text, then operations.
+script = b"local t = {\n  a = (1 + 2), -- sum\n}\nprint(t.a)\n"
+seed("text_editing", "script", bytes([len(script)]) + script + bytes(range(64)))

@@ -1,24 +1,40 @@
-// Test helpers for the editor model: one frame's update of the derived data
-// (in the order the widget runs it), typing and backspacing at every cursor
-// as single undo steps, and a line's glyphs or colours as text.
+// Test helpers for the editor model: one frame's update of the derived data,
+// an editor with its first frame done, a cursor's ends, typing and
+// backspacing at every cursor as single undo steps, and a line's glyphs or
+// colours as text.
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "texteditor/text_editor.h"
 
 namespace qv::test {
 
+// The model's part of a frame: the update, and the scroll requests it left
+// taken as the render entry applies them straight after.
 inline void EditorFrame(TextEditor& e)
 {
-    e.updateColours();
-    e.brackets.update(e, e.document);
-    e.folds.update(e, e.document, e.brackets);
-    e.cursors.normalize(e.document);
-    e.rows.update(e, e.document, e.folds);
-    e.rowRuns.update(e, e.document, e.rows);
-    e.document.changed = e.brackets.changed = e.folds.changed = e.rows.changed = false;
+    e.update();
+    (void)e.takeScrollRequests();
+}
+
+// An editor holding the text, coloured as Lua, after its first frame.
+inline TextEditor LuaEditor(std::string_view text)
+{
+    TextEditor e;
+    e.setLanguage(&TextEditor::Language::Lua());
+    e.setText(text);
+    EditorFrame(e);
+    return e;
+}
+
+// A cursor's anchor and caret.
+inline std::pair<TextEditor::DocPos, TextEditor::DocPos> Ends(const TextEditor& e, size_t cursor = 0)
+{
+    const TextEditor::Cursor& c = e.cursors.cursors.at(cursor);
+    return {c.start, c.end};
 }
 
 // Inserts the text at every caret, from the last cursor to the first so that
