@@ -124,8 +124,13 @@ void App::BeforeMcpCommand(const mcp::cmd::Command& command)
 void App::AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result)
 {
     undo.EndGroup();
-    if (undo.changeCount != mcp.undoMark)
+    if (undo.changeCount != mcp.undoMark) {
         mcp.lastChange = SteadySeconds();
+        // The history lets a step take a merge only when it was itself begun
+        // merging, which an AI's first change in a while isn't: without this
+        // its next change, a second later, would be a step of its own.
+        undo.canMerge = true;
+    }
     SetStatus("AI: " + command.title + (result.ok ? "" : " - " + result.text));
 }
 

@@ -1,7 +1,9 @@
 #include "mcp/local_http_server.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -14,9 +16,11 @@ namespace qv::platform {
 struct LocalHttpServer::State {
     Handler handler;
     HeadCheck check;
-    std::mutex lock; // guards clients, threads and finished
+    std::mutex lock; // guards clients, answering, threads and finished
     SocketHandle listener = kNoSocket;
     std::vector<SocketHandle> clients;
+    std::vector<SocketHandle> answering; // running the handler or sending its answer
+    std::condition_variable answered;    // one of them has finished
     std::vector<std::thread> threads;
     std::vector<std::thread::id> finished; // connection threads that have ended, not yet joined
     std::atomic<bool> stopping{false};
@@ -80,6 +84,10 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
             SendAll(socket, FormatResponse(refusal, false));
             break;
         }
+        {
+            std::lock_guard<std::mutex> hold(state->lock);
+            state->answering.push_back(socket);
+        }
         HttpResponse response;
         try {
             response = state->handler(request);
@@ -87,7 +95,13 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
             response = PlainAnswer(500, "The request couldn't be handled.");
         }
         bool keepAlive = !http10 && ToLower(request.Header("connection")) != "close" && !state->stopping;
-        if (!SendAll(socket, FormatResponse(response, keepAlive)) || !keepAlive)
+        bool sent = SendAll(socket, FormatResponse(response, keepAlive));
+        {
+            std::lock_guard<std::mutex> hold(state->lock);
+            state->answering.erase(std::find(state->answering.begin(), state->answering.end(), socket));
+        }
+        state->answered.notify_all();
+        if (!sent || !keepAlive)
             break;
     }
     // Out of the list first, so Stop never shuts down a number reused by another socket.
@@ -204,7 +218,17 @@ void LocalHttpServer::Stop()
         acceptThread.join();
     std::vector<std::thread> threads;
     {
-        std::lock_guard<std::mutex> hold(state->lock);
+        // Connections waiting for a request end now. One whose answer is
+        // on its way gets a moment to deliver it: a client that lost an
+        // answer to a change would send the change again.
+        std::unique_lock<std::mutex> hold(state->lock);
+        auto isAnswering = [&](SocketHandle s) {
+            return std::find(state->answering.begin(), state->answering.end(), s) != state->answering.end();
+        };
+        for (SocketHandle client : state->clients)
+            if (!isAnswering(client))
+                ShutdownSocket(client);
+        state->answered.wait_for(hold, std::chrono::milliseconds(kAnswerGraceMs), [&] { return state->answering.empty(); });
         for (SocketHandle client : state->clients)
             ShutdownSocket(client);
         threads.swap(state->threads);

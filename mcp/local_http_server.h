@@ -19,6 +19,8 @@ inline constexpr int kListenBacklog = 16;
 inline constexpr int kServerTimeoutMs = 60000;  // each accepted socket, receive and send
 inline constexpr int kClientTimeoutMs = 300000; // the client's socket, receive and send
 inline constexpr int kAcceptRetryMs = 50;
+// How long Stop lets answers already on their way finish sending.
+inline constexpr int kAnswerGraceMs = 2000;
 // Connections served at once; one more is answered 503 and closed, so that a
 // local program can't tie up the program's threads and memory.
 inline constexpr size_t kMaxConnections = 32;
@@ -44,7 +46,10 @@ public:
     // stopped. User-interface thread.
     bool Start(int port, Handler handler, std::string& error, HeadCheck check = {});
     // Stops listening, ends every connection and joins every thread the
-    // server started; returns at once when stopped.
+    // server started; returns at once when stopped. Answers being sent get
+    // up to kAnswerGraceMs to finish; a handler still blocked keeps Stop
+    // waiting until it returns, so callers answer what their handler waits
+    // for first.
     void Stop();
 
     std::shared_ptr<State> state; // empty while stopped
