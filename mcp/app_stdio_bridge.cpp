@@ -12,8 +12,8 @@
 #include "mcp/stdio_bridge.h"
 #include "platform/folders.h"
 #include "platform/process.h"
-#include "platform/running_copy.h"
 #include "platform/std_streams.h"
+#include "platform/window_class.h"
 
 namespace qv::mcp {
 
