@@ -48,10 +48,10 @@ Result Registry::Run(const std::string& name, const Pairs& pairs)
             return {false, command->title + " isn't available now: " + reason};
     }
     Args args;
-    for (const auto& [key, value] : pairs) {
-        auto declared = [&](const Param& p) { return p.name == key; };
+    for (const auto& pair : pairs) {
+        auto declared = [&](const Param& p) { return p.name == pair.first; };
         if (std::none_of(command->params.begin(), command->params.end(), declared))
-            return {false, "There's no setting \"" + key + "\" for " + name + "."};
+            return {false, "There's no setting \"" + pair.first + "\" for " + name + "."};
     }
     for (const Param& p : command->params) {
         auto given = pairs.find(p.name);
