@@ -24,13 +24,28 @@ struct LocalHttpServer::State {
     std::vector<std::thread> threads;
     std::vector<std::thread::id> finished; // connection threads that have ended, not yet joined
     std::atomic<bool> stopping{false};
+    std::atomic<bool> cutting{false}; // Stop's grace is over: answers still being sent are abandoned
 };
 
 namespace {
 
-bool SendAll(SocketHandle socket, const std::string& bytes)
+constexpr int kStepMs = 100;
+
+// Sends everything; a send waiting on a client that doesn't read gives up
+// once abandon says so or the time-out passes.
+bool SendAll(SocketHandle socket, const std::string& bytes, const std::atomic<bool>* abandon = nullptr,
+    int timeoutMs = kServerTimeoutMs)
 {
     for (size_t sent = 0; sent < bytes.size();) {
+        for (int waited = 0;; waited += kStepMs) {
+            if ((abandon && *abandon) || waited >= timeoutMs)
+                return false;
+            int ready = WaitSocket(socket, true, kStepMs);
+            if (ready < 0)
+                return false;
+            if (ready > 0)
+                break;
+        }
         long n = SendSome(socket, bytes.data() + sent, std::min(bytes.size() - sent, kSendPiece));
         if (n <= 0)
             return false;
@@ -52,7 +67,19 @@ HttpResponse PlainAnswer(int status, std::string text)
 void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle socket)
 {
     SetSocketTimeouts(socket, kServerTimeoutMs);
-    SocketReader reader([socket](char* buffer, size_t size) { return ReceiveSome(socket, buffer, size); });
+    // In short steps, so that Stop ends a connection waiting for a request
+    // on every system.
+    SocketReader reader([&state, socket](char* buffer, size_t size) -> long {
+        for (int waited = 0; waited < kServerTimeoutMs && !state->stopping; waited += kStepMs) {
+            int ready = WaitSocket(socket, false, kStepMs);
+            if (ready < 0)
+                return -1;
+            if (ready > 0)
+                return ReceiveSome(socket, buffer, size);
+        }
+        return -1;
+    });
+    const std::atomic<bool>* cut = &state->cutting;
     for (;;) {
         std::string head;
         if (!reader.ReadHead(head))
@@ -60,7 +87,7 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
         HttpRequest request;
         bool http10 = false;
         if (!ParseRequestHead(head, request, http10)) {
-            SendAll(socket, FormatResponse(PlainAnswer(400, "Bad request line"), false));
+            SendAll(socket, FormatResponse(PlainAnswer(400, "Bad request line"), false), cut);
             break;
         }
         if (state->check) {
@@ -71,17 +98,17 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
                 refusal = PlainAnswer(500, "The request couldn't be handled.");
             }
             if (refusal) {
-                SendAll(socket, FormatResponse(*refusal, false));
+                SendAll(socket, FormatResponse(*refusal, false), cut);
                 break;
             }
         }
-        if (ToLower(request.Header("expect")) == "100-continue" && !SendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n"))
+        if (ToLower(request.Header("expect")) == "100-continue" && !SendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n", cut))
             break;
         int bodyResult = ReadBody(reader, request.headers, request.body);
         if (bodyResult != 0) {
             HttpResponse refusal = bodyResult == 413 ? PlainAnswer(413, "The body is too large.")
                                                      : PlainAnswer(400, "The body couldn't be read.");
-            SendAll(socket, FormatResponse(refusal, false));
+            SendAll(socket, FormatResponse(refusal, false), cut);
             break;
         }
         {
@@ -95,7 +122,7 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
             response = PlainAnswer(500, "The request couldn't be handled.");
         }
         bool keepAlive = !http10 && ToLower(request.Header("connection")) != "close" && !state->stopping;
-        bool sent = SendAll(socket, FormatResponse(response, keepAlive));
+        bool sent = SendAll(socket, FormatResponse(response, keepAlive), cut);
         {
             std::lock_guard<std::mutex> hold(state->lock);
             state->answering.erase(std::find(state->answering.begin(), state->answering.end(), socket));
@@ -154,8 +181,7 @@ void AcceptLoop(std::shared_ptr<LocalHttpServer::State> state)
         }
         if (state->clients.size() >= kMaxConnections) {
             hold.unlock();
-            SetSocketTimeouts(socket, 1000);
-            SendAll(socket, FormatResponse(PlainAnswer(503, "Too many connections at once: try again."), false));
+            SendAll(socket, FormatResponse(PlainAnswer(503, "Too many connections at once: try again."), false), nullptr, 1000);
             ShutdownSocket(socket);
             CloseSocket(socket);
             continue;
@@ -229,6 +255,7 @@ void LocalHttpServer::Stop()
             if (!isAnswering(client))
                 ShutdownSocket(client);
         state->answered.wait_for(hold, std::chrono::milliseconds(kAnswerGraceMs), [&] { return state->answering.empty(); });
+        state->cutting = true;
         for (SocketHandle client : state->clients)
             ShutdownSocket(client);
         threads.swap(state->threads);
@@ -270,7 +297,7 @@ bool PostToLocalServer(int port, const std::string& path, const HeaderList& head
         error = text;
         return false;
     };
-    if (!SendAll(socket, request))
+    if (!SendAll(socket, request, nullptr, kClientTimeoutMs))
         return fail("The request couldn't be sent.");
     SocketReader reader([socket](char* buffer, size_t size) { return ReceiveSome(socket, buffer, size); });
     std::string head;

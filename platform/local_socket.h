@@ -33,7 +33,11 @@ void SetSocketTimeouts(SocketHandle socket, int milliseconds);
 long ReceiveSome(SocketHandle socket, char* buffer, size_t size);
 // Bytes sent, 0 or below on failure. A closed peer never raises a signal.
 long SendSome(SocketHandle socket, const char* data, size_t size);
-// Ends both directions; a receive or send waiting on it returns at once.
+// Waits up to milliseconds until the socket can be read (or, with forWrite,
+// written): 1 when it can, 0 on a time-out, below 0 on an error.
+int WaitSocket(SocketHandle socket, bool forWrite, int milliseconds);
+// Ends both directions. A receive waiting on it in another thread returns at
+// once here, but not on every Windows: wait with WaitSocket in short steps.
 void ShutdownSocket(SocketHandle socket);
 void CloseSocket(SocketHandle socket);
 

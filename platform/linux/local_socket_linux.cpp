@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,6 +101,16 @@ long SendSome(SocketHandle socket, const char* data, size_t size)
         n = send(static_cast<int>(socket), data, size, MSG_NOSIGNAL);
     while (n < 0 && errno == EINTR);
     return static_cast<long>(n);
+}
+
+int WaitSocket(SocketHandle socket, bool forWrite, int milliseconds)
+{
+    pollfd p{static_cast<int>(socket), short(forWrite ? POLLOUT : POLLIN), 0};
+    int n;
+    do
+        n = poll(&p, 1, milliseconds);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : n > 0 ? 1 : 0;
 }
 
 void ShutdownSocket(SocketHandle socket)

@@ -96,6 +96,13 @@ long SendSome(SocketHandle socket, const char* data, size_t size)
     return send(Raw(socket), data, static_cast<int>(size), 0);
 }
 
+int WaitSocket(SocketHandle socket, bool forWrite, int milliseconds)
+{
+    WSAPOLLFD p{Raw(socket), short(forWrite ? POLLOUT : POLLIN), 0};
+    int n = WSAPoll(&p, 1, milliseconds);
+    return n == SOCKET_ERROR ? -1 : n > 0 ? 1 : 0;
+}
+
 void ShutdownSocket(SocketHandle socket)
 {
     shutdown(Raw(socket), SD_BOTH);
