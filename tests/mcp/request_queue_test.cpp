@@ -51,6 +51,16 @@ protected:
         std::lock_guard<std::mutex> hold(queue->lock);
         return queue->queue.size();
     }
+    // How many requests a pump ran.
+    int PumpCounting()
+    {
+        int ran = 0;
+        queue->Pump([&](const HttpRequest&) {
+            ran++;
+            return HttpResponse{};
+        });
+        return ran;
+    }
     bool WaitForQueued(size_t n)
     {
         for (int i = 0; i < 500 && Queued() < n; i++)
@@ -108,12 +118,7 @@ TEST_F(Queue, ClosingAnswersTheQueuedAndRefusesNewcomers503)
     const std::string closing = "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":\"The program is closing.\"}}";
     EXPECT_EQ(waiting.get(), std::make_pair(503, closing));
     EXPECT_EQ(Post("{}").get(), std::make_pair(503, closing));
-    bool ran = false;
-    queue->Pump([&](const HttpRequest&) {
-        ran = true;
-        return Answer("");
-    });
-    EXPECT_FALSE(ran);
+    EXPECT_EQ(PumpCounting(), 0);
 }
 
 // A client that was told 503 may send its change again: the first copy must
@@ -126,12 +131,7 @@ TEST_F(Queue, ARequestGivenUpAfterTheTimeLimitNeverRuns)
         std::make_pair(503, std::string("{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":"
                                         "\"The program didn't answer.\"}}")));
     EXPECT_EQ(Queued(), 0u);
-    bool ran = false;
-    queue->Pump([&](const HttpRequest&) {
-        ran = true;
-        return Answer("");
-    });
-    EXPECT_FALSE(ran);
+    EXPECT_EQ(PumpCounting(), 0);
 }
 
 TEST_F(Queue, ARequestBeingAnsweredWhenTheLimitPassesGetsItsAnswer)
