@@ -157,10 +157,20 @@ static uint64_t DecimalLength(std::string_view text)
     return value;
 }
 
+static bool IsChunked(const HeaderList& headers)
+{
+    return ToLower(FindHeader(headers, "transfer-encoding")).find("chunked") != std::string::npos;
+}
+
+uint64_t AnnouncedLength(const HeaderList& headers)
+{
+    return IsChunked(headers) ? std::numeric_limits<uint64_t>::max() : DecimalLength(FindHeader(headers, "content-length"));
+}
+
 int ReadBody(SocketReader& reader, const HeaderList& headers, std::string& body)
 {
     body.clear();
-    if (ToLower(FindHeader(headers, "transfer-encoding")).find("chunked") != std::string::npos) {
+    if (IsChunked(headers)) {
         for (;;) {
             std::string line;
             if (!reader.ReadLine(line))

@@ -5,6 +5,7 @@
 // anything.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ private:
 bool ParseRequestHead(std::string_view head, HttpRequest& request, bool& http10);
 // Header lines after the first line of a head, up to the first empty one.
 void ParseHeaderLines(std::string_view head, HeaderList& headers);
+
+// The body's length as the headers announce it: Content-Length (0 without
+// one), or the largest value for a chunked body, whose length isn't known.
+uint64_t AnnouncedLength(const HeaderList& headers);
 
 // Reads the body the headers announce: chunked, by Content-Length, or none.
 // 0 when read, 413 when it is larger than kBodyLimit, 400 when it couldn't be

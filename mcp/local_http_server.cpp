@@ -98,6 +98,12 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
                 refusal = PlainAnswer(500, "The request couldn't be handled.");
             }
             if (refusal) {
+                // A small body is read and dropped first: closing with it
+                // unread would reset the connection, and the client could
+                // lose the refusal. A large one is never read.
+                std::string ignored;
+                if (AnnouncedLength(request.headers) <= kHeadLimit)
+                    ReadBody(reader, request.headers, ignored);
                 SendAll(socket, FormatResponse(*refusal, false), cut);
                 break;
             }

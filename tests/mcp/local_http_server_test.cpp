@@ -129,6 +129,11 @@ TEST_F(Server, AHeadCheckRefusesBeforeTheBodyIsReadOrContinueSent)
     EXPECT_EQ(StatusOf(answer), 401) << answer;
     EXPECT_EQ(BodyOf(answer), "{\"no\":1}");
     EXPECT_TRUE(refused.ClosedByServer());
+    // A small body sent whole is read and dropped, so the refusal arrives intact.
+    RawClient small(port);
+    ASSERT_TRUE(small.Send("POST /x HTTP/1.1\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'b')));
+    EXPECT_EQ(StatusOf(small.ReadAnswer()), 401);
+    EXPECT_TRUE(small.ClosedByServer());
     RawClient allowed(port);
     ASSERT_TRUE(allowed.Send("POST /x HTTP/1.1\r\nAuthorization: yes\r\nContent-Length: 1\r\n\r\nz"));
     EXPECT_EQ(BodyOf(allowed.ReadAnswer()), "POST /x z");
