@@ -1,9 +1,10 @@
-// The AI assistant as the frame sees it. No AI is allowed until it comes.
+// The AI assistant as the frame sees it. Until the school's AI settings
+// arrive, its default level holds for every teacher.
 #include "app/app.h"
 
 namespace qv {
 
-bool App::AiAllowed(int) const { return false; }
+bool App::AiAllowed(int level) const { return level <= schoolAiCache.defaultLevel || IsAdministrator(); }
 void App::PollAssistant() {}
 void App::InitAiModels() {}
 void App::DrawAssistantWindow() {}

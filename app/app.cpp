@@ -13,8 +13,6 @@
 #include "core/widgets.h"
 #include "imgui.h"
 #include "maintenance/icons.h"
-#include "mcp/bridge.h"
-#include "mcp/app_mcp_state.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/host.h"
@@ -126,15 +124,7 @@ bool App::Init(Host* hostIn)
 
 void App::Shutdown()
 {
-    if (mcp.state) {
-        std::lock_guard<std::mutex> hold(mcp.state->lock);
-        mcp.state->closing = true;
-        for (McpState::Request& request : mcp.state->queue)
-            request.answer.set_value(mcp::ErrorResponse(503, "The program is closing."));
-        mcp.state->queue.clear();
-    }
-    if (mcp.server)
-        mcp.server->Stop();
+    StopMcp();
 
     // Their threads finish on their own; nothing waits for them.
     assistant.job.reset();

@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,6 +38,7 @@
 #include "maintenance/maintenance_state.h"
 #include "maintenance/updater.h"
 #include "mcp/local_http_server.h"
+#include "mcp/protocol_server.h"
 #include "output/output_state.h"
 #include "platform/host.h"
 #include "school/rights.h"
@@ -61,6 +63,14 @@ std::string SectionUndoKey(int row, int section);
 class App {
 public:
     struct McpState; // the bridge's queue, shared with the server's threads (mcp/app_mcp_state.h)
+    // One line of the AI log: a tool call an AI made.
+    struct McpLogLine {
+        std::string time; // local, "%H:%M:%S"
+        std::string program;
+        std::string call;
+        std::string result;
+        bool ok = false;
+    };
 
     // Files dropped on the window, waiting for a window to take them.
     struct Drop {
@@ -452,8 +462,16 @@ public:
 
     // ---- Bridge and local server (mcp/app_mcp.cpp) ----
     void InitMcp();
+    // Sets the access level from the settings and the school's AI policy,
+    // makes the token when there is none, and starts, restarts or stops the
+    // local server; never waits on a request.
     void ApplyMcp();
-    void PumpMcp();
+    void PumpMcp(); // answers every queued request
+    void StopMcp(); // shut-down: queued requests answered 503, the server stopped
+    void StopMcpServer(const std::string& refusal);
+    void BeforeMcpCommand(const mcp::cmd::Command& command);
+    void AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result);
+    void LogMcp(const mcp::LogEntry& entry);
     void DrawAiAccessWindow();
 
     // ---- Updates, crash reports, assets, help (maintenance/app_maintenance.cpp) ----
@@ -502,10 +520,15 @@ public:
     // Bridge and local server (mcp/)
     struct Mcp {
         std::shared_ptr<McpState> state;
-        std::unique_ptr<platform::LocalHttpServer> server;
+        std::unique_ptr<platform::LocalHttpServer> server; // made when first needed
         bool accessOpen = false;
         std::map<std::string, std::string> toolNames;
-        double lastChange = -100.0;
+        double lastChange = -100.0; // when an AI's command last changed something
+        std::unique_ptr<mcp::Server> protocol; // its level is the access level in force
+        std::string error;                     // the last failed start, for the AI access window
+        std::deque<McpLogLine> log;            // oldest first, at most 500 lines
+        uint64_t undoMark = 0;                 // the undo counter when an AI's command began
+        bool pumping = false;                  // a request is being answered
     } mcp;
     // AI assistant (ai/)
     AssistantState assistant;

@@ -128,12 +128,8 @@ void RunMainLoop(App& app, MainWindow& window)
 
 std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions& options)
 {
-    if (options.mcp) {
-        // The running copy listens where its settings say.
-        Settings settings;
-        settings.Load(platform::SettingsFolder() / kSettingsFileName);
-        return mcp::RunStdioBridge(settings.mcp_port, settings.mcp_token);
-    }
+    if (options.mcp)
+        return mcp::RunStdioBridge(options);
 
     if (!options.error.empty())
         platform::ShowErrorBox(kProductDisplayName, options.error + "\n\n" + kOptionsSummary);

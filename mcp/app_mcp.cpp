@@ -1,33 +1,148 @@
-// The bridge as the application object runs it: its state, the loopback
-// server and the queued requests.
+// The bridge as the application object runs it: the protocol server and its
+// hooks, the access level, the local server and the queued requests.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
 #include "app/app.h"
+#include "core/text.h"
+#include "mcp/access_token.h"
 #include "mcp/app_mcp_state.h"
-#include "mcp/bridge.h"
 
 namespace qv {
+
+static constexpr const char* kInstructions =
+    "This is %s, a program teachers use to write school reports. The open class has pupils, numbered from 1, and "
+    "each pupil's report has sections, numbered from 1 (English, Maths...). Start with info_class (the pupils, the "
+    "sections and what's selected), then info_pupil and info_report for one pupil's sections and text.\n\n"
+    "Write report text with section_set_text or section_append. Write it in the program's markup, not with names "
+    "and pronouns, so it reads right for each pupil: [name] for the pupil's name, and [He/She], [he/she], [his/her], "
+    "[him/her], [himself/herself] for pronouns (the case you write is the case printed). For example: \"[name] has "
+    "worked hard this year and [he/she] reads widely.\" Pupils' names may be hidden from you and shown as \"Pupil "
+    "3\": never write \"Pupil 3\" in a report; write [name].\n\n"
+    "Mark a section finished with section_finish once it's done. Look at the result with view_report: it gives the "
+    "page as the teacher will print it, so check the text fits and reads well. Read-only classes can't be changed. "
+    "Every change can be undone by the teacher; changes made close together are one undo step.";
+
+// Seconds within which an AI's changes join its last undo step.
+static constexpr double kAiMergeSeconds = 2.0;
+static constexpr size_t kLogLines = 500;
 
 void App::InitMcp()
 {
     mcp.state = std::make_shared<McpState>();
-    mcp.server = std::make_unique<platform::LocalHttpServer>();
+    Host* wakeHost = host;
+    mcp.state->wake = [wakeHost] {
+        if (wakeHost)
+            wakeHost->Wake();
+    };
+    mcp.protocol = std::make_unique<mcp::Server>(&commands, ToLower(kProductName), kProductDisplayName, kRelease);
+    char text[2048];
+    std::snprintf(text, sizeof text, kInstructions, kProductDisplayName);
+    mcp.protocol->instructions = text;
+    mcp.protocol->hint = "The teacher can change this in the program: View > AI access.";
+    mcp.protocol->beforeCommand = [this](const mcp::cmd::Command& c) { BeforeMcpCommand(c); };
+    mcp.protocol->afterCommand = [this](const mcp::cmd::Command& c, const mcp::cmd::Result& r) { AfterMcpCommand(c, r); };
+    mcp.protocol->log = [this](const mcp::LogEntry& entry) { LogMcp(entry); };
+    ApplyMcp();
 }
 
-// The loopback server isn't started yet.
-void App::ApplyMcp() {}
+void App::ApplyMcp()
+{
+    if (!mcp.protocol || !mcp.state || IsGuest())
+        return;
+    // Stopping the server waits for its connections; the one being answered
+    // now waits for this thread, so the change waits for the next frame.
+    if (mcp.pumping) {
+        RunLater([this] { ApplyMcp(); });
+        return;
+    }
+    int level = AiAllowed(3) ? std::clamp(settings.mcp_access, 0, 3) : 0;
+    mcp.protocol->level = level;
+    mcp.error.clear();
+    if (level == 0) {
+        StopMcpServer("AI access was turned off in the program.");
+        return;
+    }
+    if (settings.mcp_token.size() != mcp::kTokenLength) {
+        settings.mcp_token = mcp::NewAccessToken();
+        SaveSettings();
+    }
+    if (mcp.server && mcp.server->running && mcp.server->port == settings.mcp_port) {
+        mcp.state->Open(settings.mcp_token); // a new token holds at once
+        return;
+    }
+    StopMcpServer("AI access moved to another port in the program: try again.");
+    mcp.state->Open(settings.mcp_token);
+    if (!mcp.server)
+        mcp.server = std::make_unique<platform::LocalHttpServer>();
+    std::shared_ptr<McpState> state = mcp.state;
+    mcp.server->Start(
+        settings.mcp_port, [state](const platform::HttpRequest& r) { return state->Handle(r); }, mcp.error,
+        [state](const platform::HttpRequest& r) { return state->CheckHead(r); });
+}
 
-// Nothing answers tools yet; a queued request still gets its answer, so no
-// connection thread is left waiting.
+// Every request already queued gets its answer first and later ones are
+// refused, so no connection thread is left waiting on this thread while Stop
+// joins them.
+void App::StopMcpServer(const std::string& refusal)
+{
+    if (!mcp.server || !mcp.server->running)
+        return;
+    PumpMcp();
+    mcp.state->Close(refusal);
+    mcp.server->Stop();
+}
+
+void App::StopMcp()
+{
+    if (mcp.state)
+        mcp.state->Close(mcp::kClosingText);
+    if (mcp.server)
+        mcp.server->Stop();
+}
+
 void App::PumpMcp()
 {
-    if (!mcp.state)
+    if (!mcp.state || !mcp.protocol || mcp.pumping)
         return;
-    std::vector<McpState::Request> requests;
-    {
-        std::lock_guard<std::mutex> hold(mcp.state->lock);
-        requests.swap(mcp.state->queue);
+    mcp.pumping = true;
+    mcp.state->Pump([this](const platform::HttpRequest& request) {
+        mcp::Answer answer = mcp.protocol->Handle(request.body, mcp::CallContextOf(request));
+        return platform::HttpResponse{answer.status, "application/json", std::move(answer.body), {}};
+    });
+    mcp.pumping = false;
+}
+
+void App::BeforeMcpCommand(const mcp::cmd::Command& command)
+{
+    CommitTyping();
+    mcp.undoMark = undo.changeCount;
+    undo.BeginGroup("AI: " + command.title, SteadySeconds() - mcp.lastChange < kAiMergeSeconds, "AI: %n changes");
+}
+
+void App::AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result)
+{
+    undo.EndGroup();
+    if (undo.changeCount != mcp.undoMark) {
+        mcp.lastChange = SteadySeconds();
+        // The history lets a step take a merge only when it was itself begun
+        // merging, which an AI's first change in a while isn't: without this
+        // its next change, a second later, would be a step of its own.
+        undo.canMerge = true;
     }
-    for (McpState::Request& request : requests)
-        request.answer.set_value(mcp::ErrorResponse(503, "This program can't answer outside assistants yet."));
+    SetStatus("AI: " + command.title + (result.ok ? "" : " - " + result.text));
+}
+
+void App::LogMcp(const mcp::LogEntry& entry)
+{
+    char time[16] = "";
+    std::time_t now = std::time(nullptr);
+    if (std::tm* local = std::localtime(&now))
+        std::strftime(time, sizeof time, "%H:%M:%S", local);
+    mcp.log.push_back({time, entry.program, entry.call, entry.result, entry.ok});
+    while (mcp.log.size() > kLogLines)
+        mcp.log.pop_front();
 }
 
 void App::DrawAiAccessWindow() {}

@@ -1,18 +1,16 @@
-// The "-mcp" mode: a window-less bridge between standard input and output
-// and the running program.
+// The "-mcp" mode: a window-less bridge between an outside assistant's
+// standard input and output and the running program (mcp/stdio_bridge.h).
 #pragma once
-#include <string>
 
-#include "mcp/local_http_server.h"
+namespace qv {
+struct StartOptions;
+}
 
 namespace qv::mcp {
 
-// Forwards to the running copy's loopback server on port, with its access
-// token. Returns 0 at the end of input, 2 when the standard handles are
-// missing.
-int RunStdioBridge(int port, const std::string& token);
-
-// A JSON-RPC 2.0 error with a null id and code -32000.
-platform::HttpResponse ErrorResponse(int status, const std::string& message);
+// Reads and forwards until standard input ends. The process's exit code: 0
+// at the end of input, 2 when standard input or output is missing. Only the
+// options' data-folder choice is used, for a copy it starts.
+int RunStdioBridge(const StartOptions& options);
 
 } // namespace qv::mcp

@@ -234,6 +234,11 @@ bool StartProcess(const std::filesystem::path& program, const std::vector<std::s
     Spawn spawn(program, arguments);
     // A session of its own: it outlives this program and its terminal.
     spawn.AddFlags(POSIX_SPAWN_SETSID);
+    // Nor does it hold this program's standard streams, as on Windows: the
+    // pipes of an assistant that started the bridge must end with the bridge.
+    posix_spawn_file_actions_addopen(spawn.Actions(), 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(spawn.Actions(), 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(spawn.Actions(), 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (spawn.Run(pid) != 0)
         return false;

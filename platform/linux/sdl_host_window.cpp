@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
+#include "platform/window_class.h"
 
 namespace qv {
 
@@ -27,6 +28,9 @@ bool SdlHost::Open(int w, int h, const std::string& windowTitle)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (!sdlStarted) {
+        // The X window class the "-mcp" bridge looks for, as on Windows;
+        // SDL reads it when its video starts.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", platform::MainWindowClass().c_str(), 0);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return false;
         sdlStarted = true;

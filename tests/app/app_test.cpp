@@ -98,8 +98,8 @@ TEST_F(AppRun, ShutdownAnswersQueuedBridgeRequestsAsClosing)
     std::future<qv::platform::HttpResponse> answer;
     {
         std::lock_guard<std::mutex> hold(app.mcp.state->lock);
-        app.mcp.state->queue.emplace_back();
-        answer = app.mcp.state->queue.back().answer.get_future();
+        app.mcp.state->queue.push_back(std::make_shared<qv::mcp::RequestQueue::Item>());
+        answer = app.mcp.state->queue.back()->reply.get_future();
     }
     app.Shutdown();
     qv::platform::HttpResponse response = answer.get();

@@ -384,6 +384,12 @@ bool Child::Start(const std::vector<std::string>& argv, const std::map<std::stri
     return rc == 0;
 }
 
+void Child::AskToEnd()
+{
+    if (pid > 0)
+        kill(pid, SIGTERM);
+}
+
 bool Child::Running()
 {
     if (pid <= 0)

@@ -73,6 +73,9 @@ public:
     // The exit code, or -1 when it was still running after seconds (it is then killed).
     int Wait(double seconds);
     bool Running();
+    // Asks it to end as the desktop does at log-out (SIGTERM): the program
+    // closes as if its window were closed.
+    void AskToEnd();
     ~Child();
 
 private:

@@ -1,0 +1,68 @@
+// Requests that passed the front checks, on their way from the server's
+// connection threads to the user-interface thread, which owns the school's
+// data and so answers every request itself. A connection thread queues its
+// request, wakes the main loop and waits; once a frame the user-interface
+// thread answers everything queued, in arrival order.
+#pragma once
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "mcp/http_message.h"
+#include "mcp/protocol_server.h"
+
+namespace qv::mcp {
+
+inline constexpr std::chrono::milliseconds kWaitStep{100};
+inline constexpr std::chrono::seconds kAnswerLimit{300};
+
+inline constexpr const char* kClosingText = "The program is closing.";
+inline constexpr const char* kNoAnswerText = "The program didn't answer.";
+
+// What a request's headers tell the protocol server (header names in any case).
+CallContext CallContextOf(const platform::HttpRequest& request);
+
+class RequestQueue {
+public:
+    struct Item {
+        platform::HttpRequest request;
+        std::promise<platform::HttpResponse> reply; // fulfilled once
+        // Under the lock: the user-interface thread is answering it, or its
+        // connection thread has answered 503 and left, so it must never run.
+        bool taken = false;
+        bool givenUp = false;
+    };
+    using Answerer = std::function<platform::HttpResponse(const platform::HttpRequest&)>;
+
+    std::mutex lock; // guards everything below but wake
+    std::string token; // what the front checks compare with
+    bool closing = false; // new requests are refused with refusal
+    std::string refusal = kClosingText;
+    std::deque<std::shared_ptr<Item>> queue; // oldest first
+    std::function<void()> wake; // ends the main loop's idle wait; any thread
+    std::chrono::steady_clock::duration answerLimit = kAnswerLimit;
+
+    // The front checks alone: the server runs them on a head, before it
+    // reads the body. A refusal, or nothing when the request may go on.
+    std::optional<platform::HttpResponse> CheckHead(const platform::HttpRequest& request);
+    // The server's handler (a connection thread): the front checks, then the
+    // request queued and waited for. 503 when the program closes or doesn't
+    // answer in time; a request answered so never runs afterwards.
+    platform::HttpResponse Handle(const platform::HttpRequest& request);
+
+    // User-interface thread: answers every queued request, and every one that
+    // arrives meanwhile, with answer; one that throws is answered 500.
+    void Pump(const Answerer& answer);
+    // From now on refuses new requests with 503 and text; answers every
+    // queued one so too.
+    void Close(const std::string& text);
+    // Takes requests again, compared with token.
+    void Open(const std::string& newToken);
+};
+
+} // namespace qv::mcp

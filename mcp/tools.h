@@ -1,0 +1,54 @@
+// The tools an AI client works the program through: every registered command
+// that opens no window, named after it, plus a few extra tools that aren't
+// commands; what a tool call gives back; and the access levels.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "mcp/command_registry.h"
+
+namespace qv::mcp {
+
+// Access levels: what a client may use.
+enum : int { LevelOff = 0, LevelRead = 1, LevelEdit = 2, LevelFiles = 3 };
+
+// "Off", "Read", "Edit" or "Files"; "Off" for anything else.
+const char* LevelName(int level);
+
+struct ToolPart {
+    std::string text;
+    std::string image; // a PNG in base64; empty for a text part
+};
+
+struct ToolOutcome {
+    bool isError = false;
+    std::vector<ToolPart> parts; // in the order they are shown
+};
+
+ToolOutcome TextOutcome(std::string text, bool isError);
+
+// A tool that isn't a command.
+struct Tool {
+    std::string name;
+    std::string title;
+    std::string description;
+    json::Value inputSchema; // sent unchanged
+    int level = LevelRead;   // the lowest level at which it is offered and runs
+    std::function<ToolOutcome(const json::Value& arguments)> handler;
+};
+
+// A command's tool name: '.' and '-' become '_' ("pupil.next" is "pupil_next").
+std::string ToolName(const std::string& commandName);
+
+// The command needs level Files: its group is file, macro, script or
+// plugins, or it has a parameter named path, folder or file. The program's
+// own assistant asks the same question, so both keep one rule.
+bool NeedsFilesAccess(const cmd::Command& command);
+
+// The text up to its first line feed followed by " ...", or the whole text
+// when it has none.
+std::string FirstLine(const std::string& text);
+
+} // namespace qv::mcp

@@ -1,0 +1,182 @@
+// Requests handed from the server's connection threads to the thread that
+// answers them, over a real loopback server.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "mcp/local_http_server.h"
+#include "mcp/request_queue.h"
+#include "tests/mcp/raw_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using qv::platform::HttpRequest;
+using qv::platform::HttpResponse;
+
+const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef";
+
+class Queue : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        queue->Open(kToken);
+        queue->wake = [this] { wakes++; };
+        port = qv::test::FreePort();
+        std::string error;
+        auto q = queue;
+        ASSERT_TRUE(server.Start(
+            port, [q](const HttpRequest& r) { return q->Handle(r); }, error,
+            [q](const HttpRequest& r) { return q->CheckHead(r); }))
+            << error;
+    }
+    // Posts on its own thread; the answer's status and body.
+    std::future<std::pair<int, std::string>> Post(std::string body, qv::platform::HeaderList extra = {})
+    {
+        return std::async(std::launch::async, [this, body, extra] {
+            qv::platform::HeaderList headers = {{"Authorization", "Bearer " + kToken}};
+            headers.insert(headers.end(), extra.begin(), extra.end());
+            int status = 0;
+            std::string answer, error;
+            qv::platform::PostToLocalServer(port, "/mcp", headers, body, status, answer, error);
+            return std::make_pair(status, answer);
+        });
+    }
+    size_t Queued()
+    {
+        std::lock_guard<std::mutex> hold(queue->lock);
+        return queue->queue.size();
+    }
+    // How many requests a pump ran.
+    int PumpCounting()
+    {
+        int ran = 0;
+        queue->Pump([&](const HttpRequest&) {
+            ran++;
+            return HttpResponse{};
+        });
+        return ran;
+    }
+    bool WaitForQueued(size_t n)
+    {
+        for (int i = 0; i < 500 && Queued() < n; i++)
+            std::this_thread::sleep_for(10ms);
+        return Queued() == n;
+    }
+
+    std::shared_ptr<qv::mcp::RequestQueue> queue = std::make_shared<qv::mcp::RequestQueue>();
+    std::atomic<int> wakes{0};
+    qv::platform::LocalHttpServer server;
+    int port = 0;
+};
+
+HttpResponse Answer(std::string body)
+{
+    return {200, "application/json", std::move(body), {}};
+}
+
+TEST_F(Queue, RequestsQueuedMeanwhileAreAllAnsweredByOnePumpInArrivalOrder)
+{
+    std::vector<std::future<std::pair<int, std::string>>> answers;
+    for (const char* body : {"1", "2", "3"}) {
+        answers.push_back(Post(body));
+        ASSERT_TRUE(WaitForQueued(answers.size())); // one at a time, so the order is known
+    }
+    EXPECT_EQ(wakes, 3);
+    std::vector<std::string> seen;
+    queue->Pump([&](const HttpRequest& r) {
+        seen.push_back(r.body);
+        return Answer("[" + r.body + "]");
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
+    for (size_t i = 0; i < answers.size(); i++)
+        EXPECT_EQ(answers[i].get(), std::make_pair(200, "[" + seen[i] + "]"));
+}
+
+TEST_F(Queue, RefusedRequestsAreNeitherQueuedNorWakeTheLoop)
+{
+    auto refused = std::async(std::launch::async, [this] {
+        int status = 0;
+        std::string answer, error;
+        qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer nope"}}, "{}", status, answer, error);
+        return status;
+    });
+    EXPECT_EQ(refused.get(), 401);
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_EQ(wakes, 0);
+}
+
+TEST_F(Queue, ClosingAnswersTheQueuedAndRefusesNewcomers503)
+{
+    auto waiting = Post("{}");
+    ASSERT_TRUE(WaitForQueued(1));
+    queue->Close(qv::mcp::kClosingText);
+    const std::string closing = "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":\"The program is closing.\"}}";
+    EXPECT_EQ(waiting.get(), std::make_pair(503, closing));
+    EXPECT_EQ(Post("{}").get(), std::make_pair(503, closing));
+    EXPECT_EQ(PumpCounting(), 0);
+}
+
+// A client that was told 503 may send its change again: the first copy must
+// never run after that.
+TEST_F(Queue, ARequestGivenUpAfterTheTimeLimitNeverRuns)
+{
+    queue->answerLimit = 300ms;
+    auto late = Post("{\"change\":1}");
+    EXPECT_EQ(late.get(),
+        std::make_pair(503, std::string("{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":"
+                                        "\"The program didn't answer.\"}}")));
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_EQ(PumpCounting(), 0);
+}
+
+TEST_F(Queue, ARequestBeingAnsweredWhenTheLimitPassesGetsItsAnswer)
+{
+    queue->answerLimit = 200ms;
+    auto slow = Post("{}");
+    ASSERT_TRUE(WaitForQueued(1));
+    queue->Pump([](const HttpRequest&) {
+        std::this_thread::sleep_for(700ms);
+        return Answer("{\"done\":true}");
+    });
+    EXPECT_EQ(slow.get(), std::make_pair(200, std::string("{\"done\":true}")));
+}
+
+TEST_F(Queue, AnAnswererThatThrowsGives500AndTheRestAreAnswered)
+{
+    auto first = Post("throw");
+    ASSERT_TRUE(WaitForQueued(1));
+    auto second = Post("fine");
+    ASSERT_TRUE(WaitForQueued(2));
+    queue->Pump([](const HttpRequest& r) {
+        if (r.body == "throw")
+            throw std::runtime_error("x");
+        return Answer("ok");
+    });
+    EXPECT_EQ(first.get().first, 500);
+    EXPECT_EQ(second.get(), std::make_pair(200, std::string("ok")));
+}
+
+TEST(CallContext, IsReadFromTheHeadersWhateverTheirCase)
+{
+    HttpRequest bridge;
+    bridge.headers = {{"X-QV-Bridge", "stdio"}, {"MCP-PROTOCOL-VERSION", ""}, {"mcp-method", "tools/call"},
+        {"Mcp-Name", "x"}};
+    qv::mcp::CallContext c = qv::mcp::CallContextOf(bridge);
+    EXPECT_FALSE(c.overHttp);
+    EXPECT_TRUE(c.hasProtocolVersion);
+    EXPECT_EQ(c.protocolVersion, "");
+    EXPECT_EQ(c.mcpMethod, "tools/call");
+    EXPECT_EQ(c.mcpName, "x");
+    HttpRequest shouting;
+    shouting.headers = {{"x-qv-bridge", "STDIO"}};
+    c = qv::mcp::CallContextOf(shouting);
+    EXPECT_TRUE(c.overHttp);
+    EXPECT_FALSE(c.hasProtocolVersion);
+}
+
+} // namespace

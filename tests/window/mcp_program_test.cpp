@@ -1,0 +1,239 @@
+// The real program with AI access on, driven as outside assistants drive it:
+// curl for the refusals before the protocol, and the official MCP SDK client
+// over HTTP and through "quorvale -mcp".
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/json.h"
+#include "core/text.h"
+#include "mcp/local_http_server.h"
+#include "tests/mcp/raw_client.h"
+#include "x_session.h"
+
+namespace fs = std::filesystem;
+using namespace qvtest;
+
+namespace {
+
+constexpr const char* kTitle = "Quorvale (release 0.1.0)";
+const std::string kToken = "5f2c0d9e8b7a69584736251403f2e1d0c9b8a7968574635a";
+
+// Calls that need the program's commands; each is skipped by the client
+// while its tool isn't listed (file_save is refused at Edit, so never listed).
+constexpr const char* kPlan = "[{\"name\":\"info_class\"},{\"name\":\"pupil_select\",\"arguments\":{\"pupil\":2}},"
+                              "{\"name\":\"info_class\"},{\"name\":\"file_save\",\"unlisted\":true}]";
+
+class BridgeProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sdk = qv::Trim(Output(std::string(QV_SOURCE_DIR) + "/scripts/fetch-mcp-sdk 2>/dev/null"));
+        ASSERT_TRUE(fs::exists(fs::path(sdk) / "node_modules/@modelcontextprotocol/sdk")) << "scripts/fetch-mcp-sdk gave " << sdk;
+        ASSERT_TRUE(screen.Start()) << "Xvfb didn't start";
+        port = qv::test::FreePort();
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+            "mcp_access=2\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + kToken + "\n"));
+        fs::create_directories(dir / "home");
+    }
+    std::string EnvText() const
+    {
+        return "DISPLAY=" + screen.Display() + " QV_DATA_DIR=" + (dir / "data").string() + " HOME=" + (dir / "home").string()
+            + " XDG_CONFIG_HOME=" + (dir / "home/.config").string() + " XDG_DATA_HOME=" + (dir / "home/.local/share").string()
+            + " DBUS_SESSION_BUS_ADDRESS=disabled: LIBGL_ALWAYS_SOFTWARE=1";
+    }
+    void StartProgram()
+    {
+        std::map<std::string, std::string> env;
+        std::string text = EnvText();
+        for (size_t pos = 0; pos < text.size();) {
+            size_t end = text.find(' ', pos);
+            std::string pair = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            env[pair.substr(0, pair.find('='))] = pair.substr(pair.find('=') + 1);
+            pos = end == std::string::npos ? text.size() : end + 1;
+        }
+        ASSERT_TRUE(program.Start({QV_PROGRAM, "-demo"}, env, (dir / "stderr.txt").string()));
+        ASSERT_TRUE(Listening(60)) << qv::test::FileText(dir / "stderr.txt");
+    }
+    bool Listening(double seconds)
+    {
+        for (double waited = 0; waited < seconds; waited += 0.1) {
+            int status = 0;
+            std::string body, error;
+            if (qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + kToken}},
+                    "{\"jsonrpc\":\"2.0\",\"id\":0,\"method\":\"ping\"}", status, body, error)
+                && status == 200)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    void TearDown() override
+    {
+        if (program.Running()) {
+            program.AskToEnd();
+            EXPECT_EQ(program.Wait(30), 0) << qv::test::FileText(dir / "stderr.txt");
+        }
+    }
+    // The SDK client's report, parsed.
+    qv::json::Value RunClient(const std::string& how)
+    {
+        std::string line = Output(EnvText() + " node " + QV_SOURCE_DIR + "/tests/mcp/sdk/check.mjs " + sdk + " '" + kPlan
+            + "' " + how + " 2>" + (dir / "client.txt").string());
+        qv::json::Value report;
+        EXPECT_TRUE(qv::json::Parse(qv::Trim(line), report)) << line << qv::test::FileText(dir / "client.txt");
+        EXPECT_EQ(report.GetExact("ok").AsString(), "true") << line << qv::test::FileText(dir / "client.txt");
+        return report;
+    }
+    void CheckReport(const qv::json::Value& report)
+    {
+        EXPECT_EQ(qv::json::ToText(report.GetExact("server")),
+            "{\"name\":\"quorvale\",\"title\":\"Quorvale\",\"version\":\"0.1.0\"}");
+        EXPECT_TRUE(report.GetExact("instructions").AsString().starts_with("This is Quorvale, a program teachers use"));
+        const qv::json::Value& capabilities = report.GetExact("capabilities"); // as the client read them
+        EXPECT_EQ(capabilities.GetExact("tools").GetExact("listChanged").AsString(), "false");
+        EXPECT_EQ(capabilities.GetExact("resources").type, qv::json::TypeObject);
+        EXPECT_EQ(capabilities.GetExact("prompts").type, qv::json::TypeObject);
+        bool commands = false;
+        for (const qv::json::Value& tool : report.GetExact("tools").items) {
+            std::string name = tool.GetExact("name").AsString();
+            EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << name;
+            EXPECT_FALSE(tool.GetExact("title").AsString().empty()) << name;
+            EXPECT_EQ(tool.GetExact("inputSchema").GetExact("type").AsString(), "object") << name;
+            EXPECT_EQ(tool.GetExact("annotations").GetExact("readOnlyHint").type, qv::json::TypeBool) << name;
+            EXPECT_FALSE(name.starts_with("file_") && tool.GetExact("annotations").GetExact("readOnlyHint").AsString() == "false")
+                << name << " is listed at Edit";
+            EXPECT_FALSE(name.starts_with("window_")) << name << " opens a window";
+            commands = commands || name == "info_class";
+        }
+        EXPECT_EQ(report.GetExact("unknownTool").GetExact("code").AsString(), "-32602");
+        const std::vector<qv::json::Value>& calls = report.GetExact("calls").items;
+        ASSERT_EQ(calls.size(), 4u);
+        if (!commands) {
+            // Before the program's commands are registered with the bridge, nothing can be called.
+            for (size_t i = 0; i < 3; i++)
+                EXPECT_EQ(calls[i].GetExact("skipped").AsString(), "true");
+            EXPECT_EQ(calls[3].GetExact("error").GetExact("code").AsString(), "-32602");
+            return;
+        }
+        // A question, a change, and the change seen through the question again.
+        EXPECT_EQ(calls[0].GetExact("isError").AsString(), "false");
+        EXPECT_NE(calls[0].GetExact("text").AsString().find("Selected: pupil 1,"), std::string::npos);
+        EXPECT_EQ(calls[1].GetExact("isError").AsString(), "false") << calls[1].GetExact("text").AsString();
+        EXPECT_NE(calls[2].GetExact("text").AsString().find("Selected: pupil 2,"), std::string::npos)
+            << calls[2].GetExact("text").AsString();
+        // Refused by the access level: saving needs Files.
+        EXPECT_EQ(calls[3].GetExact("isError").AsString(), "true");
+        EXPECT_EQ(calls[3].GetExact("text").AsString(), "Save uses files, macros or scripts, which needs AI access set to "
+                                                        "Files. The teacher can change this in the program: View > AI access.");
+    }
+
+    XScreen screen;
+    qv::test::TempFolder folder{"qv_bridge_program"};
+    const fs::path& dir = folder.Path();
+    Child program;
+    std::string sdk;
+    int port = 0;
+};
+
+TEST_F(BridgeProgram, EachFrontCheckIsRefusedAsCurlSeesIt)
+{
+    if (std::system("command -v curl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "curl isn't installed";
+    StartProgram();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    const std::string auth = " -H 'Authorization: Bearer " + kToken + "'";
+    struct Case {
+        std::string options;
+        int status;
+        const char* header;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-X POST " + url + "/" + auth, 404, "", "There's nothing here: the MCP endpoint is /mcp."},
+        {"-X POST " + url + "/MCP" + auth, 404, "", "There's nothing here: the MCP endpoint is /mcp."},
+        {"-X POST -H 'Host: example.com' " + url + "/mcp" + auth, 421, "", "Only requests to localhost or 127.0.0.1 are answered."},
+        {"-X POST -H 'Origin: https://example.com' " + url + "/mcp" + auth, 403, "",
+            "Requests from web pages that aren't on this computer are refused."},
+        {"-X POST -H 'Origin: null' " + url + "/mcp" + auth, 403, "", "Requests from web pages that aren't on this computer are refused."},
+        {"-X GET " + url + "/mcp" + auth, 405, "Allow: POST", "Only POST is answered: there are no server-sent streams or sessions."},
+        {"-X PUT " + url + "/mcp" + auth, 405, "Allow: POST", "Only POST is answered."},
+        {"-X POST " + url + "/mcp", 401, "WWW-Authenticate: Bearer",
+            "The access token is missing or wrong: copy it again from the program's AI access window."},
+        {"-X POST -H 'Authorization: Bearer wrong' " + url + "/mcp", 401, "WWW-Authenticate: Bearer",
+            "The access token is missing or wrong: copy it again from the program's AI access window."},
+    };
+    for (const Case& c : cases) {
+        std::string headers = (dir / "headers.txt").string();
+        std::string out = Output("curl -s -D " + headers + " -w '\\n%{http_code}' -H 'Content-Type: application/json' -d '{}' "
+            + c.options);
+        size_t split = out.rfind('\n');
+        ASSERT_NE(split, std::string::npos) << out;
+        EXPECT_EQ(std::atoi(out.c_str() + split + 1), c.status) << c.options;
+        EXPECT_EQ(out.substr(0, split), "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,\"message\":"
+            + qv::json::Quote(c.message) + "}}") << c.options;
+        if (*c.header) {
+            EXPECT_NE(qv::test::FileText(headers).find(std::string(c.header) + "\r\n"), std::string::npos) << c.options;
+        }
+    }
+    // All of them passed: a ping is answered.
+    std::string ok = Output("curl -s -X POST -H 'Content-Type: application/json'" + auth
+        + " -d '{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}' " + url + "/mcp");
+    EXPECT_EQ(ok, "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}");
+}
+
+TEST_F(BridgeProgram, TheSdkClientWorksTheProgramOverHttp)
+{
+    StartProgram();
+    CheckReport(RunClient("http http://127.0.0.1:" + std::to_string(port) + "/mcp " + kToken));
+}
+
+TEST_F(BridgeProgram, TheSdkClientWorksTheProgramThroughTheStdioBridge)
+{
+    StartProgram();
+    CheckReport(RunClient(std::string("stdio ") + QV_PROGRAM + " -mcp"));
+}
+
+TEST_F(BridgeProgram, TheStdioBridgeFindsTheWindowOfACopyThatListensElsewhere)
+{
+    StartProgram();
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+        "mcp_access=2\nmcp_port=" + std::to_string(qv::test::FreePort()) + "\nmcp_token=" + kToken + "\n"));
+    std::string out = Output("echo '{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"ping\"}' | " + EnvText() + " " + QV_PROGRAM
+        + " -mcp");
+    EXPECT_EQ(out, "{\"jsonrpc\":\"2.0\",\"id\":4,\"error\":{\"code\":-32000,\"message\":\"Quorvale is running, but AI "
+                   "access is off (or on another port): turn it on in View > AI access.\"}}\n");
+}
+
+TEST_F(BridgeProgram, TheStdioBridgeStartsTheProgramWhenNoneRuns)
+{
+    qv::json::Value report = RunClient(std::string("stdio ") + QV_PROGRAM + " -mcp");
+    EXPECT_EQ(report.GetExact("server").GetExact("name").AsString(), "quorvale");
+    // The copy it started has its own window, on the sign-in screen.
+    unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    for (int i = 0; i < 300 && FindWindow(screen.Display(), kTitle) != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(FindWindow(screen.Display(), kTitle), 0u);
+}
+
+TEST(BridgeProgramAlone, WithoutStandardInputTheBridgeEndsWithCode2)
+{
+    int status = std::system((std::string(QV_PROGRAM) + " -mcp <&- >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    qv::test::TempFolder data{"qv_bridge_alone"};
+    qv::test::WriteWholeFile(data / "Settings/settings.ini", "mcp_access=0\n");
+    std::string out = Output("echo '{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"ping\"}' | QV_DATA_DIR=" + data.Utf8() + " "
+        + QV_PROGRAM + " -mcp");
+    EXPECT_EQ(out, "{\"jsonrpc\":\"2.0\",\"id\":4,\"error\":{\"code\":-32000,\"message\":\"AI access is off in Quorvale: the "
+                   "teacher can turn it on in View > AI access.\"}}\n");
+}
+
+} // namespace
