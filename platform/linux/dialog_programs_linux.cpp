@@ -10,6 +10,7 @@
 
 #include "core/file_names.h"
 #include "platform/linux/desktop_dialogs.h"
+#include "platform/linux/find_program.h"
 #include "platform/modal_frames.h"
 #include "platform/process.h"
 
@@ -18,27 +19,6 @@ namespace qv::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The program's file in a folder of PATH; empty when there is none.
-fs::path FindOnPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        if (end > start) {
-            fs::path file = fs::path(folders.substr(start, end - start)) / name;
-            std::error_code ec;
-            if (fs::is_regular_file(file, ec) && access(file.c_str(), X_OK) == 0)
-                return file;
-        }
-        start = end + 1;
-    }
-    return {};
-}
 
 std::string Patterns(const std::vector<std::string>& extensions, const char* separator, bool anyCase)
 {
