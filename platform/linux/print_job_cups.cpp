@@ -5,7 +5,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/linux/cups_printers.h"
 #include "platform/process.h"
@@ -20,6 +22,9 @@ constexpr const char* kPageProblem = "The printer had a problem with a page.";
 constexpr const char* kFinishProblem = "The printer had a problem finishing the job.";
 constexpr const char* kFormat = "image/pwg-raster";
 constexpr int kConnectMs = 30000;
+constexpr int kBusyWaitMs = 120000;
+constexpr int kBusyStepMs = 100;
+constexpr const char* kBusy = "The printer is busy with another job: try again when it has finished.";
 
 cups_dest_t* DestFor(const PrinterEntry& printer)
 {
@@ -39,9 +44,10 @@ struct Connection {
     {
         if (!dest)
             return;
+        // A printer reached by its address is spoken to directly, not through a print server.
+        const unsigned flags = printer.address.empty() ? CUPS_DEST_FLAGS_NONE : CUPS_DEST_FLAGS_DEVICE;
         char resource[1024];
-        http = cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, kConnectMs, nullptr, resource, sizeof resource, nullptr,
-                               nullptr);
+        http = cupsConnectDest(dest, flags, kConnectMs, nullptr, resource, sizeof resource, nullptr, nullptr);
         if (http)
             info = cupsCopyDestInfo(http, dest);
     }
@@ -158,6 +164,7 @@ private:
     bool jobSent_ = false;      // its job exists on the printer and its stream is open
     int jobId_ = 0;
     std::string media_;
+    bool busy_ = false;
     std::string lastError_;
 };
 
@@ -224,7 +231,17 @@ bool CupsPrintJob::BeginJob()
     if (!media_.empty())
         count = cupsAddOption("media", media_.c_str(), count, &options);
     Connection& c = *connection_;
-    ipp_status_t status = cupsCreateDestJob(c.http, c.dest, c.info, &jobId_, documentName_.c_str(), count, options);
+    // A printer reached directly takes one job at a time: while it prints
+    // the last pupil's, it says it is busy, and the next waits its turn.
+    ipp_status_t status = IPP_STATUS_ERROR_BUSY;
+    for (int waited = 0; waited <= kBusyWaitMs; waited += kBusyStepMs) {
+        status = cupsCreateDestJob(c.http, c.dest, c.info, &jobId_, documentName_.c_str(), count, options);
+        if (status != IPP_STATUS_ERROR_BUSY)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+    }
+    if (status == IPP_STATUS_ERROR_BUSY)
+        busy_ = true;
     bool ok = status <= IPP_STATUS_OK_CONFLICTING && jobId_ > 0
         && cupsStartDestDocument(c.http, c.dest, c.info, jobId_, documentName_.c_str(), kFormat, 0, nullptr, 1)
             == HTTP_STATUS_CONTINUE;
@@ -245,7 +262,7 @@ bool CupsPrintJob::PrintPage(const unsigned char* rgb, int width, int height, bo
         return false;
     }
     if (!jobSent_ && !BeginJob()) {
-        lastError_ = kNoPage;
+        lastError_ = busy_ ? kBusy : kNoPage;
         return false;
     }
     const int bpp = colour_ ? 3 : 1;

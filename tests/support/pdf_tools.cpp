@@ -12,9 +12,13 @@ std::string ToolPath(const char* name)
     (void)name;
     return {};
 #else
-    std::filesystem::path path = std::filesystem::path("/usr/bin") / name;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+    for (const char* folder : {"/usr/bin", "/usr/sbin"}) {
+        std::filesystem::path path = std::filesystem::path(folder) / name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            return path.string();
+    }
+    return {};
 #endif
 }
 

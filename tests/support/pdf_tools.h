@@ -8,7 +8,7 @@
 
 namespace qv::test {
 
-// A tool's file in /usr/bin; empty when it isn't there.
+// A tool's file in /usr/bin or /usr/sbin; empty when it isn't there.
 std::string ToolPath(const char* name);
 
 struct PdfFacts {
