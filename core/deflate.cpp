@@ -10,7 +10,7 @@ extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLen, i
 
 namespace qv::archive {
 
-std::string ZlibCompress(std::string_view data)
+std::string Deflate(std::string_view data)
 {
     if (data.size() > INT_MAX) return {};
     int len = 0;
@@ -18,16 +18,11 @@ std::string ZlibCompress(std::string_view data)
     unsigned char* z = stbi_zlib_compress(const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(data.data())),
                                           (int)data.size(), &len, 6);
     if (!z) return {};
-    std::string stream(reinterpret_cast<const char*>(z), (size_t)len);
-    free(z);
-    return stream;
-}
-
-std::string Deflate(std::string_view data)
-{
-    std::string z = ZlibCompress(data);
+    std::string raw;
     // Cut the 2-byte zlib header and the 4-byte Adler-32 trailer.
-    return z.size() >= 7 ? z.substr(2, z.size() - 6) : std::string();
+    if (len >= 7) raw.assign(reinterpret_cast<const char*>(z) + 2, (size_t)len - 6);
+    free(z);
+    return raw;
 }
 
 bool Inflate(std::string_view compressed, uint64_t expectedSize, std::string& out)

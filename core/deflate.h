@@ -11,10 +11,6 @@ namespace qv::archive {
 // writes no block for it).
 std::string Deflate(std::string_view data);
 
-// The same compressor's zlib stream (header, DEFLATE blocks, Adler-32), as
-// PDF streams hold it; empty when compression fails.
-std::string ZlibCompress(std::string_view data);
-
 // Inflates raw DEFLATE data into out. expectedSize 0 means unknown; otherwise
 // the result must be exactly that long. False for bad data or a wrong length.
 bool Inflate(std::string_view compressed, uint64_t expectedSize, std::string& out);

@@ -1,11 +1,10 @@
 #include "output/pdf_writer.h"
 
-#include <climits>
 #include <cstdio>
 #include <chrono>
 
-#include "core/deflate.h"
 #include "core/file_names.h"
+#include "output/raster_deflate.h"
 
 #include "stb_image_write.h"
 
@@ -94,27 +93,7 @@ std::string EncodePageImage(const render::Bitmap& picture, bool jpeg)
             return {};
         return out;
     }
-    const size_t stride = size_t(w) * 3;
-    if ((stride + 1) * size_t(h) > size_t(INT_MAX))
-        return {};
-    // PNG's Up filter: each byte less the one above it, so the white rows of
-    // a page become zeros, which compress to almost nothing.
-    std::string rows((stride + 1) * size_t(h), '\0');
-    const uint8_t* px = picture.pixels.data();
-    for (size_t y = 0; y < size_t(h); y++) {
-        char* row = rows.data() + y * (stride + 1);
-        row[0] = 2;
-        const uint8_t* cur = px + y * stride;
-        if (y == 0) {
-            for (size_t i = 0; i < stride; i++)
-                row[1 + i] = char(cur[i]);
-        } else {
-            const uint8_t* above = cur - stride;
-            for (size_t i = 0; i < stride; i++)
-                row[1 + i] = char(uint8_t(cur[i] - above[i]));
-        }
-    }
-    return archive::ZlibCompress(rows);
+    return DeflateRows(picture);
 }
 
 void Writer::Put(const std::string& text)

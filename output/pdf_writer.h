@@ -74,8 +74,9 @@ std::string TextString(const std::string& utf8);
 // One cross-reference entry, 20 bytes: offset in ten digits, " 00000 n \n".
 std::string XrefEntry(int64_t offset);
 
-// The pixels as the image object holds them: a baseline JPEG at quality 90,
-// or rows Up-predicted and zlib-compressed. Empty when encoding fails.
+// The pixels as the image object holds them: a baseline JPEG at quality 90
+// (stb_image_write's encoder), or the rows Up-filtered and compressed
+// (raster_deflate.h). Empty when encoding fails.
 std::string EncodePageImage(const render::Bitmap& picture, bool jpeg);
 
 } // namespace qv::pdf
