@@ -153,7 +153,7 @@ private:
             const wchar_t* port = base + names->wOutputOffset;
             const int count = DeviceCapabilitiesW(device, port, DC_PAPERS, nullptr, nullptr);
             if (count > 0) {
-                std::vector<WORD> list(size_t(count));
+                std::vector<WORD> list(static_cast<size_t>(count));
                 if (DeviceCapabilitiesW(device, port, DC_PAPERS, reinterpret_cast<wchar_t*>(list.data()), nullptr)
                     > 0)
                     for (WORD p : list)
