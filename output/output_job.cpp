@@ -36,10 +36,10 @@ struct PupilPages {
     const OutputRequest& request;
     int pupil;
     render::FontLibrary& fonts;
+    Icons& icons;
     page::Document document;
-    Icons icons;
 
-    PupilPages(const OutputRequest& r, int p, render::FontLibrary& f) : request(r), pupil(p), fonts(f)
+    PupilPages(const OutputRequest& r, int p, render::FontLibrary& f, Icons& i) : request(r), pupil(p), fonts(f), icons(i)
     {
         RegisterReportPictures(fonts, r.view, p, [&r](int32_t id) -> const render::Image* {
             auto found = r.pictures.find(id);
@@ -128,6 +128,7 @@ void OutputJob::Publish(bool success, std::string text, std::vector<std::string>
 void OutputJob::Run(OutputRequest request)
 {
     render::FontLibrary fonts;
+    Icons icons; // one for the run: each built-in icon is decoded once
     platform::PrintJob* printer = request.kind == 1 ? request.printJob.get() : nullptr;
     const bool printing = request.kind == 1;
     const float dpi = printer ? printer->Dpi() : request.dpi;
@@ -164,7 +165,7 @@ void OutputJob::Run(OutputRequest request)
         if (entry < 0 || entry >= int32_t(request.view.pupils.size()))
             continue;
         const ReportPupil& who = request.view.pupils[size_t(entry)];
-        PupilPages pages(request, entry, fonts);
+        PupilPages pages(request, entry, fonts, icons);
         const int pageCount = int(pages.document.pages.size());
 
         pdf::Writer own;
