@@ -106,9 +106,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    const double floor = recorder.Time("BM_TurboJpegFloor");
+    const std::string run = "/iterations:3/real_time"; // how the runs above are named
+    const double floor = recorder.Time("BM_TurboJpegFloor" + run);
     for (const char* name : {"BM_ClassPdf", "BM_ClassPdfJpeg"}) {
-        const double ours = recorder.Time(name);
+        const double ours = recorder.Time(name + run);
         if (ours > 0 && floor > 0)
             std::printf("%s: %.0f ms, libjpeg-turbo alone %.0f ms: %.2f times the floor (aim: within 3)\n", name, ours,
                         floor, ours / floor);
