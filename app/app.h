@@ -367,7 +367,16 @@ public:
     void DrawStyleWindow();
     void DrawLayoutLibrary();
 
-    // ---- Pages and output (output/app_output.cpp) ----
+    // ---- Pages and output (output/app_output.cpp; starting output in
+    // output/app_output_start.cpp, its progress in output/app_output_progress.cpp,
+    // the school pictures in output/app_picture_cache.cpp) ----
+    void StartOutput(bool pdf, bool all, bool booklet);
+    OutputRequest MakeOutputRequest(bool all);
+    std::filesystem::path ImageCachePath(int id) const;
+    void WantImage(int id);
+    bool MakeImage(int id, const std::string& bytes);
+    void ImageArrived(int id, const std::string& checksum, const legacy::Reply& reply);
+    void PrepareImages(render::FontLibrary& fonts, int pupil);
     void ClearImages();
     void DrawPreview();
     void DrawOutputProgress();
@@ -568,7 +577,7 @@ public:
     PageViewState pageView;
     SpellingWindowState spelling;
     // Pages and output (output/)
-    std::map<int32_t, CachedPicture> pictureCache;
+    std::map<int32_t, SchoolPicture> pictureCache;
     PrintMenuState printMenu;
     OutputJob outputJob;
     // Updates, crash reports and help (maintenance/)

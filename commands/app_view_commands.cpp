@@ -176,18 +176,31 @@ void App::AddViewCommands(std::vector<cmd::Command>& out)
 
     add({"print.preview", "Print preview", "Shows the selected pupil's report exactly as it will print.", ""}, {},
         [this](const cmd::Args&) { return OpenWindow(outputFlags.previewOpen, "Print preview"); });
-    const Entry output[] = {
-        {"print.pupil", "Print selected", "Prints the selected pupil's report.", ""},
-        {"print.all", "Print all listed", "Prints the report of every pupil in the list.", ""},
-        {"print.booklet", "Booklet selected",
-            "Prints the selected pupil's report as a folded booklet (two pages a side; print on both sides).", ""},
-        {"print.booklet_all", "Booklet all listed", "Prints every listed pupil's report as a folded booklet.", ""},
-        {"pdf.pupil", "Report as PDF (selected)", "Saves the selected pupil's report as a PDF.", ""},
-        {"pdf.all", "Report as PDF (all listed)",
-            "Saves every listed pupil's report as PDF: one file with a bookmark each, or a file each.", ""},
+    // Each reports success at once; the status line and the progress window
+    // tell the rest.
+    struct Output {
+        Entry entry;
+        bool pdf, all, booklet;
     };
-    for (const Entry& e : output)
-        add(e, {}, [](const cmd::Args&) { return NotYet("Printing and PDFs"); });
+    const Output output[] = {
+        {{"print.pupil", "Print selected", "Prints the selected pupil's report.", ""}, false, false, false},
+        {{"print.all", "Print all listed", "Prints the report of every pupil in the list.", ""}, false, true, false},
+        {{"print.booklet", "Booklet selected",
+             "Prints the selected pupil's report as a folded booklet (two pages a side; print on both sides).", ""},
+            false, false, true},
+        {{"print.booklet_all", "Booklet all listed", "Prints every listed pupil's report as a folded booklet.", ""},
+            false, true, true},
+        {{"pdf.pupil", "Report as PDF (selected)", "Saves the selected pupil's report as a PDF.", ""}, true, false,
+            false},
+        {{"pdf.all", "Report as PDF (all listed)",
+             "Saves every listed pupil's report as PDF: one file with a bookmark each, or a file each.", ""},
+            true, true, false},
+    };
+    for (const Output& o : output)
+        add(o.entry, {}, [this, o](const cmd::Args&) {
+            StartOutput(o.pdf, o.all, o.booklet);
+            return cmd::Result::Ok();
+        });
 
     add({"spelling.check", "Spellchecker",
             "Opens the Spellchecker: finds words that aren't in the dictionary or your words.", ""},

@@ -1,7 +1,9 @@
 // The icon registry: named icons drawn in menus and buttons.
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qv {
 class Host;
@@ -18,6 +20,9 @@ const char* ForLabel(const char* label);
 bool Has(const std::string& name);
 // 0xRRGGBB; 0xC0C0C0 for an unknown name.
 int Colour(const std::string& name);
+// An icon's RGBA pixels (rows top down) by name, read under the registry's
+// own lock, so any thread may ask; false for an unknown name.
+bool Pixels(const std::string& name, int& width, int& height, std::vector<uint8_t>& rgba);
 // Releases every icon's texture through the host and empties the registry.
 void Clear(Host* host);
 

@@ -1,20 +1,11 @@
-// The output windows and the school pictures' cache.
+// The output windows still to come.
 #include "app/app.h"
 #include "imgui.h"
 #include "platform/host.h"
 
 namespace qv {
 
-void App::ClearImages()
-{
-    if (host)
-        for (auto& [id, picture] : pictureCache)
-            host->ReleaseTexture(picture.texture);
-    pictureCache.clear();
-}
-
 void App::DrawPreview() {}
-void App::DrawOutputProgress() {}
 void App::DrawBookletPopup() {}
 void App::DrawPagesToPrint() {}
 void App::DrawEmailWindow() {}

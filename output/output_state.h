@@ -2,27 +2,27 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "imgui.h"
+#include "output/output_job.h"
 #include "output/page_fonts.h"
+#include "output/raster_primitives.h"
 
 namespace qv {
 
-struct CachedPicture {
-    ImTextureID texture = ImTextureID_Invalid;
-    int w = 0;
-    int h = 0;
+// One school picture of the picture cache, from the moment it is first
+// wanted until the cache is cleared.
+struct SchoolPicture {
+    enum State : int32_t { Asked = 0, Ready = 1, Unavailable = 2 };
+    int32_t state = Asked;
+    std::shared_ptr<render::Image> image; // set once Ready; never changed after
+    ImTextureID texture = ImTextureID_Invalid; // made by the screens that show it
 };
 
 struct PrintMenuState {
     bool booklet = false;
-};
-
-struct OutputJob {
-    bool running = false;
-    int pupil = -1;
-    int mode = 2;
 };
 
 struct EmailForm {
@@ -42,6 +42,8 @@ struct EmailJob {
 struct OutputFlags {
     bool previewOpen = false;
     bool progressOpen = false;
+    bool openWhenDone = false; // set when output starts: open what the job saved
+    bool makingPdf = false;
 };
 
 struct SignatureTidyState {

@@ -13,6 +13,9 @@ struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels; // width x height x 3: red, green, blue
+
+    // out becomes this turned a quarter turn (output/booklet.cpp).
+    void Rotate90(bool clockwise, Bitmap& out) const;
 };
 
 // A decoded picture: 8-bit RGBA, rows top down, alpha not premultiplied.

@@ -38,6 +38,36 @@ enum class FileAccess {
 bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes,
                      FileAccess access = FileAccess::Normal);
 
+// A file written a piece at a time into a fresh copy beside path, and moved
+// over path only when whole: a writer that stops or fails part way never
+// leaves half a file under path nor harms the file that was there. A copy
+// never committed is deleted when the object goes.
+class FileBeside {
+public:
+    FileBeside() = default;
+    ~FileBeside() { Abandon(); }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // Makes the copy (and missing parent folders); false when it can't be made.
+    bool Open(const std::filesystem::path& path, FileAccess access = FileAccess::Normal);
+    bool IsOpen() const { return handle_ != kClosed; }
+    // Every byte or false.
+    bool Write(std::string_view bytes);
+    // Flushes the copy to disk and moves it over path; false, with the copy
+    // deleted, when that fails. The object is closed afterwards either way.
+    bool Commit();
+    // Closes and deletes the copy.
+    void Abandon();
+    const std::filesystem::path& CopyPath() const { return copy_; }
+
+private:
+    static constexpr intptr_t kClosed = -1;
+    std::filesystem::path path_;
+    std::filesystem::path copy_;
+    intptr_t handle_ = kClosed; // a file descriptor, or a Windows handle
+};
+
 // True when a new file can be made in folder: one is made and removed at once.
 bool CanWriteIn(const std::filesystem::path& folder);
 

@@ -55,6 +55,7 @@ struct ReportSection {
 struct ReportLayout {
     std::string name;
     bool advanced = false;
+    bool landscape = false; // the paper's sides swapped
     std::vector<page::Part> parts;
     std::vector<ReportSection> sections;
 };

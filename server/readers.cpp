@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/base64.h"
 #include "core/text.h"
 #include "server/fields.h"
 #include "server/protocol_values.h"
@@ -183,6 +184,20 @@ std::vector<Report> ReadReports(const json::Value& reply)
         r.documents = Text(row, "documents");
         return r;
     });
+}
+
+bool ReadGraphic(const json::Value& reply, std::string_view checksum, std::string& bytes)
+{
+    const std::string graphic = reply.GetString("graphic");
+    if (graphic.empty() || graphic == "null")
+        return false;
+    if (checksum.substr(0, 2) != "v:" && checksum != "0" && TextChecksum(graphic) != checksum)
+        return false;
+    std::string decoded;
+    if (!Base64Decode(graphic, decoded) || decoded.empty())
+        return false;
+    bytes = std::move(decoded);
+    return true;
 }
 
 std::vector<Image> ReadImages(const json::Value& reply)

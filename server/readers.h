@@ -27,6 +27,12 @@ std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view m
 // A paragraph whose body can't be decoded is kept, marked unreadable.
 std::vector<Paragraph> ReadParagraphs(const json::Value& reply);
 
+// The picture bytes of a "downloadimage" reply (member "graphic", base64;
+// empty or "null" is none), checked against the expected checksum unless
+// that starts "v:" or is "0"; false when there is no picture or it doesn't
+// match.
+bool ReadGraphic(const json::Value& reply, std::string_view checksum, std::string& bytes);
+
 // {"status":"ok","documents":[...]}, read back the same by ReadDocuments.
 std::string WriteDocumentsReply(const std::vector<Document>& documents);
 // {"status":"ok","paragraphs":[...]} with texts encoded as the server

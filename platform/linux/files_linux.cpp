@@ -94,6 +94,45 @@ bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
+bool FileBeside::Open(const std::filesystem::path& path, FileAccess access)
+{
+    Abandon();
+    std::error_code ec;
+    if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+    int fd = CreateCopy(path, access == FileAccess::OwnerOnly ? 0600 : 0666, copy_);
+    if (fd < 0) return false;
+    path_ = path;
+    handle_ = fd;
+    return true;
+}
+
+bool FileBeside::Write(std::string_view bytes)
+{
+    return IsOpen() && WriteAll(int(handle_), bytes.data(), bytes.size());
+}
+
+bool FileBeside::Commit()
+{
+    if (!IsOpen()) return false;
+    int fd = int(handle_);
+    handle_ = kClosed;
+    bool ok = ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(copy_.c_str(), path_.c_str()) != 0) {
+        ::unlink(copy_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void FileBeside::Abandon()
+{
+    if (!IsOpen()) return;
+    ::close(int(handle_));
+    handle_ = kClosed;
+    ::unlink(copy_.c_str());
+}
+
 bool CanWriteIn(const std::filesystem::path& folder)
 {
     std::filesystem::path probe;

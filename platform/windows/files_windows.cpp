@@ -91,6 +91,55 @@ bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
+bool FileBeside::Open(const std::filesystem::path& path, FileAccess)
+{
+    Abandon();
+    std::error_code ec;
+    if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+    HANDLE f = CreateCopy(path, copy_);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    path_ = path;
+    handle_ = reinterpret_cast<intptr_t>(f);
+    return true;
+}
+
+bool FileBeside::Write(std::string_view bytes)
+{
+    if (!IsOpen()) return false;
+    HANDLE f = reinterpret_cast<HANDLE>(handle_);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        DWORD want = left > 0x40000000 ? 0x40000000 : (DWORD)left, put = 0;
+        if (!WriteFile(f, p, want, &put, nullptr) || put != want) return false;
+        p += put;
+        left -= put;
+    }
+    return true;
+}
+
+bool FileBeside::Commit()
+{
+    if (!IsOpen()) return false;
+    HANDLE f = reinterpret_cast<HANDLE>(handle_);
+    handle_ = kClosed;
+    bool ok = FlushFileBuffers(f);
+    ok = CloseHandle(f) && ok;
+    if (!ok || !MoveFileExW(copy_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(copy_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void FileBeside::Abandon()
+{
+    if (!IsOpen()) return;
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = kClosed;
+    DeleteFileW(copy_.c_str());
+}
+
 bool CanWriteIn(const std::filesystem::path& folder)
 {
     std::filesystem::path probe;

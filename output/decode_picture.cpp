@@ -1,0 +1,25 @@
+#include "output/decode_picture.h"
+
+#include <climits>
+
+#include "stb_image.h"
+
+namespace qv::render {
+
+bool DecodeToRgba(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  int(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels)
+        return false;
+    width = w;
+    height = h;
+    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+} // namespace qv::render
