@@ -143,7 +143,7 @@ TEST_F(Bridge, AFailedStartIsTriedAgainByTheNextLine)
 TEST_F(Bridge, ARejectedTokenIsReadAgainOnceFromTheSettings)
 {
     Listen();
-    reply = [this](const HttpRequest& r) {
+    reply = [](const HttpRequest& r) {
         if (r.Header("authorization") != "Bearer renewed")
             return HttpResponse{401, "application/json", "{\"refused\":true}", {}};
         return HttpResponse{200, "application/json", "{\"ok\":true}", {}};
