@@ -225,6 +225,31 @@ bool Click(const std::string& display, unsigned long window, int x, int y)
     return true;
 }
 
+bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
+{
+    Connection c(display);
+    if (!c.d)
+        return false;
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(c.d, window, DefaultRootWindow(c.d), x, y, &rootX, &rootY, &child))
+        return false;
+    XTestFakeMotionEvent(c.d, DefaultScreen(c.d), rootX, rootY, CurrentTime);
+    XSync(c.d, False);
+    Pause(150);
+    // Each press and release a frame apart, all well within the UI
+    // library's double-click time.
+    for (int i = 0; i < 2; i++) {
+        XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+        XSync(c.d, False);
+        Pause(40);
+        XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+        XSync(c.d, False);
+        Pause(40);
+    }
+    return true;
+}
+
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms)
 {
     Connection c(display);
