@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "platform/folders.h"
+#include "school/demo_school.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -74,3 +75,64 @@ TEST_F(BankLibrary, LinksInABanksFolderAreNotFollowed)
 }
 
 } // namespace
+
+namespace {
+
+// The demonstration class with the banks of the folders: Mathematics in two
+// kinds, English plain.
+class SectionBanks : public BankLibrary {
+protected:
+    void SetUp() override
+    {
+        BankLibrary::SetUp();
+        Write("Local", "Mathematics.txt", "S\tplain");
+        Write("Local", "Mathematics _Levels-.txt", "S\tlevels");
+        Write("Local", "English.txt", "S\tenglish");
+        app.view = qv::MakeDemoReportSetView();
+        app.LoadBanks();
+    }
+    std::string Bank(int section)
+    {
+        const qv::banks::Bank* bank = app.BankForSection(section);
+        return bank ? bank->name + "|" + std::to_string(bank->kind) : "none";
+    }
+};
+
+} // namespace
+
+TEST_F(SectionBanks, TheKindFollowsTheSettingAndAnOwnChoiceThatIsGoneFallsBack)
+{
+    const int maths = 2;
+    EXPECT_EQ(Bank(maths), "Mathematics|0");
+    app.settings.bank_type = 1;
+    EXPECT_EQ(Bank(maths), "Mathematics|1");
+    app.settings.bank_type = 2;
+    EXPECT_EQ(Bank(maths), "Mathematics|0") << "no full bank: the first of that name";
+
+    EXPECT_EQ(app.SectionSubjectKey(maths), "t:Mathematics");
+    app.settings.subject_bank["t:Mathematics"] = "English|0";
+    EXPECT_EQ(Bank(maths), "English|0");
+    app.settings.subject_bank["t:Mathematics"] = "Mathematics|2";
+    EXPECT_EQ(Bank(maths), "Mathematics|0") << "a choice that doesn't exist isn't used";
+    EXPECT_EQ(Bank(99), "none");
+}
+
+// Signed in, only the banks the school offers: its banks text and its
+// subjects' banks, less those taken away with "!", names compared without case.
+TEST_F(SectionBanks, SignedInOnlyTheSchoolsOfferedBanksAreUsed)
+{
+    app.signedIn = true;
+    qv::legacy::Subject maths;
+    maths.id = 3;
+    maths.name = "Maths";
+    maths.bank = "Mathematics, Number";
+    app.schoolData.subjects = {maths};
+    EXPECT_EQ(Bank(2), "Mathematics|0");
+    EXPECT_EQ(Bank(1), "none") << "English isn't offered";
+
+    app.schoolData.details.banks = "ENGLISH\r\n!Mathematics";
+    EXPECT_EQ(Bank(1), "English|0");
+    EXPECT_EQ(Bank(2), "none") << "taken away";
+    app.settings.subject_bank["t:English"] = "Mathematics|1";
+    EXPECT_EQ(Bank(1), "English|0") << "an own choice the school doesn't offer isn't used";
+}
