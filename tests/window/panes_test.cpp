@@ -1,13 +1,10 @@
 // The report editor's panes in the real program on a virtual X screen, on
 // the demonstration school: the Pupils, Statement banks, Statements and
 // Section text panes in their first layout with their contents, and a
-// statement double-clicked into the current section. Kept as screenshots,
-// also among the build's artefacts.
+// statement double-clicked into the current section. Kept as screenshots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,26 +33,10 @@ constexpr int kRightPanels = 320; // x where the right-hand panels' contents sta
 
 class PanesTest : public ProgramTest {
 protected:
-    Picture Shot(unsigned long window, const std::string& name)
-    {
-        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
-        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
-        std::error_code ec;
-        std::filesystem::create_directories(QV_ARTEFACT_DIR, ec);
-        std::filesystem::copy_file("screenshots/" + name + ".png", std::string(QV_ARTEFACT_DIR) + "/" + name + ".png",
-            std::filesystem::copy_options::overwrite_existing, ec);
-        return picture;
-    }
     bool WaitForChange(unsigned long window, const Picture& from)
     {
-        return qv::test::WaitForPicture(Reader(window), Pause,
-            [&](const Picture& p) { return ChangedPixels(from, p) > 100; });
+        return WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(from, p) > 100; });
     }
-    qv::test::PictureReader Reader(unsigned long window)
-    {
-        return [this, window](Picture& p) { return ReadWindowPicture(screen.Display(), window, p); };
-    }
-    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
     // Runs of ink in the rows [top, bottom) right of x.
     static int InkRunsRightOf(const Picture& p, int x, int top, int bottom)
@@ -81,7 +62,7 @@ TEST_F(PanesTest, TheEditorsPanesShowTheirContentsAndAStatementGoesIntoTheSectio
     ASSERT_TRUE(Click(screen.Display(), window, demo.x, demo.y));
     const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
     ASSERT_TRUE(WaitForTitle(screen.Display(), title, 10)) << Stderr();
-    ASSERT_TRUE(qv::test::WaitForPicture(Reader(window), Pause, [](const Picture& p) { return p.w > 382; }));
+    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 382; }));
     Picture main = Shot(window, "editor_panes");
     ASSERT_EQ(main.w, 1280);
     ASSERT_EQ(main.h, 900);

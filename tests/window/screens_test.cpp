@@ -30,22 +30,6 @@ std::vector<int> ToolbarLabels(const Picture& p)
 
 class ScreensTest : public ProgramTest {
 protected:
-    // The window's picture once it holds still, kept as a screenshot.
-    Picture Shot(unsigned long window, const std::string& name)
-    {
-        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
-        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
-        return picture;
-    }
-    bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
-    {
-        return qv::test::WaitForPicture(Reader(window), Pause, test);
-    }
-    qv::test::PictureReader Reader(unsigned long window)
-    {
-        return [this, window](Picture& p) { return ReadWindowPicture(screen.Display(), window, p); };
-    }
-    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
     std::string Settings() const { return qv::test::FileText(dir / "data/Settings/settings.ini"); }
 };
 
