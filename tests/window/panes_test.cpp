@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "program_session.h"
-#include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 
 using namespace qvtest;
@@ -55,14 +54,8 @@ protected:
 TEST_F(PanesTest, TheEditorsPanesShowTheirContentsAndAStatementGoesIntoTheSection)
 {
     Child program;
-    Picture first;
-    unsigned long window = StartAndDraw(program, first);
-    ASSERT_NE(window, 0u) << Stderr();
-    qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
-    ASSERT_TRUE(Click(screen.Display(), window, demo.x, demo.y));
-    const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
-    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 10)) << Stderr();
-    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 382; }));
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
     Picture main = Shot(window, "editor_panes");
     ASSERT_EQ(main.w, 1280);
     ASSERT_EQ(main.h, 900);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "x_session.h"
 
@@ -72,6 +73,21 @@ protected:
             return 0;
         unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
         return window && WaitForFirstFrame(window, first) ? window : 0;
+    }
+
+    // Starts the program and opens the demonstration school from the first
+    // screen; the main window once it has left the sign-in size, or 0.
+    unsigned long StartDemonstration(Child& child)
+    {
+        Picture first;
+        unsigned long window = StartAndDraw(child, first);
+        qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
+        if (!window || !Click(screen.Display(), window, demo.x, demo.y))
+            return 0;
+        const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
+        if (!WaitForTitle(screen.Display(), title, 10))
+            return 0;
+        return WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }) ? window : 0;
     }
 
     // The window's picture once it holds still, kept as a screenshot (also

@@ -69,16 +69,8 @@ TEST_F(ScreensTest, TheFirstScreenLeadsToTheCodeScreenWhereATypedCodeIsSaved)
 TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 {
     Child program;
-    Picture first;
-    unsigned long window = StartAndDraw(program, first);
-    ASSERT_NE(window, 0u) << Stderr();
-
-    qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
-    ASSERT_TRUE(Click(screen.Display(), window, demo.x, demo.y));
-    const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
-    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 10)) << Stderr();
-    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }))
-        << "the window kept the sign-in size";
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
     Picture main = Shot(window, "main_window");
     // The toolbar along the top, with a label under each of its ten buttons,
     // and the status bar along the bottom.
