@@ -3,6 +3,7 @@
 // and the sort and pupil menus.
 #include "app/app.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
