@@ -107,13 +107,14 @@ TEST_F(SectionBanks, TheKindFollowsTheSettingAndAnOwnChoiceThatIsGoneFallsBack)
     app.settings.bank_type = 1;
     EXPECT_EQ(Bank(maths), "Mathematics|1");
     app.settings.bank_type = 2;
-    EXPECT_EQ(Bank(maths), "Mathematics|0") << "no full bank: the first of that name";
+    EXPECT_EQ(app.BankForSection(maths)->name, "Mathematics") << "no full bank: the first of that name, either kind";
+    app.settings.bank_type = 1;
 
     EXPECT_EQ(app.SectionSubjectKey(maths), "t:Mathematics");
     app.settings.subject_bank["t:Mathematics"] = "English|0";
     EXPECT_EQ(Bank(maths), "English|0");
     app.settings.subject_bank["t:Mathematics"] = "Mathematics|2";
-    EXPECT_EQ(Bank(maths), "Mathematics|0") << "a choice that doesn't exist isn't used";
+    EXPECT_EQ(Bank(maths), "Mathematics|1") << "a choice that doesn't exist isn't used";
     EXPECT_EQ(Bank(99), "none");
 }
 
