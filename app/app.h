@@ -317,11 +317,18 @@ public:
     // the panes and windows still to come in editor/app_editor.cpp) ----
     MarkupContext MakeMarkupContext(int row, int column) const;
     void ClickPupil(int row, bool ctrl, bool shift);
+    // The panes (editor/app_pupils_pane.cpp, editor/app_banks_pane.cpp,
+    // editor/app_statements_pane.cpp, editor/app_section_pane.cpp).
     void DrawPupilsPane();
+    void DrawSortMenu(bool withRecords);
+    void DrawPupilMenu();
     void DrawBanksPane();
-    void DrawReportWindow();
-    void DrawSectionPane();
+    void RunBankSearch();
     void DrawStatementsPane();
+    void DrawSectionPane();
+    // Stores the Section pane's open edit as one undo step on its own section.
+    void EndSectionPaneEdit();
+    void DrawReportWindow();
     void DrawManager();
     void DrawAssessments();
     void DrawGroupWriter();
@@ -487,6 +494,8 @@ public:
     void CheckBanks(bool asked);
     void CheckIcons(bool asked);
     void PollBanksDownload();
+    // The statement banks' state, inside the Banks pane (maintenance/app_banks_status.cpp).
+    void DrawBanksStatus();
     void PollIconsDownload();
     void PollUpdates();
     void ShowContextHelp();
@@ -636,6 +645,7 @@ public:
     AssetDownloader banksDownload;
     // Report editor
     BanksPaneState banksPane;
+    PupilsPaneState pupilsPane;
     SectionPaneState sectionPane;
     bool pageFlag = false; // the current section changed
     int32_t pageIndex = -1;

@@ -67,6 +67,13 @@ constexpr IconGlyph kIcons[] = {
     {0xE716, 0xF09C}, // unlock
     {0xE717, 0xF0EC}, // exchange
     {0xE718, 0xF1DE}, // sliders
+    // The report editor's panes.
+    {0xE719, 0xF061}, // arrow-right
+    {0xE71A, 0xF067}, // plus
+    {0xE71B, 0xF040}, // pencil
+    {0xE71C, 0xF274}, // calendar-check-o
+    {0xE71D, 0xF160}, // sort-amount-asc
+    {0xE71E, 0xF005}, // star
 };
 
 constexpr ImWchar kIconRange[] = {kIconFirst, kIconLast, 0};
@@ -78,9 +85,12 @@ constexpr struct {
     const char* glyph;
 } kNamedIcons[] = {
     {"admin", "\xEE\x9C\x80"},
+    {"attendance", "\xEE\x9C\x9C"},
     {"backup", "\xEE\x9C\x81"},
     {"cancel", "\xEE\x9C\x82"},
     {"demonstration", "\xEE\x9C\x83"},
+    {"edit", "\xEE\x9C\x9B"},
+    {"favourite1", "\xEE\x9C\x9E"},
     {"gdprbackup", "\xEE\x9C\x84"},
     {"group", "\xEE\x9C\x85"},
     {"help", icon::Help},
@@ -94,11 +104,15 @@ constexpr struct {
     {"options", "\xEE\x9C\x8C"},
     {"password", "\xEE\x9C\x8D"},
     {"paused", "\xEE\x9C\x8E"},
+    {"plus", "\xEE\x9C\x9A"},
     {"print", "\xEE\x9C\x8F"},
     {"quit", "\xEE\x9C\x90"},
     {"quorvale", "\xEE\x9C\x91"},
     {"refresh", "\xEE\x9C\x92"},
+    {"right", "\xEE\x9C\x99"},
     {"save", "\xEE\x9C\x93"},
+    {"search", icon::Search},
+    {"sort", "\xEE\x9C\x9D"},
     {"spellcheck", "\xEE\x9C\x94"},
     {"ssl", "\xEE\x9C\x95"},
     {"ssloff", "\xEE\x9C\x96"},

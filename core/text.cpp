@@ -50,6 +50,40 @@ void AppendUtf8(std::string& out, uint32_t code)
     }
 }
 
+std::string ValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        if (c < 0x80) {
+            out += (char)c;
+            i++;
+            continue;
+        }
+        size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        uint32_t code = length == 2 ? c & 0x1Fu : length == 3 ? c & 0x0Fu : c & 0x07u;
+        size_t k = 1;
+        for (; length && k < length && i + k < text.size(); k++) {
+            unsigned char next = (unsigned char)text[i + k];
+            if ((next & 0xC0) != 0x80)
+                break;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        bool whole = length && k == length;
+        uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (whole && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            // One replacement for the bytes that looked like one sequence.
+            out += "\xEF\xBF\xBD";
+            i += length ? k : 1;
+        }
+    }
+    return out;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;

@@ -19,6 +19,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // callers that must not write surrogates or zero bytes replace them first.
 void AppendUtf8(std::string& out, uint32_t code);
 
+// The text as valid UTF-8: every sequence that isn't one code point in its
+// shortest form (a stray or cut-short byte, an overlong form, a surrogate,
+// past U+10FFFF) becomes U+FFFD; valid text comes back unchanged.
+std::string ValidUtf8(std::string_view text);
+
 // The text's lines, split at every CR and every LF: CR LF gives an empty
 // line between, which callers that skip empty lines never see.
 std::vector<std::string_view> SplitLines(std::string_view text);

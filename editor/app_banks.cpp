@@ -7,21 +7,17 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/file_names.h"
 #include "core/text.h"
 #include "editor/banks.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "school/demo_school.h"
+#include "server/banks.h"
 
 namespace qv {
 
 namespace {
-
-std::string Utf8(const std::filesystem::path& path)
-{
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 const char* const kGridSection = "This section is a grid: click its boxes on the page to change them.";
 
@@ -57,14 +53,17 @@ void App::LoadBankFolder(const std::filesystem::path& folder, bool own)
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
+        // Only the folder's own files: a link could lead anywhere on the
+        // computer, so it is never followed.
         std::error_code statusError;
-        if (!it->is_regular_file(statusError) || ToLower(Utf8(it->path().extension())) != ".txt")
+        if (it->is_symlink(statusError) || !it->is_regular_file(statusError)
+            || ToLower(Utf8FromPath(it->path().extension())) != ".txt")
             continue;
         std::string bytes;
         banks::Bank bank;
         if (!platform::ReadFile(it->path(), bytes) || !banks::ParseBank(bytes, bank))
             continue;
-        banks::NameFromFile(Utf8(it->path().stem()), bank);
+        banks::NameFromFile(ValidUtf8(Utf8FromPath(it->path().stem())), bank);
         if (own) {
             banks.ownCount++;
             std::erase_if(banks.list,
@@ -78,15 +77,9 @@ bool App::BankAllowed(const std::string& name) const
 {
     if (!signedIn || schoolData.subjects.empty())
         return true;
-    // The banks the school's subjects name: the first entry of each bank
-    // field, of subjects that aren't taken away ("!").
-    for (const legacy::Subject& subject : schoolData.subjects) {
-        if (!subject.name.empty() && subject.name[0] == '!')
-            continue;
-        std::string first = Trim(subject.bank.substr(0, subject.bank.find(',')));
-        if (!first.empty() && ToLower(first) == ToLower(name))
+    for (const legacy::OfferedBank& offered : legacy::ParseBanks(schoolData.details.banks, schoolData.subjects))
+        if (EqualsNoCase(offered.name, name))
             return true;
-    }
     return false;
 }
 

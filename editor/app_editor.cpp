@@ -2,15 +2,10 @@
 // Until they are filled, the docked panels are empty windows in their places.
 #include "app/app.h"
 #include "core/widgets.h"
-#include "editor/pane_names.h"
 
 namespace qv {
 
-void App::DrawPupilsPane() { ui::Window pane{kPupilsPane}; }
-void App::DrawBanksPane() { ui::Window pane{kBanksPane}; }
 void App::DrawReportWindow() { ui::Window window{"Report###Report"}; }
-void App::DrawSectionPane() { ui::Window pane{kSectionPane}; }
-void App::DrawStatementsPane() { ui::Window pane{kStatementsPane}; }
 void App::DrawManager() {}
 void App::DrawAssessments() {}
 void App::DrawGroupWriter() {}

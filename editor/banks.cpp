@@ -33,11 +33,14 @@ std::string FromUtf16Le(std::string_view bytes)
     auto unit = [&](size_t i) { return (uint32_t)(unsigned char)bytes[2 * i] | (uint32_t)(unsigned char)bytes[2 * i + 1] << 8; };
     for (size_t i = 0; i < units; i++) {
         uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+        bool high = u >= 0xD800 && u <= 0xDBFF;
+        if (high && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
             uint32_t low = unit(++i);
             AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         } else {
-            AppendUtf8(out, u);
+            // A surrogate without its partner has no character: the next
+            // unit is read on its own.
+            AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
         }
     }
     return out;
@@ -90,8 +93,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view start)
 bool DecodeText(std::string_view bytes, std::string& text)
 {
     text.clear();
+    // Whatever the file holds, the text that comes out is valid UTF-8, so
+    // no later reader (the page, the markup, a JSON writer) meets bad bytes.
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.assign(bytes.substr(3));
+        text = ValidUtf8(bytes.substr(3));
         return true;
     }
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
@@ -102,7 +107,7 @@ bool DecodeText(std::string_view bytes, std::string& text)
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
         return false;
     if (IsWellFormedUtf8(bytes))
-        text.assign(bytes);
+        text = ValidUtf8(bytes); // overlong forms and surrogates become U+FFFD
     else
         text = FromWindows1252(bytes);
     return true;

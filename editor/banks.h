@@ -34,6 +34,8 @@ struct Bank {
 
 // The bytes as UTF-8: a UTF-8 or UTF-16 little-endian byte-order mark,
 // well-formed UTF-8, else Windows-1252. False only for UTF-16 big-endian.
+// The text is always valid UTF-8: what no character stands for (a lone
+// surrogate, an overlong form) becomes U+FFFD.
 bool DecodeText(std::string_view bytes, std::string& text);
 
 // Replaces the bank's tabs with those of the bytes (name and kind stay);

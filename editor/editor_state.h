@@ -1,6 +1,7 @@
 // The report editor's state held by the application object: its panes and
 // windows, the typing run, spelling words and statement banks.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -41,14 +42,34 @@ struct SpellingWindowState {
     int word = -1;
     int mode = 1;
 };
+// The Banks and Statements panes.
 struct BanksPaneState {
-    int tab = 1;
-    int chosenTab = 0; // the bank tab shown, and an index reset when it changes
-    int chosenItem = 0;
+    int tab = 1;        // 0 Favourites, 1 Curriculum, 2 General
+    int chosenTab = 0;  // the Statements pane's tab, among those it lists
+    int chosenItem = 0; // the chosen level of that tab
+    std::string bankKey; // the section's bank when last drawn, "name|kind"
+    std::array<char, 96> search{};
+    std::string lastSearch; // the text of the last search run
+    std::vector<std::string> results; // statements as the banks write them
 };
+// The Pupils pane: its filter, and the demonstration school's two lists.
+struct PupilsPaneState {
+    std::array<char, 64> filter{};
+    int demoReport = 0;
+    int demoClass = 0;
+};
+// The Section pane's text box. While the box has the keyboard an edit is
+// open on one section: what is typed goes into it at once, so the page shows
+// it, and becomes one undo step when the edit ends.
 struct SectionPaneState {
     int pupil = -1; // the pair whose text the markup field holds
     int section = -1;
+    std::string buffer;
+    bool active = false; // the box had the keyboard in the last frame
+    int editPupil = -1;  // the open edit's section; -1 none
+    int editSection = -1;
+    std::string textAtStart; // its text when the edit began
+    std::string shown;       // the text the edit last put into it
 };
 struct PageEditorState {
     int pupil = -1;

@@ -3,7 +3,15 @@
 
 namespace qv {
 
-void App::CheckBanks(bool) {}
+// Until the banks are downloaded, a check asked for reloads the banks
+// folders, so that a teacher's own bank files show.
+void App::CheckBanks(bool asked)
+{
+    if (!asked)
+        return;
+    LoadBanks();
+    banksPane.chosenTab = banksPane.chosenItem = 0;
+}
 void App::CheckIcons(bool) {}
 void App::PollBanksDownload() {}
 void App::PollIconsDownload() {}

@@ -99,6 +99,7 @@ School ReadSchool(const json::Value& reply)
     school.grades = Text(reply, "grades");
     school.image = Int(reply, "image");
     school.vsubjects = Decoded(reply, "vsubjects");
+    school.banks = Decoded(reply, "banks");
     school.gdpr = ReadGdpr(reply);
     return school;
 }

@@ -36,6 +36,7 @@ struct School {
     std::string grades;
     int32_t image = 0; // the logo's picture id
     std::string vsubjects; // the school's own names of the built-in areas
+    std::string banks;     // the statement banks offered, one a line
     GdprInfo gdpr;
 
     bool operator==(const School&) const = default;

@@ -55,3 +55,24 @@ TEST(Text, SplitLinesSplitsAtEveryCarriageReturnAndLineFeed)
     EXPECT_EQ(qv::SplitLines(""), (std::vector<std::string_view>{""}));
     EXPECT_EQ(qv::SplitLines("x\n"), (std::vector<std::string_view>{"x", ""}));
 }
+
+TEST(Text, ValidUtf8ReplacesWhatIsNoCodePointAndKeepsTheRest)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "plain \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a\x80" "b", "a" + r + "b"},           // a stray continuation byte
+        {"a\xE2\x82" "b", "a" + r + "b"},       // cut short: one replacement, the next character kept
+        {"\xE2\x82", r},                        // cut short by the end
+        {"\xC1\xBF", r + r},                    // overlong lead bytes are never valid
+        {"\xF0\x8F\xBF\xBF", r},                // overlong four-byte form
+        {"\xED\xB0\x80", r},                    // a surrogate
+        {"\xF8\x88\x80\x80\x80", r + r + r + r + r},
+        {std::string("nul\0ok", 6), std::string("nul\0ok", 6)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ValidUtf8(c.in), c.out) << c.in;
+}

@@ -1,6 +1,7 @@
 // Statement bank files: decoding, parsing, naming and preparing a statement.
 #include <gtest/gtest.h>
 
+#include "core/text.h"
 #include "editor/banks.h"
 
 using namespace qv::banks;
@@ -66,6 +67,9 @@ TEST(Banks, NamesComeFromFileNames)
         {"Mathematics _Full-", "Mathematics", 2},
         {"Mathematics _FULL-", "Mathematics (FULL)", 0},
         {"Welsh Mathematics _Full-", "Welsh - Mathematics", 2},
+        {"hebrew Reading _Levels-", "Hebrew - Reading", 1},
+        {"Mathematics _levels-", "Mathematics (levels)", 0},
+        {"Z FP Number", "Foundation - Number", 0},
         {"FP Science", "Foundation - Science", 0},
         {"DM Communication", "Development Matters - Communication", 0},
         {"w English", "English", 0},
@@ -91,4 +95,32 @@ TEST(Banks, StatementsArePreparedForTheSection)
     EXPECT_EQ(PrepareStatement("*Practise recording results in tables", "Science", true),
         "\n[bullet]Practise recording results in tables");
     EXPECT_EQ(PrepareStatement("", "x", true), "");
+}
+
+// Whatever a bank file holds, its text comes out as valid UTF-8: what stands
+// for no character becomes U+FFFD, and good text is kept as it is.
+TEST(Banks, DecodedTextIsAlwaysValidUtf8)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"S\tover\xC0\xAF" "long", "S\tover" + replacement + replacement + "long"}, // overlong two-byte form
+        {"S\t\xE0\x80\xAF" "x", "S\t" + replacement + "x"},                       // overlong three-byte slash
+        {"S\t\xED\xA0\x80" "x", "S\t" + replacement + "x"},                       // an encoded surrogate
+        {"S\t\xF4\x90\x80\x80", "S\t" + replacement},                             // past U+10FFFF
+        {"\xEF\xBB\xBF" "S\t\xED\xBF\xBF", "S\t" + replacement},                  // after a byte-order mark too
+        {"S\tcaf\xC3\xA9 \xF0\x9F\x98\x80", "S\tcaf\xC3\xA9 \xF0\x9F\x98\x80"},    // good text unchanged
+        // UTF-16: a lone high surrogate, then a lone low one; the unit after
+        // the high one is read on its own.
+        {std::string("\xFF\xFE" "\x3D\xD8" "A\0" "\x00\xDE", 8), replacement + "A" + replacement},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        ASSERT_TRUE(DecodeText(c.bytes, text));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(qv::ValidUtf8(text), text);
+    }
 }

@@ -87,6 +87,10 @@ seed("server_fields", "plain_field", "A steady term of good work.")
 seed("xml", "document.xml", '<?xml version="1.0" encoding="UTF-8"?>\n<w:document xmlns:w="w"><w:body>'
      '<w:p><w:r><w:t xml:space="preserve">Dear &amp; caf&#233; </w:t></w:r></w:p><w:sectPr/></w:body></w:document>')
 
+seed("bank_file", "bank.txt", "T\tReading\r\nL\tExpected|Working at the expected standard\r\nH\tFluency\r\n"
+     "S\tM3 [He/She] reads aloud with fluency and expression.\r\nt\tGeneral\r\nS\t*Practise recording results\r\n")
+seed("bank_file", "utf16.txt", "\ufeffT\tCaf\u00e9\nS\t\U0001F600 [subject]\n".encode("utf-16-le"))
+seed("bank_file", "cp1252.txt", b"S\tcaf\xe9 \x80\x81\rS\ttwo\n")
 seed("key_value", "settings.ini", "\ufeff# Settings: plain key=value lines.\r\ntheme=2\r\nui_scale = 1.25\n[old]\n"
      "; note\nsubject_bank=Maths=Core\nlicence=AB12\nlicence=CD34\nanimations=off\nno equals here\n")
 

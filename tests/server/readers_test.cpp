@@ -58,6 +58,7 @@ TEST_F(Readers, SchoolDetails)
     EXPECT_EQ(s.image, 3);
     EXPECT_EQ(s.grades, "1Effort=1,2,3\r\n0Spare=");
     EXPECT_EQ(s.vsubjects, "5\tNumber\tFoundation - Number\r\n1\tTalking");
+    EXPECT_EQ(s.banks, "English|Reading\r\nScience");
     std::map<std::string, std::string> variables = {{"studentadd", "1"}, {"foo", "later"}};
     EXPECT_EQ(s.variables, variables);
 }

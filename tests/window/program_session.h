@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/first_screen.h"
+#include "tests/support/pictures.h"
 #include "x_session.h"
 
 namespace qvtest {
@@ -71,6 +74,43 @@ protected:
         unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
         return window && WaitForFirstFrame(window, first) ? window : 0;
     }
+
+    // Starts the program and opens the demonstration school from the first
+    // screen; the main window once it has left the sign-in size, or 0.
+    unsigned long StartDemonstration(Child& child)
+    {
+        Picture first;
+        unsigned long window = StartAndDraw(child, first);
+        qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
+        if (!window || !Click(screen.Display(), window, demo.x, demo.y))
+            return 0;
+        const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
+        if (!WaitForTitle(screen.Display(), title, 10))
+            return 0;
+        return WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }) ? window : 0;
+    }
+
+    // The window's picture once it holds still, kept as a screenshot (also
+    // among the build's artefacts).
+    Picture Shot(unsigned long window, const std::string& name)
+    {
+        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
+        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
+        std::error_code ec;
+        std::filesystem::create_directories(QV_ARTEFACT_DIR, ec);
+        std::filesystem::copy_file("screenshots/" + name + ".png", std::string(QV_ARTEFACT_DIR) + "/" + name + ".png",
+            std::filesystem::copy_options::overwrite_existing, ec);
+        return picture;
+    }
+    bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
+    {
+        return qv::test::WaitForPicture(Reader(window), Pause, test);
+    }
+    qv::test::PictureReader Reader(unsigned long window)
+    {
+        return [this, window](Picture& p) { return ReadWindowPicture(screen.Display(), window, p); };
+    }
+    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
     XScreen screen;
     qv::test::TempFolder folder{"qv_program"};

@@ -30,22 +30,6 @@ std::vector<int> ToolbarLabels(const Picture& p)
 
 class ScreensTest : public ProgramTest {
 protected:
-    // The window's picture once it holds still, kept as a screenshot.
-    Picture Shot(unsigned long window, const std::string& name)
-    {
-        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
-        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
-        return picture;
-    }
-    bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
-    {
-        return qv::test::WaitForPicture(Reader(window), Pause, test);
-    }
-    qv::test::PictureReader Reader(unsigned long window)
-    {
-        return [this, window](Picture& p) { return ReadWindowPicture(screen.Display(), window, p); };
-    }
-    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
     std::string Settings() const { return qv::test::FileText(dir / "data/Settings/settings.ini"); }
 };
 
@@ -85,16 +69,8 @@ TEST_F(ScreensTest, TheFirstScreenLeadsToTheCodeScreenWhereATypedCodeIsSaved)
 TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 {
     Child program;
-    Picture first;
-    unsigned long window = StartAndDraw(program, first);
-    ASSERT_NE(window, 0u) << Stderr();
-
-    qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
-    ASSERT_TRUE(Click(screen.Display(), window, demo.x, demo.y));
-    const std::string title = std::string(kTitle) + " - Demonstration school - Logged in as demo";
-    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 10)) << Stderr();
-    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }))
-        << "the window kept the sign-in size";
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
     Picture main = Shot(window, "main_window");
     // The toolbar along the top, with a label under each of its ten buttons,
     // and the status bar along the bottom.

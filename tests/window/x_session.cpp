@@ -204,24 +204,49 @@ void GiveKeyboard(::Display* d, unsigned long window)
 
 } // namespace
 
+// The pointer to the point of the window, and a frame that sees it there
+// before any press.
+static bool MovePointer(::Display* d, unsigned long window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child))
+        return false;
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+    XSync(d, False);
+    Pause(150);
+    return true;
+}
+
 bool Click(const std::string& display, unsigned long window, int x, int y)
 {
     Connection c(display);
-    if (!c.d)
+    if (!c.d || !MovePointer(c.d, window, x, y))
         return false;
-    int rootX = 0, rootY = 0;
-    Window child;
-    if (!XTranslateCoordinates(c.d, window, DefaultRootWindow(c.d), x, y, &rootX, &rootY, &child))
-        return false;
-    XTestFakeMotionEvent(c.d, DefaultScreen(c.d), rootX, rootY, CurrentTime);
-    XSync(c.d, False);
-    Pause(150); // a frame that sees the pointer there before the press
     XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
     XSync(c.d, False);
     Pause(100);
     XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
     XSync(c.d, False);
     Pause(50);
+    return true;
+}
+
+bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
+{
+    Connection c(display);
+    if (!c.d || !MovePointer(c.d, window, x, y))
+        return false;
+    // Each press and release a frame apart, all well within the UI
+    // library's double-click time.
+    for (int i = 0; i < 2; i++) {
+        XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+        XSync(c.d, False);
+        Pause(40);
+        XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+        XSync(c.d, False);
+        Pause(40);
+    }
     return true;
 }
 

@@ -43,6 +43,8 @@ bool SendKey(const std::string& display, unsigned long window, unsigned long key
 // the keyboard first: a chord's keys go down in order and up in reverse;
 // text is typed a character at a time (ASCII).
 bool Click(const std::string& display, unsigned long window, int x, int y);
+// Two clicks there, quickly enough to count as a double click.
+bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms);
 bool TypeText(const std::string& display, unsigned long window, const std::string& text);
 

@@ -2,6 +2,7 @@
 // demonstration school: Hannah Abbott, Ben (Benjamin) Barlow, Lucy Carver ...
 // in row and display order; sections 1 to 5 written, 6 and 7 grids.
 #include "tests/commands/app/command_fixture.h"
+#include "editor/styled_runs.h"
 
 using qv::Assessment;
 using qv::SectionState;
@@ -173,4 +174,25 @@ TEST_F(CommandTest, ALockedSectionIsAFailureThatSaysWhy)
     At(2, 1).unreadable = true;
     EXPECT_EQ(Run("section.set_text pupil=3 section=2 text=x").text,
         "This section is stored in a form this version can't read yet, so it can't be changed here.");
+}
+
+// Into an empty section a statement goes prepared and nothing else: its level
+// code dropped, "[subject]" filled in, the end spaces of a sentence; it reads
+// for the pupil through the markup.
+TEST_F(CommandTest, InsertStatementIntoAnEmptySectionReadsWithThePupilsName)
+{
+    app.pupil = 0; // Hannah Abbott
+    app.section = 3;
+    ASSERT_EQ(At(0, 3).text, "");
+    ASSERT_TRUE(Run("statement.insert text=\"M3 [He/She] enjoys [SUBJECT].\"").ok);
+    EXPECT_EQ(At(0, 3).text, "[He/She] enjoys Religious Education.  ");
+    EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    EXPECT_EQ(UndoLabel(), "Add statement");
+    EXPECT_EQ(qv::markup::PlainText(At(0, 3).text, app.MakeMarkupContext(0, 3)), "Hannah enjoys Religious Education.  ");
+
+    app.settings.two_spaces = false;
+    ASSERT_TRUE(Run("statement.insert text=\"[He/She] reads aloud.\"").ok);
+    EXPECT_EQ(At(0, 3).text, "[He/She] enjoys Religious Education.  [He/She] reads aloud. ");
+    EXPECT_EQ(qv::markup::PlainText(At(0, 3).text, app.MakeMarkupContext(0, 3)),
+        "Hannah enjoys Religious Education.  She reads aloud. ");
 }

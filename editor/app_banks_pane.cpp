@@ -1,0 +1,142 @@
+// The Statement banks pane: which bank the section uses (and another chosen
+// for the subject), the Favourites, Curriculum and General buttons, and the
+// search of every bank the school offers.
+#include "app/app.h"
+
+#include <cfloat>
+
+#include "core/widgets.h"
+#include "editor/bank_lists.h"
+#include "editor/styled_runs.h"
+#include "editor/pane_names.h"
+
+namespace qv {
+
+namespace {
+
+// A button with an icon drawn at its left, after the spaces its label starts
+// with, as far down as the button's text.
+bool IconLabelButton(const char* label, const char* iconName, ImVec2 size, float scale, bool chosen)
+{
+    if (chosen) {
+        ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetColorU32(ImGuiCol_HeaderActive));
+        ImGui::PushStyleColor(ImGuiCol_Border, ImGui::GetColorU32(ImGuiCol_CheckMark));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    }
+    ImVec2 min = ImGui::GetCursorScreenPos();
+    bool pressed = ImGui::Button(label, size);
+    if (chosen) {
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor(2);
+    }
+    if (iconName) {
+        float font = ImGui::GetFontSize();
+        ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+        ui::DrawNamedIcon(ImGui::GetWindowDrawList(), iconName,
+            ImVec2(min.x + 6 * scale, min.y + ImGui::GetStyle().FramePadding.y), font, ink, ink);
+    }
+    return pressed;
+}
+
+} // namespace
+
+void App::DrawBanksPane()
+{
+    ui::Window pane{kBanksPane};
+    if (!pane)
+        return;
+    const float scale = host ? host->DpiScale() : 1.0f;
+    const ImGuiStyle& style = ImGui::GetStyle();
+
+    const banks::Bank* bank = BankForSection(section);
+    std::string key = editor::BankKey(bank);
+    if (key != banksPane.bankKey) {
+        banksPane.bankKey = key;
+        banksPane.chosenTab = banksPane.chosenItem = 0;
+    }
+
+    // The bank chooser. (The assistant's bank button joins this line once
+    // the school's AI can be asked from the panes.)
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (ImGui::BeginCombo("##bank", bank ? bank->name.c_str() : "(no bank for this section)")) {
+        const std::string subject = SectionSubjectKey(section);
+        bool schools = settings.subject_bank.find(subject) == settings.subject_bank.end();
+        if (ImGui::Selectable("The subject's own bank", schools) && !subject.empty() && !schools) {
+            settings.subject_bank.erase(subject);
+            SaveSettings();
+        }
+        ui::Tooltip("The bank the school set for this subject. Choosing another bank below uses it for this subject "
+                    "from now on.");
+        ImGui::Separator();
+        for (size_t i = 0; i < banks.list.size(); i++) {
+            const banks::Bank& b = banks.list[i];
+            if (!BankAllowed(b.name))
+                continue;
+            ImGui::PushID(static_cast<int>(i));
+            std::string label = b.name + editor::BankKindSuffix(b.kind);
+            if (ImGui::Selectable(label.c_str(), &b == bank) && !subject.empty()) {
+                settings.subject_bank[subject] = b.name + "|" + std::to_string(b.kind);
+                SaveSettings();
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+
+    // Favourites, Curriculum, General.
+    const float third = (ImGui::GetContentRegionAvail().x - 2 * style.ItemSpacing.x) / 3;
+    const ImVec2 size(third, 0);
+    const char* labels[] = {"     Favourites", "Curriculum", "General"};
+    for (int i = 0; i < 3; i++) {
+        if (i > 0)
+            ImGui::SameLine();
+        if (IconLabelButton(labels[i], i == 0 ? "favourite1" : nullptr, size, scale, banksPane.tab == i)) {
+            banksPane.tab = i;
+            banksPane.chosenTab = banksPane.chosenItem = 0;
+        }
+    }
+
+    // The search row.
+    const float searchWidth = 86 * scale;
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - searchWidth - style.ItemSpacing.x);
+    bool run = ImGui::InputText("##search", banksPane.search.data(), banksPane.search.size(),
+        ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::SameLine();
+    run |= IconLabelButton("     Search", "search", ImVec2(searchWidth, 0), scale, false);
+    if (run)
+        RunBankSearch();
+
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::GetColorU32(ImGuiCol_FrameBg));
+    if (ImGui::BeginChild("##results", ImVec2(0, 0), ImGuiChildFlags_Borders)) {
+        if (!banksPane.lastSearch.empty()) {
+            if (banksPane.results.empty())
+                ImGui::TextDisabled("Nothing found for \"%s\".", banksPane.lastSearch.c_str());
+            MarkupContext context = MakeMarkupContext(pupil, section);
+            for (size_t i = 0; i < banksPane.results.size(); i++) {
+                const std::string& text = banksPane.results[i];
+                ImGui::PushID(static_cast<int>(i));
+                std::string reads = markup::PlainText(text, context);
+                if (ImGui::Selectable(reads.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)
+                    && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+                    AddStatement(text);
+                ImGui::PopID();
+            }
+        } else if (banksPane.tab != 0) {
+            DrawBanksStatus();
+        } else {
+            ImGui::TextWrapped("Your favourites for this subject are under Statements. Right-click any statement to "
+                               "add it. (Signed in to a school, they're kept with your account on the server.)");
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+}
+
+void App::RunBankSearch()
+{
+    banksPane.lastSearch = banksPane.search.data();
+    banksPane.results = editor::SearchBanks(banks.list, banksPane.lastSearch,
+        [this](const std::string& name) { return BankAllowed(name); });
+}
+
+} // namespace qv

@@ -1,0 +1,136 @@
+// The report editor's panes in the whole program on the host with no window,
+// on the demonstration school: the Section pane's box storing what is typed
+// as one undo step on its own section, and never in a locked one; the
+// Statement banks pane's search; the Pupils pane's filter.
+#include <gtest/gtest.h>
+
+#include "core/dock.h"
+#include "editor/pane_names.h"
+#include "tests/app/app_driver.h"
+
+namespace {
+
+using qv::SectionState;
+
+class Panes : public qv::test::AppDriver {
+protected:
+    void SetUp() override
+    {
+        AppDriver::SetUp();
+        Start(qv::SignInScreen::SignedIn);
+        app.pupil = 0;
+        app.section = 3; // Religious Education: empty for the first pupil
+        ShowTab(qv::kSectionPane);
+    }
+    void ShowTab(const char* pane)
+    {
+        qv::dock::SelectTab(qv::dock::WindowId(pane));
+        Frames(3);
+    }
+    qv::Section& At(int row, int column) { return app.view.rows[size_t(row)].sections[size_t(column)]; }
+    void TypeInBox(const char* text)
+    {
+        Press(qv::kSectionPane, {"##markup"});
+        Type(text);
+    }
+    // Another item takes the keyboard, as a click elsewhere does.
+    void LeaveBox() { Press(qv::kPupilsPane, {"##filter"}); }
+    std::string NewestUndo() const { return app.undo.undoGroups.empty() ? "" : app.undo.undoGroups.back().label; }
+};
+
+TEST_F(Panes, TypingInTheSectionPaneShowsAtOnceAndIsOneUndoStepWhenLeft)
+{
+    ASSERT_EQ(At(0, 3).text, "");
+    ASSERT_EQ(At(0, 3).state, SectionState::Empty);
+    TypeInBox("Kind to all.");
+    Type(" Helps.");
+    EXPECT_EQ(At(0, 3).text, "Kind to all. Helps.") << "the page shows what is typed";
+    EXPECT_TRUE(app.undo.undoGroups.empty()) << "no step while typing";
+
+    LeaveBox();
+    EXPECT_EQ(At(0, 3).text, "Kind to all. Helps.");
+    EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    ASSERT_EQ(app.undo.undoGroups.size(), 1u);
+    EXPECT_EQ(NewestUndo(), "Edit text");
+
+    ASSERT_TRUE(app.undo.Undo());
+    Frames(2);
+    EXPECT_EQ(At(0, 3).text, "");
+    EXPECT_EQ(At(0, 3).state, SectionState::Empty);
+    EXPECT_EQ(app.sectionPane.buffer, "") << "the box follows the undo";
+}
+
+TEST_F(Panes, ALockedSectionIsNeverWrittenFromTheSectionPane)
+{
+    app.view.past = true;
+    At(0, 3).text = "Kept.";
+    Frames(2);
+    TypeInBox(" More");
+    EXPECT_EQ(At(0, 3).text, "Kept.");
+    EXPECT_EQ(app.statusText, "Past report sets are read-only.");
+    LeaveBox();
+    EXPECT_EQ(At(0, 3).text, "Kept.");
+    EXPECT_EQ(At(0, 3).state, SectionState::Empty);
+    EXPECT_TRUE(app.undo.undoGroups.empty());
+}
+
+// Another pupil chosen from the keyboard while the box has it: what was typed
+// stays with the first pupil, as its own step, and the second is untouched.
+TEST_F(Panes, AnEditLeftByChangingPupilIsStoredOnTheSectionItBeganOn)
+{
+    const std::string second = At(1, 3).text;
+    TypeInBox("First pupil's words.");
+    app.SelectPupil(1);
+    Frames(3);
+    EXPECT_EQ(At(0, 3).text, "First pupil's words.");
+    EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    EXPECT_EQ(At(1, 3).text, second);
+    ASSERT_EQ(app.undo.undoGroups.size(), 1u);
+    EXPECT_EQ(app.undo.undoGroups.back().keys, std::vector<std::string>{"0:3"});
+    EXPECT_EQ(app.sectionPane.buffer, second);
+    LeaveBox();
+    EXPECT_EQ(app.undo.undoGroups.size(), 1u) << "leaving afterwards adds nothing";
+}
+
+TEST_F(Panes, AGridSectionShowsItsHintAndNoBox)
+{
+    app.section = 5; // Behaviour for learning
+    Frames(2);
+    const std::string cells = At(0, 5).text;
+    TypeInBox("x");
+    EXPECT_EQ(app.sectionPane.editPupil, -1) << "no box to type in";
+    EXPECT_EQ(At(0, 5).text, cells);
+}
+
+TEST_F(Panes, TheBanksPaneSearchesEveryBankAndAnEmptySearchClears)
+{
+    Press(qv::kBanksPane, {"##search"});
+    Type("PHONICS");
+    Keys(ImGuiKey_Enter);
+    EXPECT_EQ(app.banksPane.lastSearch, "PHONICS");
+    EXPECT_EQ(app.banksPane.results,
+        std::vector<std::string>{"[He/She] is beginning to use phonics to read unfamiliar words."});
+
+    app.banksPane.search.fill('\0');
+    app.RunBankSearch();
+    EXPECT_TRUE(app.banksPane.results.empty());
+    EXPECT_EQ(app.banksPane.lastSearch, "");
+}
+
+TEST_F(Panes, TheStatementsPaneStartsAgainAtTheFirstTabWhenTheSectionsBankChanges)
+{
+    ShowTab(qv::kStatementsPane);
+    app.section = 1; // English: Reading and Writing tabs
+    Frames(2);
+    app.banksPane.chosenTab = 1;
+    app.banksPane.chosenItem = 2;
+    Frames(2);
+    EXPECT_EQ(app.banksPane.chosenTab, 1);
+    EXPECT_EQ(app.banksPane.chosenItem, 0) << "Writing has one level";
+    app.section = 2; // Mathematics
+    Frames(2);
+    EXPECT_EQ(app.banksPane.bankKey, "Mathematics|0");
+    EXPECT_EQ(app.banksPane.chosenTab, 0);
+}
+
+} // namespace
