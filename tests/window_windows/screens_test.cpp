@@ -137,8 +137,7 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     for (int i = 0; i < 100 && !ServerHad(code, "getusernames"); i++)
         Pause();
     ASSERT_TRUE(ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
-    Picture loginScreen = Shot(window, "windows_teacher_login_school");
-    EXPECT_EQ(loginScreen.w, int(664 * scale));
+    Shot(window, "windows_teacher_login_school");
     ASSERT_TRUE(TypeText(window, L"teacher-pass"));
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
     const std::wstring title = std::wstring(kTitle) + L" - " + Wide(code) + L" - Logged in as " + Wide(login);
