@@ -36,15 +36,6 @@ protected:
     std::string Settings() const { return qv::test::FileText(dir / "data/Settings/settings.ini"); }
 };
 
-// Whether the school server has had a request of that name for the school.
-bool ServerHad(const std::string& code, const std::string& name)
-{
-    for (const qv::json::Value& entry : qv::test::ServerLog(code).items)
-        if (entry.GetString("name") == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TEST_F(ScreensTest, TheFirstScreenLeadsToTheCodeScreenWhereATypedCodeIsSaved)
@@ -127,13 +118,13 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
 {
     if (qv::test::SchoolServer().http.empty())
         GTEST_SKIP() << "no school server (run the tests through ctest)";
-    const std::string code = qv::test::FreshSchoolCode("window");
-    ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
-    const std::string login = qv::test::SchoolLogin("bjones", code);
     // The school's code was typed before and the teacher chose their name
     // last time: the login screen opens on the school and picks the name.
-    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
-        "licence=" + code + "\nlast_licence=0\nlast_user=" + login + "\n"));
+    const qv::test::ReturningTeacher teacher = qv::test::LoadSchoolForReturningTeacher("window");
+    ASSERT_FALSE(teacher.code.empty());
+    const std::string& code = teacher.code;
+    const std::string& login = teacher.login;
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings));
 
     Child program;
     ASSERT_TRUE(Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}));
@@ -142,15 +133,15 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_TRUE(WaitForSize(screen.Display(), window, 664, 606, 10)) << "no teacher login screen";
     // The list of the school's teachers comes from the server; once the name
     // is picked the password field has the keyboard.
-    for (int i = 0; i < 100 && !ServerHad(code, "getusernames"); i++)
+    for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
         Pause();
-    ASSERT_TRUE(ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
+    ASSERT_TRUE(qv::test::ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
     Shot(window, "teacher_login_school");
     ASSERT_TRUE(TypeText(screen.Display(), window, "teacher-pass"));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     const std::string title = std::string(kTitle) + " - " + code + " - Logged in as " + login;
     ASSERT_TRUE(WaitForTitle(screen.Display(), title, 30)) << "not signed in: " << Stderr();
-    ASSERT_TRUE(ServerHad(code, "validate"));
+    ASSERT_TRUE(qv::test::ServerHad(code, "validate"));
     ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }));
 
     // The toolbar's ten buttons, the status bar, and the panels in their

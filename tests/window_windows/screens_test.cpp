@@ -42,15 +42,6 @@ protected:
     static void Pause() { PumpMessages(100); }
 };
 
-// Whether the school server has had a request of that name for the school.
-bool ServerHad(const std::string& code, const std::string& name)
-{
-    for (const qv::json::Value& entry : qv::test::ServerLog(code).items)
-        if (entry.GetString("name") == name)
-            return true;
-    return false;
-}
-
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 } // namespace
@@ -119,13 +110,13 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
 {
     if (qv::test::SchoolServer().http.empty())
         GTEST_SKIP() << "no school server (run the tests through ctest)";
-    const std::string code = qv::test::FreshSchoolCode("window");
-    ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
-    const std::string login = qv::test::SchoolLogin("bjones", code);
     // The school's code was typed before and the teacher chose their name
     // last time: the login screen opens on the school and picks the name.
-    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini",
-        "licence=" + code + "\nlast_licence=0\nlast_user=" + login + "\n"));
+    const qv::test::ReturningTeacher teacher = qv::test::LoadSchoolForReturningTeacher("window");
+    ASSERT_FALSE(teacher.code.empty());
+    const std::string& code = teacher.code;
+    const std::string& login = teacher.login;
+    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", teacher.settings));
     qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());
 
     Child quorvale;
@@ -134,15 +125,15 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     const float scale = float(GetDpiForSystem()) / 96.0f;
     // The list of the school's teachers comes from the server; once the name
     // is picked the password field has the keyboard.
-    for (int i = 0; i < 100 && !ServerHad(code, "getusernames"); i++)
+    for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
         Pause();
-    ASSERT_TRUE(ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
+    ASSERT_TRUE(qv::test::ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
     Shot(window, "windows_teacher_login_school");
     ASSERT_TRUE(TypeText(window, L"teacher-pass"));
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
     const std::wstring title = std::wstring(kTitle) + L" - " + Wide(code) + L" - Logged in as " + Wide(login);
     ASSERT_NE(WaitForTopWindow(kClass, title, 60), nullptr) << "not signed in: " << Output();
-    ASSERT_TRUE(ServerHad(code, "validate"));
+    ASSERT_TRUE(qv::test::ServerHad(code, "validate"));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(664 * scale); }));
 
     // The toolbar's ten buttons, the status bar, and the panels in their
