@@ -500,6 +500,7 @@ public:
     void PollUpdates();
     void ShowContextHelp();
     void ShowHelp(const std::string& page);
+    void CheckForUpdates(bool automatic);
     bool UpdateAvailable() const;
     void DrawCrashReportsMenu();
     void DrawUpdatesWindow();

@@ -80,7 +80,9 @@ int main()
     const std::string script = Script(10000);
     qv::TextEditor::Language luau = qv::TextEditor::Language::Lua();
     luau.keywords.insert({"continue", "type", "export", "typeof"});
-    luau.stringOpen = luau.stringClose = "`";
+    // Moved in: GCC 12 at -O3 warns falsely (restrict) of copying "`" over them.
+    luau.stringOpen = std::string(1, '`');
+    luau.stringClose = std::string(1, '`');
 
     Ui ui;
     qv::TextEditor warmUp;

@@ -1,6 +1,5 @@
 // The view, window, output and service commands: most set a flag or hand
-// over to the subsystem that does the work. Those whose subsystem hasn't
-// come yet say so instead of pretending to work.
+// over to the subsystem that does the work, which reports in the status bar.
 #include "app/app.h"
 
 #include <algorithm>
@@ -28,8 +27,6 @@ cmd::Result OpenWindow(bool& open, const char* name)
     BringToFront(name);
     return cmd::Result::Ok();
 }
-
-cmd::Result NotYet(const char* what) { return cmd::Result::Fail(std::string(what) + " isn't in this version of the program yet."); }
 
 cmd::Result FileSave(App& app)
 {
@@ -113,7 +110,10 @@ void App::AddViewCommands(std::vector<cmd::Command>& out)
             "Opens the Updates window and asks the website whether there's a newer release (its signed update "
             "information). Nothing is downloaded or installed without the person choosing to.",
             ""},
-        {}, [](const cmd::Args&) { return NotYet("Checking for updates"); })
+        {}, [this](const cmd::Args&) {
+            CheckForUpdates(false);
+            return cmd::Result::Ok();
+        })
         .unavailable = always;
     cmd::Param page;
     page.name = "page";
@@ -121,11 +121,17 @@ void App::AddViewCommands(std::vector<cmd::Command>& out)
     page.description = "The page's name, optionally with #heading (empty: Getting started).";
     add({"help.open", "Help", "Opens the Help window at a page (\"printing\", \"printing#booklets\"), or the first page.",
             ""},
-        {page}, [](const cmd::Args&) { return NotYet("Help"); })
+        {page}, [this](const cmd::Args& a) {
+            ShowHelp(a.Get("page"));
+            return cmd::Result::Ok();
+        })
         .unavailable = always;
     add({"account.sign_out", "Sign out",
             "Signs out to the Teacher login window (anything unsaved is kept and sent at the next sign-in).", ""},
-        {}, [](const cmd::Args&) { return NotYet("Signing out"); });
+        {}, [this](const cmd::Args&) {
+            SignOut();
+            return cmd::Result::Ok();
+        });
     add({"reports.refresh", "Refresh everyone's reports",
             "Fetches the latest reports for this class from the school server (what other teachers have written), "
             "after saving yours.",

@@ -13,7 +13,15 @@ namespace {
 // Lower-cases ASCII letters only.
 std::string Lower(std::string_view text) { return ToLower(std::string(text)); }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 at -O3 mistakes "\"" + text for an
+// overlapping copy (-Werror=restrict).
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 // strtod's reading must take the whole value: leading blanks pass, trailing
 // ones don't.

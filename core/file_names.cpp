@@ -38,8 +38,10 @@ std::vector<std::string> SplitExtensions(std::string_view extensions)
 std::string ExtensionPattern(const std::vector<std::string>& extensions)
 {
     std::string pattern;
-    for (const std::string& extension : extensions)
-        pattern += (pattern.empty() ? "*." : ";*.") + extension;
+    for (const std::string& extension : extensions) {
+        pattern += pattern.empty() ? "*." : ";*.";
+        pattern += extension;
+    }
     return pattern;
 }
 
@@ -49,7 +51,14 @@ std::string AnyCaseGlob(std::string_view extension)
     for (char c : extension) {
         char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        glob += lower == upper ? std::string(1, c) : std::string("[") + lower + upper + "]";
+        if (lower == upper) {
+            glob += c;
+        } else {
+            glob += '[';
+            glob += lower;
+            glob += upper;
+            glob += ']';
+        }
     }
     return glob;
 }
@@ -58,8 +67,12 @@ bool HasExtension(std::string_view name, const std::vector<std::string>& extensi
 {
     std::string lower = ToLower(std::string(name));
     for (const std::string& extension : extensions) {
-        std::string ending = "." + ToLower(extension);
-        if (lower.size() > ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0)
+        // Compared in place: GCC 12 at -O3 mistakes "." + text for an
+        // overlapping copy (-Werror=restrict).
+        std::string ending = ToLower(extension);
+        size_t dot = lower.size() - ending.size() - 1;
+        if (lower.size() > ending.size() + 1 && lower[dot] == '.'
+            && lower.compare(dot + 1, ending.size(), ending) == 0)
             return true;
     }
     return false;

@@ -224,7 +224,11 @@ std::string SetTypedText(std::string_view grid, int row, int column, std::string
     Cell cell = ParseCell(*text);
     if (cell.Kind() != Typed && !cell.text.empty())
         return std::string(grid);
-    cell.text = "$" + Base64(words);
+    // Made apart and moved in: GCC 12 at -O3 warns falsely of an overlapping
+    // copy for "$" + text, and for "$" assigned over the cell's old text.
+    std::string typed(1, '$');
+    typed += Base64(words);
+    cell.text = std::move(typed);
     *text = FormatCell(cell);
     return JoinRows(rows);
 }

@@ -69,7 +69,7 @@ void App::RegisterTutorialCommands()
     delay.name = "delay";
     delay.kind = cmd::ParamKind::Number;
     delay.description = "Seconds to wait first (to open a menu or window meanwhile).";
-    delay.defaultText = "0";
+    delay.defaultText = std::string("0"); // moved in: GCC 12 at -O3 warns falsely (restrict) of the plain copy
     add(cmd::MakeCommand("tutorial.controls", "List the controls on screen",
             "For writing tutorials: the name of every control on screen now (as a run names them), saved to "
             "controls.txt in the program's data folder.",

@@ -23,8 +23,18 @@ namespace {
 std::string Patterns(const std::vector<std::string>& extensions, const char* separator, bool anyCase)
 {
     std::string patterns;
-    for (const std::string& extension : extensions)
-        patterns += (patterns.empty() ? "" : separator) + (anyCase ? AnyCaseGlob(extension) : "*." + extension);
+    // Appended piece by piece: GCC 12 at -O3 takes the temporaries of
+    // "*." + extension for overlapping copies (-Werror=restrict).
+    for (const std::string& extension : extensions) {
+        if (!patterns.empty())
+            patterns += separator;
+        if (anyCase) {
+            patterns += AnyCaseGlob(extension);
+        } else {
+            patterns += "*.";
+            patterns += extension;
+        }
+    }
     return patterns;
 }
 

@@ -41,7 +41,11 @@ bool MakeKeyFile(const std::filesystem::path& path)
     std::string key(kKeySize, '\0');
     randombytes_buf(key.data(), key.size());
     std::filesystem::path temp = path;
-    temp += "." + std::to_string(getpid()) + ".new";
+    // One piece at a time: GCC 12 at -O3 mistakes "." + text for an
+    // overlapping copy (-Werror=restrict).
+    temp += ".";
+    temp += std::to_string(getpid());
+    temp += ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     bool ok = fd >= 0 && ::write(fd, key.data(), key.size()) == (ssize_t)key.size() && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);

@@ -69,6 +69,26 @@ json::Value MadeUpSchool(const std::string& code)
     return school;
 }
 
+bool ServerHad(const std::string& code, const std::string& name)
+{
+    for (const json::Value& entry : ServerLog(code).items)
+        if (entry.GetString("name") == name)
+            return true;
+    return false;
+}
+
+ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix)
+{
+    ReturningTeacher teacher;
+    std::string code = FreshSchoolCode(prefix);
+    if (!LoadSchool(MadeUpSchool(code)))
+        return teacher;
+    teacher.code = code;
+    teacher.login = SchoolLogin("bjones", code);
+    teacher.settings = "licence=" + code + "\nlast_licence=0\nlast_user=" + teacher.login + "\n";
+    return teacher;
+}
+
 std::string SchoolLogin(const std::string& login, const std::string& code)
 {
     return login == "oakfield" ? code : login + "." + code;

@@ -32,6 +32,18 @@ bool LoadSchool(const json::Value& school);
 json::Value ServerLog(const std::string& code);
 // The server's record of a school: paragraphs, documents, students, stamps.
 json::Value ServerState(const std::string& code);
+// Whether the server has had a request of that name for the school.
+bool ServerHad(const std::string& code, const std::string& name);
+
+// The made-up school loaded under a fresh code, whose teacher "bjones"
+// (password "teacher-pass") signed in on this computer before: settings is
+// a settings file that remembers the school and the name, so the login
+// screen opens on both. An empty code when the school couldn't be loaded.
+struct ReturningTeacher {
+    std::string code, login, settings;
+};
+ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix);
+
 // Asks for special answers: {"school":code, "send_again":n, "fail":{name:message},
 // "expire_tokens":true}.
 bool ServerControl(const json::Value& control);

@@ -1,8 +1,9 @@
 // The real program on a virtual X screen, driven by input events as a
 // teacher drives it: the sign-in screens at their sizes, the school code
 // saved, the demonstration school's main window with its toolbar and status
-// bar, the command palette and the About box. Each screen is kept as a
-// screenshot under the build folder.
+// bar, the command palette and the About box, and a teacher signing in to
+// the school server, moving a panel and putting the panels back. Each screen
+// is kept as a screenshot under the build folder.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "program_session.h"
+#include "tests/support/dock_file.h"
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
+#include "tests/support/school_server.h"
 
 using namespace qvtest;
 
@@ -109,4 +112,68 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     std::string settings = Settings();
     EXPECT_NE(settings.find("\nreport_zoom=1.1\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nfit_width=false\n"), std::string::npos) << settings;
+}
+
+TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
+{
+    if (qv::test::SchoolServer().http.empty())
+        GTEST_SKIP() << "no school server (run the tests through ctest)";
+    // The school's code was typed before and the teacher chose their name
+    // last time: the login screen opens on the school and picks the name.
+    const qv::test::ReturningTeacher teacher = qv::test::LoadSchoolForReturningTeacher("window");
+    ASSERT_FALSE(teacher.code.empty());
+    const std::string& code = teacher.code;
+    const std::string& login = teacher.login;
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings));
+
+    Child program;
+    ASSERT_TRUE(Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}));
+    unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+    ASSERT_NE(window, 0u) << Stderr();
+    ASSERT_TRUE(WaitForSize(screen.Display(), window, 664, 606, 10)) << "no teacher login screen";
+    // The list of the school's teachers comes from the server; once the name
+    // is picked the password field has the keyboard.
+    for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
+        Pause();
+    ASSERT_TRUE(qv::test::ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
+    Shot(window, "teacher_login_school");
+    ASSERT_TRUE(TypeText(screen.Display(), window, "teacher-pass"));
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
+    const std::string title = std::string(kTitle) + " - " + code + " - Logged in as " + login;
+    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 30)) << "not signed in: " << Stderr();
+    ASSERT_TRUE(qv::test::ServerHad(code, "validate"));
+    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }));
+
+    // The toolbar's ten buttons, the status bar, and the panels in their
+    // first layout: the splitter between the left and right columns lies at
+    // 23.5 % of the width (less the 2-pixel gap).
+    Picture main = Shot(window, "signed_in_main_window");
+    EXPECT_EQ(ToolbarLabels(main).size(), 10u);
+    EXPECT_TRUE(qv::test::InkInRows(main, main.h - 24, main.h - 6)) << "no status bar";
+    const int splitter = static_cast<int>((main.w - 2) * 0.235f) + 1;
+
+    // The teacher drags that splitter to the right...
+    ASSERT_TRUE(Drag(screen.Display(), window, splitter, main.h / 3, splitter + 200, main.h / 3));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 5000; }))
+        << "dragging the splitter moved nothing";
+    Picture moved = Shot(window, "panels_moved");
+
+    // ...and puts the panels back with "Reset panel layout", found in the
+    // command palette by its name.
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_Shift_L, XK_p}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(moved, p) > 2000; }))
+        << "no palette";
+    ASSERT_TRUE(TypeText(screen.Display(), window, "Reset panel layout"));
+    Shot(window, "palette_reset_layout");
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
+    // Only what lies under the pointer may differ from the first layout.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
+        << "the first layout didn't come back";
+    Shot(window, "panels_reset");
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+    std::string layout = qv::test::FileText(dir / "data/Settings/layout.ini");
+    EXPECT_EQ(qv::test::DockShape(layout), qv::test::FirstDockShape()) << layout;
+    EXPECT_EQ(Settings().find("teacher-pass"), std::string::npos) << "the password was written down";
 }

@@ -250,6 +250,24 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
     return true;
 }
 
+bool Drag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY)
+{
+    Connection c(display);
+    if (!c.d || !MovePointer(c.d, window, fromX, fromY))
+        return false;
+    XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+    XSync(c.d, False);
+    Pause(100);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; i++)
+        if (!MovePointer(c.d, window, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps))
+            return false;
+    XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+    XSync(c.d, False);
+    Pause(50);
+    return true;
+}
+
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms)
 {
     Connection c(display);

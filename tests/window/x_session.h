@@ -45,6 +45,9 @@ bool SendKey(const std::string& display, unsigned long window, unsigned long key
 bool Click(const std::string& display, unsigned long window, int x, int y);
 // Two clicks there, quickly enough to count as a double click.
 bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
+// The left button pressed at one point, the pointer moved in steps to
+// another and the button let go there, a frame or more between steps.
+bool Drag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY);
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms);
 bool TypeText(const std::string& display, unsigned long window, const std::string& text);
 

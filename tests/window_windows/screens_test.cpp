@@ -1,8 +1,9 @@
 // The real program driven by input events, as a teacher drives it: the
 // demonstration school opens from the first screen with its toolbar and
 // status bar, the command palette runs a command, and the About box opens
-// and closes with Escape. Each screen is kept as a screenshot under the
-// build folder.
+// and closes with Escape; a teacher signs in to the school server, moves a
+// panel and puts the panels back. Each screen is kept as a screenshot under
+// the build folder.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "program_session.h"
+#include "tests/support/dock_file.h"
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
+#include "tests/support/school_server.h"
 
 using namespace qvtest;
 using qv::test::ChangedPixels;
@@ -38,6 +41,8 @@ protected:
     }
     static void Pause() { PumpMessages(100); }
 };
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 } // namespace
 
@@ -99,4 +104,78 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     EXPECT_EQ(quorvale.Wait(60), 0) << Output();
     std::string settings = qv::test::FileText(Data() / "Settings" / "settings.ini");
     EXPECT_NE(settings.find("\nreport_zoom=1.1\n"), std::string::npos) << settings;
+}
+
+TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
+{
+    if (qv::test::SchoolServer().http.empty())
+        GTEST_SKIP() << "no school server (run the tests through ctest)";
+    // The school's code was typed before and the teacher chose their name
+    // last time: the login screen opens on the school and picks the name.
+    const qv::test::ReturningTeacher teacher = qv::test::LoadSchoolForReturningTeacher("window");
+    ASSERT_FALSE(teacher.code.empty());
+    const std::string& code = teacher.code;
+    const std::string& login = teacher.login;
+    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", teacher.settings));
+    qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());
+
+    Child quorvale;
+    HWND window = StartAndDraw(quorvale);
+    ASSERT_NE(window, nullptr) << Output();
+    const float scale = float(GetDpiForSystem()) / 96.0f;
+    // The list of the school's teachers comes from the server; once the name
+    // is picked the password field has the keyboard.
+    for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
+        Pause();
+    ASSERT_TRUE(qv::test::ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
+    Shot(window, "windows_teacher_login_school");
+    ASSERT_TRUE(TypeText(window, L"teacher-pass"));
+    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+    const std::wstring title = std::wstring(kTitle) + L" - " + Wide(code) + L" - Logged in as " + Wide(login);
+    ASSERT_NE(WaitForTopWindow(kClass, title, 60), nullptr) << "not signed in: " << Output();
+    ASSERT_TRUE(qv::test::ServerHad(code, "validate"));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(664 * scale); }));
+
+    // The toolbar's ten buttons, the status bar, and the panels in their
+    // first layout: the splitter between the left and right columns lies at
+    // 23.5 % of the width (less the 2-pixel gap).
+    Picture main = Shot(window, "windows_signed_in_main_window");
+    int top = int((3 + 37 + 3) * scale), bottom = int((3 + 37 + 13) * scale);
+    EXPECT_EQ(qv::test::InkRuns(main, top, bottom, int(10 * scale), int(4 * scale)).size(), 10u);
+    EXPECT_TRUE(qv::test::InkInRows(main, main.h - int(24 * scale), main.h - int(6 * scale))) << "no status bar";
+    const int splitter = static_cast<int>((main.w - 2 * scale) * 0.235f + scale);
+
+    // The teacher drags that splitter to the right...
+    ASSERT_TRUE(DragClient(window, splitter, main.h / 3, splitter + int(200 * scale), main.h / 3));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 5000; }))
+        << "dragging the splitter moved nothing";
+    Picture moved = Shot(window, "windows_panels_moved");
+
+    // ...and puts the panels back with "Reset panel layout", found in the
+    // command palette by its name. A chord sent under Wine can be lost on a
+    // loaded machine: sent again until the palette shows.
+    bool palette = false;
+    for (int i = 0; i < 3 && !palette; i++) {
+        ASSERT_TRUE(PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}));
+        palette = qv::test::WaitForPicture(Reader(window), Pause,
+            [&](const Picture& p) { return ChangedPixels(moved, p) > 2000; }, 60);
+    }
+    ASSERT_TRUE(palette) << "no palette";
+    Picture opened = Shot(window, "windows_palette_open");
+    ASSERT_TRUE(TypeText(window, L"Reset panel layout"));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(opened, p) > 50; }))
+        << "the typed text didn't show";
+    Shot(window, "windows_palette_reset_layout");
+    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+    // Only what lies under the pointer may differ from the first layout.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
+        << "the first layout didn't come back";
+    Shot(window, "windows_panels_reset");
+
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(quorvale.Wait(60), 0) << Output();
+    std::string layout = qv::test::FileText(Data() / "Settings" / "layout.ini");
+    EXPECT_EQ(qv::test::DockShape(layout), qv::test::FirstDockShape()) << layout;
+    std::string settings = qv::test::FileText(Data() / "Settings" / "settings.ini");
+    EXPECT_EQ(settings.find("teacher-pass"), std::string::npos) << "the password was written down";
 }

@@ -1,5 +1,6 @@
 #include "win_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -98,6 +99,38 @@ bool ClickClient(HWND window, int x, int y)
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     return Send({down}) && Send({up});
+}
+
+bool DragClient(HWND window, int fromX, int fromY, int toX, int toY)
+{
+    BringToFront(window);
+    // Moves as the mouse makes them, so the window hears of each one.
+    auto moveTo = [window](int x, int y) {
+        POINT at{x, y};
+        ClientToScreen(window, &at);
+        INPUT move{};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = LONG(at.x * 65535 / std::max(1, GetSystemMetrics(SM_CXSCREEN) - 1));
+        move.mi.dy = LONG(at.y * 65535 / std::max(1, GetSystemMetrics(SM_CYSCREEN) - 1));
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        bool ok = Send({move});
+        PumpMessages(100); // a frame that sees the pointer there
+        return ok;
+    };
+    if (!moveTo(fromX, fromY))
+        return false;
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    if (!Send({down}))
+        return false;
+    PumpMessages(100);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; i++)
+        if (!moveTo(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps))
+            return false;
+    return Send({up});
 }
 
 bool PressKeys(HWND window, const std::vector<WORD>& keys)

@@ -27,6 +27,9 @@ void PumpMessages(int ms);
 // area; keys by virtual-key code, a chord's keys down in order and up in
 // reverse; text typed as characters.
 bool ClickClient(HWND window, int x, int y);
+// The left button pressed at one point of the client area, the pointer moved
+// in steps to another and the button let go there.
+bool DragClient(HWND window, int fromX, int fromY, int toX, int toY);
 bool PressKeys(HWND window, const std::vector<WORD>& keys);
 bool TypeText(HWND window, const std::wstring& text);
 // The client area's size.

@@ -134,6 +134,37 @@ TEST_F(CommandTest, ZoomAndThemeCommandsChangeTheSettings)
     EXPECT_EQ(app.groupWriter.chosen[23], 0);
 }
 
+// Help, updates and signing out hand over to their subsystems, which report in
+// the status bar; each command answers ok with nothing of its own to say.
+TEST_F(CommandTest, HelpUpdatesAndSignOutHandOverAndAnswerOk)
+{
+    qv::cmd::Result help = Run("help.open page=printing");
+    EXPECT_TRUE(help.ok);
+    EXPECT_EQ(help.text, "");
+    EXPECT_EQ(app.statusText, "Help isn't in this version of the program yet.");
+
+    qv::cmd::Result updates = Run("help.check_updates");
+    EXPECT_TRUE(updates.ok);
+    EXPECT_EQ(updates.text, "");
+    EXPECT_TRUE(app.updatesWindow.open);
+    EXPECT_FALSE(app.updatesWindow.automatic);
+
+    // Signing out waits for the next frame, then leaves for the teacher login.
+    qv::cmd::Result out = Run("account.sign_out");
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(app.signInScreen, qv::SignInScreen::SignedIn);
+    for (int frame = 0; frame < 3 && !app.deferred.empty(); ++frame)
+        for (auto& call : std::exchange(app.deferred, {}))
+            call();
+    EXPECT_EQ(app.signInScreen, qv::SignInScreen::TeacherLogin);
+
+    // Help and updates stay available on the sign-in screens; signing out doesn't.
+    EXPECT_TRUE(Run("help.open").ok);
+    EXPECT_TRUE(Run("help.check_updates").ok);
+    EXPECT_FALSE(Run("account.sign_out").ok);
+}
+
 // A teacher signed in to a school keeps text changes as undo steps, and the
 // ones that lead to a section's current text come back when a class opens.
 TEST_F(CommandTest, KeptTextChangesComeBackAsEarlierChanges)
