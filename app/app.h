@@ -489,6 +489,17 @@ public:
     void AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result);
     void LogMcp(const mcp::LogEntry& entry);
     void DrawAiAccessWindow();
+    // Report pages and pupils' names for AIs (mcp/app_view_report.cpp).
+    // Unless "mcp_show_names" is on, text going out has the pupils' names
+    // hidden and text coming back has them restored.
+    std::string TextForAi(const std::string& text) const;
+    std::string TextFromAi(const std::string& text) const;
+    // One page (0-based) of one pupil's report (0-based) as it prints,
+    // width pixels wide (200 to 2048), as PNG bytes and a sentence saying
+    // what it is; false with error when it can't be drawn.
+    bool RenderPageForAi(int pupilIndex, int page, int width, std::string& png, std::string& text, std::string& error);
+    mcp::Tool ViewReportToolDefinition();
+    mcp::ToolOutcome ViewReportTool(const json::Value& arguments);
 
     // ---- Updates, crash reports, assets, help (maintenance/app_maintenance.cpp) ----
     void CheckBanks(bool asked);

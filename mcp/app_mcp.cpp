@@ -44,6 +44,9 @@ void App::InitMcp()
     mcp.protocol->beforeCommand = [this](const mcp::cmd::Command& c) { BeforeMcpCommand(c); };
     mcp.protocol->afterCommand = [this](const mcp::cmd::Command& c, const mcp::cmd::Result& r) { AfterMcpCommand(c, r); };
     mcp.protocol->log = [this](const mcp::LogEntry& entry) { LogMcp(entry); };
+    mcp.protocol->hideNames = [this](const std::string& out) { return TextForAi(out); };
+    mcp.protocol->restoreNames = [this](const std::string& in) { return TextFromAi(in); };
+    mcp.protocol->tools.push_back(ViewReportToolDefinition());
     ApplyMcp();
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/tool/page_png.h"
+#include "output/bitmap_png.h"
 #include "output/tool/page_tool.h"
 #include "platform/files.h"
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         if (!qv::pagetool::LayOutDocuments(options, fonts, documents, error)
             || !qv::pagetool::RenderPage(documents.front().document, pageNumber, dpi, fonts, nullptr, bitmap, error))
             return Fail(error);
-        const std::string png = qv::pagetool::EncodePng(bitmap);
+        const std::string png = qv::render::EncodePng(bitmap);
         if (png.empty() || !write(pngFile, png))
             return Fail("The picture couldn't be written to " + pngFile + ".");
         return 0;

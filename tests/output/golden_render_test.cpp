@@ -92,16 +92,16 @@ TEST(GoldenRenders, TheCasesThatMatterDrawAsTheGoldenPicturesShow)
         const render::Bitmap drawn = Render(c);
         const std::filesystem::path golden = test::FixturePath(std::string("pages/renders/") + c.name + ".png");
         if (regenerate) {
-            ASSERT_TRUE(test::WriteWholeFile(golden, pagetool::EncodePng(drawn)));
+            ASSERT_TRUE(test::WriteWholeFile(golden, render::EncodePng(drawn)));
             continue;
         }
         render::Bitmap expected;
-        ASSERT_TRUE(pagetool::DecodePng(test::FileText(golden), expected))
+        ASSERT_TRUE(render::DecodePng(test::FileText(golden), expected))
             << golden.string() << " can't be read (QV_UPDATE_GOLDEN=1 writes it afresh)";
         const int64_t differing = test::DifferingPixels(drawn, expected, kFuzz);
         if (differing < 0 || differing > kAllowed) {
             const std::filesystem::path mine = test::ArtefactPath(std::string("renders/") + c.name + ".png");
-            test::WriteWholeFile(mine, pagetool::EncodePng(drawn));
+            test::WriteWholeFile(mine, render::EncodePng(drawn));
             ADD_FAILURE() << c.name << ": " << differing << " pixels differ from " << golden.string()
                           << " (the new picture is in " << mine.string() << "; QV_UPDATE_GOLDEN=1 writes it afresh)";
         }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "output/page_rasteriser.h"
-#include "output/tool/page_png.h"
+#include "output/bitmap_png.h"
 #include "tests/support/support.h"
 
 namespace qv::test {

@@ -1,6 +1,7 @@
 // The real program with AI access on, driven as outside assistants drive it:
 // curl for the refusals before the protocol, and the official MCP SDK client
-// over HTTP and through "quorvale -mcp".
+// over HTTP and through "quorvale -mcp": the commands, report pages and
+// pupils' names kept from the client.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,9 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "ai/pupil_names.h"
+#include "core/base64.h"
 #include "core/json.h"
 #include "core/text.h"
 #include "mcp/local_http_server.h"
+#include "output/bitmap_png.h"
+#include "school/demo_school.h"
 #include "tests/mcp/raw_client.h"
 #include "x_session.h"
 
@@ -28,6 +33,49 @@ const std::string kToken = "5f2c0d9e8b7a69584736251403f2e1d0c9b8a7968574635a";
 // while its tool isn't listed (file_save is refused at Edit, so never listed).
 constexpr const char* kPlan = "[{\"name\":\"info_class\"},{\"name\":\"pupil_select\",\"arguments\":{\"pupil\":2}},"
                               "{\"name\":\"info_class\"},{\"name\":\"file_save\",\"unlisted\":true}]";
+
+// A page, the refusal of one that isn't there, the class, and a pupil chosen
+// by the name the client knows ("Pupil 8" is Nat Hartley).
+constexpr const char* kPagesAndNames =
+    "[{\"name\":\"view_report\",\"arguments\":{\"pupil\":3,\"width\":640}},"
+    "{\"name\":\"view_report\",\"arguments\":{\"page\":0}},{\"name\":\"info_class\"},"
+    "{\"name\":\"pupil_select\",\"arguments\":{\"name\":\"Pupil 8\"}},{\"name\":\"info_class\"}]";
+
+// What the client saw of plan kPagesAndNames.
+void CheckPagesAndNames(const qv::json::Value& report)
+{
+    const std::vector<qv::json::Value>& calls = report.GetExact("calls").items;
+    ASSERT_EQ(calls.size(), 5u);
+
+    const qv::json::Value& page = calls[0];
+    ASSERT_EQ(page.GetExact("isError").AsString(), "false") << page.GetExact("text").AsString();
+    const std::vector<qv::json::Value>& images = page.GetExact("images").items;
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].GetExact("mimeType").AsString(), "image/png");
+    std::string png;
+    ASSERT_TRUE(qv::Base64Decode(images[0].GetExact("data").AsString(), png));
+    qv::render::Bitmap picture;
+    ASSERT_TRUE(qv::render::DecodePng(png, picture));
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 905); // A4: 640 x 297 / 210
+    const std::string& described = page.GetExact("text").AsString();
+    EXPECT_TRUE(described.starts_with("Page 1 of ")) << described;
+    EXPECT_TRUE(described.ends_with(" of Pupil 3's report (pupil 3), 640 by 905 pixels, as it prints.")) << described;
+
+    EXPECT_EQ(calls[1].GetExact("isError").AsString(), "true");
+    EXPECT_TRUE(calls[1].GetExact("text").AsString().starts_with("The report has ")) << calls[1].GetExact("text").AsString();
+
+    // No text names a pupil of the class: hiding names finds none to hide.
+    const qv::ReportSetView demo = qv::MakeDemoReportSetView();
+    for (const qv::json::Value& call : calls) {
+        const std::string& text = call.GetExact("text").AsString();
+        EXPECT_EQ(qv::ai::HidePupilNames(demo.pupils, text), text);
+    }
+    EXPECT_NE(calls[2].GetExact("text").AsString().find("Pupil 24"), std::string::npos) << calls[2].GetExact("text").AsString();
+    EXPECT_EQ(calls[3].GetExact("isError").AsString(), "false") << calls[3].GetExact("text").AsString();
+    EXPECT_NE(calls[4].GetExact("text").AsString().find("Selected: pupil 8,"), std::string::npos)
+        << calls[4].GetExact("text").AsString();
+}
 
 class BridgeProgram : public testing::Test {
 protected:
@@ -81,9 +129,9 @@ protected:
         }
     }
     // The SDK client's report, parsed.
-    qv::json::Value RunClient(const std::string& how)
+    qv::json::Value RunClient(const std::string& how, const std::string& plan = kPlan)
     {
-        std::string line = Output(EnvText() + " node " + QV_SOURCE_DIR + "/tests/mcp/sdk/check.mjs " + sdk + " '" + kPlan
+        std::string line = Output(EnvText() + " node " + QV_SOURCE_DIR + "/tests/mcp/sdk/check.mjs " + sdk + " '" + plan
             + "' " + how + " 2>" + (dir / "client.txt").string());
         qv::json::Value report;
         EXPECT_TRUE(qv::json::Parse(qv::Trim(line), report)) << line << qv::test::FileText(dir / "client.txt");
@@ -197,6 +245,13 @@ TEST_F(BridgeProgram, TheSdkClientWorksTheProgramThroughTheStdioBridge)
 {
     StartProgram();
     CheckReport(RunClient(std::string("stdio ") + QV_PROGRAM + " -mcp"));
+}
+
+TEST_F(BridgeProgram, TheSdkClientSeesReportPagesAndNoPupilsNames)
+{
+    StartProgram();
+    CheckPagesAndNames(RunClient("http http://127.0.0.1:" + std::to_string(port) + "/mcp " + kToken, kPagesAndNames));
+    CheckPagesAndNames(RunClient(std::string("stdio ") + QV_PROGRAM + " -mcp", kPagesAndNames));
 }
 
 TEST_F(BridgeProgram, TheStdioBridgeFindsTheWindowOfACopyThatListensElsewhere)

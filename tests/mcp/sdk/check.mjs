@@ -4,7 +4,8 @@
 //   node check.mjs SDK_FOLDER PLAN_JSON http URL TOKEN
 //   node check.mjs SDK_FOLDER PLAN_JSON stdio PROGRAM [ARGUMENT...]
 // PLAN_JSON is a list of calls, {"name", "arguments"}; a call whose tool
-// isn't listed is reported as skipped.
+// isn't listed is reported as skipped. Each call's texts are joined by line
+// feeds; its pictures come as they were sent (mimeType, base64 data).
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -47,7 +48,9 @@ try {
         }
         try {
             const result = await client.callTool({ name: call.name, arguments: call.arguments ?? {} });
-            report.calls.push({ name: call.name, isError: result.isError === true, text: result.content.map((c) => c.text ?? '').join('\n') });
+            const texts = result.content.filter((c) => c.type === 'text').map((c) => c.text);
+            const images = result.content.filter((c) => c.type === 'image').map((c) => ({ mimeType: c.mimeType, data: c.data }));
+            report.calls.push({ name: call.name, isError: result.isError === true, text: texts.join('\n'), images });
         } catch (e) {
             report.calls.push({ name: call.name, error: errorOf(e) });
         }

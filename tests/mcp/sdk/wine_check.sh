@@ -34,10 +34,14 @@ for _ in $(seq 1 300); do
 done
 [ "$answer" = '{"jsonrpc":"2.0","id":0,"result":{}}' ] || { echo "The program never listened on $port."; exit 1; }
 
-plan='[{"name":"info_class"},{"name":"file_save","unlisted":true}]'
+# The class, a refusal, a report page, and a pupil chosen by the name the
+# client knows ("Pupil 8" is the demonstration class's Nat Hartley).
+plan='[{"name":"info_class"},{"name":"file_save","unlisted":true},
+  {"name":"view_report","arguments":{"pupil":3,"width":640}},
+  {"name":"pupil_select","arguments":{"name":"Pupil 8"}},{"name":"info_class"}]'
 judge() {
     python3 -c '
-import json, sys
+import base64, json, struct, sys
 r = json.loads(sys.stdin.read())
 assert r["ok"], r
 assert r["server"] == {"name": "quorvale", "title": "Quorvale", "version": "0.1.0"}, r["server"]
@@ -46,9 +50,21 @@ assert r["unknownTool"]["code"] == -32602, r["unknownTool"]
 for t in r["tools"]:
     assert t["inputSchema"]["type"] == "object" and isinstance(t["annotations"]["readOnlyHint"], bool), t
 names = [t["name"] for t in r["tools"]]
+calls = r["calls"]
 if "info_class" in names:
-    assert not r["calls"][0]["isError"] and "Selected: pupil" in r["calls"][0]["text"], r["calls"][0]
-    assert r["calls"][1]["isError"] and "needs AI access set to Files" in r["calls"][1]["text"], r["calls"][1]
+    assert not calls[0]["isError"] and "Selected: pupil" in calls[0]["text"], calls[0]
+    assert calls[1]["isError"] and "needs AI access set to Files" in calls[1]["text"], calls[1]
+    # Pupils are named by number only while the teacher keeps names hidden.
+    assert "Pupil 24" in calls[0]["text"] and "Yardley" not in calls[0]["text"], calls[0]
+    assert not calls[3]["isError"] and "Selected: pupil 8," in calls[4]["text"], calls[3:]
+# The page: a PNG 640 pixels wide in the proportions of A4, described without a name.
+page = calls[2]
+assert not page["isError"] and len(page["images"]) == 1, page["text"]
+assert page["text"].startswith("Page 1 of "), page["text"]
+assert page["text"].endswith(" of Pupil 3\x27s report (pupil 3), 640 by 905 pixels, as it prints."), page["text"]
+png = base64.b64decode(page["images"][0]["data"])
+assert page["images"][0]["mimeType"] == "image/png" and png[:8] == b"\x89PNG\r\n\x1a\n" and png[12:16] == b"IHDR", png[:16]
+assert struct.unpack(">II", png[16:24]) == (640, 905), struct.unpack(">II", png[16:24])
 print(sys.argv[1] + ": " + str(len(names)) + " tools, all checks passed")
 ' "$1"
 }

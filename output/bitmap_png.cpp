@@ -1,16 +1,16 @@
-#include "output/tool/page_png.h"
+#include "output/bitmap_png.h"
 
 #include <climits>
 
 #include "stb_image.h"
 #include "stb_image_write.h"
 
-namespace qv::pagetool {
+namespace qv::render {
 
-std::string EncodePng(const render::Bitmap& bitmap)
+std::string EncodePng(const Bitmap& bitmap)
 {
     if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > INT_MAX / 3
-        || bitmap.pixels.size() != size_t(bitmap.width) * size_t(bitmap.height) * 3)
+        || bitmap.pixels.size() / 3 / size_t(bitmap.width) < size_t(bitmap.height))
         return {};
     std::string out;
     auto append = [](void* context, void* data, int size) {
@@ -21,9 +21,9 @@ std::string EncodePng(const render::Bitmap& bitmap)
     return out;
 }
 
-bool DecodePng(const std::string& bytes, render::Bitmap& out)
+bool DecodePng(const std::string& bytes, Bitmap& out)
 {
-    out = render::Bitmap{};
+    out = Bitmap{};
     if (bytes.empty() || bytes.size() > size_t(INT_MAX))
         return false;
     int w = 0, h = 0, channels = 0;
@@ -38,4 +38,4 @@ bool DecodePng(const std::string& bytes, render::Bitmap& out)
     return true;
 }
 
-} // namespace qv::pagetool
+} // namespace qv::render

@@ -1,0 +1,122 @@
+// Pupils' names hidden from AIs and put back: whole words only, whole names
+// before single ones, and only numbers of pupils in the class come back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/pupil_names.h"
+
+namespace {
+
+using qv::ReportPupil;
+
+ReportPupil Pupil(const char* forename, const char* surname, const char* knownAs = "")
+{
+    ReportPupil p;
+    p.forename = forename;
+    p.surname = surname;
+    p.knownAs = knownAs;
+    return p;
+}
+
+const std::vector<ReportPupil> kClass = {Pupil("Anna", "Smith"), Pupil("Ben", "Price")};
+
+struct Case {
+    const char* in;
+    const char* out;
+};
+
+TEST(PupilNames, HidingWritesEachPupilAsTheirNumber)
+{
+    const Case cases[] = {
+        {"Anna Smith and Ben.", "Pupil 1 and Pupil 2."},
+        {"Smith, Anna", "Pupil 1"},
+        {"Ben Price helped Anna.", "Pupil 2 helped Pupil 1."},
+        {"Annabel isn't Anna", "Annabel isn't Pupil 1"},
+        {"Anna's book", "Pupil 1's book"},
+        {"Anna_ and _Ben_", "Pupil 1_ and _Pupil 2_"},
+        {"Anna\xC3\xA9 stays", "Anna\xC3\xA9 stays"},     // a non-ASCII letter joins the word
+        {"\xC3\xA9" "Anna stays", "\xC3\xA9" "Anna stays"},
+        {"ANNA and anna stay", "ANNA and anna stay"}, // case counts
+        {"Smithson and Smith", "Smithson and Pupil 1"},
+        {"Anna Smith Anna Smith", "Pupil 1 Pupil 1"},
+        {"(Price)", "(Pupil 2)"},
+        {"No names here.", "No names here."},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::HidePupilNames(kClass, c.in), c.out) << c.in;
+}
+
+TEST(PupilNames, HidingTakesKnownAsShortAndSharedNames)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Benjamin", "Barlow", "Ben"), Pupil("Al", "Jones"), Pupil("X", "Y"),
+        Pupil("Ben", "Price"), Pupil("Cara", "")};
+    const Case cases[] = {
+        {"Ben Barlow and Benjamin Barlow", "Pupil 1 and Pupil 1"},
+        {"Barlow, Benjamin", "Pupil 1"},
+        {"Ben and Ben Price", "Pupil 1 and Pupil 4"}, // the whole name first; then Ben is the first Ben's
+        {"Al and Jones", "Pupil 2 and Pupil 2"},
+        {"X Y, X and Y", "Pupil 3, X and Y"}, // names of one byte alone are never hidden
+        {"Cara came", "Pupil 5 came"},    // no surname: single names only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::HidePupilNames(pupils, c.in), c.out) << c.in;
+}
+
+TEST(PupilNames, RestoringGivesBackNamesOfPupilsInTheClass)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Anna", "Smith"), Pupil("Ben", "Price"), Pupil("Nathaniel", "Hartley", "Nat")};
+    const Case cases[] = {
+        {"Pupil 2 did well.", "Ben did well."},
+        {"Pupil 02", "Ben"},
+        {"Pupil 1 and Pupil 2", "Anna and Ben"},
+        {"Pupil 3's work", "Nat's work"}, // the known-as name
+        {"Pupil 4", "Pupil 4"},
+        {"Pupil 0", "Pupil 0"},
+        {"Pupil 2b", "Pupil 2b"},
+        {"Pupil x", "Pupil x"},
+        {"Pupil ", "Pupil "},
+        {"XPupil 2", "XPupil 2"},
+        {"pupil 2", "pupil 2"},
+        {"Pupil 99999999999999999999999", "Pupil 99999999999999999999999"},
+        {"(Pupil 1)", "(Anna)"},
+        {"Pupil 1Pupil 2", "Pupil 1Pupil 2"},
+        {"Pupil", "Pupil"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::RestorePupilNames(pupils, c.in), c.out) << c.in;
+}
+
+TEST(PupilNames, AWholeNameComesBackAsTheNameThePupilGoesBy)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Benjamin", "Barlow", "Ben")};
+    const std::string hidden = qv::ai::HidePupilNames(pupils, "Benjamin Barlow wrote this.");
+    EXPECT_EQ(hidden, "Pupil 1 wrote this.");
+    EXPECT_EQ(qv::ai::RestorePupilNames(pupils, hidden), "Ben wrote this.");
+}
+
+TEST(PupilNames, ReplacingWholeWordsLeavesShortWordsAndPartsOfWords)
+{
+    const struct {
+        const char* text;
+        const char* word;
+        const char* replacement;
+        const char* out;
+    } cases[] = {
+        {"a b a", "a", "Z", "a b a"},
+        {"an anna an", "an", "an an", "an an anna an an"}, // searching goes on after the replacement
+        {"an", "", "x", "an"},
+        {"dodo do", "do", "X", "dodo X"},
+        {"do-do", "do", "X", "X-X"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        qv::ai::ReplaceWholeWord(text, c.word, c.replacement);
+        EXPECT_EQ(text, c.out) << c.text;
+    }
+}
+
+} // namespace
