@@ -57,6 +57,10 @@ namespace qv {
 
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
 
+namespace page {
+struct Input;
+}
+
 // A section's undo scope: row and section in decimal joined by ":".
 std::string SectionUndoKey(int row, int section);
 
@@ -329,6 +333,14 @@ public:
     // Stores the Section pane's open edit as one undo step on its own section.
     void EndSectionPaneEdit();
     void DrawReportWindow();
+    // The report page panel (editor/app_report_page.cpp): the current
+    // pupil's report laid out afresh every frame and drawn as its pages.
+    void DrawReportPage();
+    // The page input of one pupil's report as the editor shows it.
+    page::Input ReportInput(int row, bool noPageBreaks) const;
+    // The texture of a picture item on a page of row's report: a school
+    // picture for that pupil, else an icon (output/app_page_pictures.cpp).
+    ImTextureID PagePictureTexture(const std::string& key, int row);
     void DrawManager();
     void DrawAssessments();
     void DrawGroupWriter();
@@ -618,6 +630,15 @@ public:
     int32_t pupilAnchor = -1; // the fixed end of a Shift+click range; -1 none
     ReportWindowState reportWindow;
     bool pupilChanged = true;
+    // Report editor: the report page panel
+    float pageScaleSeen = 0;      // pixels per page unit in the last frame; 0 none yet
+    float pageScrollAnchor = 0;   // page-unit y at the panel's top, kept across zooms
+    bool pageScrollReset = false; // asked: back to the top
+    int32_t pageScrollToSection = -1; // asked: bring this section into view
+    std::vector<SectionReveal> sectionReveal; // one per region of the page
+    int32_t revealPupil = -1;     // whose regions sectionReveal holds
+    bool multiView = false;
+    std::map<std::string, ImTextureID> pageIcons; // icons drawn on pages
     // Application frame (app/): host, settings, fonts
     Host* host = nullptr;
     Settings settings;

@@ -65,6 +65,7 @@ void App::SelectPupil(int n)
     }
     section = box;
     pageFlag = true;
+    pageScrollReset = true;
     undo.canMerge = false;
     // Moving on sends the previous pupil's changes.
     SaveNext();

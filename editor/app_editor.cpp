@@ -5,7 +5,6 @@
 
 namespace qv {
 
-void App::DrawReportWindow() { ui::Window window{"Report###Report"}; }
 void App::DrawManager() {}
 void App::DrawAssessments() {}
 void App::DrawGroupWriter() {}

@@ -33,6 +33,12 @@ struct ReportWindowState {
     int32_t pageHeight = 2970;
     std::vector<int32_t> tabOrder; // pupil rows of the report windows' tabs, in tab order
 };
+// A region of the report page fading in: it waits delay seconds, then its
+// progress runs from 0 to 1.
+struct SectionReveal {
+    float progress = 1;
+    float delay = 0;
+};
 struct PageViewState {
     int layoutPupil = -1; // -1 lays the page out afresh
     int hoverSection = -1;

@@ -12,6 +12,7 @@ namespace qv {
 
 void App::OpenClass(int32_t form, int32_t report)
 {
+    revealPupil = -1; // the page's regions show themselves again
     if (typing.open) {
         CommitTyping();
         typing = TypingState();

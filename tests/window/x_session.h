@@ -46,6 +46,9 @@ bool Click(const std::string& display, unsigned long window, int x, int y);
 // Two clicks there, quickly enough to count as a double click.
 bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms);
+// The pointer to the point, then the wheel turned notches towards the user
+// (negative: away), a notch at a time.
+bool Scroll(const std::string& display, unsigned long window, int x, int y, int notches);
 bool TypeText(const std::string& display, unsigned long window, const std::string& text);
 
 // The window's size as the server has it.
