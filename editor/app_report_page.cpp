@@ -281,8 +281,10 @@ void App::DrawReportPage()
     const int pages = int(document.pages.size());
     const float rightEdge = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
     ImGui::AlignTextToFramePadding();
-    ImGui::TextDisabled("%d of %d sections finished   |   %d page%s%s", finished, sectionCount, pages,
-                        pages == 1 ? "" : "s", document.overflow ? "   |   Runs over the page" : "");
+    const std::string status = editor::PageStatusText(finished, sectionCount, pages, document.overflow);
+    ImGui::PushStyleColor(ImGuiCol_Text, style.Colors[ImGuiCol_TextDisabled]);
+    ImGui::TextUnformatted(status.c_str());
+    ImGui::PopStyleColor();
     if (document.overflow)
         ui::Tooltip("The pink shows what won't fit on its page. Printing moves it to the next page (View > Automatic "
                     "page\nbreaks shows that here too), or shorten the text.");

@@ -69,4 +69,13 @@ bool StepReveal(std::vector<SectionReveal>& reveal, float dt, bool animate, std:
     return moving;
 }
 
+std::string PageStatusText(int finished, int sections, int pages, bool overflow)
+{
+    std::string text = std::to_string(finished) + " of " + std::to_string(sections) + " sections finished   |   "
+        + std::to_string(pages) + (pages == 1 ? " page" : " pages");
+    if (overflow)
+        text += "   |   Runs over the page";
+    return text;
+}
+
 } // namespace qv::editor

@@ -2,6 +2,7 @@
 // the zoom that fits the panel's width, where each page starts, the zoom
 // about the pointer, and the fade-in of regions as a pupil's pages appear.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "editor/editor_state.h"
@@ -39,5 +40,8 @@ void StartReveal(std::vector<SectionReveal>& reveal, const page::Document& docum
 // One frame of dt seconds; eased gets each region's opacity. True while
 // something is still fading in.
 bool StepReveal(std::vector<SectionReveal>& reveal, float dt, bool animate, std::vector<float>& eased);
+
+// The status line under the pages.
+std::string PageStatusText(int finished, int sections, int pages, bool overflow);
 
 } // namespace qv::editor

@@ -301,3 +301,10 @@ TEST(PageView, ANewPupilsRegionsFadeInOneAfterAnother)
     editor::StartReveal(reveal, doc, true, false);
     EXPECT_FALSE(editor::StepReveal(reveal, 0.01f, false, eased));
 }
+
+TEST(PageView, TheStatusLineCountsSectionsAndPages)
+{
+    EXPECT_EQ(editor::PageStatusText(3, 7, 1, false), "3 of 7 sections finished   |   1 page");
+    EXPECT_EQ(editor::PageStatusText(0, 2, 2, false), "0 of 2 sections finished   |   2 pages");
+    EXPECT_EQ(editor::PageStatusText(2, 2, 2, true), "2 of 2 sections finished   |   2 pages   |   Runs over the page");
+}
