@@ -19,17 +19,6 @@ namespace qv::page {
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string WithoutLf(std::string_view text)
 {
     std::string out;
@@ -166,7 +155,7 @@ CellLook ReadCell(std::string text, const MarkupContext& context, float& width, 
         text.clear();
     }
     if (text.size() >= 4 && text[0] == '^') {
-        const int r = HexDigit(text[1]), g = HexDigit(text[2]), b = HexDigit(text[3]);
+        const int r = HexDigitValue(text[1]), g = HexDigitValue(text[2]), b = HexDigitValue(text[3]);
         if (r >= 0 && g >= 0 && b >= 0) {
             look.hasBackground = true;
             look.background = r == 0 && g == 0 && b == 0
@@ -212,7 +201,7 @@ uint32_t GridColourField(std::string_view settings, int n, uint32_t fallback)
         return fallback;
     uint32_t value = 0;
     for (char c : field) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0)
             break;
         value = (value << 4) | uint32_t(d);
