@@ -43,6 +43,9 @@ protected:
 
 TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 {
+    // At actual size rather than fitted to the panel, so zooming in gives 1.1.
+    std::filesystem::create_directories(Data() / "Settings");
+    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", "fit_width=false\n"));
     Child quorvale;
     HWND window = StartAndDraw(quorvale);
     ASSERT_NE(window, nullptr) << Output();
@@ -79,8 +82,11 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
         << "the typed text didn't show";
     Shot(window, "windows_command_palette");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
-        << "the palette stayed open";
+    // The page zooms; the rows above it, where the palette's top was, are as before.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
+        return qv::test::ChangedPixelsInRows(main, p, int(62 * scale), int(118 * scale)) < 200;
+    })) << "the palette stayed open";
+    main = Shot(window, "windows_zoomed_in"); // what the menus below are seen against
 
     // The Help button is the one before Quit; About is its menu's last item,
     // one Up away.
