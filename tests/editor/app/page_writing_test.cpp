@@ -345,6 +345,29 @@ TEST_F(PageWriting, ARunStaysWithThePupilItWasTypedFor)
     EXPECT_EQ(Steps(), steps);
 }
 
+TEST_F(PageWriting, AnotherTeachersVersionTakenStoresTheRunFirst)
+{
+    ClickInSection();
+    Type("mine");
+    // The save's reply found another teacher's text; the teacher takes theirs.
+    app.conflict = true;
+    app.conflictStudent = app.view.pupils[0].student;
+    app.conflictRow = 0;
+    app.conflictColumn = section;
+    app.theirText = "theirs";
+    app.UseTheirVersion();
+    EXPECT_EQ(Text(), "theirs");
+    EXPECT_FALSE(app.typing.open);
+    ASSERT_EQ(Steps(), 1u); // what was typed is its own step, on its own section
+    EXPECT_EQ(LastStep(), "Typing");
+    // Writing on goes on from their text, as a new run.
+    Frame();
+    Type("!");
+    Idle();
+    EXPECT_EQ(Steps(), 2u);
+    EXPECT_EQ(Text(), "thei!rs"); // the caret stayed at its offset
+}
+
 TEST_F(PageWriting, TypedTextIsValidUtf8BeyondTheBasicPlane)
 {
     ClickInSection();
