@@ -5,6 +5,7 @@
 #include "editor/app_section_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/app.h"
 #include "core/text.h"
@@ -19,19 +20,9 @@ namespace {
 
 constexpr char kGridMessage[] = "This section is a grid: click its boxes on the page to change them.";
 
-Section* SectionOf(App& app, int row, int section)
-{
-    if (!app.HasSection(row, section) || size_t(row) >= app.view.rows.size()
-        || size_t(section) >= app.view.rows[size_t(row)].sections.size())
-        return nullptr;
-    return &app.view.rows[size_t(row)].sections[size_t(section)];
-}
-
 const Section* EditedSection(const App& app)
 {
-    if (!app.pageEditor.writing)
-        return nullptr;
-    return SectionOf(const_cast<App&>(app), app.pupil, app.pageEditor.section);
+    return app.pageEditor.writing ? editor::SectionAt(app, app.pupil, app.pageEditor.section) : nullptr;
 }
 
 uint64_t Clamped(int offset, size_t length) { return offset <= 0 ? 0 : std::min<uint64_t>(uint64_t(offset), length); }
@@ -50,7 +41,7 @@ void App::CommitTyping()
     const bool same = row >= 0 && size_t(row) < view.pupils.size() && view.pupils[size_t(row)].student == typing.student;
     if (!same)
         row = typing.student != 0 ? FindPupilRow(view, typing.student) : -1;
-    Section* s = SectionOf(*this, row, typing.section);
+    Section* s = editor::SectionAt(*this, row, typing.section);
     if (s == nullptr || SectionSubject(view, row, typing.section) != typing.subject)
         return; // the pupil or the section is gone: nothing to store
     // Something else replaced the text meanwhile (a reply, a restore): the
@@ -72,6 +63,21 @@ void App::StopEditing()
 }
 
 namespace editor {
+
+const Section* SectionAt(const App& app, int row, int section)
+{
+    if (!app.HasSection(row, section) || size_t(row) >= app.view.rows.size()
+        || size_t(section) >= app.view.rows[size_t(row)].sections.size())
+        return nullptr;
+    return &app.view.rows[size_t(row)].sections[size_t(section)];
+}
+
+Section* SectionAt(App& app, int row, int section)
+{
+    if (!SectionAt(std::as_const(app), row, section))
+        return nullptr;
+    return &app.view.rows[size_t(row)].sections[size_t(section)];
+}
 
 void StartEditing(App& app, int section, uint64_t position)
 {
@@ -115,7 +121,7 @@ void ReplaceRange(App& app, uint64_t from, uint64_t to, std::string_view text)
 {
     PageEditorState& pe = app.pageEditor;
     TypingState& t = app.typing;
-    Section* s = SectionOf(app, app.pupil, pe.section);
+    Section* s = SectionAt(app, app.pupil, pe.section);
     if (!pe.writing || s == nullptr)
         return;
     // A section can become read-only while it is written in (the class built

@@ -15,9 +15,14 @@
 
 namespace qv {
 class App;
+struct Section;
 }
 
 namespace qv::editor {
+
+// The section of that row and index in the open class, or null.
+Section* SectionAt(App& app, int row, int section);
+const Section* SectionAt(const App& app, int row, int section);
 
 // A region's laid-out text as the editor reads it; the pieces view the
 // lines' texts, so the lines must outlive them.

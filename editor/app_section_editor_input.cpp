@@ -17,13 +17,7 @@ namespace {
 
 constexpr double kCommitAfter = 1.5; // seconds without an edit or a caret move
 
-Section* Written(App& app, int section)
-{
-    if (!app.HasSection(app.pupil, section) || size_t(app.pupil) >= app.view.rows.size()
-        || size_t(section) >= app.view.rows[size_t(app.pupil)].sections.size())
-        return nullptr;
-    return &app.view.rows[size_t(app.pupil)].sections[size_t(section)];
-}
+Section* Written(App& app, int section) { return SectionAt(app, app.pupil, section); }
 
 bool WritingIn(const App& app, int section)
 {
@@ -344,11 +338,6 @@ void EditSectionOnPage(App& app, int section, const std::vector<page::TextLine>&
     if (inside)
         ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
 
-    const std::vector<LaidPiece> pieces = PiecesOf(lines);
-    const TextWidth width = [&app](int32_t font, std::string_view text) { return app.pageFonts.TextWidth(font, text); };
-    std::vector<CaretPlace> places = BuildCaretPlaces(pieces, box, Written(app, section)->text.size(), width);
-    const Point o{origin.x, origin.y};
-
     ImGuiIO& io = ImGui::GetIO();
     MouseInput mouse;
     mouse.point = {io.MousePos.x, io.MousePos.y};
@@ -358,6 +347,13 @@ void EditSectionOnPage(App& app, int section, const std::vector<page::TextLine>&
     mouse.rightClick = inside && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     mouse.shift = io.KeyShift;
     mouse.dragDrop = ImGui::GetDragDropPayload() != nullptr;
+    // Only a click or the section written in needs the text measured.
+    if (!mouse.leftClick && !mouse.rightClick && !WritingIn(app, section))
+        return;
+    const std::vector<LaidPiece> pieces = PiecesOf(lines);
+    const TextWidth width = [&app](int32_t font, std::string_view text) { return app.pageFonts.TextWidth(font, text); };
+    const std::vector<CaretPlace> places = BuildCaretPlaces(pieces, box, Written(app, section)->text.size(), width);
+    const Point o{origin.x, origin.y};
     HandleMouse(app, section, mouse, pieces, places, o, scale);
     if (!WritingIn(app, section))
         return;
