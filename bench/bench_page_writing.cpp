@@ -14,9 +14,9 @@
 
 #include "app/app.h"
 #include "editor/app_section_editor.h"
-#include "layout/parts.h"
 #include "output/page_input.h"
 #include "sample_reports.h"
+#include "twelve_subjects.h"
 
 namespace {
 
@@ -32,21 +32,13 @@ struct Writing {
         view = qv::ReportSetView();
         view.className = "7A";
         view.reportName = "Summer 2026";
-        view.AddPart(qv::page::kHeader, 0, "");
+        AddTwelveSubjects(view);
         qv::ReportRow row;
         for (int s = 0; s < 12; s++) {
-            qv::ReportSection section;
-            section.title = "Subject " + std::to_string(s + 1);
-            view.layout.sections.push_back(section);
-            view.AddPart(qv::page::kSubjectStart, 2, "");
-            view.AddPart(qv::page::kTitle, 2, section.title);
-            view.AddPart(qv::page::kReport, 2, "");
-            view.AddPart(qv::page::kSubjectEnd, 2, "");
             qv::Section text;
             text.text = MakeSection(s);
             row.sections.push_back(text);
         }
-        view.AddPart(qv::page::kFooter, 0, "");
         qv::ReportPupil pupil;
         pupil.forename = "Thomas";
         pupil.knownAs = "Tom";
