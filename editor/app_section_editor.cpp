@@ -25,8 +25,6 @@ const Section* EditedSection(const App& app)
     return app.pageEditor.writing ? editor::SectionAt(app, app.pupil, app.pageEditor.section) : nullptr;
 }
 
-uint64_t Clamped(int offset, size_t length) { return offset <= 0 ? 0 : std::min<uint64_t>(uint64_t(offset), length); }
-
 } // namespace
 
 void App::CommitTyping()
@@ -113,7 +111,7 @@ std::string SelectedText(const App& app)
     const Section* s = EditedSection(app);
     if (s == nullptr || !HasSelection(app))
         return "";
-    const uint64_t a = Clamped(app.typing.caret, s->text.size()), b = Clamped(app.typing.anchor, s->text.size());
+    const uint64_t a = editor::ClampedOffset(app.typing.caret, s->text.size()), b = editor::ClampedOffset(app.typing.anchor, s->text.size());
     return s->text.substr(size_t(std::min(a, b)), size_t(std::max(a, b) - std::min(a, b)));
 }
 
@@ -159,7 +157,7 @@ void DeleteSelection(App& app)
     const Section* s = EditedSection(app);
     if (s == nullptr)
         return;
-    const uint64_t a = Clamped(app.typing.caret, s->text.size()), b = Clamped(app.typing.anchor, s->text.size());
+    const uint64_t a = editor::ClampedOffset(app.typing.caret, s->text.size()), b = editor::ClampedOffset(app.typing.anchor, s->text.size());
     ReplaceRange(app, std::min(a, b), std::max(a, b), "");
 }
 
@@ -183,7 +181,7 @@ void TypeText(App& app, std::string_view text)
         const Section* s = EditedSection(app);
         if (s == nullptr)
             return;
-        const uint64_t caret = Clamped(app.typing.caret, s->text.size());
+        const uint64_t caret = editor::ClampedOffset(app.typing.caret, s->text.size());
         if (n == 1 && std::string_view("\t\n !\",.:;?").find(typed[i]) != std::string_view::npos) {
             const ReportPupil& pupil = app.view.pupils[size_t(app.pupil)];
             const std::vector<markup::CaretStop> stops = markup::CaretStops(
@@ -202,7 +200,7 @@ void WrapSelection(App& app, std::string_view open, std::string_view close)
     const Section* s = EditedSection(app);
     if (s == nullptr || !HasSelection(app))
         return;
-    const uint64_t a = Clamped(app.typing.caret, s->text.size()), b = Clamped(app.typing.anchor, s->text.size());
+    const uint64_t a = editor::ClampedOffset(app.typing.caret, s->text.size()), b = editor::ClampedOffset(app.typing.anchor, s->text.size());
     const uint64_t lo = std::min(a, b), hi = std::max(a, b);
     std::string wrapped(open);
     wrapped += s->text.substr(size_t(lo), size_t(hi - lo));

@@ -29,8 +29,6 @@ std::vector<markup::CaretStop> StopsOf(App& app, int section, const std::string&
     return markup::CaretStops(markup::BuildRuns(text, app.MakeMarkupContext(app.pupil, section)));
 }
 
-uint64_t Offset(int value, size_t length) { return value <= 0 ? 0 : std::min<uint64_t>(uint64_t(value), length); }
-
 void MoveCaret(App& app, uint64_t to, bool extend)
 {
     app.typing.caret = int(to);
@@ -91,7 +89,7 @@ void RightClick(App& app, int section, const std::vector<LaidPiece>& pieces, con
         return;
     const uint64_t pos = PlaceAt(origin, scale, places, point);
     if (WritingIn(app, section)) {
-        const uint64_t a = Offset(app.typing.caret, text.size()), c = Offset(app.typing.anchor, text.size());
+        const uint64_t a = ClampedOffset(app.typing.caret, text.size()), c = ClampedOffset(app.typing.anchor, text.size());
         if (pos < std::min(a, c) || pos > std::max(a, c))
             MoveCaret(app, pos, false);
     } else {
@@ -185,7 +183,7 @@ void HandleKeys(App& app, const KeyInput& input, const std::vector<CaretPlace>& 
             return;
         const std::string& text = s->text;
         const uint64_t length = text.size();
-        const uint64_t caret = Offset(t.caret, length), anchor = Offset(t.anchor, length);
+        const uint64_t caret = ClampedOffset(t.caret, length), anchor = ClampedOffset(t.anchor, length);
         const uint64_t lo = std::min(caret, anchor), hi = std::max(caret, anchor);
         const bool selected = caret != anchor;
         const std::vector<markup::CaretStop> stops = StopsOf(app, section, text);
@@ -374,8 +372,8 @@ void EditSectionOnPage(App& app, int section, const std::vector<page::TextLine>&
     if (s == nullptr)
         return;
     const size_t length = s->text.size();
-    t.caret = int(Offset(t.caret, length));
-    t.anchor = int(Offset(t.anchor, length));
+    t.caret = int(ClampedOffset(t.caret, length));
+    t.anchor = int(ClampedOffset(t.anchor, length));
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const uint64_t lo = uint64_t(std::min(t.caret, t.anchor)), hi = uint64_t(std::max(t.caret, t.anchor));

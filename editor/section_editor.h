@@ -50,6 +50,12 @@ struct Point {
 // Width in em of UTF-8 text in a page font.
 using TextWidth = std::function<float(int32_t font, std::string_view text)>;
 
+// A stored caret or anchor (negative: none) as an offset inside the text.
+inline uint64_t ClampedOffset(int offset, uint64_t length)
+{
+    return offset <= 0 ? 0 : (uint64_t(offset) < length ? uint64_t(offset) : length);
+}
+
 // Every place the caret can be drawn, sorted by offset (equal offsets keep
 // their order, so at a line break the caret shows at the next line's start).
 std::vector<CaretPlace> BuildCaretPlaces(const std::vector<LaidPiece>& pieces, TextBox box, uint64_t textLength,
