@@ -12,6 +12,7 @@
 #include "app/theme.h"
 #include "editor/styled_runs.h"
 #include "layout/parts.h"
+#include "school/report_set_view.h"
 
 namespace qv::editor {
 
@@ -199,7 +200,7 @@ void TrackSectionControls(App& app, PageHover& hover, ControlsStep step, const p
         return;
     }
     case ControlsStep::SectionBoxes:
-        if (!app.HasSection(app.pupil, region.section))
+        if (!IsReportSectionKind(region.kind) || !app.HasSection(app.pupil, region.section))
             return;
         if (Hovered(region.stateBar, topLeft, scale, panelHovered)) {
             hover.statusSection = region.section;
