@@ -200,6 +200,14 @@ TEST_F(PageControlsTest, GridBoxesTickChooseAndMakeTheirSectionCurrent)
     Modifiers(true, false);
     Click(ImVec2(315, 315));
     EXPECT_EQ(qv::grid::CellText(qv::grid::GetCell(At(0, 6).text, 1, 1)), "Poor");
+    Modifiers(false, false);
+
+    // A heading given a box all the same: the command's refusal is the message.
+    regions[1].cells.push_back({200, 200, 30, 30, 0, 0, 0});
+    std::string grid = At(0, 5).text;
+    Click(ImVec2(215, 215));
+    EXPECT_EQ(app.statusText, "That box can't be changed (a heading or fixed text).");
+    EXPECT_EQ(At(0, 5).text, grid);
 }
 
 TEST_F(PageControlsTest, ATypedBoxTakesItsWordsFromTheGridTextPrompt)
