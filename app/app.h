@@ -365,6 +365,9 @@ public:
     std::string SectionSubjectKey(int section) const;
     const banks::Bank* BankForSection(int section) const;
     void AddStatement(const std::string& statement);
+    // True, with the reason on the status line, when the section is a grid
+    // (editor/app_section_controls.cpp): no statements, no typing there.
+    bool TellGridSection(int row, int section);
     // Favourites (editor/app_favourites.cpp).
     void LoadFavourites();
     void SaveFavourites();
@@ -678,6 +681,16 @@ public:
     // Report editor: the in-page editor and local history
     PageEditorState pageEditor;
     HistoryWindowState history;
+    // Report editor: the section controls' popups (editor/app_section_controls.cpp)
+    int32_t gradeMenuSection = -1; // the grade box "##gradechoices" is open for
+    int32_t gradeMenuColumn = -1;
+    GridTextPrompt gridTextPrompt;
+    editor::GradePrompt gradePrompt;
+    bool aiMenuWanted = false; // the toolbar opens "aimenu" on its next drawing
+    // Report editor: the last section copied from the page, as markup and as
+    // the plain text that went to the clipboard (the in-page paste compares)
+    std::string copiedMarkup;
+    std::string copiedText;
     // Administration: the Support menu
     SupportState support;
     // Pages and output

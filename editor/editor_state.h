@@ -112,6 +112,28 @@ struct TypingState {
     int32_t student = 0;
     int32_t subject = 0;
 };
+// The "Grid text" prompt for a typed box of a grid section: open is the
+// request to open it; the edit buffer bounds the words to 1023 bytes.
+struct GridTextPrompt {
+    bool open = false;
+    int32_t row = -1;
+    int32_t section = -1;
+    int32_t cellRow = -1;
+    int32_t cellColumn = -1;
+    std::string text;
+    std::array<char, 1024> buffer{};
+};
+namespace editor {
+// A typed grade asked for by a click on its box (no choices to step through).
+struct GradePrompt {
+    bool open = false;
+    int32_t row = -1;
+    int32_t section = -1;
+    int32_t scale = -1;
+    std::string value;
+    std::string name;
+};
+} // namespace editor
 struct GroupWriterState {
     bool open = false;
     int column = 0;
