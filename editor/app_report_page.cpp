@@ -9,6 +9,8 @@
 #include "app/icon_font.h"
 #include "app/theme.h"
 #include "core/widgets.h"
+#include "editor/app_section_controls.h"
+#include "editor/app_section_editor.h"
 #include "imgui.h"
 #include "layout/page_style.h"
 #include "output/page_input.h"
@@ -42,12 +44,6 @@ ImU32 Accent(int alpha)
 ImU32 PanelBackground()
 {
     return uiDark ? IM_COL32(38, 38, 38, 255) : IM_COL32(160, 160, 160, 255);
-}
-
-bool IsWrittenKind(int32_t kind)
-{
-    // A report broken over pages shows as its slices.
-    return kind == page::kReport || kind == page::kReportSlice;
 }
 
 } // namespace
@@ -166,7 +162,7 @@ void App::DrawReportPage()
     // Scroll to a section asked for by the Spellchecker or a tutorial.
     if (pageScrollToSection >= 0) {
         for (const page::Region& region : document.regions) {
-            if (!IsWrittenKind(region.kind) || region.section != pageScrollToSection || region.hidden
+            if (region.kind != page::kReport || region.section != pageScrollToSection || region.hidden
                 || region.page < 0 || size_t(region.page) >= tops.size())
                 continue;
             float y = region.y;
@@ -196,8 +192,8 @@ void App::DrawReportPage()
     const int sectionCount = pupil >= 0 && pupil < int(view.rows.size())
         ? int(view.rows[size_t(pupil)].sections.size()) : 0;
     const float grow = float(boxStyle.boxw + boxStyle.boxm);
-    int hovered = -1;
-    const bool boxHovered = false; // a status or assessment box under the pointer
+    editor::PageHover hover;
+    using Step = editor::ControlsStep;
 
     for (size_t i = 0; i < document.pages.size(); i++) {
         const page::Page& pg = document.pages[i];
@@ -229,47 +225,56 @@ void App::DrawReportPage()
             const float top = topLeft.y + region.y * F, bottom = topLeft.y + (region.y + region.height) * F;
             if (bottom < clipMin.y || top > clipMax.y)
                 continue;
-            // Grade regions: their grade boxes are tracked with the section controls.
-            const bool written = IsWrittenKind(region.kind);
-            if (!(written || region.kind == page::kGrid) || region.section < 0 || region.section >= sectionCount)
+            if (region.kind == page::kGrades) {
+                editor::TrackSectionControls(*this, hover, Step::Grades, region, topLeft, F, panelHovered);
                 continue;
-            // The status and assessment boxes are tracked here.
+            }
+            if (!IsReportSectionKind(region.kind) || region.section < 0 || region.section >= sectionCount)
+                continue;
+            editor::TrackSectionControls(*this, hover, Step::SectionBoxes, region, topLeft, F, panelHovered);
             const ImVec2 min(topLeft.x + (region.textLeft - grow) * F, top);
             const ImVec2 max(topLeft.x + (region.textRight + grow) * F, bottom);
             const ImVec2 mouse = io.MousePos;
             const bool inside = mouse.x >= std::max(min.x, clipMin.x) && mouse.x < std::min(max.x, clipMax.x)
                 && mouse.y >= std::max(min.y, clipMin.y) && mouse.y < std::min(max.y, clipMax.y);
             const bool over = panelHovered && inside;
-            // The section's tutorial areas are recorded here; a grid's boxes
-            // tracked; a written section, when no status or assessment box
-            // is hovered, goes to the in-page editor (EditSectionOnPage).
-            (void)boxHovered;
+            // The section's tutorial areas are recorded here once tutorials name them.
+            if (region.kind == page::kGrid)
+                editor::TrackSectionControls(*this, hover, Step::GridBoxes, region, topLeft, F, panelHovered);
+            else if (!hover.BoxHovered())
+                editor::EditSectionOnPage(*this, region.section, region.lines, editor::BoxOf(region), topLeft, F, min,
+                                          max, panelHovered);
             const float g = 2 * dpi;
             if (region.section == section)
                 list->AddRect(ImVec2(min.x - g, min.y - g), ImVec2(max.x + g, max.y + g), Accent(0xC0), g, 0, 2 * dpi);
             else if (over)
                 list->AddRect(ImVec2(min.x - g, min.y - g), ImVec2(max.x + g, max.y + g), Accent(0x60), g, 0, dpi);
-            // Its copy, smaller, larger and AI buttons are tracked here.
+            editor::TrackSectionControls(*this, hover, Step::Buttons, region, topLeft, F, panelHovered);
             if (over)
-                hovered = region.section;
+                hover.hoveredSection = region.section;
         }
     }
-    pageView.hoverSection = hovered;
+    pageView.hoverSection = hover.hoveredSection;
 
-    // The section controls' tooltips and clicks run here (HandleSectionControls).
+    editor::HandleSectionControls(*this, hover);
+    const int hovered = hover.hoveredSection;
+    const bool onControl = hover.BoxHovered() || hover.copySection >= 0 || hover.smallerSection >= 0
+        || hover.largerSection >= 0 || hover.aiSection >= 0 || hover.gradeSection >= 0 || hover.cellSection >= 0;
     if (panelHovered && hovered >= 0 && view.IsGridSection(pupil, hovered)) {
-        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !boxHovered) {
-            // Editing on the page stops (StopEditing).
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !hover.BoxHovered() && hover.cellSection < 0) {
+            StopEditing();
             section = hovered;
         } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-            // Editing on the page stops, and the edit menu opens for it.
+            StopEditing();
             section = hovered;
+            pageEditor.editMenuWanted = true;
         }
-    } else if (panelHovered && hovered < 0 && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-        // A click beside the pages ends editing on the page (StopEditing).
+    } else if (panelHovered && hovered < 0 && !onControl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        StopEditing(); // a click beside the pages
     }
-    // The panel's popups: the edit menus, the spelling menu and the grid
-    // text prompt (DrawGridTextPrompt).
+    // The panel's popups: the edit and spelling menus come with their own
+    // windows; the grid text prompt is the section controls'.
+    editor::DrawGridTextPrompt(*this);
     ImGui::EndChild();
 
     // The status line, with the zoom controls at its right.

@@ -46,6 +46,26 @@ int StateBars(const Picture& p)
     });
 }
 
+// The middle of the first written section's state bar (amber or green)
+// from the top, or (-1, -1).
+std::pair<int, int> FirstWrittenBar(const Picture& p)
+{
+    const Area a = PagePanel(p);
+    for (int x = a.x0; x < a.x1; x++)
+        for (int y = a.y0; y < a.y1; y++) {
+            const qv::test::Rgb c = p.At(x, y);
+            if (!Near(c, 0xFF, 0xD0, 0x70) && !Near(c, 0x40, 0xA0, 0x40))
+                continue;
+            int end = y;
+            while (end < a.y1 && (Near(p.At(x, end), c.r, c.g, c.b)))
+                end++;
+            if (end - y > 20)
+                return {x, (y + end) / 2};
+            y = end;
+        }
+    return {-1, -1};
+}
+
 class ReportPageTest : public ProgramTest {};
 
 } // namespace
@@ -69,6 +89,19 @@ TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoo
     const Picture sections = Shot(window, "report_page_sections");
     EXPECT_GT(Ink(sections), 1000) << "no text on the page";
     EXPECT_GT(White(sections), white / 3);
+
+    // A click into a written section beside its bar, then typing: the
+    // Section pane under the page reads the section's text back.
+    const auto [barX, barY] = FirstWrittenBar(sections);
+    ASSERT_GE(barX, 0) << "no written section in view";
+    ASSERT_TRUE(Click(screen.Display(), window, barX + 200, barY));
+    const Picture clicked = Shot(window, "report_page_writing");
+    ASSERT_TRUE(TypeText(screen.Display(), window, "Zq"));
+    const int paneTop = PagePanel(sections).y1 + 60;
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
+        return qv::test::ChangedPixelsInRows(clicked, p, paneTop, p.h - 40) > 20;
+    })) << "what was typed didn't reach the section";
+    Shot(window, "report_page_typed");
 
     // Ctrl+- zooms out: the paper narrows; Ctrl+= zooms back in.
     for (int i = 0; i < 3; i++)
