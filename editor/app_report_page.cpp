@@ -12,6 +12,7 @@
 #include "editor/app_section_controls.h"
 #include "editor/app_section_editor.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "layout/page_style.h"
 #include "output/page_input.h"
 #include "output/page_view.h"
@@ -126,7 +127,9 @@ void App::DrawReportPage()
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 windowPos = ImGui::GetWindowPos();
     const float scrollX = ImGui::GetScrollX(), scrollY = ImGui::GetScrollY();
-    const float panelWidth = ImGui::GetContentRegionAvail().x;
+    // The width that shows, scroll bar left out (the content region is the
+    // whole scrollable width).
+    const float panelWidth = ImGui::GetCurrentWindow()->InnerRect.GetWidth();
     const float panelHeight = ImGui::GetWindowHeight();
     if (!scaleChanged)
         pageScrollAnchor = (scrollY - P) / F;

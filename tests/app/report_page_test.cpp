@@ -5,6 +5,7 @@
 // it is.
 #include <gtest/gtest.h>
 
+#include "editor/app_section_editor.h"
 #include "editor/pane_names.h"
 #include "output/page_view.h"
 #include "tests/app/app_driver.h"
@@ -30,6 +31,31 @@ protected:
     {
         ImGuiWindow* w = Panel();
         return ImVec2(w->Pos.x + w->Size.x / 2, w->Pos.y + w->Size.y / 2);
+    }
+    void ClickAt(ImVec2 at)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(at.x, at.y);
+        Frames(1);
+        io.AddMouseButtonEvent(0, true);
+        Frames(1);
+        io.AddMouseButtonEvent(0, false);
+        Frames(2);
+    }
+    // A point of the panel over a written section, found by moving the
+    // pointer down the middle of the panel (where a narrow page is centred).
+    bool FindWrittenSection(ImVec2& at, int& found)
+    {
+        ImGuiWindow* w = Panel();
+        for (float y = w->Pos.y + 10; y < w->Pos.y + w->Size.y - 10; y += 8) {
+            at = ImVec2(w->Pos.x + w->Size.x / 2, y);
+            ImGui::GetIO().AddMousePosEvent(at.x, at.y);
+            Frames(1);
+            found = app.pageView.hoverSection;
+            if (found >= 0 && !app.view.IsGridSection(app.pupil, found))
+                return true;
+        }
+        return false;
     }
     void Wheel(float notches, bool ctrl)
     {
@@ -133,4 +159,25 @@ TEST_F(ReportPage, APortraitOnAPageIsThatPupilsWhoeverIsCurrent)
     EXPECT_EQ(app.PagePictureTexture("portrait", 1), other) << "made once";
     EXPECT_EQ(app.PagePictureTexture("portrait", 99), ImTextureID_Invalid) << "no pupil, no portrait";
     EXPECT_EQ(app.PagePictureTexture("no such icon", 0), ImTextureID_Invalid);
+}
+
+TEST_F(ReportPage, AClickInAWrittenSectionWritesThereAndAClickBesideThePagesStops)
+{
+    // Down to the second page, where the sections are.
+    app.settings.fit_width = false;
+    app.settings.report_zoom = 0.5f;
+    Frames(2);
+    Wheel(-8, false);
+    ImVec2 at;
+    int section = -1;
+    ASSERT_TRUE(FindWrittenSection(at, section)) << "no written section in the panel";
+    ClickAt(at);
+    EXPECT_TRUE(app.pageEditor.writing);
+    EXPECT_EQ(app.pageEditor.section, section);
+    EXPECT_EQ(app.section, section);
+
+    ImGuiWindow* w = Panel();
+    ClickAt(ImVec2(w->Pos.x + 4, w->Pos.y + w->Size.y / 2));
+    EXPECT_FALSE(app.pageEditor.writing) << "the grey beside the pages ends writing";
+    EXPECT_EQ(app.section, section) << "and leaves the section current";
 }
