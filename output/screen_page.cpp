@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "output/page_fonts.h"
+#include "output/page_proportions.h"
 
 namespace qv::editor {
 
@@ -51,9 +52,10 @@ struct RegionClip {
                 opacity = reveal[size_t(index)];
                 offset = (1 - opacity) * kRevealDrop * scale;
             }
-            const page::Region& r = document.regions[size_t(index)];
-            top = std::floor(origin.y + r.y * scale + offset);
-            bottom = std::ceil(origin.y + (r.y + r.height) * scale + offset);
+            double bandTop = 0, bandBottom = 0;
+            page::RegionBand(document.regions[size_t(index)], scale, double(origin.y) + offset, bandTop, bandBottom);
+            top = float(bandTop);
+            bottom = float(bandBottom);
         }
         list->PushClipRect(ImVec2(left, top), ImVec2(right, bottom), true);
         pushed = true;
@@ -133,21 +135,21 @@ void DrawTextItem(ImDrawList* list, const page::Item& item, ImVec2 pos, float sc
         list->AddText(font, pixels, pos, colour, begin, end, 0, &clip);
         const render::FontLibrary::Font* f = fonts.FontAt(item.font);
         if (f && f->syntheticBold)
-            list->AddText(font, pixels, ImVec2(pos.x + std::max(1.0f, scale * item.size * 0.03f), pos.y), colour, begin,
+            list->AddText(font, pixels, ImVec2(pos.x + std::max(1.0f, scale * item.size * page::kEmboldening), pos.y), colour, begin,
                           end, 0, &clip);
     }
     if (item.decoration != 0 && visible) {
         // The rasteriser's proportions, so screen and paper agree.
         const float em = item.size * scale;
         const float baseline = pos.y + fonts.Ascent(item.font) * em;
-        const float thickness = std::max(1.0f, em * 0.07f);
+        const float thickness = std::max(1.0f, em * page::kDecorationThickness);
         const float x0 = pos.x + 0.5f, x1 = pos.x + item.w * scale + 0.5f;
         if (item.decoration & 1) {
-            const float y = baseline + 0.11f * em + 0.5f;
+            const float y = baseline + page::kUnderlineDrop * em + 0.5f;
             list->AddLine(ImVec2(x0, y), ImVec2(x1, y), colour, thickness);
         }
         if (item.decoration & 2) {
-            const float y = baseline - 0.26f * em + 0.5f;
+            const float y = baseline - page::kStrikeRise * em + 0.5f;
             list->AddLine(ImVec2(x0, y), ImVec2(x1, y), colour, thickness);
         }
     }
