@@ -163,11 +163,13 @@ TEST_F(ReportPage, APortraitOnAPageIsThatPupilsWhoeverIsCurrent)
 
 TEST_F(ReportPage, AClickInAWrittenSectionWritesThereAndAClickBesideThePagesStops)
 {
-    // Down to the second page, where the sections are.
+    // The first section brought into view, a third of the way down.
     app.settings.fit_width = false;
     app.settings.report_zoom = 0.5f;
-    Frames(2);
-    Wheel(-8, false);
+    app.pageScrollToSection = 0;
+    Frames(3);
+    EXPECT_EQ(app.pageScrollToSection, -1) << "served once";
+    EXPECT_GT(Panel()->Scroll.y, 0);
     ImVec2 at;
     int section = -1;
     ASSERT_TRUE(FindWrittenSection(at, section)) << "no written section in the panel";
