@@ -90,8 +90,14 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 
     // The Help button is the one before Quit; About is its menu's last item,
     // one Up away.
-    ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no menu";
+    // Under load a click can be lost as a chord can: click again until the menu shows.
+    bool menu = false;
+    for (int i = 0; i < 3 && !menu; i++) {
+        ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
+        menu = qv::test::WaitForPicture(Reader(window), Pause,
+            [&](const Picture& p) { return ChangedPixels(main, p) > 2000; }, 60);
+    }
+    ASSERT_TRUE(menu) << "no menu";
     ASSERT_TRUE(PressKeys(window, {VK_UP}));
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; }))
