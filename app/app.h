@@ -57,6 +57,10 @@ namespace qv {
 
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
 
+namespace page {
+struct Input;
+}
+
 // A section's undo scope: row and section in decimal joined by ":".
 std::string SectionUndoKey(int row, int section);
 
@@ -329,12 +333,23 @@ public:
     // Stores the Section pane's open edit as one undo step on its own section.
     void EndSectionPaneEdit();
     void DrawReportWindow();
+    // The report page panel (editor/app_report_page.cpp): the current
+    // pupil's report laid out afresh every frame and drawn as its pages.
+    void DrawReportPage();
+    // The page input of one pupil's report as the editor shows it.
+    page::Input ReportInput(int row, bool noPageBreaks) const;
+    // The texture of a picture item on a page of row's report: a school
+    // picture for that pupil, else an icon (output/app_page_pictures.cpp).
+    ImTextureID PagePictureTexture(const std::string& key, int row);
     void DrawManager();
     void DrawAssessments();
     void DrawGroupWriter();
     void DrawSpellchecker();
     void DrawHistoryWindow();
+    // The typing run stored as one undo step; writing on the page ends
+    // (editor/app_section_editor.cpp).
     void CommitTyping();
+    void StopEditing();
     // Keeps a text change for after the program closes, when asked to.
     void KeepUndoStep(int row, int section, const std::string& before, const std::string& after);
     void SaveKeptUndo();
@@ -350,6 +365,9 @@ public:
     std::string SectionSubjectKey(int section) const;
     const banks::Bank* BankForSection(int section) const;
     void AddStatement(const std::string& statement);
+    // True, with the reason on the status line, when the section is a grid
+    // (editor/app_section_controls.cpp): no statements, no typing there.
+    bool TellGridSection(int row, int section);
     // Favourites (editor/app_favourites.cpp).
     void LoadFavourites();
     void SaveFavourites();
@@ -630,6 +648,15 @@ public:
     int32_t pupilAnchor = -1; // the fixed end of a Shift+click range; -1 none
     ReportWindowState reportWindow;
     bool pupilChanged = true;
+    // Report editor: the report page panel
+    float pageScaleSeen = 0;      // pixels per page unit in the last frame; 0 none yet
+    float pageScrollAnchor = 0;   // page-unit y at the panel's top, kept across zooms
+    bool pageScrollReset = false; // asked: back to the top
+    int32_t pageScrollToSection = -1; // asked: bring this section into view
+    std::vector<SectionReveal> sectionReveal; // one per region of the page
+    int32_t revealPupil = -1;     // whose regions sectionReveal holds
+    bool multiView = false;
+    std::map<std::string, ImTextureID> pageIcons; // icons drawn on pages
     // Application frame (app/): host, settings, fonts
     Host* host = nullptr;
     Settings settings;
@@ -666,6 +693,16 @@ public:
     // Report editor: the in-page editor and local history
     PageEditorState pageEditor;
     HistoryWindowState history;
+    // Report editor: the section controls' popups (editor/app_section_controls.cpp)
+    int32_t gradeMenuSection = -1; // the grade box "##gradechoices" is open for
+    int32_t gradeMenuColumn = -1;
+    GridTextPrompt gridTextPrompt;
+    editor::GradePrompt gradePrompt;
+    bool aiMenuWanted = false; // the toolbar opens "aimenu" on its next drawing
+    // Report editor: the last section copied from the page, as markup and as
+    // the plain text that went to the clipboard (the in-page paste compares)
+    std::string copiedMarkup;
+    std::string copiedText;
     // Administration: the Support menu
     SupportState support;
     // Pages and output

@@ -1,6 +1,7 @@
 // "section.grid" and "section.grade": what a click on a grid's box or on one
 // of the school's grades does on the page, as commands, so that scripts,
-// macros and the assistants can fill them in without the mouse.
+// macros and the assistants can fill them in without the mouse. A locked
+// section fails with the lock's reason: nothing changes there.
 #include "app/app.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ namespace qv {
 
 namespace {
 
-const char* const kCantChange = "That section can't be changed here.";
 const int kLastGradeScale = 48; // a section's grade text has 49 fields
 
 bool AllDigits(const std::string& text)
@@ -35,8 +35,8 @@ cmd::Result SectionGrid(App& app, const cmd::Args& args)
         return cmd::Result::Fail(app.SectionRangeError(row));
     if (!app.view.IsGridSection(row, s))
         return cmd::Result::Fail("That section isn't a grid.");
-    if (app.SectionLocked(row, s, false))
-        return cmd::Result::Fail(kCantChange);
+    if (std::string refusal = app.SectionChangeRefusal(row, s); !refusal.empty())
+        return cmd::Result::Fail(refusal);
 
     int r = static_cast<int>(std::lround(args.Number("row"))) - 1;
     int c = static_cast<int>(std::lround(args.Number("column"))) - 1;
@@ -65,10 +65,8 @@ cmd::Result SectionGrade(App& app, const cmd::Args& args)
 {
     int row = app.PupilArgument(args);
     int s = app.SectionArgument(args);
-    if (!app.HasSection(row, s))
-        return cmd::Result::Fail(app.SectionRangeError(row));
-    if (app.SectionLocked(row, s, false))
-        return cmd::Result::Fail(kCantChange);
+    if (std::string refusal = app.SectionChangeRefusal(row, s); !refusal.empty())
+        return cmd::Result::Fail(refusal);
 
     const std::vector<GradeScale>& scales = app.view.style.grades;
     const std::string& g = args.Get("grade");

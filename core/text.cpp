@@ -9,6 +9,17 @@ namespace qv {
 static bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 static char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string Trim(std::string_view text)
 {
     size_t b = 0, e = text.size();

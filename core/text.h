@@ -10,6 +10,8 @@ namespace qv {
 
 // Without leading and trailing isspace bytes (space, \t \n \v \f \r).
 std::string Trim(std::string_view text);
+// A hexadecimal digit's value (either case); -1 for any other byte.
+int HexDigitValue(char c);
 // A to Z become a to z; every other byte stays.
 std::string ToLower(std::string text);
 // Same length and the same bytes once A-Z are folded to a-z.

@@ -19,8 +19,6 @@ namespace qv {
 
 namespace {
 
-const char* const kGridSection = "This section is a grid: click its boxes on the page to change them.";
-
 // The blank a statement needs after the character before it.
 std::string Separator(char before, bool twoSpaces)
 {
@@ -129,10 +127,8 @@ void App::AddStatement(const std::string& statement)
 {
     if (SectionLocked(pupil, section, true))
         return;
-    if (view.IsGridSection(pupil, section)) {
-        SetStatus(kGridSection);
+    if (TellGridSection(pupil, section))
         return;
-    }
     const std::string& title = view.LayoutForRow(pupil).sections[static_cast<size_t>(section)].title;
     std::string prepared = banks::PrepareStatement(statement, title, settings.two_spaces);
     if (prepared.empty())

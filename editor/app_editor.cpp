@@ -5,13 +5,11 @@
 
 namespace qv {
 
-void App::DrawReportWindow() { ui::Window window{"Report###Report"}; }
 void App::DrawManager() {}
 void App::DrawAssessments() {}
 void App::DrawGroupWriter() {}
 void App::DrawSpellchecker() {}
 void App::DrawHistoryWindow() {}
-void App::CommitTyping() {}
 void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}
 void App::OpenHistoryWindow(int32_t, int32_t, int32_t)

@@ -33,6 +33,12 @@ struct ReportWindowState {
     int32_t pageHeight = 2970;
     std::vector<int32_t> tabOrder; // pupil rows of the report windows' tabs, in tab order
 };
+// A region of the report page fading in: it waits delay seconds, then its
+// progress runs from 0 to 1.
+struct SectionReveal {
+    float progress = 1;
+    float delay = 0;
+};
 struct PageViewState {
     int layoutPupil = -1; // -1 lays the page out afresh
     int hoverSection = -1;
@@ -71,21 +77,63 @@ struct SectionPaneState {
     std::string textAtStart; // its text when the edit began
     std::string shown;       // the text the edit last put into it
 };
+// Writing in a section on the page: pupil and section are the current
+// pupil's section being written in (-1 none) while writing is set.
 struct PageEditorState {
     int pupil = -1;
     int section = -1;
     bool writing = false;
+    bool dragging = false;    // the caret follows the pointer
+    std::string copiedMarkup; // what the editor last copied or cut
+    std::string copiedText;   // the same as it went to the clipboard
+    // What the pronoun menu works on: a pronoun code, or "convert:" and markup.
+    std::string menuCode;
+    uint64_t menuBegin = 0, menuEnd = 0;
+    bool pronounMenuWanted = false;
+    bool editMenuWanted = false;
 };
 struct HistoryWindowState {
     bool open = false;
 };
 // The open typing step and the in-page editor's caret and selection.
+// A run is stored as one "Typing" step when it ends; it remembers whose
+// section it is by student and subject too, so that it never lands on
+// another pupil's section after the class has been built again.
 struct TypingState {
     bool open = false;
     int caret = -1;
     int anchor = -1;
-    float caretX = -1.0f;
+    float caretX = -1.0f; // the page x that Up and Down keep; -1 none
+    double caretTime = 0; // steady seconds of the last caret move or edit
+    std::string before;   // the section's text when the run began
+    std::string shown;    // the text the run last wrote into it
+    int pupil = -1;
+    int section = -1;
+    int32_t student = 0;
+    int32_t subject = 0;
 };
+// The "Grid text" prompt for a typed box of a grid section: open is the
+// request to open it; the edit buffer bounds the words to 1023 bytes.
+struct GridTextPrompt {
+    bool open = false;
+    int32_t row = -1;
+    int32_t section = -1;
+    int32_t cellRow = -1;
+    int32_t cellColumn = -1;
+    std::string text;
+    std::array<char, 1024> buffer{};
+};
+namespace editor {
+// A typed grade asked for by a click on its box (no choices to step through).
+struct GradePrompt {
+    bool open = false;
+    int32_t row = -1;
+    int32_t section = -1;
+    int32_t scale = -1;
+    std::string value;
+    std::string name;
+};
+} // namespace editor
 struct GroupWriterState {
     bool open = false;
     int column = 0;

@@ -20,7 +20,7 @@ std::string* CellAt(std::vector<std::vector<std::string>>& rows, int row, int co
 int SymbolNumber(std::string_view shown)
 {
     size_t i = 1;
-    while (i < shown.size() && shown[i] == ' ') i++;
+    while (i < shown.size() && IsBlank(shown[i])) i++;
     int n = 0;
     while (i < shown.size() && shown[i] >= '0' && shown[i] <= '9' && n < 1000)
         n = n * 10 + (shown[i++] - '0');

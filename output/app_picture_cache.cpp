@@ -125,6 +125,11 @@ void App::ClearImages()
             if (picture.texture != ImTextureID_Invalid)
                 host->ReleaseTexture(picture.texture);
     pictureCache.clear();
+    if (host)
+        for (auto& [name, texture] : pageIcons)
+            if (texture != ImTextureID_Invalid)
+                host->ReleaseTexture(texture);
+    pageIcons.clear();
 }
 
 } // namespace qv

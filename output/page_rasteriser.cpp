@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/page_proportions.h"
+
 namespace qv::render {
 
 bool PageBitmapSize(const page::Document& document, const page::Page& page, float scale, int& width, int& height)
@@ -31,7 +33,7 @@ void DrawText(Canvas& canvas, const page::Item& item, float scale, FontLibrary& 
     const FontLibrary::Font* font = fonts.FontAt(item.font);
     const bool bold = font && font->syntheticBold;
     const float opacity = float(item.alpha) / 255;
-    const float emboldening = std::max(1.0f, 0.03f * P);
+    const float emboldening = std::max(1.0f, page::kEmboldening * P);
     const uint8_t r = uint8_t(item.colour >> 16), g = uint8_t(item.colour >> 8), b = uint8_t(item.colour);
     const bool opaque = item.alpha == 255;
     Bitmap& bitmap = *canvas.bitmap;
@@ -79,12 +81,13 @@ void DrawText(Canvas& canvas, const page::Item& item, float scale, FontLibrary& 
     }
 
     if (item.decoration & 3) {
-        const float half = std::max(1.0f, 0.07f * P) * 0.5f;
+        const float half = std::max(1.0f, page::kDecorationThickness * P) * 0.5f;
         const float x0 = item.x * scale;
+        const float under = baseline + page::kUnderlineDrop * P, strike = baseline - page::kStrikeRise * P;
         if (item.decoration & 1)
-            FillRect(canvas, x0, baseline + 0.11f * P - half, X, baseline + 0.11f * P + half, item.colour, opacity);
+            FillRect(canvas, x0, under - half, X, under + half, item.colour, opacity);
         if (item.decoration & 2)
-            FillRect(canvas, x0, baseline - 0.26f * P - half, X, baseline - 0.26f * P + half, item.colour, opacity);
+            FillRect(canvas, x0, strike - half, X, strike + half, item.colour, opacity);
     }
 }
 
@@ -157,9 +160,8 @@ bool DrawPage(const page::Document& document, const page::Page& page, float scal
             canvas.y0 = 0;
             canvas.y1 = height;
             if (region >= 0 && size_t(region) < document.regions.size()) {
-                const page::Region& r = document.regions[size_t(region)];
-                const double top = std::floor(double(r.y) * scale);
-                const double bottom = std::ceil((double(r.y) + r.height) * scale);
+                double top = 0, bottom = 0;
+                page::RegionBand(document.regions[size_t(region)], scale, 0, top, bottom);
                 canvas.y0 = int(std::clamp(top, 0.0, double(height)));
                 canvas.y1 = int(std::clamp(bottom, double(canvas.y0), double(height)));
             }

@@ -184,6 +184,7 @@ void App::FinishSignIn()
     LoadFavourites();
     LoadOwnWords();
     pageView.layoutPupil = -1; // the first page is laid out afresh, with its entry
+    revealPupil = -1;
     if (!host)
         return;
     host->SetResizable(true);

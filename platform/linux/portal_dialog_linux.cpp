@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/text.h"
 #include "platform/linux/desktop_dialogs.h"
 #include "platform/linux/session_bus.h"
 #include "platform/modal_frames.h"
@@ -140,17 +141,6 @@ dbus_uint32_t ChooserVersion(SessionBus& bus)
     return version;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The path of a file:// address, its %XX escapes decoded; "" for any other
 // kind of address, which the program can't open.
 std::string PathOfUri(const std::string& uri)
@@ -164,8 +154,8 @@ std::string PathOfUri(const std::string& uri)
     std::string path;
     for (size_t i = start; i < uri.size(); i++) {
         int hi = 0, lo = 0;
-        if (uri[i] == '%' && i + 2 < uri.size() && (hi = HexValue(uri[i + 1])) >= 0
-            && (lo = HexValue(uri[i + 2])) >= 0) {
+        if (uri[i] == '%' && i + 2 < uri.size() && (hi = HexDigitValue(uri[i + 1])) >= 0
+            && (lo = HexDigitValue(uri[i + 2])) >= 0) {
             path += char(hi * 16 + lo);
             i += 2;
         } else {

@@ -70,6 +70,9 @@ TEST_F(MainWindow, QuitAsksTheWindowToClose)
 
 TEST_F(MainWindow, ShortcutsRunTheirCommands)
 {
+    // From actual size, not the zoom that fits the panel.
+    app.settings.fit_width = false;
+    app.settings.report_zoom = 1;
     Keys(ImGuiMod_Ctrl | ImGuiKey_Equal);
     EXPECT_FLOAT_EQ(app.settings.report_zoom, 1.1f);
     EXPECT_FALSE(app.settings.fit_width);
@@ -100,6 +103,8 @@ TEST_F(MainWindow, ShortcutsRunTheirCommands)
 
 TEST_F(MainWindow, ThePaletteRunsTheCommandItFindsAndCloses)
 {
+    app.settings.fit_width = false;
+    app.settings.report_zoom = 1;
     OpenPalette();
     EXPECT_TRUE(qv::test::WindowShown(kPalette));
     Type("zoom in");

@@ -76,3 +76,13 @@ TEST(Text, ValidUtf8ReplacesWhatIsNoCodePointAndKeepsTheRest)
     for (const Case& c : cases)
         EXPECT_EQ(qv::ValidUtf8(c.in), c.out) << c.in;
 }
+
+TEST(Text, HexDigitValueReadsEitherCaseAndNothingElse)
+{
+    EXPECT_EQ(qv::HexDigitValue('0'), 0);
+    EXPECT_EQ(qv::HexDigitValue('9'), 9);
+    EXPECT_EQ(qv::HexDigitValue('a'), 10);
+    EXPECT_EQ(qv::HexDigitValue('F'), 15);
+    for (char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0'})
+        EXPECT_EQ(qv::HexDigitValue(c), -1) << int(c);
+}

@@ -101,6 +101,7 @@ TEST(GridText, DescriptionsReadSymbolsAsWords)
 {
     EXPECT_EQ(CellDescription("!3"), "face 3");
     EXPECT_EQ(CellDescription("! 7"), "tick 2");
+    EXPECT_EQ(CellDescription("!\t 10"), "cross 1");
     EXPECT_EQ(CellDescription("!12x"), "cross 3");
     EXPECT_EQ(CellDescription("!0"), "!0");
     EXPECT_EQ(CellDescription("!14"), "!14");

@@ -105,7 +105,8 @@ TEST(PageBuilder, ReportsShowTheirSectionElseTheirPartsText)
     EXPECT_EQ(doc.regions[1].section, 1);
     EXPECT_EQ(doc.regions[2].section, 2);
     EXPECT_EQ(doc.regions[3].section, -1);
-    EXPECT_EQ(qv::test::PageText(doc.pages[0]), "Section onePartHannahHidden-looking title");
+    // The grid's one cell shows its section's text too.
+    EXPECT_EQ(qv::test::PageText(doc.pages[0]), "Section onegridPartHannahHidden-looking title");
     EXPECT_EQ(doc.regions[0].words, 2);
     EXPECT_EQ(doc.regions[2].words, 0); // no section of its own
 }

@@ -1,5 +1,6 @@
 #include "tests/support/pictures.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qv::test {
@@ -21,10 +22,15 @@ bool Ink(const Rgb& pixel, const Rgb& background)
 
 int ChangedPixels(const Picture& a, const Picture& b)
 {
+    return ChangedPixelsInRows(a, b, 0, a.h);
+}
+
+int ChangedPixelsInRows(const Picture& a, const Picture& b, int top, int bottom)
+{
     if (a.w != b.w || a.h != b.h)
         return a.w * a.h;
     int n = 0;
-    for (int y = 0; y < a.h; y++)
+    for (int y = std::max(top, 0); y < std::min(bottom, a.h); y++)
         for (int x = 0; x < a.w; x++)
             n += Distance(a.At(x, y), b.At(x, y)) > 30;
     return n;

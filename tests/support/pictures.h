@@ -12,6 +12,8 @@ namespace qv::test {
 // How many pixels of two pictures of one size differ clearly; every pixel
 // when their sizes differ.
 int ChangedPixels(const Picture& a, const Picture& b);
+// The same, counting only rows top to bottom (half-open).
+int ChangedPixelsInRows(const Picture& a, const Picture& b, int top, int bottom);
 // Some pixel of the rows [top, bottom) stands out from the band's
 // right-most pixel of its first row (its background).
 bool InkInRows(const Picture& picture, int top, int bottom);

@@ -71,6 +71,9 @@ TEST_F(ScreensTest, TheFirstScreenLeadsToTheCodeScreenWhereATypedCodeIsSaved)
 
 TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 {
+    // At actual size rather than fitted to the panel, so zooming in gives 1.1.
+    std::filesystem::create_directories(dir / "data/Settings");
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", "fit_width=false\n"));
     Child program;
     unsigned long window = StartDemonstration(program);
     ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
@@ -88,8 +91,10 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     ASSERT_TRUE(TypeText(screen.Display(), window, "zoom_in"));
     Shot(window, "command_palette");
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
+    // The page zooms; the rows above it, where the palette's top was, are as before.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return qv::test::ChangedPixelsInRows(main, p, 62, 118) < 200; }))
         << "the palette stayed open";
+    main = Shot(window, "zoomed_in"); // what the menus below are seen against
 
     // The Help button is the one before Quit. Its menu's last item, About,
     // is one Up away: the keyboard starts from the menu's top and wraps.

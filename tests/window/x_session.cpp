@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -229,6 +230,21 @@ bool Click(const std::string& display, unsigned long window, int x, int y)
     XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
     XSync(c.d, False);
     Pause(50);
+    return true;
+}
+
+bool Scroll(const std::string& display, unsigned long window, int x, int y, int notches)
+{
+    Connection c(display);
+    if (!c.d || !MovePointer(c.d, window, x, y))
+        return false;
+    const unsigned int button = notches > 0 ? 5 : 4; // X's wheel down and up
+    for (int i = 0; i < std::abs(notches); i++) {
+        XTestFakeButtonEvent(c.d, button, True, CurrentTime);
+        XTestFakeButtonEvent(c.d, button, False, CurrentTime);
+        XSync(c.d, False);
+        Pause(40);
+    }
     return true;
 }
 

@@ -49,6 +49,9 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
 // another and the button let go there, a frame or more between steps.
 bool Drag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY);
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms);
+// The pointer to the point, then the wheel turned notches towards the user
+// (negative: away), a notch at a time.
+bool Scroll(const std::string& display, unsigned long window, int x, int y, int notches);
 bool TypeText(const std::string& display, unsigned long window, const std::string& text);
 
 // The window's size as the server has it.

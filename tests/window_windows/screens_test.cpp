@@ -48,6 +48,9 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 
 TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 {
+    // At actual size rather than fitted to the panel, so zooming in gives 1.1.
+    std::filesystem::create_directories(Data() / "Settings");
+    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", "fit_width=false\n"));
     Child quorvale;
     HWND window = StartAndDraw(quorvale);
     ASSERT_NE(window, nullptr) << Output();
@@ -84,13 +87,22 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
         << "the typed text didn't show";
     Shot(window, "windows_command_palette");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
-        << "the palette stayed open";
+    // The page zooms; the rows above it, where the palette's top was, are as before.
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
+        return qv::test::ChangedPixelsInRows(main, p, int(62 * scale), int(118 * scale)) < 200;
+    })) << "the palette stayed open";
+    main = Shot(window, "windows_zoomed_in"); // what the menus below are seen against
 
     // The Help button is the one before Quit; About is its menu's last item,
     // one Up away.
-    ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no menu";
+    // Under load a click can be lost as a chord can: click again until the menu shows.
+    bool menu = false;
+    for (int i = 0; i < 3 && !menu; i++) {
+        ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
+        menu = qv::test::WaitForPicture(Reader(window), Pause,
+            [&](const Picture& p) { return ChangedPixels(main, p) > 2000; }, 60);
+    }
+    ASSERT_TRUE(menu) << "no menu";
     ASSERT_TRUE(PressKeys(window, {VK_UP}));
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; }))

@@ -5,6 +5,7 @@
 #include "tests/commands/app/command_fixture.h"
 
 #include "editor/grid_text.h"
+#include "layout/parts.h"
 
 using qv::test::CommandTest;
 
@@ -42,8 +43,31 @@ TEST_F(CommandTest, GridRefusesWhatIsntABox)
     EXPECT_EQ(Run("section.grid section=6 row=9 column=1").text, "That box can't be changed (a heading or fixed text).");
     EXPECT_EQ(Run("section.grid section=2 row=1 column=1").text, "That section isn't a grid.");
     EXPECT_EQ(Run("section.grid section=6 row=31 column=1").text, "\"row\" must be from 1 to 30, not 31.");
+}
+
+// A locked grid fails with the lock's reason, on the status line too, and
+// keeps every box as it was.
+TEST_F(CommandTest, ALockedGridSaysWhyAndKeepsItsBoxes)
+{
+    std::string before = At(0, 5).text;
     app.view.past = true;
-    EXPECT_EQ(Run("section.grid section=6 row=2 column=2").text, "That section can't be changed here.");
+    for (const char* line : {"section.grid section=6 row=2 column=2", "section.grid section=7 row=2 column=2",
+             "section.grid section=7 row=7 column=2 text=x"}) {
+        qv::cmd::Result r = Run(line);
+        EXPECT_FALSE(r.ok) << line;
+        EXPECT_EQ(r.text, "Past report sets are read-only.") << line;
+        EXPECT_EQ(app.statusText, "Past report sets are read-only.") << line;
+    }
+    app.view.past = false;
+    int title = 0;
+    for (qv::page::Part& part : app.view.layout.parts)
+        if (part.kind == qv::page::kTitle && title++ == 5)
+            part.subject = 50;
+    app.view.lockedSubjects = {50};
+    app.view.lockMode = 1;
+    EXPECT_EQ(Run("section.grid section=6 row=2 column=2").text, "Only the teachers of this subject can change this section.");
+    EXPECT_EQ(At(0, 5).text, before);
+    EXPECT_TRUE(app.undo.undoGroups.empty());
 }
 
 TEST_F(CommandTest, AGridOfBlanksIsChangedOnTheLayoutsCells)
@@ -117,5 +141,8 @@ TEST_F(GradeTest, TypedGradesLoseTheirCommasAndUnknownGradesAreNamed)
     EXPECT_EQ(Field(0, 0, 3), "1");
 
     app.view.past = true;
-    EXPECT_EQ(Run("section.grade section=1 grade=Effort value=1").text, "That section can't be changed here.");
+    std::string kept = At(0, 0).grade;
+    EXPECT_EQ(Run("section.grade section=1 grade=Effort value=1").text, "Past report sets are read-only.");
+    EXPECT_EQ(Run("section.grade section=1 grade=Effort step=next").text, "Past report sets are read-only.");
+    EXPECT_EQ(At(0, 0).grade, kept);
 }
