@@ -12,7 +12,6 @@ void App::DrawGroupWriter() {}
 void App::DrawSpellchecker() {}
 void App::DrawHistoryWindow() {}
 void App::CommitTyping() {}
-void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}
 void App::OpenHistoryWindow(int32_t, int32_t, int32_t)
 {
