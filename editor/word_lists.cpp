@@ -85,9 +85,20 @@ std::string JoinWords(const WordSet& set)
 
 bool IsKnownWord(std::string_view word, const WordSet& dictionary, const WordSet* ownWords)
 {
-    // A word without capitals is its own lower-cased copy: one lookup a set.
+    // The page tests every word it lays out: a word without capitals is its
+    // own lower-cased copy, and a short one is lowered on the stack.
     const bool capitals = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const std::string lower = capitals ? ToLower(std::string(word)) : std::string();
+    char buffer[64];
+    std::string longer;
+    std::string_view lower;
+    if (capitals && word.size() <= sizeof buffer) {
+        for (size_t i = 0; i < word.size(); i++)
+            buffer[i] = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+        lower = std::string_view(buffer, word.size());
+    } else if (capitals) {
+        longer = ToLower(std::string(word));
+        lower = longer;
+    }
     auto holds = [&](const WordSet& set) {
         return set.words.find(word) != set.words.end() || (capitals && set.words.find(lower) != set.words.end());
     };
