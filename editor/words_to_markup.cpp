@@ -29,7 +29,9 @@ bool IsNameOrPronoun(std::string_view typed, const ReportPupil* pupil)
     if (b == e)
         return false;
     const std::string_view core = word.substr(b, e - b);
-    for (std::string_view w : {"he", "his", "him", "himself", "boy", "she", "hers", "her", "herself", "girl"})
+    static constexpr std::string_view kGendered[] = {"he", "his", "him", "himself", "boy",
+                                                     "she", "hers", "her", "herself", "girl"};
+    for (std::string_view w : kGendered)
         if (EqualsNoCase(core, w))
             return true;
     if (!pupil)
