@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "output/output_request.h"
 #include "platform/folders.h"
 #include "tests/support/support.h"
 
@@ -72,4 +73,6 @@ TEST_F(Dictionaries, TheTeachersOwnTitlesTableReplacesTheDownloadedOneWhole)
     app.LoadDictionaries();
     EXPECT_EQ(app.titleTranslations, (qv::spelling::TitleTranslations{{"Art", {"Celf"}}}));
     EXPECT_FALSE(Knows("Art"));
+    // Printing and PDFs translate titles with the same table.
+    EXPECT_EQ(app.MakeOutputRequest(true).translations, app.titleTranslations);
 }
