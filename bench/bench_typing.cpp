@@ -4,6 +4,8 @@
 // dictionary of 100,000 words). The page is laid out again every frame, so
 // the aim is a median under 2 ms and a worst under 8 ms (half a 60 Hz
 // frame). No library does this, so the figures stand alone.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,15 @@ namespace {
 double Ms(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// This thread's processor time: on a busy machine the wall clock's worst is
+// mostly time the thread was not running.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Every word of the sample statements but two (so a few words are marked on
@@ -58,6 +69,7 @@ qv::spelling::WordSet MakeDictionary()
 
 struct Keystrokes {
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     size_t pages = 0;
     size_t marks = 0;
 };
@@ -83,6 +95,7 @@ Keystrokes Type(SampleClass& c, int row, qv::render::FontLibrary& fonts, const q
             if ((uint8_t(*ch) & 0xC0) == 0x80)
                 continue; // the second byte of a character went with its first
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuMs();
             text.insert(caret, ch, n);
             caret += n;
             qv::page::Input input = c.InputFor(row, true);
@@ -91,6 +104,7 @@ Keystrokes Type(SampleClass& c, int row, qv::render::FontLibrary& fonts, const q
             input.ownWords = &ownWords;
             qv::page::Document doc = qv::page::LayOutReport(input, fonts);
             result.ms.push_back(Ms(start));
+            result.cpuMs.push_back(CpuMs() - cpuStart);
             result.pages = doc.pages.size();
             result.marks = 0;
             for (const qv::page::Page& page : doc.pages)
@@ -100,6 +114,7 @@ Keystrokes Type(SampleClass& c, int row, qv::render::FontLibrary& fonts, const q
         text = before;
     }
     std::sort(result.ms.begin(), result.ms.end());
+    std::sort(result.cpuMs.begin(), result.cpuMs.end());
     return result;
 }
 
@@ -122,5 +137,7 @@ int main()
     std::printf("keystroke to the report laid out again: median %.3f ms, 90th %.3f ms, worst %.3f ms over %zu "
                 "keystrokes (aim: median under 2 ms, worst under 8 ms)\n",
                 k.ms[k.ms.size() / 2], k.ms[k.ms.size() * 9 / 10], k.ms.back(), k.ms.size());
+    std::printf("the same in this thread's processor time: median %.3f ms, 90th %.3f ms, worst %.3f ms\n",
+                k.cpuMs[k.cpuMs.size() / 2], k.cpuMs[k.cpuMs.size() * 9 / 10], k.cpuMs.back());
     return 0;
 }
