@@ -46,13 +46,15 @@ TEST_F(Dictionaries, WordListsAndPackedListsOfBothFoldersMakeOneDictionary)
 {
     Download();
     WriteOwn("Mine.txt", "colour\nneighbour");
-    WriteOwn("Translate.TXT", "Translateword\n"); // neither a list nor the table
+    // Never a word list, in any letter case; the same table as the downloaded
+    // one, since Windows reads it as the own table where Linux doesn't.
+    WriteOwn("Translate.TXT", "Maths\tMathemateg\r\nEnglish\tSaesneg\tAnglais\r\n");
     WriteOwn("sub/deep.txt", "deepword");
     app.LoadDictionaries();
     for (const char* word : {"London", "definitely", "talk", "talked", "talking", "talk's", "caf\xC3\xA9",
                              "caf\xC3\xA9s", "colour", "neighbour"})
         EXPECT_TRUE(Knows(word)) << word;
-    for (const char* word : {"notaword", "Maths", "Mathemateg", "Translateword", "deepword", "ignored"})
+    for (const char* word : {"notaword", "Science", "Maths\tMathemateg", "deepword", "ignored"})
         EXPECT_FALSE(Knows(word)) << word;
     const qv::spelling::TitleTranslations downloaded = {{"English", {"Saesneg", "Anglais"}},
                                                         {"Maths", {"Mathemateg"}}};
