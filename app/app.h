@@ -334,7 +334,10 @@ public:
     void DrawGroupWriter();
     void DrawSpellchecker();
     void DrawHistoryWindow();
+    // The typing run stored as one undo step; writing on the page ends
+    // (editor/app_section_editor.cpp).
     void CommitTyping();
+    void StopEditing();
     // Keeps a text change for after the program closes, when asked to.
     void KeepUndoStep(int row, int section, const std::string& before, const std::string& after);
     void SaveKeptUndo();

@@ -211,7 +211,7 @@ void App::Frame()
     busyThisFrame = false;
 
     ImGuiIO& io = ImGui::GetIO();
-    if (typing.open)
+    if (pageEditor.writing || typing.open) // the arrow keys are the page editor's
         io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
     else
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;

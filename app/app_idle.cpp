@@ -31,7 +31,7 @@ int App::IdleTimeoutMs() const
         return 100;
     if (scripts.HasTimedCalls())
         return 30;
-    if (typing.open)
+    if (pageEditor.writing || typing.open) // the caret blinks, the run is stored after 1.5 s
         return 100;
     if (ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput)
         return 250;

@@ -46,10 +46,7 @@ void App::SelectPupil(int n)
     int count = static_cast<int>(view.pupils.size());
     if (count == 0)
         return;
-    if (typing.open) {
-        CommitTyping();
-        typing = TypingState();
-    }
+    StopEditing(); // what was typed stays with the pupil it was typed for
     int column = ReportSectionIndex(pupil, section);
     pupilChanged = true;
     pupil = ((n % count) + count) % count;

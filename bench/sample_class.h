@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "editor/markup_context.h"
-#include "layout/parts.h"
 #include "output/page_input.h"
 #include "sample_reports.h"
 #include "school/school_data.h"
+#include "twelve_subjects.h"
 
 struct SampleClass {
     qv::ReportSetView view;
@@ -20,18 +20,7 @@ struct SampleClass {
         view.yearName = "Year 7";
         view.reportName = "Summer 2026";
         view.teachers = {"Ann Lee", "Raj Patel"};
-        view.AddPart(qv::page::kHeader, 0, "");
-        for (int s = 0; s < 12; s++) {
-            qv::ReportSection section;
-            section.title = "Subject " + std::to_string(s + 1);
-            view.layout.sections.push_back(section);
-            view.AddPart(qv::page::kSubjectStart, 2, "");
-            view.AddPart(qv::page::kTitle, 2, section.title);
-            view.AddPart(qv::page::kReport, 2, "");
-            view.layout.parts.back().minHeight = -3;
-            view.AddPart(qv::page::kSubjectEnd, 2, "");
-        }
-        view.AddPart(qv::page::kFooter, 0, "");
+        AddTwelveSubjects(view);
         const char* forenames[] = {"Thomas", "Jess", "Sam", "Chris", "Aisha", "Oliver", "Zoë", "Mohammed", "Ella",
                                    "Jamie"};
         for (int p = 0; p < 30; p++) {

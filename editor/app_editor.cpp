@@ -11,7 +11,6 @@ void App::DrawAssessments() {}
 void App::DrawGroupWriter() {}
 void App::DrawSpellchecker() {}
 void App::DrawHistoryWindow() {}
-void App::CommitTyping() {}
 void App::DownloadDictionaries(bool) {}
 void App::OpenHistoryWindow(int32_t, int32_t, int32_t)
 {

@@ -9,6 +9,7 @@ namespace qv {
 
 void App::RefreshReports()
 {
+    CommitTyping();
     if (!signedIn || offline) {
         SetStatus("Refresh needs the school server.");
         return;

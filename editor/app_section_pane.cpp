@@ -110,11 +110,7 @@ void App::DrawSectionPane()
     p.active = ImGui::IsItemActive();
 
     if (ImGui::IsItemActivated()) {
-        if (pageEditor.writing) {
-            CommitTyping();
-            pageEditor.writing = false;
-            pageEditor.section = -1;
-        }
+        StopEditing();
         if (SectionLocked(pupil, section, true)) {
             // The reason is on the status line; nothing opens.
         } else {

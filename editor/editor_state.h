@@ -72,20 +72,40 @@ struct SectionPaneState {
     std::string textAtStart; // its text when the edit began
     std::string shown;       // the text the edit last put into it
 };
+// Writing in a section on the page: pupil and section are the current
+// pupil's section being written in (-1 none) while writing is set.
 struct PageEditorState {
     int pupil = -1;
     int section = -1;
     bool writing = false;
+    bool dragging = false;    // the caret follows the pointer
+    std::string copiedMarkup; // what the editor last copied or cut
+    std::string copiedText;   // the same as it went to the clipboard
+    // What the pronoun menu works on: a pronoun code, or "convert:" and markup.
+    std::string menuCode;
+    uint64_t menuBegin = 0, menuEnd = 0;
+    bool pronounMenuWanted = false;
+    bool editMenuWanted = false;
 };
 struct HistoryWindowState {
     bool open = false;
 };
 // The open typing step and the in-page editor's caret and selection.
+// A run is stored as one "Typing" step when it ends; it remembers whose
+// section it is by student and subject too, so that it never lands on
+// another pupil's section after the class has been built again.
 struct TypingState {
     bool open = false;
     int caret = -1;
     int anchor = -1;
-    float caretX = -1.0f;
+    float caretX = -1.0f; // the page x that Up and Down keep; -1 none
+    double caretTime = 0; // steady seconds of the last caret move or edit
+    std::string before;   // the section's text when the run began
+    std::string shown;    // the text the run last wrote into it
+    int pupil = -1;
+    int section = -1;
+    int32_t student = 0;
+    int32_t subject = 0;
 };
 struct GroupWriterState {
     bool open = false;

@@ -71,6 +71,7 @@ void App::UseTheirVersion()
 {
     if (!conflict || !ConflictStillOpen(view, conflictRow, conflictColumn, conflictStudent))
         return;
+    CommitTyping(); // what is being typed becomes its own undo step before their text replaces it
     UseTheirs(view.rows[size_t(conflictRow)].sections[size_t(conflictColumn)], theirText, theirChecksum);
     StoreSavedParagraph(conflictStudent, conflictRow, conflictColumn);
     sectionPane.pupil = -1; // the section pane takes the new text

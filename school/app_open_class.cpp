@@ -12,12 +12,9 @@ namespace qv {
 
 void App::OpenClass(int32_t form, int32_t report)
 {
-    if (typing.open) {
-        CommitTyping();
-        typing = TypingState();
-        pageEditor.pupil = -1;
-        pageEditor.section = -1;
-    }
+    // What is being typed is stored on its own pupil before the class is built again.
+    StopEditing();
+    typing = TypingState();
     RebuildPending();
     SaveKeptUndo();
 

@@ -16,6 +16,7 @@ void App::SignOut()
 
 void App::EndSession()
 {
+    StopEditing();
     RebuildPending(); // whatever is still unsaved goes to pending.dat
     if (client && webSchool && !offline)
         client->SignOut();
