@@ -549,7 +549,7 @@ public:
     // Report editor (editor/): dictionaries and quick replacements
     spelling::WordSet dictionary;
     spelling::WordSet ownWords;
-    std::map<std::string, std::string> titleTranslations;
+    spelling::TitleTranslations titleTranslations;
     spelling::QuickReplace quickReplace;
     // Updates and assets (maintenance/): the dictionaries download
     AssetDownloader dictionariesDownload;

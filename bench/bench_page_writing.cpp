@@ -2,9 +2,14 @@
 // again: the character goes through the page editor (the name rule, the
 // typing run), the pupil's report of 12 subjects of about 150 words each is
 // laid out for the screen with the installed fonts, and the caret places of
-// the section written in are measured. Each keystroke is timed on its own;
-// the aim is a median under 2 ms and the worst under 8 ms (half a frame).
+// the section written in are measured, with the editor's marks: names,
+// quick-replace words and words unknown to a dictionary of 100,000 words.
+// Each keystroke is timed on its own; the aim is a median under 2 ms and the
+// worst under 8 ms (half a frame). On a busy machine the wall clock's worst
+// is mostly time the thread was not running, so the thread's processor time
+// is given beside it.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +27,51 @@ namespace {
 
 constexpr int kSection = 5;
 
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Every word of the sample statements but two (so a few words are marked on
+// every page), among made-up words to the size of a real list.
+qv::spelling::WordSet MakeDictionary()
+{
+    qv::spelling::WordSet dictionary;
+    for (const char* statement : kStatements) {
+        std::string word;
+        for (const char* c = statement;; c++) {
+            if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '\'') {
+                word += *c;
+                continue;
+            }
+            if (!word.empty() && word != "fractions" && word != "vocabulary")
+                dictionary.words.insert(word);
+            word.clear();
+            if (*c == 0)
+                break;
+        }
+    }
+    for (const char* w : {"and", "who", "is", "but", "done", "best", "the"})
+        dictionary.words.insert(w);
+    uint32_t seed = 12345;
+    while (dictionary.words.size() < 100000) {
+        std::string word;
+        const int n = 3 + int(seed % 9);
+        for (int i = 0; i < n; i++) {
+            seed = seed * 1664525u + 1013904223u;
+            word += char('a' + (seed >> 24) % 26);
+        }
+        dictionary.words.insert(word);
+    }
+    return dictionary;
+}
+
 struct Writing {
     qv::App app;
     std::string start; // the section's text before the keystrokes
+    size_t marks = 0;  // words marked red on the page last laid out
 
     Writing()
     {
@@ -48,6 +95,8 @@ struct Writing {
         view.pupils.push_back(pupil);
         view.rows.push_back(row);
         app.pupil = 0;
+        app.dictionary = MakeDictionary();
+        app.ownWords.words.insert("Zoë");
         start = row.sections[kSection].text;
         Begin();
     }
@@ -68,7 +117,13 @@ struct Writing {
         input.contextFor = [this](int s) { return app.MakeMarkupContext(0, s); };
         input.editor = true;
         input.outsideControls = true;
+        input.dictionary = &app.dictionary;
+        input.ownWords = &app.ownWords;
         const qv::page::Document doc = qv::page::LayOutReport(input, app.pageFonts);
+        marks = 0;
+        for (const qv::page::Page& page : doc.pages)
+            for (const qv::page::Item& item : page.items)
+                marks += item.kind == qv::page::kText && item.colour == 0xA00000;
         size_t places = 0;
         for (const qv::page::Region& r : doc.regions)
             if (r.kind == qv::page::kReport && r.section == kSection)
@@ -86,14 +141,17 @@ void BM_KeystrokeToPage(benchmark::State& state)
     Writing w;
     for (int i = 0; i < 5; i++) // the fonts' caches warm, as in the program
         w.Frame();
-    static const std::string typed = " and Tom, who listens well, has done his best.";
-    std::vector<double> times;
+    // A name turned into markup, a quick-replace word and a slip ("tierd").
+    static const std::string typed = " and Tom, who listens well, is often tierd but has done his best.";
+    std::vector<double> times, cpuTimes;
     size_t k = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = CpuMs();
         qv::editor::TypeText(w.app, std::string_view(typed).substr(k % typed.size(), 1));
         benchmark::DoNotOptimize(w.Frame());
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        cpuTimes.push_back(CpuMs() - cpuBegin);
         if (++k % (typed.size() * 4) == 0) {
             state.PauseTiming();
             w.Begin(); // the section back to its length
@@ -101,9 +159,13 @@ void BM_KeystrokeToPage(benchmark::State& state)
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     if (!times.empty()) {
         state.counters["median_ms"] = times[times.size() / 2];
         state.counters["worst_ms"] = times.back();
+        state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2];
+        state.counters["cpu_worst_ms"] = cpuTimes.back();
+        state.counters["red_marks"] = double(w.marks);
     }
 }
 BENCHMARK(BM_KeystrokeToPage)->Unit(benchmark::kMillisecond)->Iterations(2000);

@@ -11,79 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "editor/markup_context.h"
-#include "layout/parts.h"
 #include "output/font_library.h"
 #include "output/page_input.h"
 #include "run_recorder.h"
-#include "sample_reports.h"
-#include "twelve_subjects.h"
-#include "school/school_data.h"
+#include "sample_class.h"
 
 namespace {
 
-struct Class {
-    qv::ReportSetView view;
-    qv::SchoolInfo school;
-
-    Class()
-    {
-        view.className = "7A";
-        view.yearName = "Year 7";
-        view.reportName = "Summer 2026";
-        view.teachers = {"Ann Lee", "Raj Patel"};
-        AddTwelveSubjects(view);
-        const char* forenames[] = {"Thomas", "Jess", "Sam", "Chris", "Aisha", "Oliver", "Zoë", "Mohammed", "Ella",
-                                   "Jamie"};
-        for (int p = 0; p < 30; p++) {
-            qv::ReportPupil pupil;
-            pupil.forename = forenames[p % 10];
-            pupil.surname = "Surname" + std::to_string(p);
-            pupil.gender = p % 3;
-            view.pupils.push_back(pupil);
-            qv::ReportRow row;
-            row.attended = 180 - p;
-            row.total = 190;
-            for (int s = 0; s < 12; s++) {
-                qv::Section section;
-                section.text = MakeSection(p * 12 + s);
-                row.sections.push_back(section);
-            }
-            view.rows.push_back(row);
-        }
-        school.schoolName = "Hill School";
-    }
-
-    qv::page::Input InputFor(int row, bool editor) const
-    {
-        qv::page::Input input;
-        input.style = &view.style;
-        input.parts = &view.layout.parts;
-        input.sections = &view.rows[size_t(row)].sections;
-        input.context = qv::markup::BuildContext(view, school, row, -1, true);
-        input.context.reportDate = "2026-07-10";
-        input.contextFor = [this, row](int section) {
-            qv::MarkupContext c = qv::markup::BuildContext(view, school, row, section, true);
-            c.reportDate = "2026-07-10";
-            return c;
-        };
-        input.editor = editor;
-        input.breakPages = !editor;
-        input.outsideControls = editor;
-        return input;
-    }
-};
-
-const Class& TheClass()
+const SampleClass& TheClass()
 {
-    static const Class c;
+    static const SampleClass c;
     return c;
 }
 
 // The whole class per iteration; the time a report is the figure to read.
 void LayOutClass(benchmark::State& state, bool editor)
 {
-    const Class& c = TheClass();
+    const SampleClass& c = TheClass();
     qv::render::FontLibrary fonts;
     size_t pages = 0;
     for (int row = 0; row < 30; row++) // the fonts' caches warm, as in the program

@@ -110,6 +110,18 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     }
 }
 
+std::vector<std::string_view> SplitAt(std::string_view text, char separator)
+{
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(separator, start);
+        fields.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
 // from_chars reports a number it can't hold without saying which way it
 // went: one whose digits start before the point (or that has no point)
 // and whose exponent isn't negative is too large, any other too small.

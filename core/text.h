@@ -29,6 +29,9 @@ std::string ValidUtf8(std::string_view text);
 // The text's lines, split at every CR and every LF: CR LF gives an empty
 // line between, which callers that skip empty lines never see.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// The text's fields between every separator, empty ones kept: "a||b" gives
+// "a", "" and "b"; "" gives one empty field.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
 // A number read as strtod reads it in the C locale, whatever locale the
 // process is in: leading isspace bytes skipped, an optional sign, then a

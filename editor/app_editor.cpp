@@ -10,7 +10,6 @@ void App::DrawAssessments() {}
 void App::DrawGroupWriter() {}
 void App::DrawSpellchecker() {}
 void App::DrawHistoryWindow() {}
-void App::LoadDictionaries() {}
 void App::DownloadDictionaries(bool) {}
 void App::OpenHistoryWindow(int32_t, int32_t, int32_t)
 {

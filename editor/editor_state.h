@@ -10,6 +10,7 @@
 
 #include "editor/banks.h"
 #include "editor/quick_replace.h"
+#include "editor/title_translations.h"
 #include "editor/word_lists.h"
 
 namespace qv {

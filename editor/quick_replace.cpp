@@ -1,5 +1,7 @@
 #include "editor/quick_replace.h"
 
+#include "core/text.h"
+
 namespace qv::spelling {
 
 namespace {
@@ -32,13 +34,8 @@ QuickReplace::QuickReplace()
 {
     for (std::string_view text : kGroups) {
         std::vector<std::string>& group = groups.emplace_back();
-        for (size_t start = 0;;) {
-            const size_t bar = text.find('|', start);
-            group.emplace_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-            if (bar == std::string_view::npos)
-                break;
-            start = bar + 1;
-        }
+        for (std::string_view word : SplitAt(text, '|'))
+            group.emplace_back(word);
         for (const std::string& word : group)
             index.emplace(word, groups.size() - 1);
     }
@@ -46,7 +43,7 @@ QuickReplace::QuickReplace()
 
 const std::vector<std::string>* QuickReplace::Find(std::string_view word) const
 {
-    auto it = index.find(std::string(word));
+    auto it = index.find(word);
     return it == index.end() ? nullptr : &groups[it->second];
 }
 

@@ -6,11 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/word_lists.h"
+
 namespace qv::spelling {
 
 struct QuickReplace {
     std::vector<std::vector<std::string>> groups;
-    std::unordered_map<std::string, size_t> index; // a word in two groups belongs to the first
+    // A word in two groups belongs to the first.
+    std::unordered_map<std::string, size_t, WordHash, std::equal_to<>> index;
 
     // The built-in groups.
     QuickReplace();

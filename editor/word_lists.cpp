@@ -1,6 +1,8 @@
 #include "editor/word_lists.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/text.h"
 
@@ -18,32 +20,91 @@ void LoadWordList(WordSet& set, std::string_view text)
     }
 }
 
+namespace {
+
+void AppendLatin1(std::string& out, std::string_view text)
+{
+    for (char ch : text) {
+        const uint8_t c = uint8_t(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+} // namespace
+
+bool LoadPackedList(WordSet& dictionary, std::string_view bytes)
+{
+    bool added = false;
+    std::string stem;
+    size_t at = 0;
+    // Every entry is a control byte and the text up to the next byte below
+    // 0x20; the first control byte may be anything but 0.
+    while (at < bytes.size() && bytes[at] != 0) {
+        const bool suffix = (uint8_t(bytes[at]) & 0x10) != 0;
+        const size_t start = ++at;
+        while (at < bytes.size() && uint8_t(bytes[at]) >= 0x20)
+            at++;
+        const std::string_view text = bytes.substr(start, at - start);
+        std::string word;
+        if (suffix) {
+            word = stem;
+            if (text.empty())
+                word += "'s";
+            else
+                AppendLatin1(word, text);
+        } else {
+            stem.clear();
+            AppendLatin1(stem, text);
+            word = stem;
+        }
+        if (!word.empty()) {
+            dictionary.words.insert(std::move(word));
+            added = true;
+        }
+    }
+    return added;
+}
+
 std::string JoinWords(const WordSet& set)
 {
+    std::vector<std::string_view> sorted(set.words.begin(), set.words.end());
+    std::sort(sorted.begin(), sorted.end());
     std::string text;
-    bool first = true;
-    for (const std::string& word : set.words) { // a std::set is in byte order already
-        if (!first)
+    for (size_t i = 0; i < sorted.size(); i++) {
+        if (i > 0)
             text += '\r';
-        first = false;
-        text += word;
+        text += sorted[i];
     }
     return text;
 }
 
 bool IsKnownWord(std::string_view word, const WordSet& dictionary, const WordSet* ownWords)
 {
-    const std::string exact(word);
-    const std::string lower = ToLower(exact);
-    auto holds = [&](const WordSet& set) { return set.words.count(exact) || set.words.count(lower); };
+    // The page tests every word it lays out: a word without capitals is its
+    // own lower-cased copy, and a short one is lowered on the stack.
+    const bool capitals = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    char buffer[64];
+    std::string longer;
+    std::string_view lower;
+    if (capitals && word.size() <= sizeof buffer) {
+        for (size_t i = 0; i < word.size(); i++)
+            buffer[i] = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+        lower = std::string_view(buffer, word.size());
+    } else if (capitals) {
+        longer = ToLower(std::string(word));
+        lower = longer;
+    }
+    auto holds = [&](const WordSet& set) {
+        return set.words.find(word) != set.words.end() || (capitals && set.words.find(lower) != set.words.end());
+    };
     return holds(dictionary) || (ownWords && holds(*ownWords));
 }
 
-namespace {
-
-// Bytes of the word character at text[at], 0 when there is none: ASCII
-// letters, ' - _ ` and U+00C0 to U+017F less the multiplication and
-// division signs.
 size_t WordCharacter(std::string_view text, size_t at)
 {
     const uint8_t c = uint8_t(text[at]);
@@ -56,8 +117,6 @@ size_t WordCharacter(std::string_view text, size_t at)
         return 0;
     return 2;
 }
-
-} // namespace
 
 std::string LeadingWord(std::string_view text)
 {

@@ -13,7 +13,14 @@ static std::string CallName(const ReportPupil& p) { return p.knownAs.empty() ? p
 
 bool IsNameOrPronoun(std::string_view typed, const ReportPupil* pupil)
 {
-    std::string word = StraightApostrophes(typed);
+    // The page asks this of every word it lays out, so nothing is copied
+    // unless a curly apostrophe needs straightening.
+    std::string straightened;
+    std::string_view word = typed;
+    if (typed.find('\xE2') != std::string_view::npos) {
+        straightened = StraightApostrophes(typed);
+        word = straightened;
+    }
     size_t b = 0, e = word.size();
     while (b < e && !IsAsciiAlnum(word[b]))
         b++;
@@ -21,13 +28,16 @@ bool IsNameOrPronoun(std::string_view typed, const ReportPupil* pupil)
         e--;
     if (b == e)
         return false;
-    std::string core = LowerCopy(std::string_view(word).substr(b, e - b));
-    for (const char* w : {"he", "his", "him", "himself", "boy", "she", "hers", "her", "herself", "girl"})
-        if (core == w)
+    const std::string_view core = word.substr(b, e - b);
+    static constexpr std::string_view kGendered[] = {"he", "his", "him", "himself", "boy",
+                                                     "she", "hers", "her", "herself", "girl"};
+    for (std::string_view w : kGendered)
+        if (EqualsNoCase(core, w))
             return true;
     if (!pupil)
         return false;
-    return core == LowerCopy(CallName(*pupil)) || core == LowerCopy(pupil->forename);
+    const std::string& callName = pupil->knownAs.empty() ? pupil->forename : pupil->knownAs;
+    return EqualsNoCase(core, callName) || EqualsNoCase(core, pupil->forename);
 }
 
 // The gendered words a teacher types for a pupil, as forced pronouns.

@@ -6,18 +6,6 @@ namespace qv {
 
 namespace {
 
-std::vector<std::string_view> SplitAt(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        size_t at = text.find(separator);
-        pieces.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return pieces;
-        text.remove_prefix(at + 1);
-    }
-}
-
 // A plain decimal number, nothing else; -1 otherwise.
 long long Index(std::string_view text)
 {

@@ -32,6 +32,7 @@ OutputRequest App::MakeOutputRequest(bool all)
     r.dpi = float(settings.pdf_dpi == 127 || settings.pdf_dpi == 508 ? settings.pdf_dpi : 254);
     r.jpeg = settings.pdf_jpeg;
     r.openAfter = settings.pdf_open;
+    r.translations = titleTranslations;
     for (const auto& [id, picture] : pictureCache)
         if (picture.state == SchoolPicture::Ready && picture.image)
             r.pictures[id] = picture.image;

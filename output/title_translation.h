@@ -1,14 +1,12 @@
 // Subject titles in the languages of "translate.txt".
 #pragma once
-#include <map>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "editor/title_translations.h"
 
 namespace qv::spelling {
 
-// A title (exact text) to its translation in each language column.
-using Translations = std::map<std::string, std::vector<std::string>, std::less<>>;
+using Translations = TitleTranslations;
 
 // The exact title's text for setting n (> 0): language (n - 1) / 3, in form
 // (n - 1) % 3: the translation, "title / translation" or "translation /

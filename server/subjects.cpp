@@ -17,20 +17,6 @@ const BuiltInSubject kBuiltInSubjects[] = {
 #include "server/built_in_subjects.inc"
 };
 
-std::vector<std::string_view> SplitAt(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
 } // namespace
 
 std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vector<Subject>& schoolSubjects)

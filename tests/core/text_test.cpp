@@ -56,6 +56,13 @@ TEST(Text, SplitLinesSplitsAtEveryCarriageReturnAndLineFeed)
     EXPECT_EQ(qv::SplitLines("x\n"), (std::vector<std::string_view>{"x", ""}));
 }
 
+TEST(Text, SplitAtKeepsEmptyFields)
+{
+    EXPECT_EQ(qv::SplitAt("a||b", '|'), (std::vector<std::string_view>{"a", "", "b"}));
+    EXPECT_EQ(qv::SplitAt("", '|'), (std::vector<std::string_view>{""}));
+    EXPECT_EQ(qv::SplitAt("\tx\t", '\t'), (std::vector<std::string_view>{"", "x", ""}));
+}
+
 TEST(Text, ValidUtf8ReplacesWhatIsNoCodePointAndKeepsTheRest)
 {
     const std::string r = "\xEF\xBF\xBD";

@@ -10,9 +10,40 @@ TEST(WordLists, ReadOneTrimmedWordALineAndWriteThemSortedByCarriageReturns)
 {
     qv::spelling::WordSet set;
     qv::spelling::LoadWordList(set, "\xEF\xBB\xBF  colour \r\n# a comment\r\n\tmy word # kept\n\nColour");
-    EXPECT_EQ(set.words, (std::set<std::string>{"colour", "my word # kept", "Colour"}));
+    EXPECT_EQ(set.words, (decltype(set.words){"colour", "my word # kept", "Colour"}));
     EXPECT_EQ(qv::spelling::JoinWords(set), "Colour\rcolour\rmy word # kept");
     EXPECT_EQ(qv::spelling::JoinWords({}), "");
+    qv::spelling::WordSet two;
+    two.words = {"b", "a"};
+    EXPECT_EQ(qv::spelling::JoinWords(two), "a\rb");
+
+    qv::spelling::WordSet spelt;
+    qv::spelling::LoadWordList(spelt, "\xEF\xBB\xBF\r\n  # comment\r\n  spelt  \r\n");
+    EXPECT_EQ(spelt.words, (decltype(spelt.words){"spelt"}));
+}
+
+TEST(WordLists, PackedListsHoldStemsEachFollowedByItsSuffixes)
+{
+    using Words = decltype(qv::spelling::WordSet::words);
+    struct Case {
+        std::string bytes;
+        bool added;
+        Words words;
+    };
+    const Case cases[] = {
+        {"", false, {}},
+        {std::string("\0walk", 5), false, {}},
+        {std::string("\x01walk\x10" "ed\x10\0rest", 14), true, {"walk", "walked", "walk's"}},
+        {"\x01" "caf\xE9\x10s", true, {"caf\xC3\xA9", "caf\xC3\xA9s"}},
+        {"Xwalk\x02run", true, {"walk", "run"}},      // the first control byte may be anything
+        {"\x01walk\x10", true, {"walk", "walk's"}},   // a last control byte opens one empty entry
+        {"\x01walk\x03\x10", true, {"walk", "'s"}},  // an empty stem leaves the suffix alone
+    };
+    for (const Case& c : cases) {
+        qv::spelling::WordSet set;
+        EXPECT_EQ(qv::spelling::LoadPackedList(set, c.bytes), c.added) << c.bytes;
+        EXPECT_EQ(set.words, c.words) << c.bytes;
+    }
 }
 
 TEST(WordLists, AWordIsKnownAsWrittenOrLowerCasedInEitherList)

@@ -331,6 +331,14 @@ TEST(TextFlow, TheEditorColoursNamesMisspeltAndQuickReplaceWords)
     EXPECT_EQ(t[4].colour, 0x1060AFu);
     EXPECT_EQ(t[6].text, " she"); // a gendered word typed, not a code
     EXPECT_EQ(t[6].colour, 0xA00000u);
+    // With no dictionary on the computer no word is misspelt.
+    const qv::spelling::WordSet none;
+    c.input.dictionary = &none;
+    const std::vector<Item> plain = OfKind(c.Flow("is tierd", 0, 2000), kText);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[1].text, " tierd");
+    EXPECT_EQ(plain[1].colour, 0u);
+    c.input.dictionary = &dictionary;
     // Not in print, and not with the school's "no warnings" setting.
     c.style.dumb = true;
     EXPECT_EQ(OfKind(c.Flow("and she", 0, 2000), kText)[1].colour, 0u);

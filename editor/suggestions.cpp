@@ -1,0 +1,135 @@
+#include "editor/suggestions.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/text.h"
+#include "editor/misspellings.h"
+
+namespace qv::spelling {
+
+namespace {
+
+constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz'-";
+
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
+
+bool Holds(const WordSet& dictionary, const WordSet* ownWords, const std::string& word)
+{
+    return dictionary.words.count(word) || (ownWords && ownWords->words.count(word));
+}
+
+size_t CommonPrefix(std::string_view a, std::string_view b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        n++;
+    return n;
+}
+
+} // namespace
+
+std::vector<std::string> EditsOne(std::string_view word)
+{
+    // Character boundaries: character i is word[at[i], at[i + 1]).
+    std::vector<size_t> at;
+    for (size_t i = 0; i < word.size(); i += CharacterLength(word, i))
+        at.push_back(i);
+    const size_t n = at.size();
+    at.push_back(word.size());
+    auto head = [&](size_t i) { return word.substr(0, at[i]); };
+    auto tail = [&](size_t i) { return word.substr(at[i]); };
+    auto character = [&](size_t i) { return word.substr(at[i], at[i + 1] - at[i]); };
+
+    std::vector<std::string> edits;
+    edits.reserve(58 * n + 27);
+    for (size_t i = 0; i < n; i++)
+        edits.push_back(std::string(head(i)).append(tail(i + 1)));
+    for (size_t i = 0; i + 1 < n; i++)
+        edits.push_back(std::string(head(i)).append(character(i + 1)).append(character(i)).append(tail(i + 2)));
+    for (size_t i = 0; i < n; i++)
+        for (char letter : kAlphabet)
+            edits.push_back(std::string(head(i)).append(1, letter).append(tail(i + 1)));
+    for (size_t i = 0; i <= n; i++)
+        for (char letter : kAlphabet)
+            edits.push_back(std::string(head(i)).append(1, letter).append(tail(i)));
+    return edits;
+}
+
+float EditCost(std::string_view typed, std::string_view candidate)
+{
+    if (candidate.size() == typed.size() + 1)
+        return 0.0f;
+    if (typed.size() == candidate.size() + 1)
+        return 1.5f;
+    if (typed.empty())
+        return 1.0f;
+    const size_t shorter = std::min(typed.size(), candidate.size());
+    size_t mismatches = 0, first = 0;
+    for (size_t i = 0; i < shorter; i++)
+        if (typed[i] != candidate[i] && mismatches++ == 0)
+            first = i;
+    if (mismatches == 2 && first + 1 < typed.size() && typed[first] == candidate[first + 1]
+        && typed[first + 1] == candidate[first])
+        return 0.0f;
+    if (mismatches == 1 && IsVowel(typed[first]) && IsVowel(candidate[first]))
+        return 0.5f;
+    return 1.0f;
+}
+
+std::vector<std::string> Suggest(std::string_view word, const WordSet& dictionary, const WordSet* ownWords,
+                                 size_t count)
+{
+    if (word.empty() || std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return {};
+    const bool capital = word[0] >= 'A' && word[0] <= 'Z';
+    const std::string typed = ToLower(std::string(word));
+
+    std::unordered_map<std::string, float> costs;
+    const std::vector<std::string> near = EditsOne(typed);
+    for (const std::string& e : near) {
+        if (e.empty() || !Holds(dictionary, ownWords, e))
+            continue;
+        const float cost = EditCost(typed, e);
+        auto [it, added] = costs.emplace(e, cost);
+        if (!added && cost < it->second)
+            it->second = cost;
+    }
+    if (costs.size() < count)
+        for (const std::string& e : near) {
+            const float first = EditCost(typed, e) + 3.0f;
+            for (std::string& f : EditsOne(e))
+                if (!f.empty() && f != typed && !costs.count(f) && Holds(dictionary, ownWords, f)) {
+                    const float cost = first + EditCost(e, f);
+                    costs.emplace(std::move(f), cost);
+                }
+            if (costs.size() >= 4 * count)
+                break;
+        }
+
+    struct Entry {
+        float cost;
+        size_t prefix;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(costs.size());
+    for (auto& [text, cost] : costs)
+        entries.push_back({cost, CommonPrefix(text, typed), text});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.cost != b.cost)
+            return a.cost < b.cost;
+        if (a.prefix != b.prefix)
+            return a.prefix > b.prefix;
+        return a.text < b.text;
+    });
+    std::vector<std::string> chosen;
+    for (size_t i = 0; i < entries.size() && i < count; i++) {
+        std::string& text = chosen.emplace_back(std::move(entries[i].text));
+        if (capital && text[0] >= 'a' && text[0] <= 'z')
+            text[0] = char(text[0] - 'a' + 'A');
+    }
+    return chosen;
+}
+
+} // namespace qv::spelling
