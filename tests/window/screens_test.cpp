@@ -129,7 +129,9 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_FALSE(teacher.code.empty());
     const std::string& code = teacher.code;
     const std::string& login = teacher.login;
-    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings));
+    // At actual size: a page fitted to the panel would zoom with the
+    // splitter and come back scrolled a little elsewhere.
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings + "fit_width=false\n"));
 
     Child program;
     ASSERT_TRUE(Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}));
