@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "mcp/local_http_server.h"
 #include "program_session.h"
+#include "tests/mcp/raw_client.h"
 #include "tests/support/pictures.h"
 
 using namespace qvtest;
@@ -72,6 +74,13 @@ class ReportPageTest : public ProgramTest {};
 
 TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoomIt)
 {
+    // The bridge answers questions, so what is typed can be read back as the
+    // program stores it.
+    const int port = qv::test::FreePort();
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
+    std::filesystem::create_directories(dir / "data/Settings");
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+        "mcp_access=1\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token + "\n"));
     Child program;
     unsigned long window = StartDemonstration(program);
     ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
@@ -102,6 +111,16 @@ TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoo
         return qv::test::ChangedPixelsInRows(clicked, p, paneTop, p.h - 40) > 20;
     })) << "what was typed didn't reach the section";
     Shot(window, "report_page_typed");
+    // The section the click chose is the current one: its stored markup has
+    // what was typed.
+    int status = 0;
+    std::string body, error;
+    ASSERT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"info_report\",\"arguments\":{}}}",
+        status, body, error)) << error;
+    EXPECT_EQ(status, 200) << body;
+    EXPECT_NE(body.find("markup: "), std::string::npos) << body;
+    EXPECT_NE(body.find("Zq"), std::string::npos) << body;
 
     // Ctrl+- zooms out: the paper narrows; Ctrl+= zooms back in.
     for (int i = 0; i < 3; i++)
