@@ -16,27 +16,7 @@ using qv::test::MakeSection;
 
 namespace {
 
-struct MarksCase {
-    Style style;
-    std::vector<Part> parts;
-    std::vector<qv::Section> sections;
-    qv::test::TenMetrics metrics;
-    bool editor = true;
-    bool outside = false;
-    bool aiButton = true;
-
-    Document LayOut()
-    {
-        Input input;
-        input.style = &style;
-        input.parts = &parts;
-        input.sections = &sections;
-        input.editor = editor;
-        input.outsideControls = outside;
-        input.aiButton = aiButton;
-        return LayOutReport(input, metrics);
-    }
-};
+using MarksCase = qv::test::TenCase;
 
 std::vector<Item> ItemsOf(const Document& doc, int region)
 {

@@ -17,29 +17,14 @@ using qv::test::MakeSection;
 
 namespace {
 
-struct GridCase {
-    Style style;
-    std::vector<Part> parts;
-    std::vector<qv::Section> sections;
-    qv::test::TenMetrics metrics;
-    bool editor = true;
-
+struct GridCase : qv::test::TenCase {
     GridCase(std::string settings, std::string cells, std::string pupil = {})
     {
         Part grid = MakePart(kGrid, std::move(cells));
         grid.text2 = std::move(settings);
         parts = {grid};
         sections = {MakeSection(std::move(pupil))};
-    }
-    Document LayOut()
-    {
-        Input input;
-        input.style = &style;
-        input.parts = &parts;
-        input.sections = &sections;
-        input.editor = editor;
-        input.outsideControls = true;
-        return LayOutReport(input, metrics);
+        outside = true;
     }
 };
 

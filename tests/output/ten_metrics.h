@@ -1,11 +1,17 @@
 // Metrics whose numbers are easy to reckon with: ten page units a byte and
 // lines 50 high at the report font's size (40), the face "Big" twice as
-// tall, and pictures of the sizes a test stores.
+// tall, and pictures of the sizes a test stores; and a report laid out
+// with them.
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
+#include "layout/page_style.h"
+#include "layout/parts.h"
+#include "output/page_input.h"
 #include "output/page_metrics.h"
+#include "school/school_data.h"
 
 namespace qv::test {
 
@@ -37,6 +43,29 @@ public:
         y = it == offsets.end() ? 0 : it->second.h;
     }
     void FontAdded(int) override {}
+};
+
+// A report laid out with those metrics, as the editor shows it unless told.
+struct TenCase {
+    page::Style style;
+    std::vector<page::Part> parts;
+    std::vector<Section> sections;
+    TenMetrics metrics;
+    bool editor = true;
+    bool outside = false;
+    bool aiButton = true;
+
+    page::Document LayOut()
+    {
+        page::Input input;
+        input.style = &style;
+        input.parts = &parts;
+        input.sections = &sections;
+        input.editor = editor;
+        input.outsideControls = outside;
+        input.aiButton = aiButton;
+        return page::LayOutReport(input, metrics);
+    }
 };
 
 } // namespace qv::test
