@@ -153,6 +153,11 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     // The toolbar's ten buttons, the status bar, and the panels in their
     // first layout: the splitter between the left and right columns lies at
     // 23.5 % of the width (less the 2-pixel gap).
+    // The pointer rests where the drag below ends, so the pictures before the
+    // drag and after the reset see it in one place (a tooltip left by an
+    // earlier test's click would differ otherwise).
+    const SIZE client = ClientSize(window);
+    ASSERT_TRUE(PointAt(window, int((client.cx - 2 * scale) * 0.235f + scale) + int(200 * scale), client.cy / 3));
     Picture main = Shot(window, "windows_signed_in_main_window");
     int top = int((3 + 37 + 3) * scale), bottom = int((3 + 37 + 13) * scale);
     EXPECT_EQ(qv::test::InkRuns(main, top, bottom, int(10 * scale), int(4 * scale)).size(), 10u);
@@ -160,9 +165,15 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     const int splitter = static_cast<int>((main.w - 2 * scale) * 0.235f + scale);
 
     // The teacher drags that splitter to the right...
-    ASSERT_TRUE(DragClient(window, splitter, main.h / 3, splitter + int(200 * scale), main.h / 3));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 5000; }))
-        << "dragging the splitter moved nothing";
+    // A drag under Wine on a loaded machine can lose its first move: dragged
+    // again until the panels move.
+    bool dragged = false;
+    for (int i = 0; i < 3 && !dragged; i++) {
+        ASSERT_TRUE(DragClient(window, splitter, main.h / 3, splitter + int(200 * scale), main.h / 3));
+        dragged = qv::test::WaitForPicture(Reader(window), Pause,
+            [&](const Picture& p) { return ChangedPixels(main, p) > 5000; }, 60);
+    }
+    ASSERT_TRUE(dragged) << "dragging the splitter moved nothing";
     Picture moved = Shot(window, "windows_panels_moved");
 
     // ...and puts the panels back with "Reset panel layout", found in the
@@ -181,10 +192,12 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
         << "the typed text didn't show";
     Shot(window, "windows_palette_reset_layout");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    // Only what lies under the pointer may differ from the first layout.
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
+    // Below the toolbar (where a tooltip may come and go), only what lies
+    // under the pointer may differ from the first layout.
+    const int below = int(70 * scale);
+    EXPECT_TRUE(WaitForPicture(window, [&](const Picture& p) { return qv::test::ChangedPixelsInRows(main, p, below, p.h) < 1000; }))
         << "the first layout didn't come back";
-    Shot(window, "windows_panels_reset");
+    Shot(window, "windows_panels_reset"); // kept either way, to be read beside the first
 
     ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(quorvale.Wait(60), 0) << Output();

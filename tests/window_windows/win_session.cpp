@@ -101,22 +101,32 @@ bool ClickClient(HWND window, int x, int y)
     return Send({down}) && Send({up});
 }
 
+// Moves as the mouse makes them, so the window hears of each one.
+static bool MoveTo(HWND window, int x, int y)
+{
+    POINT at{x, y};
+    ClientToScreen(window, &at);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = LONG(at.x * 65535 / std::max(1, GetSystemMetrics(SM_CXSCREEN) - 1));
+    move.mi.dy = LONG(at.y * 65535 / std::max(1, GetSystemMetrics(SM_CYSCREEN) - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    // The cursor is put there too: Wine can drop a moved event on a loaded machine.
+    bool ok = SetCursorPos(at.x, at.y) && Send({move});
+    PumpMessages(100); // a frame that sees the pointer there
+    return ok;
+}
+
+bool PointAt(HWND window, int x, int y)
+{
+    BringToFront(window);
+    return MoveTo(window, x, y);
+}
+
 bool DragClient(HWND window, int fromX, int fromY, int toX, int toY)
 {
     BringToFront(window);
-    // Moves as the mouse makes them, so the window hears of each one.
-    auto moveTo = [window](int x, int y) {
-        POINT at{x, y};
-        ClientToScreen(window, &at);
-        INPUT move{};
-        move.type = INPUT_MOUSE;
-        move.mi.dx = LONG(at.x * 65535 / std::max(1, GetSystemMetrics(SM_CXSCREEN) - 1));
-        move.mi.dy = LONG(at.y * 65535 / std::max(1, GetSystemMetrics(SM_CYSCREEN) - 1));
-        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        bool ok = Send({move});
-        PumpMessages(100); // a frame that sees the pointer there
-        return ok;
-    };
+    auto moveTo = [window](int x, int y) { return MoveTo(window, x, y); };
     if (!moveTo(fromX, fromY))
         return false;
     INPUT down{}, up{};

@@ -30,6 +30,8 @@ bool ClickClient(HWND window, int x, int y);
 // The left button pressed at one point of the client area, the pointer moved
 // in steps to another and the button let go there.
 bool DragClient(HWND window, int fromX, int fromY, int toX, int toY);
+// The pointer moved to a point of the client area, no button pressed.
+bool PointAt(HWND window, int x, int y);
 bool PressKeys(HWND window, const std::vector<WORD>& keys);
 bool TypeText(HWND window, const std::wstring& text);
 // The client area's size.
