@@ -21,6 +21,13 @@ extern char** environ;
 
 namespace qvtest {
 
+// A window can go between listing it and asking about it (the program
+// replaces its windows as it starts): the call fails, and the test goes on
+// to report it, instead of Xlib ending the test process with the program
+// left running.
+static int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+static const auto kXErrorsHandled = XSetErrorHandler(IgnoreXError);
+
 static double Now()
 {
     using namespace std::chrono;
