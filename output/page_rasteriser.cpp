@@ -49,6 +49,8 @@ void DrawText(Canvas& canvas, const page::Item& item, float scale, FontLibrary& 
         const int i0 = std::max(0, canvas.y0 - top), i1 = std::min(glyph.height, canvas.y1 - top);
         const int j0 = int(std::clamp(double(canvas.x0) - left, 0.0, double(glyph.width)));
         const int j1 = int(std::clamp(double(canvas.x1) - left, 0.0, double(glyph.width)));
+        if (j0 >= j1)
+            return; // wholly left or right of the clip: no column to address
         for (int i = i0; i < i1; i++) {
             const uint8_t* coverage = glyph.coverage.data() + size_t(i) * size_t(glyph.width);
             uint8_t* p = bitmap.pixels.data() + (size_t(top + i) * size_t(bitmap.width) + size_t(left + j0)) * 3;

@@ -305,6 +305,27 @@ TEST(Rasteriser, GlyphsComeFromTheCacheAtTheirBaselineAndSyntheticBoldDrawsTwice
     EXPECT_EQ(differing, 0);
 }
 
+TEST(Rasteriser, TextOffThePagesLeftEdgeDrawsOnlyWhatIsOnThePage)
+{
+    // A layout can place text left of the paper: glyphs wholly outside are
+    // passed by, and one across the edge keeps only its columns inside.
+    FontLibrary fonts(test::PinnedFontFiles());
+    OnePage p(1000, 300);
+    for (float x : {-400.0f, -30.0f}) {
+        page::Item text = Shape(page::kText, x, 100, 0, 0);
+        text.font = fonts.FontId("Arial", false, false);
+        text.size = 100;
+        text.text = "HHH";
+        p.Add(text);
+    }
+    Bitmap b = p.Draw(1, fonts);
+    int ink = 0;
+    for (int y = 0; y < b.height; y++)
+        for (int x = 0; x < 60; x++)
+            ink += Grey(b, x, y) < 128;
+    EXPECT_GT(ink, 0);
+}
+
 TEST(Rasteriser, PicturesScaleBilinearlyAndTheirAlphaShowsThePage)
 {
     FontLibrary fonts(test::PinnedFontFiles());
