@@ -655,7 +655,6 @@ public:
     int32_t pageScrollToSection = -1; // asked: bring this section into view
     std::vector<SectionReveal> sectionReveal; // one per region of the page
     int32_t revealPupil = -1;     // whose regions sectionReveal holds
-    bool multiView = false;
     std::map<std::string, ImTextureID> pageIcons; // icons drawn on pages
     // Application frame (app/): host, settings, fonts
     Host* host = nullptr;
@@ -698,11 +697,6 @@ public:
     int32_t gradeMenuColumn = -1;
     GridTextPrompt gridTextPrompt;
     editor::GradePrompt gradePrompt;
-    bool aiMenuWanted = false; // the toolbar opens "aimenu" on its next drawing
-    // Report editor: the last section copied from the page, as markup and as
-    // the plain text that went to the clipboard (the in-page paste compares)
-    std::string copiedMarkup;
-    std::string copiedText;
     // Administration: the Support menu
     SupportState support;
     // Pages and output

@@ -79,15 +79,6 @@ const Section& SectionOf(const App& app, int row, int section)
     return app.view.rows[static_cast<size_t>(row)].sections[static_cast<size_t>(section)];
 }
 
-// In-page editing ends before another section becomes current, so that the
-// typing run belongs to the section typed in.
-void StopPageEditing(App& app)
-{
-    app.CommitTyping();
-    app.pageEditor.writing = false;
-    app.pageEditor.section = -1;
-}
-
 void CopySection(App& app, int row, int section)
 {
     if (app.view.LockModeForRow(row) == 2 && app.view.IsOthersSection(row, section)) {
@@ -95,13 +86,13 @@ void CopySection(App& app, int row, int section)
         return;
     }
     if (app.view.IsGridSection(row, section)) {
-        app.copiedMarkup.clear();
-        app.copiedText = GridCopyText(app.view.SectionTextOrDefault(row, section));
+        app.pageEditor.copiedMarkup.clear();
+        app.pageEditor.copiedText = GridCopyText(app.view.SectionTextOrDefault(row, section));
     } else {
-        app.copiedMarkup = SectionOf(app, row, section).text;
-        app.copiedText = markup::PlainText(app.copiedMarkup, app.MakeMarkupContext(row, section));
+        app.pageEditor.copiedMarkup = SectionOf(app, row, section).text;
+        app.pageEditor.copiedText = markup::PlainText(app.pageEditor.copiedMarkup, app.MakeMarkupContext(row, section));
     }
-    ImGui::SetClipboardText(app.copiedText.c_str());
+    ImGui::SetClipboardText(app.pageEditor.copiedText.c_str());
     ClickSound(app);
     app.SetStatus("Section copied.");
 }
@@ -169,7 +160,7 @@ void HandleGridBox(App& app, const PageHover& hover, bool left, bool shift)
     if (!left || app.SectionLocked(row, p, true))
         return;
     if (p != app.section) {
-        StopPageEditing(app);
+        app.StopEditing(); // before another section becomes current: the typing run stays with its own
         app.section = p;
         app.pageFlag = true;
     }

@@ -232,8 +232,9 @@ void Paste(App& app, bool convert)
     std::string text(clip);
     std::erase(text, '\r');
     const PageEditorState& pe = app.pageEditor;
-    // What the program copied itself comes back with its markup.
-    if (!pe.copiedText.empty() && pe.copiedText == text)
+    // What the program copied itself comes back with its markup (a copied
+    // grid has none: its text goes in as it reads).
+    if (!pe.copiedMarkup.empty() && pe.copiedText == text)
         text = pe.copiedMarkup;
     else if (convert)
         text = markup::ConvertPastedText(text, &app.view.pupils[size_t(app.pupil)]);

@@ -87,15 +87,11 @@ bool App::RenderPageForAi(int pupilIndex, int page, int width, std::string& png,
     const page::Paper& paper = page::FindPaper(style.paper);
     const float scale = float(width) / float(layout.landscape ? paper.height : paper.width);
 
-    // Rendering tells the page fonts this pupil's pictures; the pages on
-    // screen keep theirs.
-    auto sizes = pageFonts.pictureSizes;
-    auto offsets = pageFonts.pictureOffsets;
+    // Rendering tells the page fonts this pupil's pictures; the page panel
+    // tells them its own pupil's again before it lays out each frame.
     render::Bitmap bitmap;
     int pageCount = 0;
     const bool drawn = RenderReportPage(request, pupilIndex, page, scale, pageFonts, bitmap, pageCount);
-    pageFonts.pictureSizes = std::move(sizes);
-    pageFonts.pictureOffsets = std::move(offsets);
 
     if (!drawn) {
         if (pageCount < 1)

@@ -153,8 +153,8 @@ TEST_F(PageControlsTest, CopyPutsTheSectionAsItReadsOnTheClipboard)
     At(0, 0).text = "[forename] reads [b]well[/b].";
     Click(kCopy);
     EXPECT_STREQ(ImGui::GetClipboardText(), "Hannah reads well.");
-    EXPECT_EQ(app.copiedMarkup, "[forename] reads [b]well[/b].");
-    EXPECT_EQ(app.copiedText, "Hannah reads well.");
+    EXPECT_EQ(app.pageEditor.copiedMarkup, "[forename] reads [b]well[/b].");
+    EXPECT_EQ(app.pageEditor.copiedText, "Hannah reads well.");
     EXPECT_EQ(app.statusText, "Section copied.");
 
     // A grid copies what its boxes show, and no markup.
@@ -162,7 +162,7 @@ TEST_F(PageControlsTest, CopyPutsTheSectionAsItReadsOnTheClipboard)
     regions[0].section = 5;
     Click(kCopy);
     EXPECT_STREQ(ImGui::GetClipboardText(), "a b\tc\r\nd\r\n");
-    EXPECT_EQ(app.copiedMarkup, "");
+    EXPECT_EQ(app.pageEditor.copiedMarkup, "");
 }
 
 TEST_F(PageControlsTest, AHiddenSubjectIsNotCopied)
@@ -179,7 +179,7 @@ TEST_F(PageControlsTest, AHiddenSubjectIsNotCopied)
     Click(kCopy);
     EXPECT_EQ(app.statusText, "Only the teachers of this subject can see this section.");
     EXPECT_STREQ(ImGui::GetClipboardText(), "before");
-    EXPECT_EQ(app.copiedText, "");
+    EXPECT_EQ(app.pageEditor.copiedText, "");
 }
 
 TEST_F(PageControlsTest, GridBoxesTickChooseAndMakeTheirSectionCurrent)
