@@ -6,3 +6,5 @@ QV_JOBS="${QV_JOBS:-$(nproc)}"
 export QV_CACHE_DIR
 # Worktrees of one clone share compiled objects in the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}"
+# Debug builds would otherwise hash each worktree's own build folder.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
