@@ -1,0 +1,78 @@
+// The player on Linux: SDL2's audio, one device opened at the first clip and
+// kept for the run, fed by its queue. Clearing the queue stops a clip; the
+// clip is converted to whatever the device took.
+#include <SDL.h>
+
+#include <mutex>
+#include <vector>
+
+#include "speech/clip_player.h"
+
+namespace qv::platform {
+
+namespace {
+
+constexpr size_t kHeldBack = 1024; // input frames of silence after each clip, twice what the stream holds back
+
+std::mutex playerLock;
+bool tried = false;
+SDL_AudioDeviceID device = 0;
+SDL_AudioSpec have{};
+
+// Under the lock: the device, opened once; 0 where there is none.
+SDL_AudioDeviceID Device()
+{
+    if (tried)
+        return device;
+    tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return 0;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device != 0)
+        SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+} // namespace
+
+void PlayClip(const tts::Clip& clip)
+{
+    std::lock_guard lock(playerLock);
+    const SDL_AudioDeviceID out = Device();
+    if (out == 0)
+        return;
+    SDL_ClearQueuedAudio(out);
+    if (clip.rate <= 0 || clip.samples.empty())
+        return;
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.rate, have.format, have.channels, have.freq);
+    if (stream == nullptr)
+        return;
+    // The resampling stream keeps its last 512 input frames back even when
+    // flushed, so silence follows the clip through it and the clip's end is
+    // heard.
+    const std::vector<int16_t> silence(kHeldBack, 0);
+    const int bytes = static_cast<int>(clip.samples.size() * sizeof(int16_t));
+    if (SDL_AudioStreamPut(stream, clip.samples.data(), bytes) == 0
+        && SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t))) == 0
+        && SDL_AudioStreamFlush(stream) == 0) {
+        std::vector<Uint8> converted(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+        const int got = SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
+        if (got > 0)
+            SDL_QueueAudio(out, converted.data(), static_cast<Uint32>(got));
+    }
+    SDL_FreeAudioStream(stream);
+}
+
+void StopClip()
+{
+    std::lock_guard lock(playerLock);
+    if (device != 0)
+        SDL_ClearQueuedAudio(device);
+}
+
+} // namespace qv::platform
