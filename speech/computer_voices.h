@@ -33,15 +33,21 @@ bool SapiSpeak(const std::string& text, const std::string& voice, double speed, 
 // computer" where the voices aren't Windows'.
 std::string ComputerVoicesName();
 
-// The pure parts both targets share (speech/test_tones.cpp).
+// The pure parts both targets share (speech/computer_voices.cpp).
 
 // test:tones: a tone a word (runs of anything but spaces and line feeds),
 // appended to out; true when out then holds samples.
 bool TestTones(const std::string& text, double speed, tts::Clip& out);
+// SapiSpeak in test:tones: out holds only the tones, or on a text without
+// words nothing, with "nothing to say".
+bool SpeakTestTones(const std::string& text, double speed, tts::Clip& out, std::string& error);
 // The pseudo-voice's entry, and whether QV_TEST_VOICE switches it on: its
 // first character is '1' and it has fewer than 8 characters.
 SapiVoice TestTonesVoice();
 bool TestTonesWanted();
+// Lists a voice, unless it has no id or its name is listed already; an
+// empty name becomes the id's last part after separator.
+void AddVoice(std::vector<SapiVoice>& voices, SapiVoice voice, char separator);
 // The SAPI rate for a speed: 10 ln(speed) / ln 3, rounded, within -10..10;
 // 0 for a speed not above 0.
 int SapiRate(double speed);

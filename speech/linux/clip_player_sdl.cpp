@@ -1,6 +1,11 @@
 // The player on Linux: SDL2's audio, one device opened at the first clip and
-// kept for the run, fed by its queue. Clearing the queue stops a clip; the
-// clip is converted to whatever the device took.
+// kept for the run, fed by its queue. Clearing the queue stops a clip.
+//
+// The device is asked for the rate of the computer's voices and of the
+// tones, 22050 Hz mono, and SDL converts to the hardware in its own audio
+// thread, bit by bit as it plays. So a caption is queued at once instead of
+// being resampled whole first (which costs milliseconds a sentence); clips
+// at other rates are converted to the device's format here.
 #include <SDL.h>
 
 #include <mutex>
@@ -12,7 +17,7 @@ namespace qv::platform {
 
 namespace {
 
-constexpr size_t kHeldBack = 1024; // input frames of silence after each clip, twice what the stream holds back
+constexpr size_t kHeldBack = 1024; // input frames of silence after a converted clip, twice what the stream holds back
 
 std::mutex playerLock;
 bool tried = false;
@@ -28,27 +33,19 @@ SDL_AudioDeviceID Device()
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return 0;
     SDL_AudioSpec want{};
-    want.freq = 48000;
+    want.freq = 22050;
     want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    want.channels = 1;
+    want.samples = 512;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device != 0)
         SDL_PauseAudioDevice(device, 0);
     return device;
 }
 
-} // namespace
-
-void PlayClip(const tts::Clip& clip)
+// Under the lock: the clip in the device's format, through SDL's converter.
+void QueueConverted(SDL_AudioDeviceID out, const tts::Clip& clip)
 {
-    std::lock_guard lock(playerLock);
-    const SDL_AudioDeviceID out = Device();
-    if (out == 0)
-        return;
-    SDL_ClearQueuedAudio(out);
-    if (clip.rate <= 0 || clip.samples.empty())
-        return;
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.rate, have.format, have.channels, have.freq);
     if (stream == nullptr)
         return;
@@ -66,6 +63,23 @@ void PlayClip(const tts::Clip& clip)
             SDL_QueueAudio(out, converted.data(), static_cast<Uint32>(got));
     }
     SDL_FreeAudioStream(stream);
+}
+
+} // namespace
+
+void PlayClip(const tts::Clip& clip)
+{
+    std::lock_guard lock(playerLock);
+    const SDL_AudioDeviceID out = Device();
+    if (out == 0)
+        return;
+    SDL_ClearQueuedAudio(out);
+    if (clip.rate <= 0 || clip.samples.empty())
+        return;
+    if (clip.rate == have.freq && have.format == AUDIO_S16SYS && have.channels == 1)
+        SDL_QueueAudio(out, clip.samples.data(), static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
+    else
+        QueueConverted(out, clip);
 }
 
 void StopClip()

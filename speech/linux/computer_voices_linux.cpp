@@ -22,6 +22,7 @@ bool tried = false;
 int nativeRate = 0;               // espeak-ng's own rate; 0 when it couldn't start
 std::set<std::string> identifiers; // the voices ids may name, so no id reaches a file of its choosing
 tts::Clip* collecting = nullptr;   // the clip being spoken into, under the lock
+std::string loaded;                // the voice espeak-ng has loaded; "" none
 
 int Collect(short* wav, int count, espeak_EVENT*)
 {
@@ -53,7 +54,6 @@ bool Start()
         const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate > 0) {
             nativeRate = rate;
-            espeak_SetSynthCallback(Collect);
             ListVoices();
         }
     }
@@ -104,36 +104,35 @@ std::vector<SapiVoice> SapiVoices()
         // The languages are priority bytes each followed by a text; the first counts.
         if (v->languages != nullptr && v->languages[0] != 0)
             voice.language = LocaleName(v->languages + 1);
-        if (voice.name.empty())
-            voice.name = voice.id.substr(voice.id.rfind('/') + 1);
-        const bool named = std::any_of(out.begin(), out.end(), [&](const SapiVoice& o) { return o.name == voice.name; });
-        if (!voice.id.empty() && !named)
-            out.push_back(std::move(voice));
+        AddVoice(out, std::move(voice), '/');
     }
     return out;
 }
 
 bool SapiSpeak(const std::string& text, const std::string& voice, double speed, tts::Clip& out, std::string& error)
 {
+    if (voice == TestTonesVoice().id)
+        return SpeakTestTones(text, speed, out, error);
     out = tts::Clip{};
-    if (voice == "test:tones") {
-        if (TestTones(text, speed, out))
-            return true;
-        error = "nothing to say";
-        return false;
-    }
     std::lock_guard lock(espeakLock);
     if (!Start()) {
         error = "This computer's speech (espeak-ng) isn't available";
         return false;
     }
-    // An empty id, or one no voice has, speaks in the default voice.
-    const bool known = identifiers.count(voice) != 0;
-    if ((!known || espeak_SetVoiceByName(voice.c_str()) != EE_OK) && espeak_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE) != EE_OK) {
+    // An empty id, or one no voice has, speaks in the default voice. Loading
+    // a voice reads its files, so the one already loaded is kept.
+    const std::string wanted = identifiers.count(voice) != 0 ? voice : ESPEAKNG_DEFAULT_VOICE;
+    if (wanted != loaded) {
+        loaded.clear();
+        if (espeak_SetVoiceByName(wanted.c_str()) == EE_OK || espeak_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE) == EE_OK)
+            loaded = wanted;
+    }
+    if (loaded.empty()) {
         error = "the voice couldn't be set up";
         return false;
     }
     espeak_SetParameter(espeakRATE, WordsPerMinute(SapiRate(speed)), 0);
+    espeak_SetSynthCallback(Collect); // set each time: anything else in the process may have set its own
     out.rate = nativeRate;
     collecting = &out;
     // Plain UTF-8 text: without the markup flag nothing in it is read as markup.

@@ -111,13 +111,7 @@ std::vector<SapiVoice> SapiVoices()
             if (SUCCEEDED(token->GetStringValue(nullptr, &name)))
                 voice.name = TakeText(name);
             voice.language = TokenLanguage(token.p);
-            if (voice.name.empty())
-                voice.name = voice.id.substr(voice.id.rfind('\\') + 1);
-            bool named = false;
-            for (const SapiVoice& o : out)
-                named = named || o.name == voice.name;
-            if (!voice.id.empty() && !named)
-                out.push_back(std::move(voice));
+            AddVoice(out, std::move(voice), '\\');
         }
     }
     return out;
@@ -125,13 +119,9 @@ std::vector<SapiVoice> SapiVoices()
 
 bool SapiSpeak(const std::string& text, const std::string& voice, double speed, tts::Clip& out, std::string& error)
 {
+    if (voice == TestTonesVoice().id)
+        return SpeakTestTones(text, speed, out, error);
     out = tts::Clip{};
-    if (voice == "test:tones") {
-        if (TestTones(text, speed, out))
-            return true;
-        error = "nothing to say";
-        return false;
-    }
     ComScope com;
     Com<ISpVoice> speaker;
     if (FAILED(CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, speaker.Out()))) {
@@ -155,7 +145,7 @@ bool SapiSpeak(const std::string& text, const std::string& voice, double speed, 
         || FAILED(speaker->SetOutput(stream.p, TRUE))) {
         stream.Reset();
         own = new MemoryWaveStream();
-        if (FAILED(speaker->SetOutput(own, TRUE))) {
+        if (FAILED(speaker->SetOutput(own->Interface(), TRUE))) {
             own->Release();
             error = "the voice couldn't be set up";
             return false;

@@ -17,11 +17,16 @@ extern const GUID kWaveFormatExId;
 // 22050 Hz, one channel, 16-bit PCM.
 WAVEFORMATEX SpeechWaveFormat();
 
-class MemoryWaveStream final : public ISpStreamFormat {
+// The interface is a private base so that nothing deletes the object
+// through it (the interface's destructor isn't virtual): it ends only
+// through Release. Interface() hands it to SAPI.
+class MemoryWaveStream final : private ISpStreamFormat {
 public:
     MemoryWaveStream(); // with one reference, the creator's
     MemoryWaveStream(const MemoryWaveStream&) = delete;
     MemoryWaveStream& operator=(const MemoryWaveStream&) = delete;
+
+    ISpStreamFormat* Interface() { return this; }
 
     // Everything written so far. Only while no voice writes.
     const std::vector<unsigned char>& Bytes() const { return bytes_; }

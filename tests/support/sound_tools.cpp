@@ -104,15 +104,9 @@ DiskAudio::~DiskAudio() = default;
 std::vector<int16_t> DiskAudio::Frames() const
 {
     const std::string bytes = FileText(*folder_ / "played.raw");
-    std::vector<int16_t> left(bytes.size() / (2 * kChannels));
-    for (size_t i = 0; i < left.size(); i++) {
-        int16_t both[kChannels];
-        std::memcpy(both, bytes.data() + i * 2 * kChannels, sizeof both);
-        if (both[0] != both[1])
-            ADD_FAILURE() << "the channels differ at frame " << i;
-        left[i] = both[0];
-    }
-    return left;
+    std::vector<int16_t> frames(bytes.size() / (2 * kChannels));
+    std::memcpy(frames.data(), bytes.data(), frames.size() * 2 * kChannels);
+    return frames;
 }
 
 namespace {

@@ -45,11 +45,11 @@ class ScopedEnv;
 // SDL's disk audio driver, switched on for the rest of the process: the
 // player's device writes what it plays to a file in real time, silence
 // included. The player opens its device at its first clip, so this must
-// come first. The device asks for 48000 Hz stereo, which the driver grants.
+// come first. The device asks for 22050 Hz mono, which the driver grants.
 class DiskAudio {
 public:
-    static constexpr int kRate = 48000;
-    static constexpr int kChannels = 2;
+    static constexpr int kRate = 22050;
+    static constexpr int kChannels = 1;
 
     DiskAudio();
     ~DiskAudio();
@@ -60,8 +60,7 @@ public:
         double Seconds() const { return static_cast<double>(end - first) / kRate; }
     };
 
-    // The first channel of every frame written so far (a frame whose
-    // channels differ fails the test).
+    // Every frame written so far.
     std::vector<int16_t> Frames() const;
     // Waits until at least seconds of sound follow the first sound after
     // frame from; false after 30 seconds.

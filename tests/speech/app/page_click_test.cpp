@@ -3,7 +3,10 @@
 // audio driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/app_section_controls.h"
+#include "speech/clip.h"
 #include "tests/commands/app/command_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/sound_tools.h"
@@ -63,8 +66,10 @@ TEST_F(PageClick, AClickOnASectionsControlIsHeard)
 
     DiskAudio::Span span;
     ASSERT_TRUE(audio->WaitForSpan(start, 0.1, span));
-    EXPECT_NEAR(span.Seconds(), 0.1, 0.01);
-    const qv::test::RawStats click = audio->Stats(span.first, span.end);
-    EXPECT_NEAR(click.hertz, 2000, 60);
-    EXPECT_NEAR(click.rms, 0.25 * 0.707, 0.03);
+    // The click: MakeTone(2000, 100, 0.25), whose first sample is 0.
+    const qv::tts::Clip click = qv::tts::MakeTone(2000, 100, 0.25);
+    const std::vector<int16_t> frames = audio->Frames();
+    ASSERT_EQ(span.end - span.first, click.samples.size() - 1);
+    EXPECT_TRUE(std::equal(click.samples.begin() + 1, click.samples.end(), frames.begin() + static_cast<long>(span.first)));
+    EXPECT_NEAR(audio->Stats(span.first, span.end).hertz, 2000, 60);
 }

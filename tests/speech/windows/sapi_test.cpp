@@ -22,7 +22,7 @@ struct Stream {
     MemoryWaveStream* operator->() const { return s; }
 };
 
-ULONGLONG Position(IStream* s)
+ULONGLONG Position(MemoryWaveStream* s)
 {
     LARGE_INTEGER zero{};
     ULARGE_INTEGER at{};
@@ -45,7 +45,7 @@ TEST(MemoryWaveStream, AnswersForItsInterfacesAndCountsReferences)
     for (const IID* iid : {&IID_IUnknown, &IID_ISequentialStream, &IID_IStream, &IID_ISpStreamFormat}) {
         void* out = nullptr;
         ASSERT_EQ(stream->QueryInterface(*iid, &out), S_OK);
-        EXPECT_EQ(out, static_cast<ISpStreamFormat*>(stream.s));
+        EXPECT_EQ(out, stream->Interface());
         EXPECT_EQ(static_cast<IUnknown*>(out)->Release(), 1u);
     }
     void* out = &out;

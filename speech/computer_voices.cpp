@@ -1,3 +1,4 @@
+// What the computer's voices share on both targets.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -29,7 +30,26 @@ bool TestTones(const std::string& text, double speed, tts::Clip& out)
     return !out.samples.empty();
 }
 
+bool SpeakTestTones(const std::string& text, double speed, tts::Clip& out, std::string& error)
+{
+    out = tts::Clip{};
+    if (TestTones(text, speed, out))
+        return true;
+    out = tts::Clip{};
+    error = "nothing to say";
+    return false;
+}
+
 SapiVoice TestTonesVoice() { return {"test:tones", "Test tones", "en-GB"}; }
+
+void AddVoice(std::vector<SapiVoice>& voices, SapiVoice voice, char separator)
+{
+    if (voice.name.empty())
+        voice.name = voice.id.substr(voice.id.rfind(separator) + 1);
+    const bool named = std::any_of(voices.begin(), voices.end(), [&](const SapiVoice& v) { return v.name == voice.name; });
+    if (!voice.id.empty() && !named)
+        voices.push_back(std::move(voice));
+}
 
 bool TestTonesWanted()
 {
