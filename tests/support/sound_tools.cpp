@@ -105,7 +105,8 @@ std::vector<int16_t> DiskAudio::Frames() const
 {
     const std::string bytes = FileText(*folder_ / "played.raw");
     std::vector<int16_t> frames(bytes.size() / (2 * kChannels));
-    std::memcpy(frames.data(), bytes.data(), frames.size() * 2 * kChannels);
+    if (!frames.empty())
+        std::memcpy(frames.data(), bytes.data(), frames.size() * 2 * kChannels);
     return frames;
 }
 

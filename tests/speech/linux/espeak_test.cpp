@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -35,6 +37,27 @@ TEST(Espeak, NamesTheComputersVoices)
 {
     EXPECT_EQ(qv::platform::ComputerVoicesName(), "This computer");
     EXPECT_EQ(qv::tts::EngineName(qv::tts::Engine::Computer), "This computer");
+}
+
+// Without espeak-ng's data the computer has no voices, and says so in
+// words that don't name Windows. In a child program of its own, as the
+// library starts once a process.
+TEST(Espeak, WithoutItsDataSaysSpeechIsUnavailable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qv::test::TempFolder empty("qv_no_espeak_data");
+            setenv("ESPEAK_DATA_PATH", empty.Utf8().c_str(), 1);
+            unsetenv("QV_TEST_VOICE");
+            Clip clip;
+            std::string error;
+            const bool spoke = qv::platform::SapiSpeak("Hello", "", 1.0, clip, error);
+            const bool listed = !qv::platform::SapiVoices().empty();
+            std::fprintf(stderr, "[%s]\n", error.c_str());
+            std::exit(spoke || listed ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "\\[This computer's speech \\(espeak-ng\\) isn't available\\]");
 }
 
 TEST(Espeak, SpeaksHelloLikeTheCommandLine)
