@@ -11,7 +11,8 @@ namespace qv::platform {
 bool TestTones(const std::string& text, double speed, tts::Clip& out)
 {
     out.rate = kComputerVoiceRate;
-    const auto slot = static_cast<size_t>(kComputerVoiceRate * 0.32 / std::max(speed, 0.5));
+    // Speeds below 0.5 (or none at all) count as 0.5.
+    const auto slot = static_cast<size_t>(kComputerVoiceRate * 0.32 / (speed >= 0.5 ? speed : 0.5));
     const double pi = std::acos(-1.0);
     int word = 0;
     bool inWord = false;

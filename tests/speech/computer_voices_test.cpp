@@ -50,6 +50,8 @@ TEST(ComputerVoices, TestTonesBeepEachWord)
 
     ASSERT_TRUE(qv::platform::SapiSpeak("One", "test:tones", 0.4, clip, error));
     EXPECT_EQ(clip.samples.size(), 14112u); // counted as 0.5
+    ASSERT_TRUE(qv::platform::SapiSpeak("One", "test:tones", std::nan(""), clip, error));
+    EXPECT_EQ(clip.samples.size(), 14112u);
     ASSERT_TRUE(qv::platform::SapiSpeak("One", "test:tones", 2.0, clip, error));
     EXPECT_EQ(clip.samples.size(), 3528u);
 
