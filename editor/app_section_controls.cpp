@@ -13,6 +13,7 @@
 #include "editor/styled_runs.h"
 #include "layout/parts.h"
 #include "school/report_set_view.h"
+#include "speech/clip_player.h"
 
 namespace qv::editor {
 
@@ -309,10 +310,10 @@ void DrawGridTextPrompt(App& app)
 
 void ClickSound(App& app)
 {
-    // The tone itself comes with the speech subsystem's audio helpers; until
-    // then the page clicks silently.
     if (!ClickSoundWanted(app.settings.click_sounds, app.tutorial.playing, app.video.making, app.presenter.running))
         return;
+    static const tts::Clip click = tts::MakeTone(2000, 100, 0.25); // made once, kept for the run
+    platform::PlayClip(click);
 }
 
 } // namespace qv::editor
