@@ -162,7 +162,11 @@ int main(int argc, char** argv)
     RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     double ours = recorder.Time("ReadTemplateOurs"), theirs = recorder.Time("InflateAndParseYardstick");
-    std::printf("template of %zu bytes\n", Template().size());
+    qv::wordlayout::Package package;
+    size_t unpacked = 0;
+    if (qv::wordlayout::ReadPackage(Template(), package))
+        for (const auto& [name, bytes] : package) unpacked += bytes.size();
+    std::printf("template of %zu bytes, %zu unpacked\n", Template().size(), unpacked);
     if (ours > 0 && theirs > 0) std::printf("ratio ours/zlib+libxml2 reading the template: %.2f (aim: 2 or less)\n", ours / theirs);
     benchmark::Shutdown();
     xmlCleanupParser();
