@@ -101,6 +101,11 @@ TEST(WordTemplates, StylesGiveHeadingsSizesBoldAndAlignment)
     EXPECT_TRUE(broken.pageBreakAfter);
     EXPECT_EQ(broken.text, "Before a page break"); // no "\n" for a page break
     EXPECT_EQ(read.Para("Line one").text, "Line one\nline two");
+    // The paragraphs that end a section: a continuous one breaks no page.
+    const size_t second = read.BlockOf("Second section"), third = read.BlockOf("Third section");
+    ASSERT_TRUE(second > 0 && third > 0 && third < read->blocks.size());
+    EXPECT_FALSE(read->blocks[second - 1].paragraph.pageBreakAfter);
+    EXPECT_TRUE(read->blocks[third - 1].paragraph.pageBreakAfter);
 }
 
 TEST(WordTemplates, FieldsBecomeMarkupAndTheirShownResultsAreNeverRead)
