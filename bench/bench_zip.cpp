@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/run_recorder.h"
+#include "bench/zlib_inflate.h"
 #include "core/deflate.h"
 #include "core/zip.h"
 
@@ -71,20 +72,6 @@ std::string ZlibRaw(const std::string& data, int level)
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
-}
-
-bool ZlibInflate(const std::string& packed, size_t size, std::string& out)
-{
-    out.resize(size);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = reinterpret_cast<const Bytef*>(packed.data());
-    z.avail_in = (uInt)packed.size();
-    z.next_out = (Bytef*)out.data();
-    z.avail_out = (uInt)out.size();
-    int r = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    return r == Z_STREAM_END && z.total_out == size;
 }
 
 struct Sample {

@@ -19,21 +19,28 @@ function(qv_folder_library name folder)
     target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE qv_warnings)
 endfunction()
 
-# qv_test(name folder ...deps): one GoogleTest program from tests/<folder>/*.cpp.
+# qv_test(name folder ...deps [FIXTURE name]): one GoogleTest program from
+# tests/<folder>/*.cpp, run after the school server starts, or after the
+# CTest fixture given.
 function(qv_test name folder)
+    cmake_parse_arguments(PARSE_ARGV 2 qv "" "FIXTURE" "")
+    set(fixture school_server)
+    if(qv_FIXTURE)
+        set(fixture ${qv_FIXTURE})
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} qv_test_support qv_gtest_main qv_warnings)
+    target_link_libraries(${name} PRIVATE ${qv_UNPARSED_ARGUMENTS} qv_test_support qv_gtest_main qv_warnings)
     target_compile_definitions(${name} PRIVATE
         QV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
         QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(CMAKE_CROSSCOMPILING)
         # Under Wine, start each program once and let it run all its cases.
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED school_server)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture})
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
             PROPERTIES ENVIRONMENT "QV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
-            FIXTURES_REQUIRED school_server)
+            FIXTURES_REQUIRED ${fixture})
     endif()
 endfunction()

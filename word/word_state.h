@@ -2,15 +2,9 @@
 #pragma once
 #include <string>
 
-namespace qv {
+#include "word/conversion.h"
 
-namespace wordlayout {
-struct Conversion {
-    std::string paper = "A4";
-    std::string font = "Arial";
-    float fontSize = 10;
-};
-} // namespace wordlayout
+namespace qv {
 
 struct WordTemplateState {
     bool open = false;

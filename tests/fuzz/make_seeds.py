@@ -6,8 +6,10 @@ folder given (scripts/fuzz passes build/fuzz/seeds)."""
 import bz2
 import io
 import os
+import subprocess
 import sys
 import tarfile
+import tempfile
 import zipfile
 import zlib
 
@@ -86,6 +88,20 @@ seed("server_fields", "plain_field", "A steady term of good work.")
 
 seed("xml", "document.xml", '<?xml version="1.0" encoding="UTF-8"?>\n<w:document xmlns:w="w"><w:body>'
      '<w:p><w:r><w:t xml:space="preserve">Dear &amp; caf&#233; </w:t></w:r></w:p><w:sectPr/></w:body></w:document>')
+
+# The Word reader: each generated template's document part, and for one of
+# them a zero byte and its styles part, python-docx's whole set (kept to one
+# seed: it is large). tests/fixtures/word writes them with python-docx.
+with tempfile.TemporaryDirectory() as templates:
+    maker = os.path.join(fixtures, "word", "make_templates.py")
+    if subprocess.run(["/usr/bin/python3", maker, templates], stdout=subprocess.DEVNULL).returncode == 0:
+        for name in sorted(os.listdir(templates)):
+            if name.endswith(".docx"):
+                with zipfile.ZipFile(os.path.join(templates, name)) as z:
+                    styles = b"\0" + z.read("word/styles.xml") if name == "end_of_year.docx" else b""
+                    seed("word_document", name[:-5], z.read("word/document.xml") + styles)
+    else:
+        print("make_seeds: the Word templates couldn't be made (python3-docx); the Word reader starts from nothing")
 
 seed("bank_file", "bank.txt", "T\tReading\r\nL\tExpected|Working at the expected standard\r\nH\tFluency\r\n"
      "S\tM3 [He/She] reads aloud with fluency and expression.\r\nt\tGeneral\r\nS\t*Practise recording results\r\n")
