@@ -42,6 +42,7 @@
 #include "output/output_state.h"
 #include "platform/host.h"
 #include "school/rights.h"
+#include "school/save_dialogs.h"
 #include "school/save_walk.h"
 #include "school/school_data.h"
 #include "school/session.h"
@@ -303,6 +304,8 @@ public:
     void UseTheirVersion();
     void DrawNotSavedDialog();
     void DrawCloseDialog();
+    // Whether this dialog is the one to show now (school/app_save_dialog_turn.cpp).
+    bool SaveDialogTurn(SaveDialog dialog);
 
     // ---- Offline copy files (school/app_offline_copy.cpp) ----
     std::filesystem::path LicenceFolder(const std::string& schoolCode) const;
@@ -779,6 +782,7 @@ public:
     std::string saveError;
     double lastSaveTime = 0; // steady-clock seconds of the last saving step
     std::vector<SaveWaiter> afterSave;
+    SaveDialog saveDialog = SaveDialog::None; // the one of the three showing
     // Application frame: deferred calls and closing
     std::vector<std::function<void()>> deferred;
     bool closeNow = false;
