@@ -153,6 +153,10 @@ public:
     // side stores the main window's placement in the settings first (signed
     // in only): only it knows the normal rectangle.
     bool RequestClose();
+    // The desktop is ending the session (SIGTERM, Windows logging off): every
+    // unsaved change goes into pending.dat now and the program closes without
+    // asking or waiting for the school server.
+    void CloseForSessionEnd();
 
     // ---- Fonts and theme (app/app_theme.cpp) ----
     void ApplyTheme();

@@ -194,29 +194,7 @@ protected:
     // The head, Ann Clark, saves the section from another computer.
     void HeadSaves(int32_t student, int32_t subject, const std::string& text) const
     {
-        qv::json::Value state = qv::test::ServerState(code);
-        const qv::json::Value* p = ServerParagraph(state, student, subject);
-        int64_t document = 0;
-        for (const qv::json::Value& d : state.Get("documents").items)
-            if (d.GetInt("student_id", 0) == student && d.GetInt("report_id", 0) == kReport)
-                document = d.GetInt("id", 0);
-        qv::legacy::Request r = qv::legacy::Request::WithLogin(Login("aclark"), "head-pass");
-        r.AddText("newcheck", qv::legacy::TextChecksum(text))
-            .AddText("body", qv::legacy::EncodeField(text))
-            .AddNumber("report", kReport)
-            .AddNumber("state", 2)
-            .AddNumber("assessment", 0)
-            .AddText("assesstext", "")
-            .AddNumber("words", 0)
-            .AddText("scaler", "0")
-            .AddText("grade", "")
-            .AddNumber("document", document)
-            .AddNumber("subject", subject)
-            .AddNumber("student", student);
-        if (p)
-            r.AddNumber("paragraph", p->GetInt("id", 0));
-        r.AddText("oldcheck", p ? p->GetString("checksum") : "0");
-        Live("saveparagraph", r);
+        ASSERT_TRUE(qv::test::SaveAsAnotherTeacher(code, Login("aclark"), "head-pass", kReport, student, subject, text));
         ASSERT_EQ(ServerText(student, subject), text);
     }
 
@@ -621,4 +599,68 @@ TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
     log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().GetString("method") + " " + log.back().GetString("path"), "DELETE /v1/sessions/current");
+}
+
+namespace {
+
+// What pending.dat of a teacher holds now, unsealed.
+std::vector<qv::PendingChange> KeptChanges(const qv::App& app)
+{
+    std::string text;
+    if (!qv::platform::ReadProtectedFile(app.UserFolder() / "pending.dat", app.UserDataEntropy(), text))
+        return {};
+    return qv::ParsePending(text);
+}
+
+bool Kept(const qv::App& app, int32_t student, int32_t subject, const std::string& text)
+{
+    for (const qv::PendingChange& c : KeptChanges(app))
+        if (c.student == student && c.subject == subject && c.text == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(Session, AFailedSaveIsKeptOnThisComputerAtOnceWhateverTheServerAnswered)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_FALSE(std::filesystem::exists(app.UserFolder() / "pending.dat"));
+    const char* answers[] = {"garbage", "cut", "empty", "html", "redirect"};
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(qv::test::GarbleAnswers(code, "saveparagraph", answer));
+        const std::string text = std::string("Written while the server answered ") + answer + ".";
+        program->Edit(kTom, kMaths, text);
+        ASSERT_TRUE(program->Save());
+        EXPECT_FALSE(app.saveError.empty());
+        EXPECT_TRUE(app.statusText.starts_with("Not saved: ")) << app.statusText;
+        EXPECT_TRUE(program->At(kTom, kMaths).IsDirty());
+        // In pending.dat before anything else happens: a crash now loses nothing.
+        EXPECT_TRUE(Kept(app, kTom, kMaths, text));
+    }
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+
+    // The desktop ends the session: a change made since is kept too, nothing
+    // more is sent and nothing asks.
+    program->Edit(kZoe, kEnglish, "Written just before the computer was shut down.");
+    size_t from = Log().size();
+    app.CloseForSessionEnd();
+    EXPECT_TRUE(app.closeNow);
+    EXPECT_TRUE(app.RequestClose());
+    EXPECT_TRUE(Kept(app, kZoe, kEnglish, "Written just before the computer was shut down."));
+    EXPECT_TRUE(Kept(app, kTom, kMaths, "Written while the server answered redirect."));
+    program->Frames(3);
+    EXPECT_FALSE(program->Shows("Not saved"));
+    EXPECT_FALSE(program->Shows("Close the program?"));
+    EXPECT_TRUE(Names(from).empty());
+
+    // Sent at the next sign-in, once the server answers properly.
+    ASSERT_TRUE(qv::test::GarbleAnswers(code, "saveparagraph", ""));
+    qv::App& again = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->Run([&] { return !again.saving && !again.HasUnsavedSections(); }));
+    EXPECT_EQ(ServerText(kTom, kMaths), "Written while the server answered redirect.");
+    EXPECT_EQ(ServerText(kZoe, kEnglish), "Written just before the computer was shut down.");
 }
