@@ -8,6 +8,7 @@ namespace qv {
 
 bool App::RequestClose()
 {
+    CommitTyping(); // the run being typed is an undo step of its own, kept with the others
     SaveSettings();
     SaveKeptUndo();
     if (closeNow || (!HasUnsavedSections() && !saving))
