@@ -272,12 +272,22 @@ TEST(OutputJob, AFileThatCantBeMadeEndsTheRunWithItsName)
 {
     TempFolder folder("qv_job");
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "blocker", "x"));
-    OutputRequest r = DemoRequest({0});
-    r.path = (folder / "blocker" / "class.pdf").string();
-    OutputJob job;
-    Outcome out = RunJob(job, std::move(r));
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.status, "The PDF couldn't be written to " + (folder / "blocker" / "class.pdf").string() + ".");
+    // A file where the folder should be, and a folder that isn't there: no
+    // folder is made for the file.
+    for (const char* in : {"blocker", "missing"}) {
+        for (bool perPupil : {false, true}) {
+            OutputRequest r = DemoRequest({0, 1});
+            r.perPupil = perPupil;
+            const std::filesystem::path path = perPupil ? folder / in / "class" : folder / in / "class.pdf";
+            r.path = path.string();
+            OutputJob job;
+            Outcome out = RunJob(job, std::move(r));
+            EXPECT_FALSE(out.ok) << in << " " << perPupil;
+            EXPECT_TRUE(out.status.starts_with("The PDF couldn't be written to " + path.string())) << out.status;
+            EXPECT_TRUE(out.files.empty());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 TEST(OutputJob, AThreadThatCantStartEndsTheRunWithAMessage)
