@@ -46,6 +46,7 @@
 #include "school/save_walk.h"
 #include "school/school_data.h"
 #include "school/session.h"
+#include "school/unreadable_files.h"
 #include "script/script_state.h"
 #include "server/client.h"
 #include "server/records.h"
@@ -795,7 +796,9 @@ public:
     double closingSaveStart = 0;
     // School data: the offline copy, going back online and conflicts
     OfflineCopy offlineCopy;
+    CopyRead copyRead = CopyRead::Missing; // what the last ReadOfflineCopy found
     std::vector<PendingChange> pending;
+    std::string pendingUnreadable; // set when pending.dat couldn't be read at sign-in: what the teacher is told
     bool offline = false;
     bool offerOffline = false;
     bool reconnecting = false;
