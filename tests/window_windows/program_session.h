@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/pictures.h"
 #include "tests/support/support.h"
 #include "win_session.h"
 
@@ -70,6 +72,23 @@ protected:
         HWND window = WaitForTopWindow(kClass, kTitle, 60);
         return window && WaitForFirstFrame(window) ? window : nullptr;
     }
+
+    // The window's picture once it holds still, kept as a screenshot.
+    static Picture Shot(HWND window, const std::string& name)
+    {
+        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
+        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
+        return picture;
+    }
+    static bool WaitForPicture(HWND window, const std::function<bool(const Picture&)>& test)
+    {
+        return qv::test::WaitForPicture(Reader(window), Pause, test, 200);
+    }
+    static qv::test::PictureReader Reader(HWND window)
+    {
+        return [window](Picture& p) { return ReadClientPicture(window, p); };
+    }
+    static void Pause() { PumpMessages(100); }
 
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();

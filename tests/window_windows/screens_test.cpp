@@ -22,25 +22,7 @@ using qv::test::ChangedPixels;
 
 namespace {
 
-class ScreensTest : public ProgramTest {
-protected:
-    // The window's picture once it holds still, kept as a screenshot.
-    static Picture Shot(HWND window, const std::string& name)
-    {
-        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
-        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
-        return picture;
-    }
-    static bool WaitForPicture(HWND window, const std::function<bool(const Picture&)>& test)
-    {
-        return qv::test::WaitForPicture(Reader(window), Pause, test, 200);
-    }
-    static qv::test::PictureReader Reader(HWND window)
-    {
-        return [window](Picture& p) { return ReadClientPicture(window, p); };
-    }
-    static void Pause() { PumpMessages(100); }
-};
+using ScreensTest = ProgramTest;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
