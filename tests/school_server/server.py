@@ -650,7 +650,7 @@ def answer_garbled(handler, kind):
         # Promises a body, sends a little of it and hangs up.
         handler.send_header("Content-Length", "100000")
         handler.end_headers()
-        handler.wfile.write(b"{\"status\":\"o")
+        handler.wfile.write(b"{\"status\":")
         handler.wfile.flush()
         handler.close_connection = True
         handler.connection.shutdown(socket.SHUT_RDWR)
@@ -718,15 +718,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path.startswith("/test/bytes") or url.path.startswith("/test/slow"):
             return test_bytes(self, query)
         if url.path.startswith("/test/cut"):
-            # Promises a body, sends a little of it and hangs up.
-            self.send_response(200)
-            self.send_header("Content-Length", "100000")
-            self.end_headers()
-            self.wfile.write(b"{\"status\":")
-            self.wfile.flush()
-            self.close_connection = True
-            self.connection.shutdown(socket.SHUT_RDWR)
-            return
+            return answer_garbled(self, "cut")
         try:
             body = json.loads(raw.decode("utf-8")) if raw else {}
         except (UnicodeDecodeError, ValueError):

@@ -140,6 +140,15 @@ protected:
         return WaitForPicture(window, [&](const Picture& p) { return qv::test::ChangedPixelsInRows(before, p, 62, 118) < 200; });
     }
 
+    // The current section marked finished, then saved (Ctrl+S) while the
+    // server's answers are garbled as kind: true once the change is kept in
+    // pending.dat for the failure.
+    bool ChangeAndFailToSave(unsigned long window, const char* kind)
+    {
+        return MarkFinished(window) && qv::test::GarbleAnswers(teacher.code, "saveparagraph", kind)
+            && PressKeys(screen.Display(), window, {XK_Control_L, XK_s}) && WaitForFile(Pending(), 20);
+    }
+
     // Quit, the toolbar's last button.
     bool Quit(unsigned long window)
     {
@@ -288,10 +297,7 @@ TEST_F(ClosingTest, KilledAfterAFailedSaveTheChangeIsThereOffline)
     Child program;
     unsigned long window = SignIn(program);
     ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
-    ASSERT_TRUE(MarkFinished(window));
-    ASSERT_TRUE(qv::test::GarbleAnswers(teacher.code, "saveparagraph", "garbage"));
-    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_s}));
-    ASSERT_TRUE(WaitForFile(Pending(), 20)) << "the failed save's change wasn't kept on the computer";
+    ASSERT_TRUE(ChangeAndFailToSave(window, "garbage")) << "the failed save's change wasn't kept on the computer";
     program.Kill(); // a crash, or the power going
     ASSERT_FALSE(program.Running());
 
@@ -333,11 +339,8 @@ TEST_F(ClosingTest, ToldToEndByTheDesktopItKeepsEveryChangeAndEndsAtOnce)
     Child program;
     unsigned long window = SignIn(program);
     ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
-    ASSERT_TRUE(MarkFinished(window));
     // The server answers saves with a web server's error page now.
-    ASSERT_TRUE(qv::test::GarbleAnswers(teacher.code, "saveparagraph", "html"));
-    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_s}));
-    ASSERT_TRUE(WaitForFile(Pending(), 20)) << "the failed save's change wasn't kept on the computer";
+    ASSERT_TRUE(ChangeAndFailToSave(window, "html")) << "the failed save's change wasn't kept on the computer";
     // The next pupil (saving Tom fails again), whose first section is
     // marked finished too: this change has never been sent.
     const size_t before = Saves();

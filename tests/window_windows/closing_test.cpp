@@ -14,13 +14,10 @@
 #include "tests/support/school_server.h"
 
 using namespace qvtest;
-using qv::test::ChangedPixels;
 
 namespace {
 
 using ClosingTest = ProgramTest;
-
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 } // namespace
 
@@ -30,15 +27,10 @@ TEST_F(ClosingTest, WhenTheSessionEndsEveryChangeIsKeptAndTheProgramEnds)
         GTEST_SKIP() << "no school server (run the tests through ctest)";
     const qv::test::ReturningTeacher teacher = qv::test::LoadSchoolForReturningTeacher("winclose");
     ASSERT_FALSE(teacher.code.empty());
-    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", teacher.settings + "fit_width=false\n"));
-    qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());
-
     Child quorvale;
-    HWND window = StartAndDraw(quorvale);
-    ASSERT_NE(window, nullptr) << Output();
+    HWND window = StartForReturningTeacher(quorvale, teacher);
+    ASSERT_NE(window, nullptr) << "no window, or the teacher list wasn't asked for: " << Output();
     const float scale = float(GetDpiForSystem()) / 96.0f;
-    for (int i = 0; i < 100 && !qv::test::ServerHad(teacher.code, "getusernames"); i++)
-        Pause();
     Shot(window, "windows_closing_login"); // the name is chosen and the password field has the keyboard
     ASSERT_TRUE(TypeText(window, L"teacher-pass"));
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
@@ -47,16 +39,8 @@ TEST_F(ClosingTest, WhenTheSessionEndsEveryChangeIsKeptAndTheProgramEnds)
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(664 * scale); }));
     Picture main = Shot(window, "windows_closing_signed_in");
 
-    // The current section marked finished, from the command palette (a chord
-    // sent under Wine can be lost on a loaded machine: sent again until the
-    // palette shows).
-    bool palette = false;
-    for (int i = 0; i < 3 && !palette; i++) {
-        ASSERT_TRUE(PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}));
-        palette = qv::test::WaitForPicture(Reader(window), Pause,
-            [&](const Picture& p) { return ChangedPixels(main, p) > 2000; }, 60);
-    }
-    ASSERT_TRUE(palette) << "no palette";
+    // The current section marked finished, from the command palette.
+    ASSERT_TRUE(OpenPalette(window, main)) << "no palette";
     ASSERT_TRUE(TypeText(window, L"Mark section finished"));
     Shot(window, "windows_closing_palette");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
