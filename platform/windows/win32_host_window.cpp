@@ -134,7 +134,8 @@ LRESULT Win32Host::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam)
     case WM_ENDSESSION:
         // Windows may end the process as soon as this returns, so what must be
         // kept is kept now; the loop then ends and tidies up if there's time.
-        if (wparam) {
+        if (wparam && !sessionEnded) {
+            sessionEnded = true;
             if (callbacks.sessionEnding)
                 callbacks.sessionEnding();
             PostQuitMessage(0);
