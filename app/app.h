@@ -42,9 +42,11 @@
 #include "output/output_state.h"
 #include "platform/host.h"
 #include "school/rights.h"
+#include "school/save_dialogs.h"
 #include "school/save_walk.h"
 #include "school/school_data.h"
 #include "school/session.h"
+#include "school/unreadable_files.h"
 #include "script/script_state.h"
 #include "server/client.h"
 #include "server/records.h"
@@ -152,6 +154,10 @@ public:
     // side stores the main window's placement in the settings first (signed
     // in only): only it knows the normal rectangle.
     bool RequestClose();
+    // The desktop is ending the session (SIGTERM, Windows logging off): every
+    // unsaved change goes into pending.dat now and the program closes without
+    // asking or waiting for the school server.
+    void CloseForSessionEnd();
 
     // ---- Fonts and theme (app/app_theme.cpp) ----
     void ApplyTheme();
@@ -303,6 +309,8 @@ public:
     void UseTheirVersion();
     void DrawNotSavedDialog();
     void DrawCloseDialog();
+    // Whether this dialog is the one to show now (school/app_save_dialog_turn.cpp).
+    bool SaveDialogTurn(SaveDialog dialog);
 
     // ---- Offline copy files (school/app_offline_copy.cpp) ----
     std::filesystem::path LicenceFolder(const std::string& schoolCode) const;
@@ -779,6 +787,7 @@ public:
     std::string saveError;
     double lastSaveTime = 0; // steady-clock seconds of the last saving step
     std::vector<SaveWaiter> afterSave;
+    SaveDialog saveDialog = SaveDialog::None; // the one of the three showing
     // Application frame: deferred calls and closing
     std::vector<std::function<void()>> deferred;
     bool closeNow = false;
@@ -787,7 +796,9 @@ public:
     double closingSaveStart = 0;
     // School data: the offline copy, going back online and conflicts
     OfflineCopy offlineCopy;
+    CopyRead copyRead = CopyRead::Missing; // what the last ReadOfflineCopy found
     std::vector<PendingChange> pending;
+    std::string pendingUnreadable; // set when pending.dat couldn't be read at sign-in: what the teacher is told
     bool offline = false;
     bool offerOffline = false;
     bool reconnecting = false;

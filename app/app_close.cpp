@@ -1,4 +1,5 @@
-// The close request: save, then close at once or once the sections are sent.
+// The close request: save, then close at once or once the sections are sent;
+// and the end of the desktop's session, which can't wait for either.
 #include "app/app.h"
 
 #include "platform/host.h"
@@ -7,6 +8,7 @@ namespace qv {
 
 bool App::RequestClose()
 {
+    CommitTyping(); // the run being typed is an undo step of its own, kept with the others
     SaveSettings();
     SaveKeptUndo();
     if (closeNow || (!HasUnsavedSections() && !saving))
@@ -27,6 +29,20 @@ bool App::RequestClose()
         },
         true);
     return false;
+}
+
+void App::CloseForSessionEnd()
+{
+    CommitTyping();
+    SaveSettings();
+    SaveKeptUndo();
+    // Nothing is sent now: a reply may never come, and the desktop ends the
+    // program a few seconds after asking. What isn't saved waits here.
+    RebuildPending();
+    afterSave.clear();
+    showNotSaved = false;
+    closeAskedAgain = false;
+    closeNow = true;
 }
 
 } // namespace qv

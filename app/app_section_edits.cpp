@@ -1,7 +1,8 @@
-// The six edits of one section of one pupil's report. Each asks whether the
-// section may change, changes one field in the open class and records one
-// undo step. Nothing is saved here: a section counts as unsaved because it
-// differs from its saved copy.
+// The six edits of one section of one pupil's report. Each first stores an
+// open typing run as its own undo step (so the steps keep the order they
+// were made in), asks whether the section may change, changes one field in
+// the open class and records one undo step. Nothing is saved here: a
+// section counts as unsaved because it differs from its saved copy.
 #include "app/app.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ static void SetTextAndState(App& app, int row, int index, const std::string& tex
 
 void App::SetSectionText(int row, int sectionIndex, const std::string& text, const char* label)
 {
+    CommitTyping(); // a typing run open anywhere is its own step, before this one
     if (SectionLocked(row, sectionIndex, true))
         return;
     Section* s = SectionAt(view, row, sectionIndex);
@@ -64,6 +66,7 @@ void App::SetSectionText(int row, int sectionIndex, const std::string& text, con
 template <typename T>
 static void SetSectionField(App& app, int row, int index, T Section::*field, T value, const char* label)
 {
+    app.CommitTyping();
     if (app.SectionLocked(row, index, true))
         return;
     Section* s = SectionAt(app.view, row, index);
@@ -104,6 +107,7 @@ void App::SetTextSize(int row, int sectionIndex, int size)
 // the same subject shares one grade text, of 49 fields each ended by ",".
 void App::SetGrade(int row, int sectionIndex, int scale, const std::string& value)
 {
+    CommitTyping();
     if (SectionLocked(row, sectionIndex, true) || scale < 0 || scale > 48)
         return;
     Section* s = SectionAt(view, row, sectionIndex);

@@ -84,6 +84,7 @@ void App::DrawStatusBar()
         save.saving = saving;
         save.saveFailed = !saveError.empty();
         save.unsaved = HasUnsavedSections();
+        save.keptUnreadable = !pendingUnreadable.empty();
         text = SaveText(save);
     }
 
@@ -116,8 +117,8 @@ void App::DrawStatusBar()
 
     ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(textWidth, frameHeight));
-    if (fresh && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip))
-        ImGui::SetTooltip("%s", text.c_str());
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip) && (fresh || !pendingUnreadable.empty()))
+        ImGui::SetTooltip("%s", fresh ? text.c_str() : pendingUnreadable.c_str());
     float textY = at.y + style.FramePadding.y;
     ImGui::RenderTextClipped(ImVec2(at.x, textY), ImVec2(at.x + textWidth, textY + ImGui::GetFontSize()),
         text.c_str(), nullptr, nullptr);

@@ -63,8 +63,8 @@ WindowSize FirstWindowSize(const App& app)
 void ConnectWindow(App& app, MainWindow& window)
 {
     WindowCallbacks c;
-    c.closeRequested = [&app, &window] {
-        // Only the main window's placement is kept, never the sign-in window's.
+    // Only the main window's placement is kept, never the sign-in window's.
+    auto keepPlacement = [&app, &window] {
         if (app.signInScreen == SignInScreen::SignedIn) {
             HostRect r = window.NormalRect();
             app.settings.window_x = r.x;
@@ -73,7 +73,14 @@ void ConnectWindow(App& app, MainWindow& window)
             app.settings.window_h = r.h;
             app.settings.window_maximised = window.IsMaximised();
         }
+    };
+    c.closeRequested = [&app, keepPlacement] {
+        keepPlacement();
         return app.RequestClose();
+    };
+    c.sessionEnding = [&app, keepPlacement] {
+        keepPlacement();
+        app.CloseForSessionEnd();
     };
     c.drawFrame = [&app] {
         if (appRunning && !app.inFrame)

@@ -1,5 +1,7 @@
 #include "app/main_window_rules.h"
 
+#include "school/unreadable_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -85,15 +87,19 @@ const char* SaveText(const SaveState& s)
 {
     if (!s.signedIn)
         return "Not saved (demonstration)";
+    // Changes kept here that couldn't be read are never passed over as
+    // nothing waiting.
     if (s.offline)
-        return s.pending || s.unsaved ? "Changes kept on this computer" : "No changes waiting";
+        return s.pending || s.unsaved ? "Changes kept on this computer"
+             : s.keptUnreadable       ? kUnreadablePendingWords
+                                      : "No changes waiting";
     if (s.saving)
         return "Saving...";
     if (s.saveFailed)
         return "Not saved - will retry";
     if (s.unsaved)
         return "Changes waiting to save";
-    return "All saved";
+    return s.keptUnreadable ? kUnreadablePendingWords : "All saved";
 }
 
 ConnectionText Connection(const ConnectionState& s)

@@ -59,6 +59,7 @@ struct SaveState {
     bool saving = false;
     bool saveFailed = false; // the last save left an error
     bool unsaved = false;    // a section of the open class differs from its saved copy
+    bool keptUnreadable = false; // changes kept on this computer couldn't be read at sign-in
 };
 const char* SaveText(const SaveState& state);
 

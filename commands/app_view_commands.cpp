@@ -36,7 +36,8 @@ cmd::Result FileSave(App& app)
         app.SaveNext();
         return cmd::Result::Ok("Saving...");
     }
-    return cmd::Result::Ok("Everything is saved.");
+    // Never "Everything is saved." over changes kept here that couldn't be read.
+    return cmd::Result::Ok(app.pendingUnreadable.empty() ? "Everything is saved." : app.pendingUnreadable);
 }
 
 cmd::Result Zoom(App& app, float zoom)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <system_error>
 
 #include "core/file_names.h"
@@ -58,9 +59,46 @@ struct PupilPages {
         }
         return render::DrawPage(document, document.pages[size_t(index)], scale, fonts, &icons, out);
     }
+    // For a PDF, whose pages keep their size in millimetres whatever their
+    // pixels: a page too large at scale is drawn at the finest scale that
+    // fits, and *used says which.
+    bool DrawFitting(int index, float scale, render::Bitmap& out, float* used)
+    {
+        *used = scale;
+        if (Draw(index, scale, out))
+            return true;
+        if (index < 0)
+            return false;
+        *used = render::FittingScale(document, document.pages[size_t(index)], scale);
+        return *used > 0 && Draw(index, *used, out);
+    }
 };
 
 } // namespace
+
+std::string CoarserPagesNote(const std::vector<CoarserPage>& pages, float dpi)
+{
+    auto one = [](const CoarserPage& p) {
+        return "page " + std::to_string(p.page) + " of " + p.pupil + "'s report";
+    };
+    const std::string asked = std::to_string(int(std::lround(dpi)));
+    if (pages.empty())
+        return "";
+    if (pages.size() == 1) {
+        std::string text = one(pages[0]);
+        text[0] = 'P';
+        return " " + text + " was drawn at " + std::to_string(pages[0].dpi) + " dots per inch: at " + asked
+            + " it would be too large to draw.";
+    }
+    constexpr size_t kNamed = 3; // the rest are counted
+    std::string text = " " + std::to_string(pages.size()) + " pages were drawn at a lower resolution, as at " + asked
+        + " dots per inch they would be too large to draw: ";
+    for (size_t i = 0; i < pages.size() && i < kNamed; i++)
+        text += (i ? ", " : "") + one(pages[i]) + " (" + std::to_string(pages[i].dpi) + ")";
+    if (pages.size() > kNamed)
+        text += " and " + std::to_string(pages.size() - kNamed) + " more";
+    return text + ".";
+}
 
 std::string UniqueFileName(const std::string& name, std::vector<std::string>& used)
 {
@@ -135,6 +173,7 @@ void OutputJob::Run(OutputRequest request)
     const float scale = dpi / 254.0f;
     std::vector<std::string> written;
     std::vector<std::string> usedNames;
+    std::vector<CoarserPage> coarser;
     int counted = 0;
 
     // Every way out of the run: the printer's job abandoned on failure, an
@@ -202,10 +241,14 @@ void OutputJob::Run(OutputRequest request)
             if (printing)
                 printer->ChoosePaper(int(std::min(pageW, pageH)), int(std::max(pageW, pageH)));
             for (size_t i = 0; i < list.size() && !stop; i++) {
-                if (!pages.Draw(list[i], scale, picture)) {
+                // A printer's pixels are its dots, so only a PDF may take a page coarser.
+                float drawnAt = scale;
+                if (printing ? !pages.Draw(list[i], scale, picture) : !pages.DrawFitting(list[i], scale, picture, &drawnAt)) {
                     fail("A page of " + PupilName(who, request.surnameFirst) + "'s report is too large to draw.");
                     return;
                 }
+                if (drawnAt != scale)
+                    coarser.push_back({PupilName(who, request.surnameFirst), list[i] + 1, int(drawnAt * 254)});
                 if (printing) {
                     const bool wide = picture.width > picture.height;
                     const render::Bitmap* send = &picture;
@@ -288,7 +331,7 @@ void OutputJob::Run(OutputRequest request)
         }
         written.push_back(request.path);
     }
-    Publish(true, "Saved " + Plural(counted, "page") + " as PDF.", std::move(written));
+    Publish(true, "Saved " + Plural(counted, "page") + " as PDF." + CoarserPagesNote(coarser, dpi), std::move(written));
 }
 
 } // namespace qv

@@ -53,6 +53,19 @@ private:
 inline constexpr const char* kOutputCouldntStart =
     "The printing or PDF couldn't start: the computer couldn't run another task. Close some programs and try again.";
 
+// A page of a PDF drawn at a lower resolution than asked, because at that
+// one its picture would pass the rasteriser's bounds (a page far taller than
+// its paper): whose report, which page (from 1), at what dots per inch.
+struct CoarserPage {
+    std::string pupil;
+    int page = 0;
+    int dpi = 0;
+};
+// What the run's message adds about them (empty for none), e.g. " Page 3 of
+// Lee, Ann's report was drawn at 383 dots per inch: at 508 it would be too
+// large to draw."
+std::string CoarserPagesNote(const std::vector<CoarserPage>& pages, float dpi);
+
 // A per-pupil file name not yet used in this run: "name", else "name (2)",
 // "name (3)" ... (compared without case, as the file system may). used
 // keeps the lower-cased names given.

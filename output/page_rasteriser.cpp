@@ -21,6 +21,23 @@ bool PageBitmapSize(const page::Document& document, const page::Page& page, floa
     return true;
 }
 
+float FittingScale(const page::Document& document, const page::Page& page, float scale)
+{
+    int w = 0, h = 0;
+    if (!std::isfinite(scale) || scale <= 0)
+        return 0;
+    if (PageBitmapSize(document, page, scale, w, h))
+        return scale;
+    const double pageW = std::max(1.0, double(document.width)), pageH = std::max(1.0, double(page.height));
+    double fit = std::min({double(scale), kMaxPageSide / pageW, kMaxPageSide / pageH,
+                           std::sqrt(double(kMaxPagePixels) / (pageW * pageH))});
+    // Rounding to whole pixels may still pass a bound: step down until it fits.
+    for (int i = 0; i < 64; i++, fit *= 0.999)
+        if (PageBitmapSize(document, page, float(fit), w, h))
+            return float(fit);
+    return 0;
+}
+
 void DrawText(Canvas& canvas, const page::Item& item, float scale, FontLibrary& fonts)
 {
     const float P = item.size * scale;

@@ -27,6 +27,9 @@ inline constexpr int64_t kMaxPagePixels = int64_t(64) << 20;
 // The page's bitmap size at scale pixels per page unit (dots per inch / 254);
 // false when it would pass the bounds above.
 bool PageBitmapSize(const page::Document& document, const page::Page& page, float scale, int& width, int& height);
+// The largest scale, at most scale, at which the page fits the bounds (scale
+// itself when it fits); 0 when none does (no finite scale given).
+float FittingScale(const page::Document& document, const page::Page& page, float scale);
 
 // Sizes out, clears it to white and draws every item of the page in order,
 // each clipped to its region's band of rows. pictures may be null (picture

@@ -49,7 +49,7 @@ public:
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
 
-    // Makes the copy (and missing parent folders); false when it can't be made.
+    // Makes the copy; false when it can't be made, a missing folder included.
     bool Open(const std::filesystem::path& path, FileAccess access = FileAccess::Normal);
     bool IsOpen() const { return handle_ != kClosed; }
     // Every byte or false.

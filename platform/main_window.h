@@ -20,6 +20,10 @@ struct WindowPlacement {
 // the UI thread from inside DrainEvents (or a frame); any may be empty.
 struct WindowCallbacks {
     std::function<bool()> closeRequested;   // true: the window may go now
+    // The desktop ends the session (SIGTERM or SIGINT here, logging off or
+    // shutting down on Windows): keep what must be kept; the window then goes
+    // without asking, and soon, for the system won't wait long.
+    std::function<void()> sessionEnding;
     std::function<void()> drawFrame;        // the window was resized: draw at once
     std::function<void(std::vector<std::string> files, float x, float y)> filesDropped;
     std::function<void()> themeChanged;     // DPI or colour scheme changed

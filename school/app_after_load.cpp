@@ -58,6 +58,8 @@ void App::AfterLoad()
         SaveNext(); // the changes kept on this computer go first
     if (schoolData.forms.empty() || view.pupils.empty())
         SetStatus("Signed in. This school has no classes with pupils yet: the administrator can add them under Admin.");
+    if (!pendingUnreadable.empty())
+        SetStatus(pendingUnreadable); // above every other word of the sign-in
 }
 
 } // namespace qv

@@ -20,15 +20,17 @@ void App::DrawCloseDialog()
     if (closingSave) {
         if (!closeAskedAgain && SteadySeconds() - closingSaveStart > kCloseWaitSeconds)
             closeAskedAgain = true;
+        // Nothing waits to close any more: the save ended and the close goes
+        // ahead at the next frame, or "Not saved" cancelled it.
         bool closeWaits = std::any_of(afterSave.begin(), afterSave.end(), [](const SaveWaiter& w) { return w.closing; });
-        if (!HasUnsavedSections() && !saving && !closeWaits) {
-            // Saved: the close goes ahead at the next frame (or was dropped).
+        if (!closeWaits) {
             closingSave = false;
             closeAskedAgain = false;
             return;
         }
     }
-    if (!closeAskedAgain)
+    // After "Changed by someone else" or "Not saved", never over them.
+    if (!closeAskedAgain || !SaveDialogTurn(SaveDialog::Close))
         return;
 
     if (!ImGui::IsPopupOpen(kCloseTitle)) {

@@ -14,7 +14,7 @@ static constexpr const char* kConflictTitle = "Changed by someone else";
 
 void App::DrawConflictDialog()
 {
-    if (!conflict)
+    if (!conflict || !SaveDialogTurn(SaveDialog::Conflict))
         return;
     if (!ImGui::IsPopupOpen(kConflictTitle))
         ImGui::OpenPopup(kConflictTitle);

@@ -13,7 +13,7 @@ static constexpr const char* kNotSavedTitle = "Not saved";
 
 void App::DrawNotSavedDialog()
 {
-    if (!showNotSaved)
+    if (!showNotSaved || !SaveDialogTurn(SaveDialog::NotSaved))
         return;
     if (!ImGui::IsPopupOpen(kNotSavedTitle))
         ImGui::OpenPopup(kNotSavedTitle);

@@ -45,11 +45,19 @@ bool App::ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserN
 bool App::ReadOfflineCopy()
 {
     offlineCopy = OfflineCopy();
+    const std::filesystem::path path = UserFolder() / "copy.dat";
     std::string text;
-    if (!platform::ReadProtectedFile(UserFolder() / "copy.dat", UserDataEntropy(), text)) return false;
+    if (!platform::ReadProtectedFile(path, UserDataEntropy(), text)) {
+        std::error_code ec;
+        copyRead = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found
+            ? CopyRead::Missing : CopyRead::Unsealed;
+        return false;
+    }
     bool ok = ParseOfflineCopy(text, offlineCopy);
     platform::WipeBytes(text);
-    return ok && !offlineCopy.replies.empty();
+    ok = ok && !offlineCopy.replies.empty();
+    copyRead = ok ? CopyRead::Read : CopyRead::Damaged;
+    return ok;
 }
 
 void App::WriteOfflineCopy()
@@ -93,10 +101,19 @@ void App::WritePending()
 void App::ReadPending()
 {
     pending.clear();
+    pendingUnreadable.clear();
+    const std::filesystem::path path = UserFolder() / "pending.dat";
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
     std::string text;
-    if (!platform::ReadProtectedFile(UserFolder() / "pending.dat", UserDataEntropy(), text)) return;
-    pending = ParsePending(text);
+    bool damaged = true; // there, but it doesn't open (damaged, or sealed for another password or account)
+    if (platform::ReadProtectedFile(path, UserDataEntropy(), text)) pending = ParsePending(text, &damaged);
     platform::WipeBytes(text);
+    if (!damaged) return;
+    // Set aside, so that the next write of the list doesn't replace what may
+    // yet be recovered, and said plainly, never passed over as "All saved".
+    std::filesystem::path aside = SetAside(path, LocalTimeText("%Y%m%d-%H%M%S"));
+    pendingUnreadable = UnreadablePendingMessage(!pending.empty(), aside);
 }
 
 void App::ApplyPending()

@@ -28,8 +28,12 @@ void App::StartOffline()
     }
     offerOffline = false;
     if (!ReadOfflineCopy()) {
-        SignInFailed("There's no copy of this school on this computer for that user and password. Sign in online "
-                     "once first.", false);
+        // A copy that doesn't open can't be told from a wrong password; one
+        // that opens and holds no school is damaged.
+        SignInFailed(copyRead == CopyRead::Damaged ? kDamagedCopyMessage
+                                                   : "There's no copy of this school on this computer for that user "
+                                                     "and password. Sign in online once first.",
+                     false);
         return;
     }
     legacy::SetFieldKey(credentials.licence);
@@ -41,6 +45,8 @@ void App::StartOffline()
     LoadReportSet(schoolData.details.report, [this] {
         AfterLoad();
         SetStatus("Working offline from the copy saved " + offlineCopy.saved + ". Changes are kept on this computer.");
+        if (!pendingUnreadable.empty())
+            SetStatus(pendingUnreadable);
     });
 }
 

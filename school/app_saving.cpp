@@ -166,6 +166,9 @@ void App::SaveFailed(const std::string& message)
     saveError = message;
     saveRetries = {}; // the next try of the section starts afresh
     SetStatus("Not saved: " + message);
+    // Kept on this computer at once: a crash or a power cut before the next
+    // try must not lose what the server didn't take.
+    RebuildPending();
     if (!afterSave.empty())
         showNotSaved = true;
 }

@@ -57,7 +57,11 @@ void App::StartServerSignIn(const std::string& login)
 void App::OnValidateReply(const legacy::Reply& reply)
 {
     if (!reply.ok) {
-        SignInFailed(reply.message, reply.offline && !offlineCopy.replies.empty());
+        const bool copy = !offlineCopy.replies.empty();
+        // No answer, and a copy that can't be used: the teacher learns why
+        // working offline isn't offered.
+        SignInFailed(reply.message + (reply.offline && !copy && !reconnecting ? UnusableCopyNote(copyRead) : ""),
+                     reply.offline && copy);
         return;
     }
     if (ToLower(reply.json.GetString("status")) != "ok") {

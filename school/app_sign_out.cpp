@@ -35,6 +35,7 @@ void App::EndSession()
     saveRetries = {};
     offlineCopy = OfflineCopy();
     pending.clear();
+    pendingUnreadable.clear();
     dataBeforeReconnect = SchoolData();
     copyBeforeReconnect = OfflineCopy();
     legacy::SetFieldKey("");

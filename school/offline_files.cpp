@@ -154,12 +154,18 @@ std::string FormatPending(const std::vector<PendingChange>& pending)
     return out + "]";
 }
 
-std::vector<PendingChange> ParsePending(std::string_view text)
+std::vector<PendingChange> ParsePending(std::string_view text, bool* damaged)
 {
     std::vector<PendingChange> pending;
     json::Value list;
-    if (!json::Parse(text, list) || list.type != json::TypeArray) return pending;
+    const bool whole = json::Parse(text, list) && list.type == json::TypeArray;
+    if (damaged) *damaged = !whole;
+    if (!whole) return pending;
     for (const json::Value& e : list.items) {
+        if (e.type != json::TypeObject) { // no change can be made of it
+            if (damaged) *damaged = true;
+            continue;
+        }
         PendingChange c;
         c.report = (int32_t)e.GetInt("report", 0);
         c.student = (int32_t)e.GetInt("student", 0);

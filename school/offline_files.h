@@ -46,7 +46,10 @@ bool ParseOfflineCopy(std::string_view text, OfflineCopy& copy);
 
 std::string FormatPending(const std::vector<PendingChange>& pending);
 // An unreadable text, or one whose top value isn't an array, gives nothing.
-std::vector<PendingChange> ParsePending(std::string_view text);
+// *damaged (when given) tells whether anything of it couldn't be read: the
+// text itself, or an element that isn't an object (the others are still
+// given; a member missing takes its default, as before).
+std::vector<PendingChange> ParsePending(std::string_view text, bool* damaged = nullptr);
 
 // The pending list after the open class changed: the old entries that aren't
 // about the open class's pupils in its report set, then one entry for each

@@ -59,4 +59,18 @@ std::string CloseDialogNote(int changes)
         : "Close now, and they're kept, encrypted, on this computer and sent the next time you sign in.";
 }
 
+SaveDialog NextSaveDialog(SaveDialog showing, bool conflict, bool notSaved, bool close)
+{
+    auto wanted = [&](SaveDialog d) {
+        return (d == SaveDialog::Conflict && conflict) || (d == SaveDialog::NotSaved && notSaved)
+            || (d == SaveDialog::Close && close);
+    };
+    if (showing != SaveDialog::None && wanted(showing))
+        return showing;
+    for (SaveDialog d : {SaveDialog::Conflict, SaveDialog::NotSaved, SaveDialog::Close})
+        if (wanted(d))
+            return d;
+    return SaveDialog::None;
+}
+
 } // namespace qv

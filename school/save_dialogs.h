@@ -30,4 +30,10 @@ std::string CloseDialogText(int changes, const std::string& reason);
 // What closing now does with them.
 std::string CloseDialogNote(int changes);
 
+// The three dialogs share one popup level, so only one is shown at a time:
+// the one showing stays until it is answered (no longer wanted); then the
+// first wanted, in this order.
+enum class SaveDialog { None, Conflict, NotSaved, Close };
+SaveDialog NextSaveDialog(SaveDialog showing, bool conflict, bool notSaved, bool close);
+
 } // namespace qv

@@ -97,8 +97,8 @@ bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, 
 bool FileBeside::Open(const std::filesystem::path& path, FileAccess access)
 {
     Abandon();
-    std::error_code ec;
-    if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+    // The folder must be there: a file chosen in a folder that doesn't exist
+    // is refused, never a folder made for it.
     int fd = CreateCopy(path, access == FileAccess::OwnerOnly ? 0600 : 0666, copy_);
     if (fd < 0) return false;
     path_ = path;

@@ -66,6 +66,8 @@ private:
     static bool BackendsStarted();
     void HandleEvent(const SDL_Event& e, DrainResult& result);
     void HandleClose(DrainResult& result);
+    void HandleSessionEnd(DrainResult& result);
+    void Leave(DrainResult& result); // the close goes ahead
     void DeliverDrop();
     void NoteNormalRect();
     void ApplyMinimumSize();

@@ -43,6 +43,9 @@ void SdlHost::WaitWhileMinimised()
 DrainResult SdlHost::DrainEvents()
 {
     DrainResult result;
+    // Closed while a dialog's own frames drained the events (the session
+    // ended): the main loop ends at its next drain.
+    result.quit = closed;
     SDL_Event e;
     auto next = [&] {
         if (heldEvent) {
@@ -71,8 +74,8 @@ void SdlHost::HandleEvent(const SDL_Event& e, DrainResult& result)
         return;
     }
     switch (e.type) {
-    case SDL_QUIT: // a signal asking the program to end: close as the user would
-        HandleClose(result);
+    case SDL_QUIT: // SIGTERM or SIGINT (closing the last window doesn't quit): the session ends
+        HandleSessionEnd(result);
         break;
     case SDL_WINDOWEVENT:
         if (!window || e.window.windowID != SDL_GetWindowID(window))
@@ -130,6 +133,20 @@ void SdlHost::HandleClose(DrainResult& result)
         return;
     if (callbacks.closeRequested && !callbacks.closeRequested())
         return;
+    Leave(result);
+}
+
+void SdlHost::HandleSessionEnd(DrainResult& result)
+{
+    if (closed)
+        return;
+    if (callbacks.sessionEnding)
+        callbacks.sessionEnding();
+    Leave(result);
+}
+
+void SdlHost::Leave(DrainResult& result)
+{
     // The window leaves the screen now; it and its context are released after
     // the application has shut down, which still needs them.
     if (window)

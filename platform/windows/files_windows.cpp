@@ -94,8 +94,8 @@ bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes, 
 bool FileBeside::Open(const std::filesystem::path& path, FileAccess)
 {
     Abandon();
-    std::error_code ec;
-    if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+    // The folder must be there: a file chosen in a folder that doesn't exist
+    // is refused, never a folder made for it.
     HANDLE f = CreateCopy(path, copy_);
     if (f == INVALID_HANDLE_VALUE) return false;
     path_ = path;

@@ -321,6 +321,7 @@ void Win32Host::WaitFrameLatency()
 DrainResult Win32Host::DrainEvents()
 {
     DrainResult result;
+    result.quit = sessionEnded;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         result.sawEvent = true;

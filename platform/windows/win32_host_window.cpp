@@ -129,6 +129,18 @@ LRESULT Win32Host::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam)
         if (!callbacks.closeRequested || callbacks.closeRequested())
             DestroyWindow(hwnd);
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE; // nothing is lost by ending: WM_ENDSESSION keeps the unsaved changes
+    case WM_ENDSESSION:
+        // Windows may end the process as soon as this returns, so what must be
+        // kept is kept now; the loop then ends and tidies up if there's time.
+        if (wparam && !sessionEnded) {
+            sessionEnded = true;
+            if (callbacks.sessionEnding)
+                callbacks.sessionEnding();
+            PostQuitMessage(0);
+        }
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_SETTINGCHANGE:

@@ -108,3 +108,58 @@ TEST_F(CloseDialog, ASaveThatEndsLetsTheCloseGoAhead)
     EXPECT_FALSE(qv::test::PopupShows(kClose));
     EXPECT_TRUE(app.RequestClose());
 }
+
+// The three dialogs share one popup level: one shows at a time, and a later
+// one waits until it is answered.
+TEST_F(CloseDialog, NotSavedStaysUntilAnsweredAndItsCancelDropsTheClose)
+{
+    EXPECT_FALSE(app.RequestClose());
+    app.SaveFailed("the school server didn't answer.");
+    ASSERT_TRUE(app.showNotSaved);
+    Frame();
+    Frame();
+    EXPECT_TRUE(qv::test::PopupShows("Not saved"));
+    app.closingSaveStart -= 9; // the close dialog is due
+    for (int i = 0; i < 5; i++) {
+        Frame();
+        EXPECT_TRUE(qv::test::PopupShows("Not saved")) << i;
+        EXPECT_FALSE(qv::test::PopupShows(kClose)) << i;
+    }
+    EXPECT_TRUE(app.closeAskedAgain);
+    // Escape is no answer to "Not saved": the close isn't given up by it.
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, true);
+    Frame();
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, false);
+    Frame();
+    EXPECT_TRUE(app.closingSave);
+    ASSERT_TRUE(qv::test::ClickPopupButton("Not saved", 2, {130, 200, 100}, [this] { Frame(); })); // Cancel
+    for (int i = 0; i < 3; i++)
+        Frame();
+    EXPECT_FALSE(qv::test::PopupShows(kClose));
+    EXPECT_FALSE(app.closingSave);
+    EXPECT_FALSE(app.closeNow);
+}
+
+TEST_F(CloseDialog, AConflictIsAnsweredBeforeTheCloseDialogShows)
+{
+    app.conflict = true;
+    app.conflictRow = 0;
+    app.conflictColumn = 0;
+    app.conflictStudent = app.view.pupils[0].student;
+    app.theirText = "Their words.";
+    Frame();
+    Frame();
+    ASSERT_TRUE(qv::test::PopupShows("Changed by someone else"));
+    EXPECT_FALSE(app.RequestClose());
+    EXPECT_FALSE(app.RequestClose()); // asked twice: the close dialog is due at once
+    for (int i = 0; i < 5; i++) {
+        Frame();
+        EXPECT_TRUE(qv::test::PopupShows("Changed by someone else")) << i;
+        EXPECT_FALSE(qv::test::PopupShows(kClose)) << i;
+    }
+    ASSERT_TRUE(qv::test::ClickPopupButton("Changed by someone else", 0, {140, 140}, [this] { Frame(); })); // Keep mine
+    EXPECT_FALSE(app.conflict);
+    ASSERT_TRUE(Click(2)); // then the close dialog: Don't close
+    EXPECT_FALSE(app.closingSave);
+    EXPECT_FALSE(app.closeNow);
+}

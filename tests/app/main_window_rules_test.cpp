@@ -26,6 +26,11 @@ TEST(MainWindowRules, TheSaveTextIsTheFirstThatApplies)
         {{true, false, false, false, true, true}, "Not saved - will retry"},
         {{true, false, false, false, false, true}, "Changes waiting to save"},
         {{true, false, true, false, false, false}, "All saved"},
+        // Changes kept here that couldn't be read are never "all saved".
+        {{true, false, false, false, false, false, true}, "Changes kept here couldn't be read"},
+        {{true, true, false, false, false, false, true}, "Changes kept here couldn't be read"},
+        {{true, false, false, false, false, true, true}, "Changes waiting to save"},
+        {{true, true, true, false, false, false, true}, "Changes kept on this computer"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(SaveText(c.state), c.text);

@@ -220,6 +220,74 @@ TEST(OutputJob, OnePdfWithABookmarkOnEachPupilsFirstPageOut)
     EXPECT_NE(facts.outline[1].find("#page=" + std::to_string(PagesOf(0)) + "&"), std::string::npos) << facts.outline[1];
 }
 
+TEST(OutputJob, APageTooLargeForTheResolutionIsDrawnCoarserAndSaidSo)
+{
+    // Hannah's first section, 2,600 words long, in a group of two columns,
+    // which is never split: its page runs on far beyond its paper.
+    OutputRequest r = DemoRequest({0, 1});
+    const int32_t own = r.view.rows[0].layout;
+    std::vector<page::Part>& parts = own >= 0 ? r.view.layouts[size_t(own)].parts : r.view.layout.parts;
+    int section = 0;
+    auto first = std::find_if(parts.begin(), parts.end(), [](const page::Part& p) { return p.kind == page::kReport; });
+    ASSERT_NE(first, parts.end());
+    for (auto p = parts.begin(); p != first; ++p)
+        section += p->kind == page::kReport || p->kind == page::kGrid;
+    page::Part columns, next, end;
+    columns.kind = page::kColumns;
+    columns.height = 60;
+    columns.text = "1000,0";
+    next.kind = page::kNextColumn;
+    end.kind = page::kEndOfColumns;
+    const ptrdiff_t at = first - parts.begin();
+    parts.insert(parts.begin() + at + 1, {next, end});
+    parts.insert(parts.begin() + at, columns);
+    std::string words;
+    for (int i = 0; i < 260; i++)
+        words += "Hannah reads every day and talks about the books she has read with real care. ";
+    r.view.rows[0].sections[size_t(section)].text = words;
+    int tall = 0; // the page that runs on, from 1
+    {
+        render::FontLibrary fonts;
+        page::Document laidOut = LayOutForPrint(r, 0, fonts);
+        for (size_t i = 0; i < laidOut.pages.size(); i++)
+            if (laidOut.pages[i].height > 10000)
+                tall = int(i) + 1;
+        ASSERT_NE(tall, 0) << "no page runs on";
+    }
+
+    TempFolder folder("qv_job");
+    r.path = (folder / "class.pdf").string();
+    r.dpi = 508;
+    OutputJob job;
+    Outcome out = RunJob(job, std::move(r));
+    ASSERT_TRUE(out.ok) << out.status;
+    // Every page comes out; the tall one says at what resolution.
+    EXPECT_TRUE(out.status.starts_with("Saved ")) << out.status;
+    EXPECT_NE(out.status.find(" pages as PDF. Page " + std::to_string(tall) + " of Abbott, Hannah's report was drawn at "),
+              std::string::npos) << out.status;
+    EXPECT_TRUE(out.status.ends_with(" dots per inch: at 508 it would be too large to draw.")) << out.status;
+
+    qv::test::PdfTools tools;
+    if (!tools.Have())
+        GTEST_SKIP() << "qpdf, poppler-utils or mupdf-tools missing";
+    qv::test::PdfFacts facts = tools.Read(out.files[0]);
+    EXPECT_TRUE(facts.checked) << facts.checkOutput;
+    ASSERT_EQ(facts.outline.size(), 2u); // both pupils are in it
+}
+
+TEST(OutputJob, TheNoteOnPagesDrawnCoarserNamesThemAndCountsTheRest)
+{
+    EXPECT_EQ(CoarserPagesNote({}, 508), "");
+    EXPECT_EQ(CoarserPagesNote({{"Lee, Ann", 3, 383}}, 508),
+              " Page 3 of Lee, Ann's report was drawn at 383 dots per inch: at 508 it would be too large to draw.");
+    EXPECT_EQ(CoarserPagesNote({{"Lee, Ann", 3, 383}, {"Ng, Zoë", 1, 401}}, 508),
+              " 2 pages were drawn at a lower resolution, as at 508 dots per inch they would be too large to draw: "
+              "page 3 of Lee, Ann's report (383), page 1 of Ng, Zoë's report (401).");
+    EXPECT_EQ(CoarserPagesNote({{"A", 1, 300}, {"B", 1, 301}, {"C", 2, 302}, {"D", 1, 303}, {"E", 1, 304}}, 508),
+              " 5 pages were drawn at a lower resolution, as at 508 dots per inch they would be too large to draw: "
+              "page 1 of A's report (300), page 1 of B's report (301), page 2 of C's report (302) and 2 more.");
+}
+
 TEST(OutputJob, OnePdfForEachPupilAndTwoPupilsOfTheSameName)
 {
     TempFolder folder("qv_job");
@@ -272,12 +340,22 @@ TEST(OutputJob, AFileThatCantBeMadeEndsTheRunWithItsName)
 {
     TempFolder folder("qv_job");
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "blocker", "x"));
-    OutputRequest r = DemoRequest({0});
-    r.path = (folder / "blocker" / "class.pdf").string();
-    OutputJob job;
-    Outcome out = RunJob(job, std::move(r));
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.status, "The PDF couldn't be written to " + (folder / "blocker" / "class.pdf").string() + ".");
+    // A file where the folder should be, and a folder that isn't there: no
+    // folder is made for the file.
+    for (const char* in : {"blocker", "missing"}) {
+        for (bool perPupil : {false, true}) {
+            OutputRequest r = DemoRequest({0, 1});
+            r.perPupil = perPupil;
+            const std::filesystem::path path = perPupil ? folder / in / "class" : folder / in / "class.pdf";
+            r.path = path.string();
+            OutputJob job;
+            Outcome out = RunJob(job, std::move(r));
+            EXPECT_FALSE(out.ok) << in << " " << perPupil;
+            EXPECT_TRUE(out.status.starts_with("The PDF couldn't be written to " + path.string())) << out.status;
+            EXPECT_TRUE(out.files.empty());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 TEST(OutputJob, AThreadThatCantStartEndsTheRunWithAMessage)

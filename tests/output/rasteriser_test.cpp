@@ -118,6 +118,43 @@ TEST(Rasteriser, ThePageSizeIsCheckedBeforeTheBitmapIsMade)
     EXPECT_FALSE(DrawPage(a3, a3.pages[0], 1, fonts, nullptr, out));
 }
 
+TEST(Rasteriser, APageTooLargeAtAScaleFitsAtTheFinestScaleWithinTheBounds)
+{
+    FontLibrary fonts(test::PinnedFontFiles());
+    // A4 run on to 13,693 units (a long report in two columns, which never
+    // split): too many pixels at 508 dots per inch, fine at 254.
+    page::Document tall;
+    tall.width = 2100;
+    tall.pages.emplace_back().height = 13693;
+    page::Item text;
+    text.kind = page::kText;
+    text.x = 100;
+    text.y = 13500;
+    text.size = 40;
+    text.text = "The last line";
+    tall.pages[0].items.push_back(text);
+    const float asked = 508.0f / 254;
+    Bitmap out;
+    ASSERT_FALSE(DrawPage(tall, tall.pages[0], asked, fonts, nullptr, out));
+    EXPECT_EQ(FittingScale(tall, tall.pages[0], 1.0f), 1.0f); // fits as asked
+    const float fit = FittingScale(tall, tall.pages[0], asked);
+    ASSERT_GT(fit, 1.5f);
+    ASSERT_LT(fit, asked);
+    ASSERT_TRUE(DrawPage(tall, tall.pages[0], fit, fonts, nullptr, out));
+    EXPECT_LE(int64_t(out.width) * out.height, kMaxPagePixels);
+    EXPECT_GT(int64_t(out.width) * out.height, kMaxPagePixels * 99 / 100); // no coarser than it must be
+    EXPECT_TRUE(std::any_of(out.pixels.begin() + ptrdiff_t(size_t(out.width) * 3 * size_t(out.height - 300)),
+                            out.pixels.end(), [](uint8_t v) { return v < 128; }))
+        << "the foot of the page wasn't drawn";
+    // Taller than a side may be, and no scale at all.
+    tall.pages[0].height = 1e9f;
+    const float sliver = FittingScale(tall, tall.pages[0], asked);
+    int w = 0, h = 0;
+    EXPECT_TRUE(PageBitmapSize(tall, tall.pages[0], sliver, w, h));
+    EXPECT_LE(h, kMaxPageSide);
+    EXPECT_EQ(FittingScale(tall, tall.pages[0], std::nanf("")), 0.0f);
+}
+
 TEST(Rasteriser, EdgesBlendByHowMuchOfThePixelTheyCover)
 {
     Bitmap b{20, 4, std::vector<uint8_t>(20 * 4 * 3, 255)};

@@ -63,3 +63,21 @@ TEST(SaveDialogs, TheirWords)
     EXPECT_EQ(CloseDialogNote(2),
               "Close now, and they're kept, encrypted, on this computer and sent the next time you sign in.");
 }
+
+TEST(SaveDialogs, OneShowsAtATimeAndStaysUntilAnswered)
+{
+    using D = SaveDialog;
+    // Nothing showing: the first wanted, conflict before "Not saved" before closing.
+    EXPECT_EQ(NextSaveDialog(D::None, false, false, false), D::None);
+    EXPECT_EQ(NextSaveDialog(D::None, true, true, true), D::Conflict);
+    EXPECT_EQ(NextSaveDialog(D::None, false, true, true), D::NotSaved);
+    EXPECT_EQ(NextSaveDialog(D::None, false, false, true), D::Close);
+    // One showing stays while it is wanted, whatever else comes.
+    EXPECT_EQ(NextSaveDialog(D::NotSaved, false, true, true), D::NotSaved);
+    EXPECT_EQ(NextSaveDialog(D::Close, true, true, true), D::Close);
+    EXPECT_EQ(NextSaveDialog(D::Conflict, true, false, true), D::Conflict);
+    // Answered: the next in order.
+    EXPECT_EQ(NextSaveDialog(D::NotSaved, false, false, true), D::Close);
+    EXPECT_EQ(NextSaveDialog(D::Close, true, true, false), D::Conflict);
+    EXPECT_EQ(NextSaveDialog(D::Conflict, false, false, false), D::None);
+}

@@ -205,6 +205,7 @@ class School:
             r["documents"] = now_stamp()
         self.send_again = 0  # saves still to be answered "send again"
         self.fail = {}       # request name -> [HTTP status, message]
+        self.garble = {}     # request name -> a broken answer (see GARBLED)
 
     # -- output --
     def encode(self, table, row):
@@ -618,11 +619,45 @@ def handle_test(method, path, query, body):
         school.send_again = int(body.get("send_again", school.send_again))
         if "fail" in body:
             school.fail = {k: [v] for k, v in body["fail"].items()}
+        if "garble" in body:
+            school.garble = {k: v for k, v in body["garble"].items() if v in GARBLED}
         if body.get("expire_tokens"):
             for token in [t for t, held in STATE.tokens.items() if held[0] == school.code]:
                 del STATE.tokens[token]
         return 200, ok()
     return 404, {"message": "Not found."}
+
+
+# Answers no school server should give, for the requests a test names:
+# bytes that aren't JSON, a body cut off, nothing, a web server's error page,
+# and a redirect elsewhere.
+GARBLED = {
+    "garbage": (200, "application/json", b"\x89PNG\r\n\x1a\n{{{ not json"),
+    "cut": (200, "application/json", None),
+    "empty": (200, "application/json", b""),
+    "html": (502, "text/html", b"<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>"),
+    "redirect": (302, "text/html", b"<a href=\"http://127.0.0.1:1/moved\">Moved</a>"),
+}
+
+
+def answer_garbled(handler, kind):
+    status, content_type, data = GARBLED[kind]
+    handler.send_response(status)
+    handler.send_header("Content-Type", content_type)
+    if status == 302:
+        handler.send_header("Location", "http://127.0.0.1:1/moved")
+    if data is None:
+        # Promises a body, sends a little of it and hangs up.
+        handler.send_header("Content-Length", "100000")
+        handler.end_headers()
+        handler.wfile.write(b"{\"status\":")
+        handler.wfile.flush()
+        handler.close_connection = True
+        handler.connection.shutdown(socket.SHUT_RDWR)
+        return
+    handler.send_header("Content-Length", str(len(data)))
+    handler.end_headers()
+    handler.wfile.write(data)
 
 
 def test_bytes(handler, query):
@@ -683,15 +718,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path.startswith("/test/bytes") or url.path.startswith("/test/slow"):
             return test_bytes(self, query)
         if url.path.startswith("/test/cut"):
-            # Promises a body, sends a little of it and hangs up.
-            self.send_response(200)
-            self.send_header("Content-Length", "100000")
-            self.end_headers()
-            self.wfile.write(b"{\"status\":")
-            self.wfile.flush()
-            self.close_connection = True
-            self.connection.shutdown(socket.SHUT_RDWR)
-            return
+            return answer_garbled(self, "cut")
         try:
             body = json.loads(raw.decode("utf-8")) if raw else {}
         except (UnicodeDecodeError, ValueError):
@@ -710,6 +737,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 name = url.path[len("/live/"):]
                 body = body if isinstance(body, dict) else {}
                 entry["school"] = (body.get("licence") or self.school_of_login(body.get("username", ""))).lower()
+                garbling = STATE.school(entry["school"])
+                if garbling and name in garbling.garble:
+                    return answer_garbled(self, garbling.garble[name])
                 try:
                     return self.answer(200, handle_live(name, body if isinstance(body, dict) else {}))
                 except Refusal as refusal:

@@ -194,29 +194,7 @@ protected:
     // The head, Ann Clark, saves the section from another computer.
     void HeadSaves(int32_t student, int32_t subject, const std::string& text) const
     {
-        qv::json::Value state = qv::test::ServerState(code);
-        const qv::json::Value* p = ServerParagraph(state, student, subject);
-        int64_t document = 0;
-        for (const qv::json::Value& d : state.Get("documents").items)
-            if (d.GetInt("student_id", 0) == student && d.GetInt("report_id", 0) == kReport)
-                document = d.GetInt("id", 0);
-        qv::legacy::Request r = qv::legacy::Request::WithLogin(Login("aclark"), "head-pass");
-        r.AddText("newcheck", qv::legacy::TextChecksum(text))
-            .AddText("body", qv::legacy::EncodeField(text))
-            .AddNumber("report", kReport)
-            .AddNumber("state", 2)
-            .AddNumber("assessment", 0)
-            .AddText("assesstext", "")
-            .AddNumber("words", 0)
-            .AddText("scaler", "0")
-            .AddText("grade", "")
-            .AddNumber("document", document)
-            .AddNumber("subject", subject)
-            .AddNumber("student", student);
-        if (p)
-            r.AddNumber("paragraph", p->GetInt("id", 0));
-        r.AddText("oldcheck", p ? p->GetString("checksum") : "0");
-        Live("saveparagraph", r);
+        ASSERT_TRUE(qv::test::SaveAsAnotherTeacher(code, Login("aclark"), "head-pass", kReport, student, subject, text));
         ASSERT_EQ(ServerText(student, subject), text);
     }
 
@@ -621,4 +599,201 @@ TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
     log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().GetString("method") + " " + log.back().GetString("path"), "DELETE /v1/sessions/current");
+}
+
+namespace {
+
+// What pending.dat of a teacher holds now, unsealed.
+std::vector<qv::PendingChange> KeptChanges(const qv::App& app)
+{
+    std::string text;
+    if (!qv::platform::ReadProtectedFile(app.UserFolder() / "pending.dat", app.UserDataEntropy(), text))
+        return {};
+    return qv::ParsePending(text);
+}
+
+bool Kept(const qv::App& app, int32_t student, int32_t subject, const std::string& text)
+{
+    for (const qv::PendingChange& c : KeptChanges(app))
+        if (c.student == student && c.subject == subject && c.text == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(Session, AFailedSaveIsKeptOnThisComputerAtOnceWhateverTheServerAnswered)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_FALSE(std::filesystem::exists(app.UserFolder() / "pending.dat"));
+    const char* answers[] = {"garbage", "cut", "empty", "html", "redirect"};
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(qv::test::GarbleAnswers(code, "saveparagraph", answer));
+        const std::string text = std::string("Written while the server answered ") + answer + ".";
+        program->Edit(kTom, kMaths, text);
+        ASSERT_TRUE(program->Save());
+        EXPECT_FALSE(app.saveError.empty());
+        EXPECT_TRUE(app.statusText.starts_with("Not saved: ")) << app.statusText;
+        EXPECT_TRUE(program->At(kTom, kMaths).IsDirty());
+        // In pending.dat before anything else happens: a crash now loses nothing.
+        EXPECT_TRUE(Kept(app, kTom, kMaths, text));
+    }
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+
+    // The desktop ends the session: a change made since is kept too, nothing
+    // more is sent and nothing asks.
+    program->Edit(kZoe, kEnglish, "Written just before the computer was shut down.");
+    size_t from = Log().size();
+    app.CloseForSessionEnd();
+    EXPECT_TRUE(app.closeNow);
+    EXPECT_TRUE(app.RequestClose());
+    EXPECT_TRUE(Kept(app, kZoe, kEnglish, "Written just before the computer was shut down."));
+    EXPECT_TRUE(Kept(app, kTom, kMaths, "Written while the server answered redirect."));
+    program->Frames(3);
+    EXPECT_FALSE(program->Shows("Not saved"));
+    EXPECT_FALSE(program->Shows("Close the program?"));
+    EXPECT_TRUE(Names(from).empty());
+
+    // Sent at the next sign-in, once the server answers properly.
+    ASSERT_TRUE(qv::test::GarbleAnswers(code, "saveparagraph", ""));
+    qv::App& again = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_TRUE(program->Run([&] { return !again.saving && !again.HasUnsavedSections(); }));
+    EXPECT_EQ(ServerText(kTom, kMaths), "Written while the server answered redirect.");
+    EXPECT_EQ(ServerText(kZoe, kEnglish), "Written just before the computer was shut down.");
+}
+
+// Twelve ways pending.dat can come to be unreadable: each is set aside under
+// a name of its own, the teacher is told, and nothing says all is saved.
+TEST_F(Session, ADamagedPendingFileIsSetAsideAndSaidToBeUnreadable)
+{
+    qv::App& first = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    const std::filesystem::path folder = first.UserFolder(), pending = folder / "pending.dat";
+    const std::string entropy = first.UserDataEntropy();
+    ASSERT_TRUE(program->SignOut());
+
+    // A whole list as the program writes it: Zoë's English, changed offline.
+    qv::PendingChange zoe;
+    zoe.report = kReport;
+    zoe.student = kZoe;
+    zoe.subject = kEnglish;
+    zoe.state = 1;
+    zoe.text = "Kept on this computer.";
+    const std::string list = qv::FormatPending({zoe});
+    auto seal = [&](const std::string& text, const std::string& with) {
+        std::string sealed;
+        EXPECT_TRUE(qv::platform::ProtectData(text, with, sealed));
+        return sealed;
+    };
+    const std::string sealed = seal(list, entropy);
+    std::string flipped = sealed;
+    flipped[flipped.size() - 3] ^= 0x20; // near the end: Wine checks no more than that
+
+    struct Damage {
+        const char* name;
+        std::string bytes; // what pending.dat holds; a folder when folder is set
+        bool folder = false;
+        bool someRead = false; // Zoë's change is still read from it
+    };
+    const Damage damages[] = {
+        {"empty", ""},
+        {"random bytes", qv::test::RandomBytes(200, 27)},
+        {"cut in half", sealed.substr(0, sealed.size() / 2)},
+        {"a byte changed", flipped},
+        {"sealed for another password", seal(list, qv::TeacherEntropy(code, Login("bjones"), "old-pass"))},
+        {"not sealed", list},
+        {"sealed words, not JSON", seal("These are not the changes.", entropy)},
+        {"sealed JSON cut short", seal(list.substr(0, list.size() - 9), entropy)},
+        {"sealed object", seal(R"({"report":2,"student":101})", entropy)},
+        {"sealed number", seal("42", entropy)},
+        {"a folder", "", true},
+        // Last: the change that can be read reaches the server.
+        {"an element that isn't a change", seal("[" + list.substr(1, list.size() - 2) + ",7,\"x\"]", entropy), false, true},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("pending"))
+                std::filesystem::remove_all(entry.path());
+        if (d.folder)
+            ASSERT_TRUE(std::filesystem::create_directory(pending));
+        else
+            ASSERT_TRUE(qv::test::WriteWholeFile(pending, d.bytes));
+
+        qv::App& app = Start();
+        ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+        ASSERT_TRUE(program->Run([&] { return !app.saving; }));
+        const std::string said = d.someRead ? "Some of the changes kept on this computer couldn't be read"
+                                            : "The changes kept on this computer couldn't be read";
+        EXPECT_TRUE(app.pendingUnreadable.starts_with(said)) << app.pendingUnreadable;
+        EXPECT_EQ(app.statusText, app.pendingUnreadable);
+        EXPECT_NE(app.RunCommand("file.save", {}).text, "Everything is saved.");
+
+        // Set aside whole, under a name the program never writes over.
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("pending-unreadable-"))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(app.pendingUnreadable.find(aside[0].filename().string()), std::string::npos);
+        if (d.folder)
+            EXPECT_TRUE(std::filesystem::is_directory(aside[0]));
+        else
+            EXPECT_EQ(qv::test::FileText(aside[0]), d.bytes);
+        // What could be read is put back and sent as usual.
+        EXPECT_EQ(ServerText(kZoe, kEnglish), d.someRead ? "Kept on this computer." : "(none)");
+        ASSERT_TRUE(program->SignOut());
+    }
+}
+
+TEST_F(Session, ADamagedCopyIsSaidToBeOneWhenTheServerCantBeReached)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    const std::filesystem::path copy = app.UserFolder() / "copy.dat";
+    const std::string entropy = app.UserDataEntropy();
+    ASSERT_TRUE(program->SignOut());
+    std::string sealed = qv::test::FileText(copy);
+    ASSERT_FALSE(sealed.empty());
+    std::string flipped = sealed;
+    flipped[flipped.size() - 3] ^= 0x20;
+    std::string words, noReplies;
+    ASSERT_TRUE(qv::platform::ProtectData("Not a copy of anything.", entropy, words));
+    ASSERT_TRUE(qv::platform::ProtectData(R"({"v":1,"saved":"01/09/2025 08:00","replies":{},"sets":{}})", entropy,
+                                          noReplies));
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* online;  // what a sign-in that got no answer adds
+        std::string offline; // what working offline says
+    } cases[] = {
+        {"a byte changed", flipped, " The copy of this school on this computer doesn't open with that password, so "
+                                    "working offline isn't possible either.",
+         "There's no copy of this school on this computer for that user and password. Sign in online once first."},
+        {"sealed words", words, " The copy of this school on this computer couldn't be read (it's damaged), so "
+                                "working offline isn't possible either.", qv::kDamagedCopyMessage},
+        {"no replies", noReplies, " The copy of this school on this computer couldn't be read (it's damaged), so "
+                                  "working offline isn't possible either.", qv::kDamagedCopyMessage},
+    };
+    qv::test::ScopedEnv stopped("QV_SERVER", "http://127.0.0.1:9");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qv::test::WriteWholeFile(copy, c.bytes));
+        EXPECT_FALSE(program->SignIn(Login("bjones"), "teacher-pass"));
+        EXPECT_EQ(app.signInMessage, std::string("Couldn't connect to the school server.") + c.online);
+        EXPECT_FALSE(app.offerOffline);
+
+        program->TypePassword("teacher-pass");
+        app.StartOffline();
+        EXPECT_FALSE(app.signedIn);
+        EXPECT_EQ(app.signInMessage, c.offline);
+    }
+    // With no copy at all, the reason stands alone.
+    std::filesystem::remove(copy);
+    EXPECT_FALSE(program->SignIn(Login("bjones"), "teacher-pass"));
+    EXPECT_EQ(app.signInMessage, "Couldn't connect to the school server.");
 }

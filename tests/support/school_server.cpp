@@ -7,6 +7,8 @@
 
 #include "platform/files.h"
 #include "platform/http.h"
+#include "server/fields.h"
+#include "server/request.h"
 
 namespace qv::test {
 
@@ -107,5 +109,48 @@ json::Value ServerLog(const std::string& code) { return GetJson("/test/log?schoo
 json::Value ServerState(const std::string& code) { return GetJson("/test/state?school=" + code); }
 
 bool ServerControl(const json::Value& control) { return Post("/test/control", control).status == 200; }
+
+bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind)
+{
+    json::Value garble = json::MakeObject();
+    if (!kind.empty())
+        garble.Set(name, json::MakeString(kind));
+    return ServerControl(json::Value(json::MakeObject()).Set("school", json::MakeString(code)).Set("garble", garble));
+}
+
+bool SaveAsAnotherTeacher(const std::string& code, const std::string& login, const std::string& password,
+                          int32_t report, int32_t student, int32_t subject, const std::string& text)
+{
+    json::Value state = ServerState(code);
+    const json::Value* paragraph = nullptr;
+    for (const json::Value& p : state.Get("paragraphs").items)
+        if (p.GetInt("student_id", 0) == student && p.GetInt("subject_id", 0) == subject
+            && p.GetInt("report_id", 0) == report)
+            paragraph = &p;
+    int64_t document = 0;
+    for (const json::Value& d : state.Get("documents").items)
+        if (d.GetInt("student_id", 0) == student && d.GetInt("report_id", 0) == report)
+            document = d.GetInt("id", 0);
+    legacy::Request r = legacy::Request::WithLogin(login, password);
+    r.AddText("newcheck", legacy::TextChecksum(text))
+        .AddText("body", legacy::EncodeField(text))
+        .AddNumber("report", report)
+        .AddNumber("state", 2)
+        .AddNumber("assessment", 0)
+        .AddText("assesstext", "")
+        .AddNumber("words", 0)
+        .AddText("scaler", "0")
+        .AddText("grade", "")
+        .AddNumber("document", document)
+        .AddNumber("subject", subject)
+        .AddNumber("student", student);
+    if (paragraph)
+        r.AddNumber("paragraph", paragraph->GetInt("id", 0));
+    r.AddText("oldcheck", paragraph ? paragraph->GetString("checksum") : "0");
+    platform::HttpClientResult answer =
+        platform::HttpPost(SchoolServer().http + "/live/saveparagraph", r.Body(), "application/json", 10000, {});
+    json::Value reply;
+    return json::Parse(answer.body, reply) && reply.GetString("status") == "ok";
+}
 
 } // namespace qv::test

@@ -3,6 +3,7 @@
 // run by hand on Linux starts one itself. Each test loads a school of its
 // own, under a code of its own, so tests running at once never meet.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/json.h"
@@ -45,7 +46,16 @@ struct ReturningTeacher {
 ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix);
 
 // Asks for special answers: {"school":code, "send_again":n, "fail":{name:message},
-// "expire_tokens":true}.
+// "garble":{name:kind}, "expire_tokens":true}. A garbled answer is one of
+// "garbage" (not JSON), "cut" (the body cut off), "empty", "html" (a web
+// server's error page) or "redirect".
 bool ServerControl(const json::Value& control);
+// The school's answers to the request name garbled as kind ("" for none).
+bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind);
+
+// Another teacher saves a section from another computer, over whatever the
+// server holds (its checksum as "oldcheck"); false when it wasn't taken.
+bool SaveAsAnotherTeacher(const std::string& code, const std::string& login, const std::string& password,
+                          int32_t report, int32_t student, int32_t subject, const std::string& text);
 
 } // namespace qv::test

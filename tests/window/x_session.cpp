@@ -456,6 +456,15 @@ void Child::AskToEnd()
         kill(pid, SIGTERM);
 }
 
+void Child::Kill()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
 bool Child::Running()
 {
     if (pid <= 0)

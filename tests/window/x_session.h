@@ -84,6 +84,8 @@ public:
     // Asks it to end as the desktop does at log-out (SIGTERM): the program
     // closes as if its window were closed.
     void AskToEnd();
+    // Ends it at once (SIGKILL), as a crash or a power cut would: nothing is tidied up.
+    void Kill();
     ~Child();
 
 private:

@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/pictures.h"
+#include "tests/support/school_server.h"
 #include "tests/support/support.h"
 #include "win_session.h"
 
@@ -15,6 +18,9 @@ namespace qvtest {
 
 inline constexpr const wchar_t* kClass = L"QuorvaleWindow";
 inline constexpr const wchar_t* kTitle = L"Quorvale (release 0.1.0)";
+
+// Program names and titles here are ASCII.
+inline std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 class ProgramTest : public testing::Test {
 protected:
@@ -69,6 +75,55 @@ protected:
             return nullptr;
         HWND window = WaitForTopWindow(kClass, kTitle, 60);
         return window && WaitForFirstFrame(window) ? window : nullptr;
+    }
+
+    // The window's picture once it holds still, kept as a screenshot.
+    static Picture Shot(HWND window, const std::string& name)
+    {
+        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
+        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
+        return picture;
+    }
+    static bool WaitForPicture(HWND window, const std::function<bool(const Picture&)>& test)
+    {
+        return qv::test::WaitForPicture(Reader(window), Pause, test, 200);
+    }
+    static qv::test::PictureReader Reader(HWND window)
+    {
+        return [window](Picture& p) { return ReadClientPicture(window, p); };
+    }
+    static void Pause() { PumpMessages(100); }
+
+    // Starts the program for the teacher of LoadSchoolForReturningTeacher,
+    // who signed in on this computer before, with the tests' school server:
+    // the login screen opens on the school, asks the server for its teachers
+    // and picks the name. The window once that list was asked for, or null.
+    HWND StartForReturningTeacher(Child& child, const qv::test::ReturningTeacher& teacher)
+    {
+        // At actual size: a page fitted to the panel would zoom with the
+        // window and its splitters.
+        if (!qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", teacher.settings + "fit_width=false\n"))
+            return nullptr;
+        qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());
+        HWND window = StartAndDraw(child);
+        for (int i = 0; window && i < 100 && !qv::test::ServerHad(teacher.code, "getusernames"); i++)
+            Pause();
+        return window && qv::test::ServerHad(teacher.code, "getusernames") ? window : nullptr;
+    }
+
+    // Opens the command palette (Ctrl+Shift+P) over the window showing
+    // before. A chord sent under Wine can be lost on a loaded machine: sent
+    // again until the palette shows.
+    static bool OpenPalette(HWND window, const Picture& before)
+    {
+        for (int i = 0; i < 3; i++) {
+            if (!PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}))
+                return false;
+            if (qv::test::WaitForPicture(Reader(window), Pause,
+                    [&](const Picture& p) { return qv::test::ChangedPixels(before, p) > 2000; }, 60))
+                return true;
+        }
+        return false;
     }
 
     qv::test::TempFolder folder{"qv_program"};

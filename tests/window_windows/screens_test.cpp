@@ -22,27 +22,7 @@ using qv::test::ChangedPixels;
 
 namespace {
 
-class ScreensTest : public ProgramTest {
-protected:
-    // The window's picture once it holds still, kept as a screenshot.
-    static Picture Shot(HWND window, const std::string& name)
-    {
-        Picture picture = qv::test::SteadyPicture(Reader(window), Pause);
-        EXPECT_TRUE(qv::test::KeepScreenshot(picture, name)) << name;
-        return picture;
-    }
-    static bool WaitForPicture(HWND window, const std::function<bool(const Picture&)>& test)
-    {
-        return qv::test::WaitForPicture(Reader(window), Pause, test, 200);
-    }
-    static qv::test::PictureReader Reader(HWND window)
-    {
-        return [window](Picture& p) { return ReadClientPicture(window, p); };
-    }
-    static void Pause() { PumpMessages(100); }
-};
-
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+using ScreensTest = ProgramTest;
 
 } // namespace
 
@@ -128,20 +108,12 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_FALSE(teacher.code.empty());
     const std::string& code = teacher.code;
     const std::string& login = teacher.login;
-    // At actual size: a page fitted to the panel would zoom with the
-    // splitter and come back scrolled a little elsewhere.
-    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", teacher.settings + "fit_width=false\n"));
-    qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());
 
     Child quorvale;
-    HWND window = StartAndDraw(quorvale);
-    ASSERT_NE(window, nullptr) << Output();
+    HWND window = StartForReturningTeacher(quorvale, teacher);
+    ASSERT_NE(window, nullptr) << "no window, or the teacher list wasn't asked for: " << Output();
     const float scale = float(GetDpiForSystem()) / 96.0f;
-    // The list of the school's teachers comes from the server; once the name
-    // is picked the password field has the keyboard.
-    for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
-        Pause();
-    ASSERT_TRUE(qv::test::ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
+    // Once the name is picked the password field has the keyboard.
     Shot(window, "windows_teacher_login_school");
     ASSERT_TRUE(TypeText(window, L"teacher-pass"));
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
@@ -177,15 +149,8 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     Picture moved = Shot(window, "windows_panels_moved");
 
     // ...and puts the panels back with "Reset panel layout", found in the
-    // command palette by its name. A chord sent under Wine can be lost on a
-    // loaded machine: sent again until the palette shows.
-    bool palette = false;
-    for (int i = 0; i < 3 && !palette; i++) {
-        ASSERT_TRUE(PressKeys(window, {VK_LCONTROL, VK_LSHIFT, 'P'}));
-        palette = qv::test::WaitForPicture(Reader(window), Pause,
-            [&](const Picture& p) { return ChangedPixels(moved, p) > 2000; }, 60);
-    }
-    ASSERT_TRUE(palette) << "no palette";
+    // command palette by its name.
+    ASSERT_TRUE(OpenPalette(window, moved)) << "no palette";
     Picture opened = Shot(window, "windows_palette_open");
     ASSERT_TRUE(TypeText(window, L"Reset panel layout"));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(opened, p) > 50; }))

@@ -4,6 +4,8 @@
 // windowless host, and the typing run stored as undo steps.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/app.h"
 #include "editor/app_section_editor.h"
 #include "imgui.h"
@@ -366,6 +368,61 @@ TEST_F(PageWriting, AnotherTeachersVersionTakenStoresTheRunFirst)
     Idle();
     EXPECT_EQ(Steps(), 2u);
     EXPECT_EQ(Text(), "thei!rs"); // the caret stayed at its offset
+}
+
+TEST_F(PageWriting, AnyOtherChangeStoresTheRunFirstSoTheStepsKeepTheirOrder)
+{
+    // The Section pane's state buttons, the page's controls, commands and
+    // the close request all change a section while a run may be open.
+    const int other = section == 0 ? 1 : 0;
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } changes[] = {
+        {"Mark finished", [&] { app.SetSectionState(0, section, SectionState::Finished); }},
+        {"Assessment", [&] { app.SetAssessment(0, section, Assessment::Above); }},
+        {"Text size", [&] { app.SetTextSize(0, section, 10); }},
+        {"Grade", [&] { app.SetGrade(0, section, 0, "1"); }},
+        {"Set text", [&] { app.SetSectionText(0, other, "Another section.", "Set text"); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        app.undo.Clear();
+        ClickInSection();
+        Type("Reads well. ");
+        ASSERT_TRUE(app.typing.open);
+        c.change();
+        EXPECT_FALSE(app.typing.open);
+        ASSERT_EQ(Steps(), 2u);
+        EXPECT_EQ(app.undo.undoGroups[0].label, "Typing");
+        EXPECT_EQ(LastStep(), c.label);
+        app.StopEditing();
+        Text() = "";
+        app.view.rows[0].sections[size_t(section)].state = SectionState::Empty;
+        Frame();
+    }
+    // Undone in the opposite order: the state first, then the typing.
+    app.undo.Clear();
+    ClickInSection();
+    Type("Reads well.");
+    app.SetSectionState(0, section, SectionState::Finished);
+    app.StopEditing();
+    ASSERT_TRUE(app.RunCommand("edit.undo", {}).ok);
+    EXPECT_EQ(app.view.rows[0].sections[size_t(section)].state, SectionState::Started);
+    EXPECT_EQ(Text(), "Reads well.");
+    ASSERT_TRUE(app.RunCommand("edit.undo", {}).ok);
+    EXPECT_EQ(app.view.rows[0].sections[size_t(section)].state, SectionState::Empty);
+    EXPECT_EQ(Text(), "");
+    Frame();
+
+    // Closing stores the run, so the kept undo steps hold it.
+    app.undo.Clear();
+    ClickInSection();
+    Type("Last words.");
+    ASSERT_TRUE(app.typing.open);
+    app.RequestClose();
+    EXPECT_FALSE(app.typing.open);
+    EXPECT_EQ(LastStep(), "Typing");
 }
 
 TEST_F(PageWriting, TypedTextIsValidUtf8BeyondTheBasicPlane)

@@ -1,0 +1,360 @@
+// Closing the real program with changes the school server hasn't taken, on a
+// virtual X screen with input as the X server's own devices give it: the
+// dialogs around saving one at a time, each answered with the mouse; a
+// program killed after a failed save; and one told to end by the desktop.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/folders.h"
+#include "platform/headless_host.h"
+#include "platform/protect.h"
+#include "program_session.h"
+#include "school/offline_files.h"
+#include "tests/support/pictures.h"
+#include "tests/support/school_server.h"
+
+using namespace qvtest;
+
+namespace {
+
+using qv::test::ChangedPixels;
+using Clock = std::chrono::steady_clock;
+
+// From tests/school_server/school.json: Tom (first in the list) and Zoë,
+// the first section Mathematics, in report set 2.
+constexpr int32_t kTom = 100, kZoe = 101, kMaths = 20, kReport = 2;
+constexpr const char* kTomsMaths = "[forename] works hard in mathematics.";
+
+// Which of the dialogs around saving shows, told apart by their sizes: the
+// conflict dialog is 620 wide, the other two 520, and "Not saved"'s first
+// button 130 wide where the close dialog's is 150.
+enum class Shown { Nothing, Conflict, NotSaved, Close };
+
+struct Popup {
+    Shown shown = Shown::Nothing;
+    int left = 0;
+    int buttonRow = 0; // a row through its buttons, below their words
+};
+
+bool Same(qv::test::Rgb a, qv::test::Rgb b)
+{
+    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+
+// A modal popup centred in the window, found from its edges: inside its
+// left padding the popup's own colour runs from the middle row down to its
+// border, and outside it the dimmed window shows. Its buttons, on the last
+// row, are told by their borders.
+Popup FindPopup(const Picture& p)
+{
+    const int y = p.h / 2;
+    for (int width : {620, 520}) {
+        const int left = p.w / 2 - width / 2;
+        const qv::test::Rgb bg = p.At(left + 8, y);
+        if (!Same(p.At(left + 3, y), bg) || Same(p.At(left - 3, y), bg))
+            continue;
+        int bottom = y;
+        while (bottom + 1 < p.h && Same(p.At(left + 8, bottom + 1), bg))
+            bottom++;
+        // Up from there, inside the first button, to its bottom border.
+        int border = bottom;
+        while (border > y && Same(p.At(left + 20, border), bg))
+            border--;
+        Popup found;
+        found.left = left;
+        found.buttonRow = border - 3;
+        std::vector<int> edges; // where runs of the buttons' borders start along that row
+        for (int x = left + 9; x < left + width - 9; x++)
+            if (!Same(p.At(x, found.buttonRow), bg) && Same(p.At(x - 1, found.buttonRow), bg))
+                edges.push_back(x);
+        const int first = edges.size() >= 2 ? edges[1] - edges[0] + 1 : 0;
+        found.shown = width == 620 && first >= 130 && first <= 150  ? Shown::Conflict
+                    : width == 520 && first >= 120 && first <= 140 ? Shown::NotSaved
+                    : width == 520 && first >= 145 && first <= 155 ? Shown::Close
+                                                                   : Shown::Nothing;
+        return found;
+    }
+    return {};
+}
+
+class ClosingTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (qv::test::SchoolServer().http.empty())
+            GTEST_SKIP() << "no school server (run the tests through ctest)";
+        teacher = qv::test::LoadSchoolForReturningTeacher("closing");
+        ASSERT_FALSE(teacher.code.empty());
+        std::filesystem::create_directories(dir / "data/Settings");
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings + "fit_width=false\n"));
+    }
+
+    // The teacher signs in as each morning: the name is chosen already, the
+    // password typed. The main window, or 0.
+    unsigned long SignIn(Child& program)
+    {
+        if (!Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}))
+            return 0;
+        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+        if (!window || !WaitForSize(screen.Display(), window, 664, 606, 10))
+            return 0;
+        for (int i = 0; i < 100 && !qv::test::ServerHad(teacher.code, "getusernames"); i++)
+            Pause();
+        // Once the list is in, the name is chosen; the password field is
+        // clicked, so the keyboard is surely there.
+        qv::test::SteadyPicture(Reader(window), Pause);
+        if (!Click(screen.Display(), window, 310, 499))
+            return 0;
+        qv::test::SteadyPicture(Reader(window), Pause);
+        if (!TypeText(screen.Display(), window, "teacher-pass") || !PressKeys(screen.Display(), window, {XK_Return}))
+            return 0;
+        const std::string title = std::string(kTitle) + " - " + teacher.code + " - Logged in as " + teacher.login;
+        if (!WaitForTitle(screen.Display(), title, 30))
+            return 0;
+        if (!WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }))
+            return 0;
+        main = Shot(window, "closing_signed_in");
+        return window;
+    }
+
+    // The current section marked finished, from the command palette.
+    bool MarkFinished(unsigned long window)
+    {
+        Picture before = qv::test::SteadyPicture(Reader(window), Pause);
+        if (!PressKeys(screen.Display(), window, {XK_Control_L, XK_Shift_L, XK_p})
+            || !WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(before, p) > 2000; })
+            || !TypeText(screen.Display(), window, "Mark section finished")
+            || !PressKeys(screen.Display(), window, {XK_Return}))
+            return false;
+        // The palette has gone: its rows near the top look as before again.
+        return WaitForPicture(window, [&](const Picture& p) { return qv::test::ChangedPixelsInRows(before, p, 62, 118) < 200; });
+    }
+
+    // The current section marked finished, then saved (Ctrl+S) while the
+    // server's answers are garbled as kind: true once the change is kept in
+    // pending.dat for the failure.
+    bool ChangeAndFailToSave(unsigned long window, const char* kind)
+    {
+        return MarkFinished(window) && qv::test::GarbleAnswers(teacher.code, "saveparagraph", kind)
+            && PressKeys(screen.Display(), window, {XK_Control_L, XK_s}) && WaitForFile(Pending(), 20);
+    }
+
+    // Quit, the toolbar's last button.
+    bool Quit(unsigned long window)
+    {
+        std::vector<int> labels = qv::test::InkRuns(main, 3 + 37 + 3, 3 + 37 + 13, 10, 4);
+        return labels.size() == 10 && Click(screen.Display(), window, labels[9], 30);
+    }
+
+    bool WaitForDialog(unsigned long window, Shown which)
+    {
+        if (WaitForPicture(window, [&](const Picture& p) { return FindPopup(p).shown == which; }))
+            return true;
+        Shot(window, "closing_no_dialog");
+        return false;
+    }
+    // Ten seconds after the close was asked for ("Close the program?" is due
+    // after eight), the dialog that showed first still shows, frame after frame.
+    void ExpectStillShown(unsigned long window, Clock::time_point asked, Shown which, const std::string& shot)
+    {
+        std::this_thread::sleep_until(asked + std::chrono::seconds(10));
+        for (int i = 0; i < 5; i++) {
+            Picture p;
+            ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, p));
+            EXPECT_EQ(int(FindPopup(p).shown), int(which)) << "read " << i;
+            Pause();
+        }
+        Shot(window, shot);
+    }
+    // Clicks button index of the popup showing, whose buttons are widths wide.
+    bool ClickButton(unsigned long window, size_t index, const std::vector<int>& widths)
+    {
+        Picture p;
+        if (!ReadWindowPicture(screen.Display(), window, p))
+            return false;
+        Popup popup = FindPopup(p);
+        if (popup.shown == Shown::Nothing)
+            return false;
+        int x = popup.left + 10 + widths[index] / 2;
+        for (size_t i = 0; i < index; i++)
+            x += widths[i] + 8;
+        return Click(screen.Display(), window, x, popup.buttonRow - 5);
+    }
+
+    std::filesystem::path Pending() const
+    {
+        return dir / "data/Local/schools" / qv::FolderName(teacher.code) / qv::FolderName(teacher.login) / "pending.dat";
+    }
+    bool WaitForFile(const std::filesystem::path& path, double seconds)
+    {
+        for (auto until = Clock::now() + std::chrono::duration<double>(seconds); Clock::now() < until; Pause())
+            if (std::filesystem::exists(path))
+                return true;
+        return false;
+    }
+    // pending.dat unsealed as the program would, with the program's own key.
+    std::vector<qv::PendingChange> KeptChanges()
+    {
+        qv::test::ScopedEnv key("XDG_DATA_HOME", (dir / "home/.local/share").c_str());
+        std::string text;
+        if (!qv::platform::ReadProtectedFile(Pending(), qv::TeacherEntropy(teacher.code, teacher.login, "teacher-pass"),
+                                             text))
+            return {};
+        return qv::ParsePending(text);
+    }
+    static bool Finished(const std::vector<qv::PendingChange>& kept, int32_t student)
+    {
+        for (const qv::PendingChange& c : kept)
+            if (c.report == kReport && c.student == student && c.subject == kMaths && c.state == 2)
+                return true;
+        return false;
+    }
+    std::string ServerText(int32_t student, int32_t subject, int64_t* stateId = nullptr)
+    {
+        const qv::json::Value state = qv::test::ServerState(teacher.code);
+        for (const qv::json::Value& p : state.Get("paragraphs").items)
+            if (p.GetInt("student_id", 0) == student && p.GetInt("subject_id", 0) == subject
+                && p.GetInt("report_id", 0) == kReport) {
+                if (stateId)
+                    *stateId = p.GetInt("state_id", 0);
+                return p.GetString("body");
+            }
+        return "(none)";
+    }
+    size_t Saves()
+    {
+        size_t n = 0;
+        for (const qv::json::Value& entry : qv::test::ServerLog(teacher.code).items)
+            n += entry.GetString("name") == "saveparagraph";
+        return n;
+    }
+
+    qv::test::ReturningTeacher teacher;
+    Picture main;
+};
+
+} // namespace
+
+TEST_F(ClosingTest, NotSavedStaysUntilAnsweredAndKeepingTheChangesCloses)
+{
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    ASSERT_TRUE(MarkFinished(window));
+    // The school server refuses every save from now on.
+    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
+        .Set("school", qv::json::MakeString(teacher.code))
+        .Set("fail", qv::json::Value(qv::json::MakeObject())
+            .Set("saveparagraph", qv::json::MakeString("The school server is being mended.")))));
+
+    ASSERT_TRUE(Quit(window));
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(WaitForDialog(window, Shown::NotSaved)) << "no \"Not saved\"";
+    ExpectStillShown(window, asked, Shown::NotSaved, "closing_not_saved");
+
+    ASSERT_TRUE(ClickButton(window, 1, {130, 200, 100})); // Keep them for later
+    EXPECT_EQ(program.Wait(15), 0) << "the program didn't close: " << Stderr();
+    EXPECT_TRUE(Finished(KeptChanges(), kTom));
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+}
+
+TEST_F(ClosingTest, AConflictIsAnsweredBeforeTheCloseDialogAndThenTheProgramCloses)
+{
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    ASSERT_TRUE(MarkFinished(window));
+    // The head changes the same section from another computer meanwhile.
+    ASSERT_TRUE(qv::test::SaveAsAnotherTeacher(teacher.code, qv::test::SchoolLogin("aclark", teacher.code), "head-pass",
+                                               kReport, kTom, kMaths, "The head's version."));
+
+    ASSERT_TRUE(Quit(window));
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(WaitForDialog(window, Shown::Conflict)) << "no \"Changed by someone else\"";
+    ExpectStillShown(window, asked, Shown::Conflict, "closing_conflict");
+
+    // Keep mine: the teacher's version is saved over the head's, and the
+    // close that waited for it goes ahead.
+    ASSERT_TRUE(ClickButton(window, 0, {140, 140}));
+    EXPECT_EQ(program.Wait(15), 0) << "the program didn't close: " << Stderr();
+    int64_t state = 0;
+    EXPECT_EQ(ServerText(kTom, kMaths, &state), kTomsMaths);
+    EXPECT_EQ(state, 3); // finished
+}
+
+TEST_F(ClosingTest, KilledAfterAFailedSaveTheChangeIsThereOffline)
+{
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    ASSERT_TRUE(ChangeAndFailToSave(window, "garbage")) << "the failed save's change wasn't kept on the computer";
+    program.Kill(); // a crash, or the power going
+    ASSERT_FALSE(program.Running());
+
+    // The next morning the school server can't be reached: the teacher works
+    // offline from the copy, and finds the change there.
+    qv::test::ScopedEnv key("XDG_DATA_HOME", (dir / "home/.local/share").c_str());
+    qv::test::ScopedEnv server("QV_SERVER", "http://127.0.0.1:9");
+    qv::platform::SetDataFolderOverride(dir / "data");
+    {
+        qv::HeadlessHost host{664, 606};
+        qv::App app;
+        app.settingsPath = dir / "data/Settings/settings.ini";
+        app.LoadSettings();
+        ASSERT_TRUE(app.Init(&host));
+        app.FetchUsernames();
+        for (auto until = Clock::now() + std::chrono::seconds(20); app.fetchingUsers && Clock::now() < until;)
+            app.Frame();
+        for (size_t i = 0; i < app.userList.size(); i++)
+            if (qv::FolderName(app.userList[i].login) == qv::FolderName(teacher.login))
+                app.selectedTeacher = int32_t(i);
+        ASSERT_GE(app.selectedTeacher, 0) << "the teacher list wasn't kept";
+        app.passwordInput.fill('\0');
+        const std::string password = "teacher-pass";
+        std::copy(password.begin(), password.end(), app.passwordInput.begin());
+        app.StartOffline();
+        ASSERT_TRUE(app.signedIn) << app.signInMessage;
+        ASSERT_TRUE(app.offline);
+        int row = 0, column = 0;
+        ASSERT_TRUE(qv::LocateSection(app.view, kTom, kMaths, row, column));
+        EXPECT_EQ(app.view.rows[size_t(row)].sections[size_t(column)].state, qv::SectionState::Finished);
+        EXPECT_TRUE(app.HasUnsavedSections());
+        app.Shutdown();
+    }
+    qv::platform::SetDataFolderOverride({});
+}
+
+TEST_F(ClosingTest, ToldToEndByTheDesktopItKeepsEveryChangeAndEndsAtOnce)
+{
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    // The server answers saves with a web server's error page now.
+    ASSERT_TRUE(ChangeAndFailToSave(window, "html")) << "the failed save's change wasn't kept on the computer";
+    // The next pupil (saving Tom fails again), whose first section is
+    // marked finished too: this change has never been sent.
+    const size_t before = Saves();
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_Next}));
+    for (int i = 0; i < 100 && Saves() == before; i++)
+        Pause();
+    ASSERT_TRUE(MarkFinished(window));
+    const size_t sent = Saves();
+
+    program.AskToEnd(); // SIGTERM, as the desktop sends when its session ends
+    EXPECT_EQ(program.Wait(5), 0) << "still running five seconds later: " << Stderr();
+    const std::vector<qv::PendingChange> kept = KeptChanges();
+    EXPECT_TRUE(Finished(kept, kTom));
+    EXPECT_TRUE(Finished(kept, kZoe));
+    EXPECT_EQ(Saves(), sent); // nothing more was sent on the way out
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+}
