@@ -523,7 +523,8 @@ public:
     void CheckBanks(bool asked);
     void CheckIcons(bool asked);
     void PollBanksDownload();
-    // The statement banks' state, inside the Banks pane (maintenance/app_banks_status.cpp).
+    // Downloads (maintenance/app_banks_download.cpp, maintenance/app_icons_download.cpp);
+    // the statement banks' state, inside the Banks pane (maintenance/app_banks_status.cpp).
     void DrawBanksStatus();
     void PollIconsDownload();
     void PollUpdates();
@@ -531,6 +532,9 @@ public:
     void ShowHelp(const std::string& page);
     void CheckForUpdates(bool automatic);
     bool UpdateAvailable() const;
+    // The connection options' proxy, for every download and the school server
+    // (maintenance/app_current_proxy.cpp).
+    platform::HttpProxy CurrentProxy() const;
     void DrawCrashReportsMenu();
     void DrawUpdatesWindow();
     void DrawCrashReportPopup();
@@ -681,6 +685,7 @@ public:
     StatementBanks banks;
     // Updates and assets: the statement banks download
     AssetDownloader banksDownload;
+    BanksDownloadState banksCheck;
     // Report editor
     BanksPaneState banksPane;
     PupilsPaneState pupilsPane;

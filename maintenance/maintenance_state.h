@@ -24,12 +24,15 @@ struct CrashReportsState {
     bool popupOpen = false;
     bool sending = false;
 };
+// The icon set download, beside its downloader.
 struct IconsDownloadState {
-    bool downloading = false;
-    int done = 0;
-    int total = 0;
-    std::string message;
-    int selected = -1;
+    bool asked = false;  // the running or last download was the user's menu choice
+    std::string message; // the last finished download's, for the View menu
+};
+// The statement banks download, beside its downloader.
+struct BanksDownloadState {
+    bool asked = false;  // the check in progress or last finished was asked for
+    std::string message; // the last finished check's, shown in the Banks pane
 };
 
 } // namespace qv
