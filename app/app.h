@@ -538,6 +538,11 @@ public:
     void DrawCrashReportsMenu();
     void DrawUpdatesWindow();
     void DrawCrashReportPopup();
+    // Help (maintenance/app_help_navigation.cpp, maintenance/app_help_window.cpp,
+    // maintenance/app_help_buttons.cpp).
+    const std::vector<help::Page>& LoadHelpPages();
+    void FollowHelpLink(const std::string& link);
+    void StepHelp(int step); // back (-1) or forward (+1) through the pages seen
     void DrawHelpWindow();
     void DrawHelpButtons();
 
