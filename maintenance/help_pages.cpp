@@ -280,7 +280,9 @@ Page ParsePage(const std::string& id, std::string_view source)
             code.kind = Block::Code;
             bool first = true;
             while (at < lines.size() && !Trimmed(lines[at]).starts_with("```")) {
-                code.text += (first ? "" : "\n") + std::string(lines[at++]);
+                if (!first)
+                    code.text += '\n';
+                code.text += lines[at++];
                 first = false;
             }
             if (at < lines.size())
@@ -310,7 +312,8 @@ Page ParsePage(const std::string& id, std::string_view source)
             if (pending.kind != Block::Quote)
                 Flush(pending, page);
             pending.kind = Block::Quote;
-            pending.text += " " + std::string(Trimmed(line.substr(1)));
+            pending.text += ' ';
+            pending.text += Trimmed(line.substr(1));
         } else if (line[0] == '|' && at < lines.size() && IsTableSeparator(Trimmed(lines[at]))) {
             Flush(pending, page);
             Block row;
@@ -335,7 +338,8 @@ Page ParsePage(const std::string& id, std::string_view source)
             pending.number = number;
             pending.text = std::string(Trimmed(line.substr(marker)));
         } else {
-            pending.text += " " + std::string(line);
+            pending.text += ' ';
+            pending.text += line;
         }
     }
     Flush(pending, page);

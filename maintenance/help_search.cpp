@@ -46,8 +46,10 @@ std::string BlockText(const Block& block)
         return block.text;
     std::string text = SpanText(block.spans);
     if (block.kind == Block::TableRow)
-        for (const std::vector<Span>& cell : block.cells)
-            text += " " + SpanText(cell);
+        for (const std::vector<Span>& cell : block.cells) {
+            text += ' ';
+            text += SpanText(cell);
+        }
     return text;
 }
 
@@ -66,7 +68,10 @@ std::string Snippet(const std::string& body, size_t first)
     std::replace(piece.begin(), piece.end(), '\n', ' ');
     size_t b = piece.find_first_not_of(" \t\r\n"), e = piece.find_last_not_of(" \t\r\n");
     piece = b == std::string::npos ? "" : piece.substr(b, e - b + 1);
-    return (start ? "..." : "") + piece + "...";
+    std::string snippet = start ? "..." : "";
+    snippet += piece;
+    snippet += "...";
+    return snippet;
 }
 
 } // namespace
