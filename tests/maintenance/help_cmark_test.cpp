@@ -12,6 +12,7 @@
 namespace qv::help {
 namespace {
 
+#ifndef _WIN32
 std::string Line(const Block& b)
 {
     switch (b.kind) {
@@ -39,6 +40,7 @@ std::string Line(const Block& b)
     }
     return "unknown";
 }
+#endif
 
 TEST(HelpCmark, EveryBuiltInPageReadsTheSameInCmarkGfm)
 {
