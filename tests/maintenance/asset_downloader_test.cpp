@@ -208,7 +208,7 @@ TEST_F(AssetDownloads, AStartDuringARunChangesNothing)
 {
     ASSERT_TRUE(site.Put("slow.txt", std::string(60, 's')));
     ASSERT_TRUE(site.List());
-    ASSERT_TRUE(site.Fault("slow.txt", One("trickle", json::MakeInt(10))));
+    ASSERT_TRUE(site.Fault("slow.txt", One("trickle", json::MakeInt(25))));
 
     AssetDownloader downloader;
     downloader.Start(nullptr, site.Url(), local.Path(), {}, "statement banks");

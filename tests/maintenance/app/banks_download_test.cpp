@@ -43,9 +43,8 @@ protected:
 TEST_F(BanksDownload, TheFirstStartOfTheDayBringsTheBanksAndTheNextDoesNot)
 {
     ScopedEnv address("QV_BANKS_URL", site.Url().c_str());
+    app.banksPane.chosenTab = app.banksPane.chosenItem = 1; // the download may end within Start's frames
     Start(SignInScreen::SignedIn);
-    EXPECT_TRUE(app.banks.demonstration || app.banksDownload.busy);
-    app.banksPane.chosenTab = 1;
     WaitForBanks();
 
     EXPECT_FALSE(app.banks.demonstration);
@@ -53,6 +52,7 @@ TEST_F(BanksDownload, TheFirstStartOfTheDayBringsTheBanksAndTheNextDoesNot)
     EXPECT_EQ(app.statusText, "Statement banks updated (2 files).");
     EXPECT_EQ(app.banksCheck.message, "Statement banks updated (2 files).");
     EXPECT_EQ(app.banksPane.chosenTab, 0);
+    EXPECT_EQ(app.banksPane.chosenItem, 0);
     EXPECT_EQ(app.settings.banks_checked, Today());
     EXPECT_EQ(app.settings.banks_version, "2026.1");
     EXPECT_NE(SavedSettings().find("banks_version=2026.1"), std::string::npos);
