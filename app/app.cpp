@@ -81,7 +81,7 @@ bool App::Init(Host* hostIn)
 
     LoadUiFonts(uiFonts);
 
-    icons::Init(host, false);
+    icons::Init(host);
     icons::LoadFolder(platform::LocalFolder() / "icons");
     SetLabelIcons(settings.colourful_icons);
 
@@ -140,7 +140,7 @@ void App::Shutdown()
 
     if (host) {
         ClearImages();
-        icons::Clear(host);
+        icons::Shutdown();
         host->ShutdownBackends();
     }
     if (ImGui::GetCurrentContext()) {
@@ -160,9 +160,14 @@ void App::SaveSettings()
 void App::SetLabelIcons(bool on)
 {
     ui::iconRegistry.has = icons::Has;
-    ui::iconRegistry.colour = icons::Colour;
+    ui::iconRegistry.texture = [](const std::string& name) {
+        icons::Icon* icon = icons::Texture(name);
+        return icon ? icon->texture : ImTextureID_Invalid;
+    };
+    ui::iconRegistry.colour = [](const std::string& name) { return static_cast<int>(icons::Colour(name)); };
     ui::iconRegistry.glyph = [](const std::string& name) { return IconGlyphForName(name); };
     ui::labelIcon = on ? icons::ForLabel : nullptr;
+    icons::SetBanners(on, uiFonts.bold);
 }
 
 bool App::AnimationsOn()

@@ -531,7 +531,8 @@ public:
     void CheckBanks(bool asked);
     void CheckIcons(bool asked);
     void PollBanksDownload();
-    // The statement banks' state, inside the Banks pane (maintenance/app_banks_status.cpp).
+    // Downloads (maintenance/app_banks_download.cpp, maintenance/app_icons_download.cpp);
+    // the statement banks' state, inside the Banks pane (maintenance/app_banks_status.cpp).
     void DrawBanksStatus();
     void PollIconsDownload();
     void PollUpdates();
@@ -539,9 +540,17 @@ public:
     void ShowHelp(const std::string& page);
     void CheckForUpdates(bool automatic);
     bool UpdateAvailable() const;
+    // The connection options' proxy, for every download and the school server
+    // (maintenance/app_current_proxy.cpp).
+    platform::HttpProxy CurrentProxy() const;
     void DrawCrashReportsMenu();
     void DrawUpdatesWindow();
     void DrawCrashReportPopup();
+    // Help (maintenance/app_help_navigation.cpp, maintenance/app_help_window.cpp,
+    // maintenance/app_help_buttons.cpp).
+    const std::vector<help::Page>& LoadHelpPages();
+    void FollowHelpLink(const std::string& link);
+    void StepHelp(int step); // back (-1) or forward (+1) through the pages seen
     void DrawHelpWindow();
     void DrawHelpButtons();
 
@@ -689,6 +698,7 @@ public:
     StatementBanks banks;
     // Updates and assets: the statement banks download
     AssetDownloader banksDownload;
+    BanksDownloadState banksCheck;
     // Report editor
     BanksPaneState banksPane;
     PupilsPaneState pupilsPane;

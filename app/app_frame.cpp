@@ -47,7 +47,7 @@ void App::PumpBackground()
             settings.dictionary_checked = Today();
             SaveSettings();
         }
-        if (!dictionaries.files.empty() || dictionariesAsked) {
+        if (dictionaries.files > 0 || dictionariesAsked) {
             LoadDictionaries();
             SetStatus(dictionaries.message);
         }

@@ -11,6 +11,7 @@
 #include "core/widgets.h"
 #include "editor/pane_names.h"
 #include "imgui.h"
+#include "maintenance/icons.h"
 #include "imgui_internal.h"
 
 namespace qv {
@@ -122,14 +123,15 @@ void App::DrawViewMenu()
     }
 
     // The icon pack.
-    std::string iconsTip = icons.done > 0 ? std::to_string(icons.done) + " icons downloaded"
+    int downloaded = icons::DownloadedCount();
+    std::string iconsTip = downloaded > 0 ? std::to_string(downloaded) + " icons downloaded"
                                           : "Not downloaded yet: the built-in ones are used";
     if (!icons.message.empty())
         iconsTip += "\n" + icons.message;
     iconsTip += "\nThe icon pack is checked once a day, like the statement banks.";
-    if (icons.downloading) {
-        std::string label = "Downloading icons... " + std::to_string(icons.done) + " of " + std::to_string(icons.total)
-            + "###iconsdl";
+    if (iconsDownload.busy) {
+        std::string label = "Downloading icons... " + std::to_string(iconsDownload.done) + " of "
+            + std::to_string(iconsDownload.total) + "###iconsdl";
         ui::IconMenuItem(nullptr, label.c_str(), nullptr, false, false);
     } else if (ui::IconMenuItem(nullptr, "Download the sharper icons now###iconsdl")) {
         CheckIcons(true);

@@ -1,36 +1,44 @@
-// The state of the statement banks, shown inside the Banks pane: how many
-// there are, where they come from, and the two ways to get more.
+// The foot of the Statement banks pane: where the banks come from, the
+// download's progress, and the two ways to get more.
 #include "app/app.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "core/file_names.h"
 #include "core/widgets.h"
+#include "maintenance/banks_status.h"
 #include "platform/folders.h"
+#include "platform/host.h"
 #include "platform/shell.h"
 
 namespace qv {
 
 void App::DrawBanksStatus()
 {
-    if (banksDownload.Busy()) {
-        ImGui::TextUnformatted("Checking for new statement banks...");
-    } else if (banks.demonstration) {
-        ImGui::TextWrapped("Demonstration banks: the real statement banks are downloaded from the website.");
-    } else {
-        std::string version = settings.banks_version.empty() ? "" : ", version " + settings.banks_version;
-        std::string own = banks.ownCount ? ", " + std::to_string(banks.ownCount) + " of your own" : "";
-        ImGui::TextWrapped("%d statement banks%s%s.", static_cast<int>(banks.list.size()), version.c_str(), own.c_str());
+    if (banksDownload.busy) {
+        int total = banksDownload.total, done = banksDownload.done;
+        if (total < 1) {
+            ImGui::TextDisabled("Checking for new statement banks...");
+        } else {
+            ImGui::ProgressBar(float(done) / float(total), ImVec2(-FLT_MIN, 0), BanksProgressText(done, total).c_str());
+        }
+        return;
     }
-    ImGui::BeginDisabled(banksDownload.Busy());
-    if (ImGui::Button("Check for new banks"))
-        RunCommand("banks.update", {});
-    ImGui::EndDisabled();
+
+    std::string source = BanksSourceLine(banks.demonstration, static_cast<int>(banks.list.size()),
+        settings.banks_version, banks.ownCount);
+    ImGui::TextWrapped("%s", source.c_str());
+    if (!banksCheck.message.empty()) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextDisabled("%s", banksCheck.message.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    if (ImGui::SmallButton("Check for new banks"))
+        CheckBanks(true);
     ui::Tooltip("Statement banks are updated on the website, separately from the program. This is also checked once a "
                 "day.");
-    ImGui::SameLine();
-    if (ImGui::Button("Your own banks...")) {
+    ImGui::SameLine(0, 8 * host->DpiScale());
+    if (ImGui::SmallButton("Your own banks...")) {
         std::filesystem::path folder = platform::SettingsFolder() / "banks";
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);

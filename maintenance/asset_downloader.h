@@ -1,51 +1,73 @@
-// Downloads one asset folder (statement banks, dictionaries, layouts, icons)
-// on a thread of its own; the frame polls for the result.
+// Brings one downloadable folder (statement banks, dictionaries, layouts,
+// icons) up to date with the list its site publishes, on a thread of its
+// own: fetches "manifest.json", downloads what is missing or differs,
+// checks each file's size and SHA-256, deletes what the list dropped, and
+// keeps the list in the folder. The user-interface thread starts a run,
+// reads the progress and polls for the one-line outcome.
 #pragma once
+#include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
+
+#include "platform/http.h"
 
 namespace qv {
+
+class Host;
 
 class AssetDownloader {
 public:
     struct Result {
-        bool done = false;
-        bool ok = false;
-        std::vector<std::string> files;
-        std::string message;
-        std::string detail;
+        bool done = false;   // a run finished and this outcome wasn't collected
+        bool ok = false;     // the folder now matches the published list
+        int files = 0;       // files written plus files deleted
+        std::string message; // a sentence for the user
+        std::string detail;  // the published list's version, when it could be read
     };
 
-    std::string label = "statement banks";
+    AssetDownloader() = default;
+    ~AssetDownloader();
+    AssetDownloader(const AssetDownloader&) = delete;
+    AssetDownloader& operator=(const AssetDownloader&) = delete;
 
-    bool Busy() const
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return busy;
-    }
-    // A finished result is handed out once and cleared.
-    Result Poll()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        Result out = result;
-        if (out.done)
-            result = Result();
-        return out;
-    }
-    // Worker side: stores the finished result.
-    void Finish(Result finished)
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        finished.done = true;
-        result = std::move(finished);
-        busy = false;
-    }
+    // Starts a run unless one is in progress. baseUrl ends in "/"; label is
+    // the plural noun the messages use ("statement banks"). The host is woken
+    // when the run ends.
+    void Start(Host* host, const std::string& baseUrl, const std::filesystem::path& folder,
+        const platform::HttpProxy& proxy, const std::string& label);
+    // The last run's outcome; a finished one is handed out once.
+    Result Poll();
+    bool Busy() const { return busy; }
+
+    std::string label;
+    // Read at any time for the progress: a run is going, files handled, files to fetch.
+    std::atomic<bool> busy{false};
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
 
 private:
-    mutable std::mutex lock;
-    bool busy = false;
-    Result result;
+    void Run(std::string baseUrl, std::filesystem::path folder, platform::HttpProxy proxy, std::string label);
+    void Finish(Result result);
+
+    Host* host_ = nullptr;
+    std::thread thread_;
+    std::mutex lock_;
+    Result result_;
 };
+
+// The base address of a folder's site: the built-in one, replaced by the
+// environment variable when it is set and not empty, with a "/" added when
+// it doesn't end in one (empty stays empty).
+std::string DownloadBase(const std::string& builtIn, const char* environmentVariable);
+// Where downloads may come from: "https://" and something after it, or
+// plain http to this computer ("http://127.0.0.1:", "http://127.0.0.1/",
+// "http://localhost:", "http://localhost/"); case counts.
+bool IsAllowedDownloadAddress(const std::string& url);
+
+// The built-in base addresses (build values: QV_BANKS_SITE, QV_ICONS_SITE).
+const char* BuiltInBanksSite();
+const char* BuiltInIconsSite();
 
 } // namespace qv

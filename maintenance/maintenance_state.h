@@ -1,15 +1,27 @@
 // Help, updates, crash-report and icon-download state held by the
 // application object.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "maintenance/help_pages.h"
+
 namespace qv {
 
+// The Help window: what it shows, where it has been, the search.
 struct HelpState {
     bool open = false;
-    std::string page;
-    int selected = -1;
+    bool focus = false;  // bring it to the front at its next drawing
+    bool scroll = false; // scroll the page to its top at its next drawing
+    std::vector<int32_t> history; // page indexes, oldest first
+    int32_t position = 0;         // the page shown: history[position]
+    std::string pendingAnchor;    // the heading to scroll to
+    std::array<char, 128> query{};
+    std::string searchedQuery;    // what results belong to
+    std::vector<help::SearchResult> results;
+    std::vector<help::Page> pages; // parsed on first use, in contents order
 };
 struct UpdatesWindowState {
     bool open = false;
@@ -24,12 +36,15 @@ struct CrashReportsState {
     bool popupOpen = false;
     bool sending = false;
 };
+// The icon set download, beside its downloader.
 struct IconsDownloadState {
-    bool downloading = false;
-    int done = 0;
-    int total = 0;
-    std::string message;
-    int selected = -1;
+    bool asked = false;  // the running or last download was the user's menu choice
+    std::string message; // the last finished download's, for the View menu
+};
+// The statement banks download, beside its downloader.
+struct BanksDownloadState {
+    bool asked = false;  // the check in progress or last finished was asked for
+    std::string message; // the last finished check's, shown in the Banks pane
 };
 
 } // namespace qv

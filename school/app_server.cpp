@@ -16,9 +16,9 @@ void App::StartServer()
         client = std::make_unique<legacy::Client>();
     legacy::ConnectionSettings connection;
     connection.ssl = settings.use_ssl;
-    // Only an HTTP proxy is carried by the client itself.
-    if (settings.proxy_on && !settings.proxy_host.empty() && settings.proxy_type == 0)
-        connection.proxy = {settings.proxy_host, settings.proxy_port, settings.proxy_user, proxyPasswordInput.data()};
+    platform::HttpProxy proxy = CurrentProxy();
+    connection.proxy = {proxy.host, proxy.port, proxy.user, proxy.password};
+    platform::WipeBytes(proxy.password);
     connection.web = webSchool;
     connection.addressOverride = platform::EnvironmentVariable(webSchool ? "QV_WEB_SERVER" : "QV_SERVER");
     client->SetConnection(connection);

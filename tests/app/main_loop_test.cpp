@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/main_loop.h"
+#include "core/today.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "tests/support/support.h"
@@ -21,6 +22,8 @@ protected:
         qv::platform::SetDataFolderOverride(dir); // nothing lands in the real home folder
         app = std::make_unique<qv::App>();
         app->settingsPath = dir / "settings.ini";
+        // The day's downloads count as done: one finishing would wake the loop.
+        app->settings.banks_checked = app->settings.icons_checked = qv::Today();
         host.SetTitle("");
     }
     void TearDown() override

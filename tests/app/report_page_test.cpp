@@ -157,7 +157,9 @@ TEST_F(ReportPage, APortraitOnAPageIsThatPupilsWhoeverIsCurrent)
     EXPECT_EQ(other, app.pictureCache[42].texture);
     EXPECT_EQ(app.pictureCache[41].texture, ImTextureID_Invalid) << "the current pupil's isn't touched";
     EXPECT_EQ(app.PagePictureTexture("portrait", 1), other) << "made once";
-    EXPECT_EQ(app.PagePictureTexture("portrait", 99), ImTextureID_Invalid) << "no pupil, no portrait";
+    const ImTextureID placeholder = app.PagePictureTexture("portrait", 99);
+    EXPECT_NE(placeholder, other) << "no pupil, no photograph: the built-in portrait icon";
+    EXPECT_NE(placeholder, app.pictureCache[41].texture);
     EXPECT_EQ(app.PagePictureTexture("no such icon", 0), ImTextureID_Invalid);
 }
 

@@ -1,12 +1,24 @@
 #include "tests/support/stand_in.h"
 
+#include <cstdlib>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
 namespace qv::test {
 
-StandIns::StandIns() : path_("PATH", folder.Utf8().c_str()) {}
+namespace {
+
+std::string StandInPath(const std::string& folder, bool inFront)
+{
+    const char* old = std::getenv("PATH");
+    return inFront && old ? folder + ":" + old : folder;
+}
+
+} // namespace
+
+StandIns::StandIns(bool inFront) : path_("PATH", StandInPath(folder.Utf8(), inFront).c_str()) {}
 
 void StandIns::Add(const std::string& name, const std::string& answer, int code)
 {

@@ -11,8 +11,10 @@ namespace qv::test {
 
 class StandIns {
 public:
-    // PATH becomes the stand-ins' folder alone while the object lives.
-    StandIns();
+    // PATH becomes the stand-ins' folder alone while the object lives; with
+    // inFront, the folder goes in front of the PATH there was, so the test's
+    // own tools are still found.
+    explicit StandIns(bool inFront = false);
 
     // name, answering answer on its standard output and exiting with code.
     void Add(const std::string& name, const std::string& answer, int code = 0);

@@ -134,14 +134,14 @@ TEST_F(CommandTest, ZoomAndThemeCommandsChangeTheSettings)
     EXPECT_EQ(app.groupWriter.chosen[23], 0);
 }
 
-// Help, updates and signing out hand over to their subsystems, which report in
-// the status bar; each command answers ok with nothing of its own to say.
+// Help, updates and signing out hand over to their subsystems; each command
+// answers ok with nothing of its own to say.
 TEST_F(CommandTest, HelpUpdatesAndSignOutHandOverAndAnswerOk)
 {
     qv::cmd::Result help = Run("help.open page=printing");
     EXPECT_TRUE(help.ok);
     EXPECT_EQ(help.text, "");
-    EXPECT_EQ(app.statusText, "Help isn't in this version of the program yet.");
+    EXPECT_TRUE(app.help.open);
 
     qv::cmd::Result updates = Run("help.check_updates");
     EXPECT_TRUE(updates.ok);

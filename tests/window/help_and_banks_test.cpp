@@ -1,0 +1,234 @@
+// Help and the statement banks download in the real program on a virtual X
+// screen, driven by real X input and the bridge: F1 on the sign-in screen,
+// the banks brought from the stand-in download site, a page opened at a
+// heading, a page link, a "?" button and a web link followed. tesseract reads
+// what the screenshots say; the screenshots are kept.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "core/text.h"
+#include "core/today.h"
+#include "mcp/local_http_server.h"
+#include "program_session.h"
+#include "tests/mcp/raw_client.h"
+#include "tests/support/download_site.h"
+#include "tests/support/stand_in.h"
+
+using namespace qvtest;
+
+namespace {
+
+// One word tesseract read, with its box in window pixels.
+struct Word {
+    std::string text;
+    int x = 0, y = 0, w = 0, h = 0;
+    int line = 0; // block, paragraph and line together
+};
+
+bool HaveTesseract() { return std::filesystem::exists("/usr/bin/tesseract"); }
+
+class HelpAndBanksTest : public ProgramTest {
+protected:
+    // The words of a kept screenshot, read at twice its size.
+    std::vector<Word> Read(const std::string& name)
+    {
+        const std::string png = "screenshots/" + name + ".png";
+        std::string tsv = Output("/usr/bin/tesseract '" + png + "' stdout --dpi 144 tsv 2>/dev/null");
+        std::vector<Word> words;
+        std::istringstream lines(tsv);
+        std::string line;
+        std::getline(lines, line); // the column names
+        while (std::getline(lines, line)) {
+            std::vector<std::string> f;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '\t');)
+                f.push_back(cell);
+            if (f.size() < 12 || qv::Trim(f[11]).empty())
+                continue;
+            words.push_back({qv::Trim(f[11]), std::stoi(f[6]), std::stoi(f[7]), std::stoi(f[8]), std::stoi(f[9]),
+                std::stoi(f[2]) * 10000 + std::stoi(f[3]) * 100 + std::stoi(f[4])});
+        }
+        return words;
+    }
+    static std::string Text(const std::vector<Word>& words)
+    {
+        std::string text;
+        int line = -1;
+        for (const Word& w : words) {
+            text += (w.line != line && line >= 0 ? "\n" : text.empty() ? "" : " ") + w.text;
+            line = w.line;
+        }
+        return text;
+    }
+    // The first word that is text, right of minX (and left of maxX); null when none.
+    static const Word* Find(const std::vector<Word>& words, const std::string& text, int minX = 0, int maxX = 1 << 20)
+    {
+        for (const Word& w : words)
+            if (w.text == text && w.x >= minX && w.x < maxX)
+                return &w;
+        return nullptr;
+    }
+    std::string Call(const std::string& tool, const std::string& arguments)
+    {
+        int status = 0;
+        std::string body, error;
+        EXPECT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"" + tool
+                + "\",\"arguments\":" + arguments + "}}",
+            status, body, error))
+            << error;
+        EXPECT_EQ(status, 200) << body;
+        return body;
+    }
+    // Screenshots kept and read until what they say passes the test (the
+    // program draws on its own time); the last reading either way.
+    std::vector<Word> ReadUntil(unsigned long window, const std::string& name,
+        const std::function<bool(const std::vector<Word>&)>& test)
+    {
+        std::vector<Word> words;
+        for (int i = 0; i < 20; i++) {
+            last = Shot(window, name);
+            words = Read(name);
+            if (test(words))
+                break;
+            Pause();
+        }
+        return words;
+    }
+    std::vector<Word> ReadUntilSaid(unsigned long window, const std::string& name, const std::string& text)
+    {
+        return ReadUntil(window, name, [&](const std::vector<Word>& w) { return Text(w).find(text) != std::string::npos; });
+    }
+
+    int port = qv::test::FreePort();
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
+    Picture last;
+};
+
+} // namespace
+
+TEST_F(HelpAndBanksTest, F1OnTheSignInScreenOpensSigningIn)
+{
+    if (!HaveTesseract())
+        GTEST_SKIP() << "tesseract-ocr (scripts/setup installs it)";
+    Child program;
+    Picture first;
+    unsigned long window = StartAndDraw(program, first);
+    ASSERT_NE(window, 0u) << Stderr();
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_F1}));
+    // The window is narrow here: the contents show which page is open, as the
+    // one item drawn chosen.
+    std::vector<Word> words = ReadUntilSaid(window, "help_sign_in", "Signing in");
+    const Word* signing = Find(words, "Signing", 0, 250);
+    const Word* getting = nullptr;
+    for (const Word& w : words)
+        if (w.text == "Getting" && w.x < 250 && signing && w.y < signing->y)
+            getting = &w; // the item just above: "Getting started"
+    ASSERT_TRUE(signing && getting) << Text(words);
+    const qv::test::Rgb chosen = last.At(signing->x - 3, signing->y + signing->h / 2);
+    const qv::test::Rgb other = last.At(getting->x - 3, getting->y + getting->h / 2);
+    EXPECT_GT(std::abs(chosen.r - other.r) + std::abs(chosen.g - other.g) + std::abs(chosen.b - other.b), 30)
+        << chosen << " " << other;
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+}
+
+TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
+{
+    if (!HaveTesseract())
+        GTEST_SKIP() << "tesseract-ocr (scripts/setup installs it)";
+    if (qv::test::DownloadSite().empty())
+        GTEST_SKIP() << "no download site";
+    qv::test::SiteFolder site("banks");
+    ASSERT_TRUE(site.Put("Mathematics.txt", "S\tCounts confidently to twenty."));
+    ASSERT_TRUE(site.Put("Science.txt", "S\tAsks thoughtful questions."));
+    ASSERT_TRUE(site.Put("Music.txt", "S\tSings with enthusiasm."));
+    qv::json::Value version = qv::json::MakeObject();
+    version.Set("version", qv::json::MakeInt(7));
+    ASSERT_TRUE(site.List(version));
+    // Checked today already, so only the bridge's request brings them.
+    std::filesystem::create_directories(dir / "data/Settings");
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+        "mcp_access=2\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token
+            + "\nbanks_checked=" + qv::Today() + "\nicons_checked=" + qv::Today() + "\n"));
+    qv::test::StandIns standIns(true);
+    standIns.Add("xdg-open", "");
+
+    Child program;
+    ASSERT_TRUE(Start(program, {}, {{"QV_BANKS_URL", site.Url()}, {"PATH", std::getenv("PATH")}}));
+    unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+    ASSERT_NE(window, 0u) << Stderr();
+    Picture first;
+    ASSERT_TRUE(WaitForFirstFrame(window, first));
+    qv::test::Point demo = qv::test::FirstScreenTile(1, 1);
+    ASSERT_TRUE(Click(screen.Display(), window, demo.x, demo.y));
+    ASSERT_TRUE(WaitForTitle(screen.Display(), std::string(kTitle) + " - Demonstration school - Logged in as demo", 10));
+    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }));
+    Shot(window, "banks_before");
+    EXPECT_EQ(site.Requested().size(), 0u);
+
+    // The statement banks through the bridge: the pane counts them, the status bar says so.
+    std::string answer = Call("banks_update", "{}");
+    EXPECT_NE(answer.find("Checking for new statement banks..."), std::string::npos) << answer;
+    std::vector<Word> banks = ReadUntilSaid(window, "banks_downloaded", "Statement banks updated (3 files).");
+    std::string said = Text(banks);
+    EXPECT_NE(said.find("3 statement banks, version 7."), std::string::npos) << said;
+    EXPECT_NE(said.find("Statement banks updated (3 files)."), std::string::npos) << said;
+    EXPECT_EQ(site.Requested().size(), 4u);
+
+    // A page opened at a heading: it comes into view, and what comes before it
+    // goes out of sight (the page ends soon after it, so it can't reach the very top).
+    Call("help_open", "{\"page\":\"troubleshooting#crash-reports\"}");
+    std::vector<Word> crash = ReadUntilSaid(window, "help_crash_reports", "Crash reports");
+    said = Text(crash);
+    EXPECT_NE(said.find("Crash reports"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Unsaved work"), std::string::npos) << said;
+    const Word* search = Find(crash, "Search");
+    ASSERT_NE(search, nullptr) << said;
+    const int pageLeft = search->x + 250;
+
+    // A link on a page: Writing a report's "Statement banks".
+    Call("help_open", "{\"page\":\"writing\"}");
+    std::vector<Word> writing = ReadUntilSaid(window, "help_writing", "Click into a section and type.");
+    const Word* link = nullptr;
+    for (const Word& w : writing)
+        if (w.text == "Statement" && w.x >= pageLeft && w.x < search->x + 960 && w.y < search->y + 600)
+            link = &w;
+    ASSERT_NE(link, nullptr) << Text(writing);
+    ASSERT_TRUE(Click(screen.Display(), window, link->x + link->w / 2, link->y + link->h / 2));
+    std::vector<Word> followed = ReadUntilSaid(window, "help_link_followed", "Using statements");
+    EXPECT_NE(Text(followed).find("Using statements"), std::string::npos) << Text(followed);
+
+    // The "?" in the command palette's title bar opens the palette's page.
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_Shift_L, XK_p}));
+    ReadUntilSaid(window, "help_palette", "Command palette");
+    const float font = 12.0f * 1.33f; // the interface font at 96 DPI; FramePadding (10, 5), ItemInnerSpacing.x 6
+    const float width = std::min(last.w - 32.0f, 620.0f), right = last.w * 0.5f + width * 0.5f;
+    const int buttonX = int(right - 10 - (font + 6) - (font / 2 + 4));
+    const int buttonY = int(60 + (font + 10) / 2);
+    ASSERT_TRUE(Click(screen.Display(), window, buttonX, buttonY));
+    last = Shot(window, "help_question_button"); // its tooltip shows
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape})); // the palette goes, the page shows
+    std::vector<Word> palettePage = ReadUntilSaid(window, "help_question_button_page", "Scripts and macros");
+    EXPECT_NE(Text(palettePage).find("Scripts and macros"), std::string::npos) << Text(palettePage);
+
+    // "Help on the website", at the foot of the contents, goes to the desktop's browser.
+    ASSERT_TRUE(Scroll(screen.Display(), window, search->x + 100, search->y + 300, 30));
+    std::vector<Word> foot = ReadUntil(window, "help_contents_foot",
+        [&](const std::vector<Word>& w) { return Find(w, "website", 0, pageLeft) != nullptr; });
+    const Word* website = Find(foot, "website", 0, pageLeft);
+    ASSERT_NE(website, nullptr) << Text(foot);
+    ASSERT_TRUE(Click(screen.Display(), window, website->x, website->y + website->h / 2));
+    for (int i = 0; i < 300 && !standIns.Ran("xdg-open"); i++)
+        Pause();
+    EXPECT_EQ(standIns.ArgsOf("xdg-open"), std::vector<std::string>{"https://help.quorvale.invalid"});
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+    EXPECT_NE(qv::test::FileText(dir / "data/Settings/settings.ini").find("\nbanks_version=7\n"), std::string::npos);
+}
