@@ -235,6 +235,9 @@ void SdlHost::StepAnimation()
 {
     if (!animation.running || !window)
         return;
+    // The minimum first: SDL holds a new size to the old one, and the
+    // sign-in window is smaller than the main window's minimum.
+    ApplyMinimumSize();
     bool done = false;
     HostRect r = animation.Step(done);
     SDL_SetWindowPosition(window, r.x, r.y);
