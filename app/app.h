@@ -257,6 +257,8 @@ public:
     void StartServerSignIn(const std::string& login);
     void OnValidateReply(const legacy::Reply& reply);
     void SignInFailed(const std::string& message, bool offerOfflineWork);
+    // The teacher's way out of a sign-in that takes too long.
+    void CancelSignIn();
     void LoadStep(int step); // 0..7 a table, 8 the report set
     void OnLoadStepReply(int step, const legacy::Reply& reply);
     void ApplyTableReply(int step, const json::Value& reply);

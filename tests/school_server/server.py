@@ -205,6 +205,7 @@ class School:
             r["documents"] = now_stamp()
         self.send_again = 0  # saves still to be answered "send again"
         self.fail = {}       # request name -> [HTTP status, message]
+        self.slow = {}       # request name -> ms between the bytes of its answer
 
     # -- output --
     def encode(self, table, row):
@@ -618,6 +619,8 @@ def handle_test(method, path, query, body):
         school.send_again = int(body.get("send_again", school.send_again))
         if "fail" in body:
             school.fail = {k: [v] for k, v in body["fail"].items()}
+        if "slow" in body:
+            school.slow = {k: int(v) for k, v in body["slow"].items()}
         if body.get("expire_tokens"):
             for token in [t for t, held in STATE.tokens.items() if held[0] == school.code]:
                 del STATE.tokens[token]
@@ -662,6 +665,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def answer_slowly(self, value, ms):
+        """The answer one byte at a time, ms apart: never quiet for long, never done."""
+        data = json.dumps(value, ensure_ascii=False).encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for i in range(len(data)):
+                time.sleep(ms / 1000.0)
+                self.wfile.write(data[i:i + 1])
+                self.wfile.flush()
+        except OSError:
+            pass  # the client gave up
+
     def read_body(self):
         length = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(length) if length else b""
@@ -698,6 +716,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(400, {"message": "The request wasn't JSON."})
         if not isinstance(body, (dict, list)):
             body = {}
+        slow = None
         with STATE.lock:
             if url.path.startswith("/test/"):
                 return self.answer(*handle_test(method, url.path, query, body))
@@ -711,9 +730,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 body = body if isinstance(body, dict) else {}
                 entry["school"] = (body.get("licence") or self.school_of_login(body.get("username", ""))).lower()
                 try:
-                    return self.answer(200, handle_live(name, body if isinstance(body, dict) else {}))
+                    reply = handle_live(name, body if isinstance(body, dict) else {})
                 except Refusal as refusal:
                     return self.answer(200, {"status": "error", "message": refusal.args[0]})
+                school = STATE.school(entry["school"])
+                slow = school.slow.get(name) if school else None
+                if not slow:
+                    return self.answer(200, reply)
             if url.path.startswith("/v1/"):
                 auth = self.headers.get("Authorization", "")
                 token = auth[7:] if auth.startswith("Bearer ") else ""
@@ -725,6 +748,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 else:
                     entry["school"] = str(body.get("school", "") if isinstance(body, dict) else "").lower()
                 return self.answer(*handle_web(method, url.path[3:], body if isinstance(body, dict) else {}, token))
+        if slow:
+            # Outside the lock: the other tests' requests go on meanwhile.
+            return self.answer_slowly(reply, slow)
         return self.answer(404, {"message": "Not found."})
 
     @staticmethod

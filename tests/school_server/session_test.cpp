@@ -23,6 +23,7 @@
 #include "tests/support/popup_clicks.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 
 namespace {
 
@@ -578,6 +579,35 @@ TEST_F(Session, AnOfflineStartWithoutTheReportSetEndsOnTheLoginScreen)
     ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
     EXPECT_FALSE(app.offline);
     EXPECT_EQ(app.view.className, "Owls");
+}
+
+// A server that answers a byte a second keeps the sign-in going for minutes:
+// the teacher's Cancel ends it at once, and the next sign-in starts afresh.
+TEST_F(Session, ATeacherCancelsASignInTheServerIsSlowToAnswer)
+{
+    qv::App& app = Start();
+    app.signInScreen = qv::SignInScreen::TeacherLogin; // as the entry shows it with a school code saved
+    auto slow = [&](int ms) {
+        qv::json::Value names = qv::json::MakeObject();
+        names.Set("validate", qv::json::MakeInt(ms));
+        return qv::test::ServerControl(
+            qv::json::Value(qv::json::MakeObject()).Set("school", qv::json::MakeString(code)).Set("slow", names));
+    };
+    ASSERT_TRUE(slow(1000));
+    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
+    program->TypePassword("teacher-pass");
+    app.LogIn();
+    ASSERT_TRUE(program->Run([&] { return qv::test::ServerHad(code, "validate"); }));
+    program->Frames(2);
+    ASSERT_TRUE(app.signingIn);
+    qv::test::PressItem(qv::test::ItemId("##signin", {"cancelsignin", "##b"}));
+    ASSERT_TRUE(program->Run([&] { return !app.signingIn; }, 10));
+    EXPECT_EQ(app.signInMessage, "Signing in was cancelled.");
+    EXPECT_FALSE(app.signedIn);
+    EXPECT_EQ(app.client->InFlight(), 0);
+
+    ASSERT_TRUE(slow(0));
+    EXPECT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app.signInMessage;
 }
 
 TEST_F(Session, AWrongPasswordOpensNoCopy)

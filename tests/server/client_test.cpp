@@ -196,6 +196,43 @@ TEST(Client, StopCancelsTheRunningCallAndDropsEverything)
     EXPECT_EQ(ran, 1);
 }
 
+// A server that answers a byte now and then is never quiet for long: each
+// call is given what is left of the request's deadline, and once a call has
+// used it all no other host is tried.
+TEST(Client, ARequestsTriesTogetherKeepToItsDeadline)
+{
+    Carrier carrier;
+    // Takes all the time it is given, as a dribbling server would.
+    carrier.answer = [](const HttpCall& call, CallCancel&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(call.deadlineMs));
+        return NoAnswer("The school server didn't answer in time.", false);
+    };
+    for (bool web : {false, true}) {
+        ConnectionSettings settings = Hosts();
+        settings.requestDeadlineMs = 300;
+        settings.web = web;
+        settings.webBase = "https://web.test/v1";
+        Client client;
+        client.SetConnection(settings);
+        client.SetWebSignIn("oakfield", "bjones", "secret");
+        client.Start(carrier.Sender(), nullptr);
+        Reply got;
+        bool done = false;
+        client.Send("getdetails", "{}", 0, [&](const Reply& r) {
+            got = r;
+            done = true;
+        });
+        DeliverUntil(client, [&] { return done; });
+        ASSERT_TRUE(done) << web;
+        EXPECT_EQ(got.message, "The school server didn't answer in time.") << web;
+        std::lock_guard<std::mutex> hold(carrier.lock);
+        ASSERT_EQ(carrier.calls.size(), 1u) << web; // the other host, or the call after signing in, never went
+        EXPECT_GT(carrier.calls[0].deadlineMs, 0) << web;
+        EXPECT_LE(carrier.calls[0].deadlineMs, 300) << web;
+        carrier.calls.clear();
+    }
+}
+
 TEST(Client, StopInsideAContinuationDropsTheRepliesAfterIt)
 {
     Carrier carrier;
