@@ -26,6 +26,7 @@
 
 #include "admin/admin_state.h"
 #include "ai/ai_state.h"
+#include "ai/school_credits.h"
 #include "commands/palette_state.h"
 #include "commands/registry.h"
 #include "editor/editor_state.h"
@@ -161,6 +162,8 @@ public:
     // app/app_main_window.cpp, app/app_about.cpp) ----
     void DrawToolbar();
     void DrawStatusBar();
+    // The school server the status bar names: the one that last answered.
+    std::string ServerHostName() const;
     void HandleShortcuts();
     ImGuiID DrawDockSpace(); // the dock space's id
     void DrawAbout();
@@ -458,6 +461,8 @@ public:
     void DrawAiActionsAdmin();
     void DrawSchoolAiWindow();
     const ai::SchoolAi& SchoolAi() const;
+    // Asks a web school's server for its AI credits (ai/app_credits.cpp).
+    void FetchCredits();
 
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();
@@ -584,6 +589,7 @@ public:
     AssistantState assistant;
     ai::SchoolAi schoolAiForm;
     ai::SchoolAi schoolAiCache;
+    ai::SchoolCredits credits; // a web school's, as last fetched; forgotten at sign-out
     // Application frame: the AI level the bridge was last set for
     bool aiLevelSeen = true;
     // AI assistant

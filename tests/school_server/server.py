@@ -206,6 +206,8 @@ class School:
         self.send_again = 0  # saves still to be answered "send again"
         self.fail = {}       # request name -> [HTTP status, message]
         self.slow = {}       # request name -> ms between the bytes of its answer
+        self.credits = data.get("ai_credits", {"ai_banned": False, "balances": {"included": 0},
+                                               "allowed_tiers": ["standard"], "costs": {"standard": 1}})
 
     # -- output --
     def encode(self, table, row):
@@ -586,6 +588,8 @@ def handle_web(method, path, body, token):
     if method == "DELETE" and parts == ["sessions", "current"]:
         del STATE.tokens[token]
         return 200, ok()
+    if method == "GET" and parts == ["ai", "credits"]:
+        return 200, school.credits
     if method == "GET" and parts == ["report-sets"]:
         return 200, [school.encode("reports", r) for r in school.tables["reports"]]
     if method == "POST" and len(parts) == 2 and parts[0] == "legacy":
