@@ -75,6 +75,7 @@ page::Input App::ReportInput(int row, bool noPageBreaks) const
     input.missingPicture = "importqv";
     input.dictionary = &dictionary;
     input.ownWords = &ownWords;
+    input.translations = &titleTranslations; // as printing lays it out
     return input;
 }
 
