@@ -179,6 +179,9 @@ public:
     // and runs again whenever a class is opened, for the ranges of "pupil"
     // and "section".
     cmd::Result RunCommand(const std::string& name, const cmd::Pairs& pairs);
+    // The same, its success kept off the status line (a failure still shows):
+    // the page's controls show their result on the page itself.
+    cmd::Result RunCommandQuietly(const std::string& name, const cmd::Pairs& pairs);
     void RegisterCommands();
     void AddMainCommand(cmd::Command command);
     std::string SignedInCheck() const;
@@ -198,6 +201,7 @@ public:
     // pupil's report, or locked, in the user's words.
     std::string SectionChangeRefusal(int row, int section) const;
     void ShowCommandResult(const std::string& line, const cmd::Result& result);
+    bool quietCommand = false; // RunCommandQuietly is running one
     struct SharedParams {
         cmd::Param pupil;
         cmd::Param section;
