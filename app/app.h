@@ -58,6 +58,8 @@ namespace qv {
 
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
 
+class TextEditor;
+
 namespace page {
 struct Input;
 }
@@ -697,6 +699,7 @@ public:
     BanksPaneState banksPane;
     PupilsPaneState pupilsPane;
     SectionPaneState sectionPane;
+    std::shared_ptr<TextEditor> sectionBox; // the Section pane's wrapping text box, made on first use
     bool pageFlag = false; // the current section changed
     int32_t pageIndex = -1;
     // Application frame: files dropped on the window
