@@ -6,6 +6,8 @@
 // ImGui's own multi-line field can't wrap.
 #include "app/app.h"
 
+#include <algorithm>
+
 #include "core/widgets.h"
 #include "editor/pane_names.h"
 #include "imgui_internal.h"
@@ -145,9 +147,15 @@ void App::DrawSectionPane()
 
     // A locked section's text can be read and copied, never changed.
     box.readOnly = SectionLocked(pupil, section, false);
+    // Wrapped rows fill the box's width: the widget measures it without the
+    // window's side padding, and a caret's width past the last column must
+    // not call for a horizontal scroll bar.
+    box.contentSize.x = std::min(box.contentSize.x, box.geometry.viewWidth);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
     ImGui::PushFont(uiFonts.mono, 0);
     const bool typed = box.render("##markup", ImVec2(0, 0));
     ImGui::PopFont();
+    ImGui::PopStyleVar();
     // The box has the keyboard while its own window has the focus.
     const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows | ImGuiFocusedFlags_NoPopupHierarchy)
                       && !ImGui::IsWindowFocused();

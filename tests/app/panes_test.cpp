@@ -100,6 +100,7 @@ TEST_F(Panes, TheSectionBoxWrapsItsWords)
     EXPECT_EQ(app.sectionBox->document.lines.size(), 1u);
     EXPECT_GT(app.sectionBox->rows.rows.size(), 5u) << "one line, shown on many rows";
     EXPECT_LE(box->ContentSize.x, box->InnerRect.GetWidth()) << "nothing runs off the right edge";
+    EXPECT_FALSE(box->ScrollbarX);
 
     // What is typed at the end of it still becomes one step when the box is left.
     TypeInBox(" Helps.");
