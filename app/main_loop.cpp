@@ -133,7 +133,7 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
         return mcp::RunStdioBridge(options);
 
     // Nobody would see the window or a box: say it where it can be read.
-    if (std::string why = platform::NoDisplayReason(); !why.empty()) {
+    if (std::string why = window.NoDisplayReason(); !why.empty()) {
         if (!options.error.empty())
             std::fprintf(stderr, "%s\n\n%s\n", options.error.c_str(), kOptionsSummary);
         std::fprintf(stderr, "%s\n", why.c_str());

@@ -8,9 +8,4 @@ namespace qv::platform {
 // also goes to standard error, for a machine with no one to see the box.
 void ShowErrorBox(const std::string& caption, const std::string& text);
 
-// Why no window or box can be seen on this computer, "" when one can: a
-// Linux session with neither DISPLAY nor WAYLAND_DISPLAY, where the window
-// would open on a driver that shows nothing.
-std::string NoDisplayReason();
-
 } // namespace qv::platform

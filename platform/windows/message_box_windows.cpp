@@ -12,9 +12,4 @@ void ShowErrorBox(const std::string& caption, const std::string& text)
     MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::string NoDisplayReason()
-{
-    return ""; // a desktop session always has one
-}
-
 } // namespace qv::platform
