@@ -282,6 +282,17 @@ void FillField(std::array<char, N>& field, const std::string& text)
     field[n] = '\0';
 }
 
+// A prompt's buttons under its field: 1 for OK (or Enter in the field), -1
+// for Cancel (or Escape), 0 for neither.
+int PromptButtons(const App& app, bool enter)
+{
+    const float dpi = Dpi(app);
+    bool ok = ImGui::Button("OK", ImVec2(120 * dpi, 0)) || enter;
+    ImGui::SameLine();
+    bool cancel = ImGui::Button("Cancel", ImVec2(120 * dpi, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape);
+    return ok ? 1 : cancel ? -1 : 0;
+}
+
 } // namespace
 
 void DrawGridTextPrompt(App& app)
@@ -304,17 +315,12 @@ void DrawGridTextPrompt(App& app)
         ImGuiInputTextFlags_EnterReturnsTrue);
     prompt.text = prompt.buffer.data();
     ImGui::TextDisabled("A | starts a new line in the box.");
-    bool ok = ImGui::Button("OK", ImVec2(120 * dpi, 0)) || enter;
-    ImGui::SameLine();
-    bool cancel = ImGui::Button("Cancel", ImVec2(120 * dpi, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape);
-    if (ok) {
-        // A prompt left open while another pupil was chosen is dropped.
-        if (app.pupil == prompt.row)
-            Run(app, GridText(prompt.section, prompt.cellRow, prompt.cellColumn, prompt.text));
+    int answer = PromptButtons(app, enter);
+    // A prompt left open while another pupil was chosen is dropped.
+    if (answer > 0 && app.pupil == prompt.row)
+        Run(app, GridText(prompt.section, prompt.cellRow, prompt.cellColumn, prompt.text));
+    if (answer != 0)
         ImGui::CloseCurrentPopup();
-    } else if (cancel) {
-        ImGui::CloseCurrentPopup();
-    }
     ImGui::EndPopup();
 }
 
@@ -328,27 +334,22 @@ void DrawGradePrompt(App& app)
     }
     if (!ImGui::BeginPopupModal("Grade", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
-    const float dpi = Dpi(app);
     ImGui::Text("%s (empty to clear it):", prompt.name.c_str());
     if (ImGui::IsWindowAppearing())
         ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(260 * dpi);
+    ImGui::SetNextItemWidth(260 * Dpi(app));
     bool enter = ImGui::InputText("##grade", prompt.buffer.data(), prompt.buffer.size(),
         ImGuiInputTextFlags_EnterReturnsTrue);
-    bool ok = ImGui::Button("OK", ImVec2(120 * dpi, 0)) || enter;
-    ImGui::SameLine();
-    bool cancel = ImGui::Button("Cancel", ImVec2(120 * dpi, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape);
-    if (ok) {
+    int answer = PromptButtons(app, enter);
+    // Typed for a pupil who is no longer the current one: dropped.
+    if (answer > 0 && app.pupil == prompt.row) {
         // A comma would end the field in the section's grade text.
         std::string grade = prompt.buffer.data();
         grade.erase(std::remove(grade.begin(), grade.end(), ','), grade.end());
-        // Typed for a pupil who is no longer the current one: dropped.
-        if (app.pupil == prompt.row)
-            app.SetGrade(prompt.row, prompt.section, prompt.scale, grade);
-        ImGui::CloseCurrentPopup();
-    } else if (cancel) {
-        ImGui::CloseCurrentPopup();
+        app.SetGrade(prompt.row, prompt.section, prompt.scale, grade);
     }
+    if (answer != 0)
+        ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 

@@ -52,6 +52,22 @@ void DeliverUntil(Client& client, const std::function<bool()>& done)
     }
 }
 
+// Sends one request and waits for its reply; done is false when none came.
+struct Asked {
+    bool done = false;
+    Reply reply;
+};
+Asked Ask(Client& client, const std::string& name)
+{
+    Asked asked;
+    client.Send(name, "{}", 0, [&](const Reply& r) {
+        asked.reply = r;
+        asked.done = true;
+    });
+    DeliverUntil(client, [&] { return asked.done; });
+    return asked;
+}
+
 ConnectionSettings Hosts()
 {
     ConnectionSettings s;
@@ -216,15 +232,9 @@ TEST(Client, ARequestsTriesTogetherKeepToItsDeadline)
         client.SetConnection(settings);
         client.SetWebSignIn("oakfield", "bjones", "secret");
         client.Start(carrier.Sender(), nullptr);
-        Reply got;
-        bool done = false;
-        client.Send("getdetails", "{}", 0, [&](const Reply& r) {
-            got = r;
-            done = true;
-        });
-        DeliverUntil(client, [&] { return done; });
-        ASSERT_TRUE(done) << web;
-        EXPECT_EQ(got.message, "The school server didn't answer in time.") << web;
+        Asked got = Ask(client, "getdetails");
+        ASSERT_TRUE(got.done) << web;
+        EXPECT_EQ(got.reply.message, "The school server didn't answer in time.") << web;
         std::lock_guard<std::mutex> hold(carrier.lock);
         ASSERT_EQ(carrier.calls.size(), 1u) << web; // the other host, or the call after signing in, never went
         EXPECT_GT(carrier.calls[0].deadlineMs, 0) << web;
@@ -316,13 +326,7 @@ TEST(Client, ThePlainPasswordGoesOnlyOverHttpsOrToThisComputer)
         client.SetConnection(settings);
         client.SetWebSignIn("oakfield", "bjones", "secret");
         client.Start(carrier.Sender(), nullptr);
-        Reply got;
-        bool done = false;
-        client.Send("validate", "{}", 0, [&](const Reply& r) {
-            got = r;
-            done = true;
-        });
-        DeliverUntil(client, [&] { return done; });
+        Reply got = Ask(client, "validate").reply;
         EXPECT_TRUE(carrier.calls.empty()) << base;
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.message, "The web service's address isn't secure (https), so the password wasn't sent.");

@@ -89,6 +89,19 @@ protected:
         Frame();
     }
     void Click(const Box& box) { Click(Centre(box)); }
+    // The grades part of section 2's subject, with a scale of choices and a
+    // typed one; areas are its boxes.
+    void AddGrades(std::vector<qv::page::GradeChoiceBox> areas)
+    {
+        app.view.style.grades = {{true, "Effort", "Poor,Fair,Good"}, {true, "Score", "$%"}};
+        app.view.layout.parts[0].subject = 77;
+        app.view.layout.sections[1].subject = 77;
+        qv::page::Region grades;
+        grades.kind = qv::page::kGrades;
+        grades.part = 0;
+        grades.choiceAreas = std::move(areas);
+        regions.push_back(grades);
+    }
     void Key(ImGuiKey key)
     {
         ImGui::GetIO().AddKeyEvent(key, true);
@@ -292,14 +305,7 @@ TEST_F(PageControlsTest, ALockedSectionIsNeverChangedByAControl)
 
 TEST_F(PageControlsTest, GradeBoxesStepChooseOrAskForTheValue)
 {
-    app.view.style.grades = {{true, "Effort", "Poor,Fair,Good"}, {true, "Score", "$%"}};
-    app.view.layout.parts[0].subject = 77;
-    app.view.layout.sections[1].subject = 77;
-    qv::page::Region grades;
-    grades.kind = qv::page::kGrades;
-    grades.part = 0;
-    grades.choiceAreas = {{500, 10, 20, 20, 0}, {530, 10, 20, 20, 1}};
-    regions.push_back(grades);
+    AddGrades({{500, 10, 20, 20, 0}, {530, 10, 20, 20, 1}});
 
     app.statusText.clear();
     Click(ImVec2(510, 20));
@@ -338,14 +344,7 @@ TEST_F(PageControlsTest, GradeBoxesStepChooseOrAskForTheValue)
 // and a change of pupil leave the grade alone.
 TEST_F(PageControlsTest, ATypedGradeIsAskedForInTheGradePrompt)
 {
-    app.view.style.grades = {{true, "Effort", "Poor,Fair,Good"}, {true, "Score", "$%"}};
-    app.view.layout.parts[0].subject = 77;
-    app.view.layout.sections[1].subject = 77;
-    qv::page::Region grades;
-    grades.kind = qv::page::kGrades;
-    grades.part = 0;
-    grades.choiceAreas = {{530, 10, 20, 20, 1}};
-    regions.push_back(grades);
+    AddGrades({{530, 10, 20, 20, 1}});
     auto open = [] { return ImGui::IsPopupOpen("Grade", ImGuiPopupFlags_AnyPopupId); };
 
     Click(ImVec2(540, 20));
