@@ -49,7 +49,7 @@ TextEditor& SectionBox(std::shared_ptr<TextEditor>& box)
         e.wordWrap = true;
         e.autoIndent = e.showSpaces = e.showTabs = e.showLineNumbers = e.showScrollbarMarkers = false;
         e.highlightCurrentLine = e.matchBrackets = e.autoClosePairs = e.findReplaceEnabled = false;
-        e.showPanIndicator = e.middleButtonPans = false;
+        e.showPanIndicator = false;
         e.textMargin = 1;
     }
     const ImGuiStyle& style = ImGui::GetStyle();
