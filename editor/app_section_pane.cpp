@@ -10,7 +10,6 @@
 
 #include "core/widgets.h"
 #include "editor/pane_names.h"
-#include "imgui_internal.h"
 #include "texteditor/text_editor.h"
 
 namespace qv {
@@ -106,9 +105,15 @@ void App::DrawSectionPane()
         p.active = false;
         return;
     }
+    // The box lets go of the keyboard: to the pane itself.
+    auto letGo = [&] {
+        if (p.active)
+            ImGui::SetWindowFocus();
+        p.active = false;
+    };
     if (!HasSection(pupil, section)) {
         ui::CenteredText(view.pupils.empty() ? "No pupils in this class." : "Click a section on the report to edit it.");
-        p.active = false;
+        letGo();
         return;
     }
     const ReportSection& report = view.LayoutForRow(pupil).sections[size_t(section)];
@@ -119,22 +124,17 @@ void App::DrawSectionPane()
     DrawStateButtons(*this, view.rows[size_t(pupil)].sections[size_t(section)].state);
     if (report.grid) {
         ImGui::TextWrapped("%s", kGridHint);
-        p.active = false;
+        letGo(); // no box to type in
         return;
     }
 
     Section& s = view.rows[size_t(pupil)].sections[size_t(section)];
     TextEditor& box = SectionBox(sectionBox);
-    // The box shows text (and lets go of the keyboard) without a change of its own.
+    // The box shows text without a change of its own.
     auto show = [&](const std::string& text) {
         p.buffer = text;
         if (BoxText(box) != text)
             box.setText(text);
-    };
-    auto letGo = [&] {
-        if (p.active)
-            ImGui::SetWindowFocus(); // the pane itself: the box no longer has the keyboard
-        p.active = false;
     };
     if (p.pupil != pupil || p.section != section) {
         show(s.text);
