@@ -26,6 +26,7 @@
 
 #include "admin/admin_state.h"
 #include "ai/ai_state.h"
+#include "ai/school_credits.h"
 #include "commands/palette_state.h"
 #include "commands/registry.h"
 #include "editor/editor_state.h"
@@ -58,6 +59,8 @@
 namespace qv {
 
 inline constexpr int kLayoutVersion = 3; // layout.ini older than this is thrown away
+
+class TextEditor;
 
 namespace page {
 struct Input;
@@ -167,6 +170,8 @@ public:
     // app/app_main_window.cpp, app/app_about.cpp) ----
     void DrawToolbar();
     void DrawStatusBar();
+    // The school server the status bar names: the one that last answered.
+    std::string ServerHostName() const;
     void HandleShortcuts();
     ImGuiID DrawDockSpace(); // the dock space's id
     void DrawAbout();
@@ -182,6 +187,9 @@ public:
     // and runs again whenever a class is opened, for the ranges of "pupil"
     // and "section".
     cmd::Result RunCommand(const std::string& name, const cmd::Pairs& pairs);
+    // The same, its success kept off the status line (a failure still shows):
+    // the page's controls show their result on the page itself.
+    cmd::Result RunCommandQuietly(const std::string& name, const cmd::Pairs& pairs);
     void RegisterCommands();
     void AddMainCommand(cmd::Command command);
     std::string SignedInCheck() const;
@@ -201,6 +209,7 @@ public:
     // pupil's report, or locked, in the user's words.
     std::string SectionChangeRefusal(int row, int section) const;
     void ShowCommandResult(const std::string& line, const cmd::Result& result);
+    bool quietCommand = false; // RunCommandQuietly is running one
     struct SharedParams {
         cmd::Param pupil;
         cmd::Param section;
@@ -263,6 +272,8 @@ public:
     void StartServerSignIn(const std::string& login);
     void OnValidateReply(const legacy::Reply& reply);
     void SignInFailed(const std::string& message, bool offerOfflineWork);
+    // The teacher's way out of a sign-in that takes too long.
+    void CancelSignIn();
     void LoadStep(int step); // 0..7 a table, 8 the report set
     void OnLoadStepReply(int step, const legacy::Reply& reply);
     void ApplyTableReply(int step, const json::Value& reply);
@@ -464,6 +475,8 @@ public:
     void DrawAiActionsAdmin();
     void DrawSchoolAiWindow();
     const ai::SchoolAi& SchoolAi() const;
+    // Asks a web school's server for its AI credits (ai/app_credits.cpp).
+    void FetchCredits();
 
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();
@@ -599,6 +612,7 @@ public:
     AssistantState assistant;
     ai::SchoolAi schoolAiForm;
     ai::SchoolAi schoolAiCache;
+    ai::SchoolCredits credits; // a web school's, as last fetched; forgotten at sign-out
     // Application frame: the AI level the bridge was last set for
     bool aiLevelSeen = true;
     // AI assistant
@@ -703,6 +717,7 @@ public:
     BanksPaneState banksPane;
     PupilsPaneState pupilsPane;
     SectionPaneState sectionPane;
+    std::shared_ptr<TextEditor> sectionBox; // the Section pane's wrapping text box, made on first use
     bool pageFlag = false; // the current section changed
     int32_t pageIndex = -1;
     // Application frame: files dropped on the window

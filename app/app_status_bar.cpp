@@ -19,13 +19,16 @@ namespace qv {
 
 namespace {
 
-// The server named until one has answered.
-constexpr const char* kDefaultServerHost = "school1.quorvale.invalid";
-
 constexpr ImGuiWindowFlags kBarFlags =
     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings;
 
 } // namespace
+
+std::string App::ServerHostName() const
+{
+    std::string answered = client ? client->AnsweredBy() : std::string();
+    return answered.empty() ? std::string(legacy::kMainHost) : answered;
+}
 
 void App::DrawStatusBar()
 {
@@ -94,7 +97,7 @@ void App::DrawStatusBar()
     link.signingIn = signingIn;
     link.pastSet = view.past;
     link.invisible = credentials.invisible;
-    link.host = kDefaultServerHost;
+    link.host = ServerHostName();
     link.login = teacher.login.empty() ? credentials.login : teacher.login;
     ConnectionText connection = Connection(link);
 

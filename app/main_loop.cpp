@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 #include "app/app.h"
@@ -137,6 +138,14 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
 {
     if (options.mcp)
         return mcp::RunStdioBridge(options);
+
+    // Nobody would see the window or a box: say it where it can be read.
+    if (std::string why = window.NoDisplayReason(); !why.empty()) {
+        if (!options.error.empty())
+            std::fprintf(stderr, "%s\n\n%s\n", options.error.c_str(), kOptionsSummary);
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
+    }
 
     if (!options.error.empty())
         platform::ShowErrorBox(kProductDisplayName, options.error + "\n\n" + kOptionsSummary);

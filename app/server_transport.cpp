@@ -14,6 +14,7 @@ legacy::HttpSender SchoolServerSender()
         request.body = call.body;
         request.headers = call.headers;
         request.timeoutMs = call.timeoutMs;
+        request.deadlineMs = call.deadlineMs;
         request.proxy = {call.proxy.host, call.proxy.port, call.proxy.user, call.proxy.password};
         request.cancel = std::make_shared<platform::HttpCancel>();
         cancel.OnCancel([stop = request.cancel] { stop->Cancel(); });

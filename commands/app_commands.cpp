@@ -68,6 +68,15 @@ cmd::Result App::RunCommand(const std::string& name, const cmd::Pairs& pairs)
     return commands.Run(name, pairs);
 }
 
+cmd::Result App::RunCommandQuietly(const std::string& name, const cmd::Pairs& pairs)
+{
+    const bool outer = quietCommand;
+    quietCommand = true;
+    cmd::Result result = RunCommand(name, pairs);
+    quietCommand = outer;
+    return result;
+}
+
 void App::RegisterCommands()
 {
     int pupils = static_cast<int>(view.pupils.size());
@@ -191,7 +200,7 @@ void App::ShowCommandResult(const std::string& line, const cmd::Result& result)
 {
     if (followAlong.running && result.ok)
         followAlong.commandsRun.push_back(line.substr(0, line.find(' ')));
-    if (result.ok && (result.text.empty() || result.text.find('\n') != std::string::npos))
+    if (result.ok && (quietCommand || result.text.empty() || result.text.find('\n') != std::string::npos))
         return;
     SetStatus(result.text);
 }

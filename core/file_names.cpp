@@ -6,18 +6,28 @@ namespace qv {
 
 static constexpr std::string_view kNotInNames = "\\/:*?\"<>|";
 
+// Control characters too: Windows refuses them, and elsewhere they make a
+// name no one can read or type.
+static bool NotInNames(char c)
+{
+    return kNotInNames.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
 std::string CleanFileName(std::string_view name)
 {
     std::string clean(name);
     for (char& c : clean)
-        if (kNotInNames.find(c) != std::string_view::npos)
+        if (NotInNames(c))
             c = '-';
     return clean;
 }
 
 bool IsCleanFileName(std::string_view name)
 {
-    return name.find_first_of(kNotInNames) == std::string_view::npos;
+    for (char c : name)
+        if (NotInNames(c))
+            return false;
+    return true;
 }
 
 std::vector<std::string> SplitExtensions(std::string_view extensions)

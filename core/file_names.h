@@ -8,10 +8,11 @@
 
 namespace qv {
 
-// name with each of \ / : * ? " < > | replaced by a hyphen.
+// name with each of \ / : * ? " < > | and each control character (below
+// a space, and DEL) replaced by a hyphen.
 std::string CleanFileName(std::string_view name);
 
-// True when name holds none of \ / : * ? " < > |.
+// True when name holds none of those.
 bool IsCleanFileName(std::string_view name);
 
 // "pdf;png" gives pdf and png; empty pieces are skipped.

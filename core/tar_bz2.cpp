@@ -8,7 +8,7 @@
 namespace qv::archive {
 
 bool ExtractTarBz2(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                   const NameFilter& filter, uint64_t maxBytes, std::string& error, Progress* progress,
+                   const NameFilter& filter, const TarLimits& limits, std::string& error, Progress* progress,
                    const std::atomic<bool>* cancel)
 {
     std::ifstream in(archive, std::ios::binary);
@@ -19,7 +19,7 @@ bool ExtractTarBz2(const std::filesystem::path& archive, const std::filesystem::
     std::error_code ec;
     std::filesystem::create_directories(destination, ec); // a failure shows when files are made
 
-    TarReader tar(destination, &filter, &error, maxBytes);
+    TarReader tar(destination, &filter, &error, limits);
     bool stopped = false;
     auto source = [&](uint8_t* buffer, size_t size) -> size_t {
         if (cancel && cancel->load()) {

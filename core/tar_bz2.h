@@ -14,14 +14,14 @@ struct Progress {
     std::atomic<uint64_t> bytesRead{0}; // of the archive file, for a progress bar on another thread
 };
 
-// filter may be empty (everything is extracted); maxBytes is the most the
-// files made may hold together (a small archive can unpack to gigabytes);
-// progress and cancel may be null. The cancel flag is read before every read
+// filter may be empty (everything is extracted); limits bound what the
+// archive may make (a small archive can unpack to gigabytes); progress and
+// cancel may be null. The cancel flag is read before every read
 // of the file. Files and folders already made stay when extraction fails or
 // stops; a file cut off part-way is removed. An archive that ends before its
 // end blocks, or with a member's data still owed, is cut short.
 bool ExtractTarBz2(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                   const NameFilter& filter, uint64_t maxBytes, std::string& error, Progress* progress,
+                   const NameFilter& filter, const TarLimits& limits, std::string& error, Progress* progress,
                    const std::atomic<bool>* cancel);
 
 } // namespace qv::archive

@@ -68,19 +68,23 @@ fs::path FromUtf8(const std::string& name)
 // Whether writing to root/relative stays off symbolic links already in the
 // destination: a link on the way is refused, and a link where a file goes is
 // removed (the link itself, never what it points to) so a new file replaces it.
-bool ClearPath(const fs::path& root, const fs::path& relative, bool folder)
+// missing: the folders that making it will add.
+bool ClearPath(const fs::path& root, const fs::path& relative, bool folder, uint64_t& missing)
 {
     std::vector<fs::path> parts;
     for (const fs::path& part : relative)
         if (!part.empty() && part != ".")
             parts.push_back(part);
+    missing = 0;
     fs::path at = root;
     for (size_t i = 0; i < parts.size(); i++) {
         at /= parts[i];
         std::error_code ec;
         fs::file_status status = fs::symlink_status(at, ec);
-        if (status.type() == fs::file_type::not_found)
+        if (status.type() == fs::file_type::not_found) {
+            missing = parts.size() - i - (folder ? 0 : 1);
             return true;
+        }
         if (!fs::is_symlink(status))
             continue;
         if (i + 1 < parts.size() || folder)
@@ -108,8 +112,8 @@ fs::path FreshNameBeside(const fs::path& path)
 
 } // namespace
 
-TarReader::TarReader(fs::path root, const NameFilter* filter, std::string* error, uint64_t maxBytes)
-    : root_(std::move(root)), filter_(filter), error_(error), maxBytes_(maxBytes)
+TarReader::TarReader(fs::path root, const NameFilter* filter, std::string* error, TarLimits limits)
+    : root_(std::move(root)), filter_(filter), error_(error), limits_(limits)
 {
 }
 
@@ -230,19 +234,24 @@ bool TarReader::StartMember(std::string name, char type)
     } catch (const std::exception&) {
         return Fail("A file couldn't be made: " + name); // not UTF-8 where the system needs it
     }
-    if (!ClearPath(root_, relative, folder))
+    uint64_t missing = 0;
+    if (!ClearPath(root_, relative, folder, missing))
         return Fail("A file couldn't be made: " + name);
+    // Counted before anything is made, the file whole: a small archive can
+    // promise any amount.
+    if (missing > limits_.folders - folders_ || (!folder && files_ >= limits_.files))
+        return Fail("The archive holds too many files or folders to unpack.");
+    folders_ += missing;
     fs::path path = root_ / relative;
     std::error_code ec;
     if (folder) {
         fs::create_directories(path, ec);
         return true;
     }
-    // Counted whole before a byte is written: a small archive can promise
-    // any amount.
-    if (remaining_ > maxBytes_ - planned_)
+    if (remaining_ > limits_.bytes - planned_)
         return Fail("The archive is too large to unpack.");
     planned_ += remaining_;
+    files_++;
     fs::create_directories(path.parent_path(), ec);
     target_ = path;
     memberName_ = name;

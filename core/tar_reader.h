@@ -14,14 +14,21 @@ namespace qv::archive {
 // Takes an entry's name; true to extract it.
 using NameFilter = std::function<bool(const std::string& name)>;
 
+// The most an archive may make: a small archive can promise any number of
+// bytes, and hundreds of thousands of empty files or folders cost the disk
+// far more than their headers. A member past a limit fails the archive
+// before it is made.
+struct TarLimits {
+    uint64_t bytes = UINT64_MAX; // the files' bytes together
+    uint64_t files = 10000;
+    uint64_t folders = 1000; // made by folder members or on the way to a file
+};
+
 class TarReader {
 public:
     // filter may be null or empty: everything is extracted. error receives the
-    // reason when reading fails. maxBytes: the most the files made may hold
-    // together; a member that would pass it fails the archive before it is
-    // written.
-    TarReader(std::filesystem::path root, const NameFilter* filter, std::string* error,
-              uint64_t maxBytes = UINT64_MAX);
+    // reason when reading fails.
+    TarReader(std::filesystem::path root, const NameFilter* filter, std::string* error, TarLimits limits = {});
     // A file being written when reading stopped is removed, never left short.
     ~TarReader();
     TarReader(const TarReader&) = delete;
@@ -61,8 +68,10 @@ private:
     std::filesystem::path part_;   // the fresh name being written
     std::filesystem::path target_; // where it goes when whole
     std::string memberName_;
-    uint64_t maxBytes_;
+    TarLimits limits_;
     uint64_t planned_ = 0; // bytes of the files made so far, the current one whole
+    uint64_t files_ = 0;   // made so far
+    uint64_t folders_ = 0; // made so far
     uint64_t remaining_ = 0; // of the current entry's data
     uint64_t padding_ = 0;   // up to the next 512-byte boundary
     bool ended_ = false;     // an all-zero header block was seen

@@ -44,9 +44,8 @@ struct ZipEntry {
 };
 
 // How much a reader unpacks before it calls the archive too large: each
-// entry's size, all entries' sizes together (entries may share their data, so
-// this can be far more than the archive's own size) and the number of
-// entries. Callers set what their files need: a .docx or a support package is
+// entry's size, all entries' sizes together (packed data can unpack to far
+// more than the archive's own size) and the number of entries. Callers set what their files need: a .docx or a support package is
 // a few megabytes.
 struct ZipLimits {
     uint64_t entrySize = uint64_t(256) << 20;
@@ -58,8 +57,9 @@ struct ZipLimits {
 // then only stored entries can be read. On failure out holds the entries read
 // before the bad one (callers discard it) and error, when given, a sentence
 // for the user. Each entry's length and CRC-32 are checked. Sizes are checked
-// against the limits before anything is unpacked, and running out of memory
-// fails the read rather than escaping it.
+// against the limits, and entries that share bytes (one entry's header or
+// data inside another's) are refused, before anything is unpacked; running
+// out of memory fails the read rather than escaping it.
 bool ReadZip(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater,
              std::string* error = nullptr, const ZipLimits& limits = {});
 

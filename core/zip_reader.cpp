@@ -1,6 +1,7 @@
 #include "core/crc32.h"
 #include "core/zip.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -29,8 +30,17 @@ const char* const kTooLarge = "The archive is too large to open.";
 const uint64_t kEndSize = 22;
 const uint64_t kLongestComment = 65535;
 
-bool ReadEntries(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater,
-                 std::string* error, const ZipLimits& limits)
+// Where one entry's record points, read and checked against the archive's
+// bounds; nothing is unpacked yet.
+struct Record {
+    std::string_view name;
+    uint32_t method = 0, crc = 0, storedSize = 0, fullSize = 0;
+    uint64_t local = 0;  // the local header
+    uint64_t dataAt = 0; // its data, just after the local header
+};
+
+bool ReadRecords(std::string_view archive, std::vector<Record>& records, std::string* error,
+                 const ZipLimits& limits)
 {
     const uint64_t size = archive.size();
     if (size < kEndSize) return Fail(error, kNotZip);
@@ -47,46 +57,64 @@ bool ReadEntries(std::string_view archive, std::vector<ZipEntry>& out, const Inf
     if (count > limits.entries) return Fail(error, kTooLarge);
     uint64_t at = Get32(archive, end + 16);
     uint64_t total = 0;
+    records.reserve(count);
     for (uint32_t i = 0; i < count; i++) {
         if (at + 46 > size || archive.compare(at, 4, "PK\x01\x02") != 0) return Fail(error, kDamaged);
-        const uint32_t method = Get16(archive, at + 10);
-        const uint32_t crc = Get32(archive, at + 16);
-        const uint32_t storedSize = Get32(archive, at + 20);
-        const uint32_t fullSize = Get32(archive, at + 24);
+        Record r;
+        r.method = Get16(archive, at + 10);
+        r.crc = Get32(archive, at + 16);
+        r.storedSize = Get32(archive, at + 20);
+        r.fullSize = Get32(archive, at + 24);
         const uint32_t nameLen = Get16(archive, at + 28);
         const uint32_t extraLen = Get16(archive, at + 30);
         const uint32_t commentLen = Get16(archive, at + 32);
-        const uint64_t local = Get32(archive, at + 42);
+        r.local = Get32(archive, at + 42);
+        r.name = archive.substr(at + 46, nameLen);
 
+        if (r.local + 30 > size || archive.compare(r.local, 4, "PK\x03\x04") != 0) return Fail(error, kDamaged);
+        r.dataAt = r.local + 30 + Get16(archive, r.local + 26) + Get16(archive, r.local + 28);
+        if (r.dataAt + r.storedSize > size) return Fail(error, kDamaged);
+        if (r.method != 0 && r.method != 8) return Fail(error, kMethod);
+
+        // Several entries may claim one entry's data, so the total counts
+        // each of them.
+        if (r.fullSize > limits.entrySize || total + r.fullSize > limits.totalSize) return Fail(error, kTooLarge);
+        total += r.fullSize;
+        records.push_back(r);
+        at += 46 + nameLen + extraLen + commentLen;
+    }
+
+    // Each entry owns its header and data: entries that share bytes make a
+    // small archive unpack to far more than it holds, so none is unpacked.
+    std::vector<const Record*> byPlace;
+    for (const Record& r : records) byPlace.push_back(&r);
+    std::sort(byPlace.begin(), byPlace.end(), [](const Record* a, const Record* b) { return a->local < b->local; });
+    for (size_t i = 1; i < byPlace.size(); i++)
+        if (byPlace[i]->local < byPlace[i - 1]->dataAt + byPlace[i - 1]->storedSize) return Fail(error, kDamaged);
+    return true;
+}
+
+bool ReadEntries(std::string_view archive, std::vector<ZipEntry>& out, const Inflater& inflater,
+                 std::string* error, const ZipLimits& limits)
+{
+    std::vector<Record> records;
+    if (!ReadRecords(archive, records, error, limits)) return false;
+    for (const Record& r : records) {
         ZipEntry entry;
-        entry.name = archive.substr(at + 46, nameLen);
-
-        if (local + 30 > size || archive.compare(local, 4, "PK\x03\x04") != 0) return Fail(error, kDamaged);
-        const uint64_t dataAt = local + 30 + Get16(archive, local + 26) + Get16(archive, local + 28);
-        if (dataAt + storedSize > size) return Fail(error, kDamaged);
-        std::string_view stored = archive.substr(dataAt, storedSize);
-
-        // Before anything is unpacked: several entries may point at one
-        // entry's data, so the total counts each of them.
-        if (fullSize > limits.entrySize || total + fullSize > limits.totalSize) return Fail(error, kTooLarge);
-        total += fullSize;
-
-        if (method == 0) {
-            if (storedSize != fullSize) return Fail(error, kDamaged);
+        entry.name = r.name;
+        std::string_view stored = archive.substr(r.dataAt, r.storedSize);
+        if (r.method == 0) {
+            if (r.storedSize != r.fullSize) return Fail(error, kDamaged);
             entry.data = stored;
-        } else if (method == 8) {
+        } else {
             if (!inflater) return Fail(error, kMethod);
             // An empty entry needs no inflating, and a size of 0 would ask
             // the inflater for "any length".
-            if (fullSize > 0 && !inflater(stored, fullSize, entry.data)) return Fail(error, kDamaged);
-        } else {
-            return Fail(error, kMethod);
+            if (r.fullSize > 0 && !inflater(stored, r.fullSize, entry.data)) return Fail(error, kDamaged);
         }
         // A damaged entry must not pass for a good one.
-        if (entry.data.size() != fullSize || Crc32(entry.data) != crc) return Fail(error, kDamaged);
-
+        if (entry.data.size() != r.fullSize || Crc32(entry.data) != r.crc) return Fail(error, kDamaged);
         out.push_back(std::move(entry));
-        at += 46 + nameLen + extraLen + commentLen;
     }
     return true;
 }

@@ -75,6 +75,7 @@ page::Input App::ReportInput(int row, bool noPageBreaks) const
     input.missingPicture = "importqv";
     input.dictionary = &dictionary;
     input.ownWords = &ownWords;
+    input.translations = &titleTranslations; // as printing lays it out
     return input;
 }
 
@@ -276,8 +277,9 @@ void App::DrawReportPage()
         StopEditing(); // a click beside the pages
     }
     // The panel's popups: the edit and spelling menus come with their own
-    // windows; the grid text prompt is the section controls'.
+    // windows; the grid text and grade prompts are the section controls'.
     editor::DrawGridTextPrompt(*this);
+    editor::DrawGradePrompt(*this);
     ImGui::EndChild();
 
     // The status line, with the zoom controls at its right.

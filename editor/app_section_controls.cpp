@@ -67,7 +67,8 @@ int GradesSection(const App& app, const page::Region& region)
     return -1;
 }
 
-void Run(App& app, const ControlCommand& command) { app.RunCommand(command.name, command.args); }
+// Refusals still reach the status line; what a control changed shows on the page.
+void Run(App& app, const ControlCommand& command) { app.RunCommandQuietly(command.name, command.args); }
 
 void Tip(const std::string& text)
 {
@@ -142,7 +143,7 @@ void HandleGrade(App& app, const PageHover& hover, bool left, bool right, bool s
         if (choices)
             Run(app, GradeStep(g, c, shift));
         else
-            app.gradePrompt = {true, row, g, c, CommaField(grade, c), scale.name};
+            app.gradePrompt = {true, row, g, c, CommaField(grade, c), scale.name, {}};
     } else if (right && choices) {
         app.gradeMenuSection = g;
         app.gradeMenuColumn = c;
@@ -268,19 +269,40 @@ void HandleSectionControls(App& app, const PageHover& hover)
     HandleGridBox(app, hover, left, io.KeyShift);
 }
 
+namespace {
+
+// Words longer than a prompt's field are cut at a character's start, so that
+// what goes back is still whole UTF-8.
+template <size_t N>
+void FillField(std::array<char, N>& field, const std::string& text)
+{
+    size_t n = std::min(text.size(), N - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        n--;
+    std::memcpy(field.data(), text.data(), n);
+    field[n] = '\0';
+}
+
+// A prompt's buttons under its field: 1 for OK (or Enter in the field), -1
+// for Cancel (or Escape), 0 for neither.
+int PromptButtons(const App& app, bool enter)
+{
+    const float dpi = Dpi(app);
+    bool ok = ImGui::Button("OK", ImVec2(120 * dpi, 0)) || enter;
+    ImGui::SameLine();
+    bool cancel = ImGui::Button("Cancel", ImVec2(120 * dpi, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape);
+    return ok ? 1 : cancel ? -1 : 0;
+}
+
+} // namespace
+
 void DrawGridTextPrompt(App& app)
 {
     GridTextPrompt& prompt = app.gridTextPrompt;
     if (prompt.open) {
         ImGui::OpenPopup("Grid text");
         prompt.open = false;
-        // Words longer than the field are cut at a character's start, so
-        // that what goes back is still whole UTF-8.
-        size_t n = std::min(prompt.text.size(), prompt.buffer.size() - 1);
-        while (n > 0 && n < prompt.text.size() && (static_cast<unsigned char>(prompt.text[n]) & 0xC0) == 0x80)
-            n--;
-        std::memcpy(prompt.buffer.data(), prompt.text.data(), n);
-        prompt.buffer[n] = '\0';
+        FillField(prompt.buffer, prompt.text);
     }
     const float dpi = Dpi(app);
     ImGui::SetNextWindowSize(ImVec2(420 * dpi, 0));
@@ -294,17 +316,41 @@ void DrawGridTextPrompt(App& app)
         ImGuiInputTextFlags_EnterReturnsTrue);
     prompt.text = prompt.buffer.data();
     ImGui::TextDisabled("A | starts a new line in the box.");
-    bool ok = ImGui::Button("OK", ImVec2(120 * dpi, 0)) || enter;
-    ImGui::SameLine();
-    bool cancel = ImGui::Button("Cancel", ImVec2(120 * dpi, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape);
-    if (ok) {
-        // A prompt left open while another pupil was chosen is dropped.
-        if (app.pupil == prompt.row)
-            Run(app, GridText(prompt.section, prompt.cellRow, prompt.cellColumn, prompt.text));
+    int answer = PromptButtons(app, enter);
+    // A prompt left open while another pupil was chosen is dropped.
+    if (answer > 0 && app.pupil == prompt.row)
+        Run(app, GridText(prompt.section, prompt.cellRow, prompt.cellColumn, prompt.text));
+    if (answer != 0)
         ImGui::CloseCurrentPopup();
-    } else if (cancel) {
-        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void DrawGradePrompt(App& app)
+{
+    GradePrompt& prompt = app.gradePrompt;
+    if (prompt.open) {
+        ImGui::OpenPopup("Grade");
+        prompt.open = false;
+        FillField(prompt.buffer, prompt.value);
     }
+    if (!ImGui::BeginPopupModal("Grade", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+        return;
+    ImGui::Text("%s (empty to clear it):", prompt.name.c_str());
+    if (ImGui::IsWindowAppearing())
+        ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(260 * Dpi(app));
+    bool enter = ImGui::InputText("##grade", prompt.buffer.data(), prompt.buffer.size(),
+        ImGuiInputTextFlags_EnterReturnsTrue);
+    int answer = PromptButtons(app, enter);
+    // Typed for a pupil who is no longer the current one: dropped.
+    if (answer > 0 && app.pupil == prompt.row) {
+        // A comma would end the field in the section's grade text.
+        std::string grade = prompt.buffer.data();
+        grade.erase(std::remove(grade.begin(), grade.end(), ','), grade.end());
+        app.SetGrade(prompt.row, prompt.section, prompt.scale, grade);
+    }
+    if (answer != 0)
+        ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 

@@ -31,6 +31,8 @@ void HandleSectionControls(App& app, const PageHover& hover);
 
 // The modal "Grid text" prompt for a typed grid box, while it is asked for.
 void DrawGridTextPrompt(App& app);
+// The modal "Grade" prompt for a typed grade, while it is asked for.
+void DrawGradePrompt(App& app);
 
 // The page's click, unless switched off or something is talking.
 void ClickSound(App& app);

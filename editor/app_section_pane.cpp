@@ -1,15 +1,16 @@
 // The Section pane: the current section's name, its state, and its marked-up
-// text in a plain text box, the second way to write a section beside the
-// page. What is typed shows on the page at once; each time the box is used
-// is one undo step, "Edit text", stored on the section it began on.
+// text in a text box that wraps its words, the second way to write a section
+// beside the page. What is typed shows on the page at once; each time the box
+// is used is one undo step, "Edit text", stored on the section it began on.
+// The box is the script editor's widget with its code tools turned off: Dear
+// ImGui's own multi-line field can't wrap.
 #include "app/app.h"
 
-#include <cfloat>
+#include <algorithm>
 
 #include "core/widgets.h"
 #include "editor/pane_names.h"
-#include "imgui_internal.h"
-#include "imgui_stdlib.h"
+#include "texteditor/text_editor.h"
 
 namespace qv {
 
@@ -35,6 +36,39 @@ void DrawStateButtons(App& app, SectionState state)
             state = app.view.rows[size_t(app.pupil)].sections[size_t(app.section)].state;
         }
     }
+}
+
+// A plain text box: no line numbers, colouring, brackets or other code tools,
+// in the theme's colours.
+TextEditor& SectionBox(std::shared_ptr<TextEditor>& box)
+{
+    if (!box) {
+        box = std::make_shared<TextEditor>();
+        TextEditor& e = *box;
+        e.wordWrap = true;
+        e.autoIndent = e.showSpaces = e.showTabs = e.showLineNumbers = e.showScrollbarMarkers = false;
+        e.highlightCurrentLine = e.matchBrackets = e.autoClosePairs = e.findReplaceEnabled = false;
+        e.showPanIndicator = false;
+        e.textMargin = 1;
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    std::array<ImU32, 24> palette = box->palette;
+    palette.fill(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_Text]));
+    palette[10] = ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_FrameBg]);
+    palette[12] = ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_TextSelectedBg]);
+    palette[13] = ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_TextDisabled]);
+    if (palette != box->palette) {
+        box->palette = palette;
+        box->paletteAlpha = -1; // made again for the style at the next drawing
+    }
+    return *box;
+}
+
+// The box's text exactly: the widget's own getText ends every text with a
+// line feed.
+std::string BoxText(const TextEditor& box)
+{
+    return box.document.getText({0, 0}, box.document.endPos());
 }
 
 } // namespace
@@ -71,9 +105,15 @@ void App::DrawSectionPane()
         p.active = false;
         return;
     }
+    // The box lets go of the keyboard: to the pane itself.
+    auto letGo = [&] {
+        if (p.active)
+            ImGui::SetWindowFocus();
+        p.active = false;
+    };
     if (!HasSection(pupil, section)) {
         ui::CenteredText(view.pupils.empty() ? "No pupils in this class." : "Click a section on the report to edit it.");
-        p.active = false;
+        letGo();
         return;
     }
     const ReportSection& report = view.LayoutForRow(pupil).sections[size_t(section)];
@@ -84,32 +124,46 @@ void App::DrawSectionPane()
     DrawStateButtons(*this, view.rows[size_t(pupil)].sections[size_t(section)].state);
     if (report.grid) {
         ImGui::TextWrapped("%s", kGridHint);
-        p.active = false;
+        letGo(); // no box to type in
         return;
     }
 
     Section& s = view.rows[size_t(pupil)].sections[size_t(section)];
-    const ImGuiID box = ImGui::GetID("##markup");
+    TextEditor& box = SectionBox(sectionBox);
+    // The box shows text without a change of its own.
+    auto show = [&](const std::string& text) {
+        p.buffer = text;
+        if (BoxText(box) != text)
+            box.setText(text);
+    };
     if (p.pupil != pupil || p.section != section) {
-        p.buffer = s.text;
+        show(s.text);
         p.pupil = pupil;
         p.section = section;
-        // The box lets go, or it would go on showing the text it had.
-        if (ImGui::GetActiveID() == box)
-            ImGui::ClearActiveID();
+        letGo(); // or it would go on showing the text it had
     } else if (!p.active && p.buffer != s.text) {
-        p.buffer = s.text;
+        show(s.text);
     }
 
     // A locked section's text can be read and copied, never changed.
-    const bool locked = SectionLocked(pupil, section, false);
+    box.readOnly = SectionLocked(pupil, section, false);
+    // Wrapped rows fill the box's width: the widget measures it without the
+    // window's side padding, and a caret's width past the last column must
+    // not call for a horizontal scroll bar.
+    box.contentSize.x = std::min(box.contentSize.x, box.geometry.viewWidth);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
     ImGui::PushFont(uiFonts.mono, 0);
-    bool changed = ImGui::InputTextMultiline("##markup", &p.buffer, ImVec2(-FLT_MIN, -FLT_MIN),
-        locked ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
+    const bool typed = box.render("##markup", ImVec2(0, 0));
     ImGui::PopFont();
-    p.active = ImGui::IsItemActive();
+    ImGui::PopStyleVar();
+    // The box has the keyboard while its own window has the focus.
+    const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows | ImGuiFocusedFlags_NoPopupHierarchy)
+                      && !ImGui::IsWindowFocused();
+    const bool activated = focused && !p.active;
+    const bool left = !focused && p.active;
+    p.active = focused;
 
-    if (ImGui::IsItemActivated()) {
+    if (activated) {
         StopEditing();
         if (SectionLocked(pupil, section, true)) {
             // The reason is on the status line; nothing opens.
@@ -119,20 +173,20 @@ void App::DrawSectionPane()
             p.textAtStart = p.shown = s.text;
         }
     }
-    if (changed && p.editPupil == pupil && p.editSection == section) {
+    if (typed && p.editPupil == pupil && p.editSection == section) {
         if (s.text == p.shown) {
+            p.buffer = BoxText(box);
             s.text = p.shown = p.buffer; // the page shows it in this frame
         } else {
             // Changed elsewhere while typing: the box lets go and shows that.
             EndSectionPaneEdit();
-            ImGui::ClearActiveID();
-            p.active = false;
-            p.buffer = s.text;
+            letGo();
+            show(s.text);
         }
     }
-    if (ImGui::IsItemDeactivated()) {
+    if (left) {
         EndSectionPaneEdit();
-        p.buffer = s.text;
+        show(s.text); // a refused edit shows the text the section kept
         p.pupil = pupil;
         p.section = section;
     }

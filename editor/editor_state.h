@@ -125,7 +125,8 @@ struct GridTextPrompt {
     std::array<char, 1024> buffer{};
 };
 namespace editor {
-// A typed grade asked for by a click on its box (no choices to step through).
+// A typed grade asked for by a click on its box (no choices to step through):
+// open is the request to open the "Grade" prompt, whose field holds 63 bytes.
 struct GradePrompt {
     bool open = false;
     int32_t row = -1;
@@ -133,6 +134,7 @@ struct GradePrompt {
     int32_t scale = -1;
     std::string value;
     std::string name;
+    std::array<char, 64> buffer{};
 };
 } // namespace editor
 struct GroupWriterState {

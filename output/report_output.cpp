@@ -1,5 +1,7 @@
 #include "output/report_output.h"
 
+#include "core/file_names.h"
+#include "core/text.h"
 #include "editor/markup_context.h"
 #include "editor/markup_substitute.h"
 #include "maintenance/icons.h"
@@ -35,14 +37,20 @@ std::string ReportFileName(const std::string& pattern, const ReportSetView& view
                            bool surnameFirst)
 {
     const MarkupContext context = markup::BuildContext(view, school, pupil, -1, surnameFirst);
-    std::string name = markup::SubstituteFields(pattern, context, true);
-    for (char& c : name)
-        if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
-            c = '-';
+    // Names come from the school's records: any bytes at all, of any length.
+    std::string name = CleanFileName(ValidUtf8(markup::SubstituteFields(pattern, context, true)));
     while (name.rfind(" - ", 0) == 0)
         name.erase(0, 3);
     size_t first = name.find_first_not_of(" -");
     name.erase(0, first == std::string::npos ? name.size() : first);
+    // Cut where a character starts, leaving room for ".pdf" and a " (2)"
+    // that tells two cut names apart.
+    if (name.size() > kMostFileNameBytes) {
+        size_t cut = kMostFileNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            cut--;
+        name.resize(cut);
+    }
     size_t last = name.find_last_not_of(" .");
     name.erase(last == std::string::npos ? 0 : last + 1);
     return name.empty() ? "Report" : name;

@@ -20,8 +20,14 @@ namespace qv {
 bool RenderReportPage(const OutputRequest& request, int pupil, int page, float scale, render::FontLibrary& fonts,
                       render::Bitmap& out, int& pageCount);
 
+// The most bytes of a name ReportFileName gives: every file system takes
+// 255, and the extension and a number that keeps names apart follow.
+inline constexpr size_t kMostFileNameBytes = 200;
+
 // The pupil's output file name without extension, from pattern: fields
-// filled, the characters no file name may hold made '-', and never empty.
+// filled, broken UTF-8 mended, the characters no file name may hold
+// (control characters among them) made '-', cut to kMostFileNameBytes at a
+// character, and never empty.
 std::string ReportFileName(const std::string& pattern, const ReportSetView& view, const SchoolInfo& school, int pupil,
                            bool surnameFirst);
 

@@ -38,6 +38,9 @@ struct HttpClientRequest {
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
     int timeoutMs = 120000; // each of resolving, connecting, sending and receiving
+    // The whole request, from the first step to the last byte; 0 for none. A
+    // server that answers a byte at a time is never idle for timeoutMs.
+    int deadlineMs = 0;
     HttpProxy proxy;
     // Receives the body in chunks instead of collecting it; false stops.
     std::function<bool(const char* bytes, size_t count)> onData;

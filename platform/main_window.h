@@ -71,6 +71,8 @@ public:
 
     // What the user is told when StartGraphics fails; it names the graphics API.
     virtual const char* GraphicsFailedMessage() = 0;
+    // Why nobody could see the window or a box, "" when they could.
+    virtual std::string NoDisplayReason() { return ""; }
 };
 
 // The desktop's window.

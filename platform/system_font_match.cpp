@@ -16,6 +16,16 @@ std::string Lower(std::string_view text)
     return out;
 }
 
+// The style word of a face whose slant is called oblique ("dejavu sans bold
+// oblique") read as italic, which is what a layout asks for.
+std::string ObliqueAsItalic(const std::string& name)
+{
+    constexpr std::string_view oblique = " oblique";
+    if (name.size() < oblique.size() || name.compare(name.size() - oblique.size(), oblique.size(), oblique) != 0)
+        return name;
+    return name.substr(0, name.size() - oblique.size()) + " italic";
+}
+
 // Family, then the files of regular, bold, italic and bold italic.
 struct KnownFamily {
     const char* family;
@@ -55,7 +65,9 @@ SystemFont MatchSystemFont(const std::vector<SystemFontEntry>& fonts, std::strin
             continue;
         if (name.size() > family.size() && name[family.size()] != ' ')
             continue; // "arialn" is another family than "arial"
-        int score = name == wanted ? 3 : (name == family || name == family + " regular") ? 2 : 1;
+        int score = name == wanted || ObliqueAsItalic(name) == wanted   ? 3
+                    : (name == family || name == family + " regular") ? 2
+                                                                       : 1;
         if (score > bestScore && exists(entry.path)) {
             best = &entry;
             bestScore = score;

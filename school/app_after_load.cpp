@@ -56,6 +56,8 @@ void App::AfterLoad()
     FinishSignIn();
     if (!offline)
         SaveNext(); // the changes kept on this computer go first
+    if (webSchool && !offline)
+        FetchCredits();
     if (schoolData.forms.empty() || view.pupils.empty())
         SetStatus("Signed in. This school has no classes with pupils yet: the administrator can add them under Admin.");
     if (!pendingUnreadable.empty())

@@ -73,6 +73,18 @@ void App::OnValidateReply(const legacy::Reply& reply)
     LoadStep(0);
 }
 
+void App::CancelSignIn()
+{
+    if (!signingIn || reconnecting)
+        return;
+    // The request under way ends now and no step of the chain follows it; a
+    // teacher list being fetched goes too, and is asked for again.
+    if (client)
+        client->Stop();
+    fetchingUsers = false;
+    SignInFailed("Signing in was cancelled.", !offlineCopy.replies.empty());
+}
+
 void App::SignInFailed(const std::string& message, bool offerOfflineWork)
 {
     signingIn = false;

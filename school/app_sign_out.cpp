@@ -23,6 +23,7 @@ void App::EndSession()
     if (client)
         client->Stop(); // queued requests go without their continuations
 
+    credits = ai::SchoolCredits();
     ClearImages();
     layoutsWindow.open = false;
     layoutEditor = LayoutEditorState();

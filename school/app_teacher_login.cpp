@@ -237,6 +237,16 @@ void App::DrawTeacherLogin()
     ImGui::TextColored(colour, "%s", message.text.c_str());
     ImGui::PopFont();
 
+    if (signingIn && !reconnecting) {
+        ImGui::PushFont(bold, 0);
+        float buttonWidth = ImGui::CalcTextSize("Cancel").x + 40 * scale;
+        ImGui::PopFont();
+        ImGui::SetCursorPosX(std::max(style.WindowPadding.x, (ImGui::GetWindowWidth() - buttonWidth) * 0.5f));
+        if (ui::BigButton("cancelsignin", "cancel", "Cancel", ImVec2(buttonWidth, N), bold, scale, false, true))
+            CancelSignIn();
+        ui::Tooltip("Stop signing in: the school server is taking too long.");
+    }
+
     if (offerOffline && !signingIn) {
         std::string label = "Work offline from the copy saved " + offlineCopy.saved;
         ImGui::PushFont(bold, 0);

@@ -1,5 +1,8 @@
 #include "server/client.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "server/address.h"
 #include "server/reply_judgement.h"
 #include "server/web_api.h"
@@ -186,7 +189,7 @@ void Client::SignOut()
     std::string base = BaseAddress(settings.addressOverride.empty() ? settings.webBase : settings.addressOverride,
                                    settings.ssl);
     HttpCall call{"DELETE", base + "/sessions/current", "", {{"Authorization", "Bearer " + token}},
-                  kSignOutTimeoutMs, settings.proxy};
+                  kSignOutTimeoutMs, settings.proxy, kSignOutTimeoutMs};
     CallCancel cancel;
     sender(call, cancel); // whatever it answers, the session is over here
     Wipe(token);
@@ -207,12 +210,18 @@ std::string Client::AnsweredBy() const
 
 // The tries of one request: a read goes to each address in turn until one
 // answers; a write goes again only when nothing reached the server, so a
-// save or a new record is never made twice.
+// save or a new record is never made twice. Each try has what is left of the
+// request's deadline; none is made once it has passed, but for the first,
+// which then fails at once with the HTTP client's own words.
 static HttpAnswer Try(const HttpSender& send, HttpCall call, const std::vector<std::string>& urls, bool write,
-                      CallCancel& cancel, std::string& answeredBy)
+                      CallCancel& cancel, std::string& answeredBy, Deadline deadline)
 {
     HttpAnswer answer;
-    for (const std::string& url : urls) {
+    for (size_t i = 0; i < urls.size(); i++) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (i > 0 && left.count() <= 0) break;
+        call.deadlineMs = int(std::clamp<long long>(left.count(), 1, INT32_MAX));
+        const std::string& url = urls[i];
         call.url = url;
         answer = send(call, cancel);
         if (answer.status != 0) {
@@ -227,7 +236,8 @@ static HttpAnswer Try(const HttpSender& send, HttpCall call, const std::vector<s
 Reply Client::Perform(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
                       std::string& answeredBy)
 {
-    if (settings.web) return PerformWeb(request, settings, cancel, answeredBy);
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.requestDeadlineMs);
+    if (settings.web) return PerformWeb(request, settings, cancel, answeredBy, deadline);
     std::vector<std::string> bases;
     if (!settings.addressOverride.empty())
         bases.assign(2, BaseAddress(settings.addressOverride, settings.ssl));
@@ -236,7 +246,7 @@ Reply Client::Perform(const Pending& request, const ConnectionSettings& settings
     for (std::string& base : bases) base += "/live/" + request.name;
     HttpCall call{"POST", "", request.body, {{"Content-Type", std::string(kJsonContentType)}}, kRequestTimeoutMs,
                   settings.proxy};
-    HttpAnswer answer = Try(sender_, call, bases, request.write != 0, cancel, answeredBy);
+    HttpAnswer answer = Try(sender_, call, bases, request.write != 0, cancel, answeredBy, deadline);
     return JudgeReply(answer.status, std::move(answer.body), answer.error);
 }
 
@@ -245,7 +255,7 @@ static std::string WebBase(const ConnectionSettings& settings)
     return BaseAddress(settings.addressOverride.empty() ? settings.webBase : settings.addressOverride, settings.ssl);
 }
 
-bool Client::WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, HttpAnswer& answer)
+bool Client::WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, HttpAnswer& answer, Deadline deadline)
 {
     std::string base = WebBase(settings);
     if (!MaySendPassword(base)) {
@@ -262,7 +272,7 @@ bool Client::WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, H
     HttpCall call{signIn.method, "", signIn.body, {{"Content-Type", std::string(kJsonContentType)}},
                   kRequestTimeoutMs, settings.proxy};
     std::string unused;
-    answer = Try(sender_, call, {base + signIn.path, base + signIn.path}, false, cancel, unused);
+    answer = Try(sender_, call, {base + signIn.path, base + signIn.path}, false, cancel, unused, deadline);
     Wipe(session.password);
     Wipe(call.body);
     Wipe(signIn.body);
@@ -275,12 +285,12 @@ bool Client::WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, H
 }
 
 Reply Client::PerformWeb(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
-                         std::string& answeredBy)
+                         std::string& answeredBy, Deadline deadline)
 {
     std::string base = WebBase(settings);
     HttpAnswer answer;
     if (request.name == "validate") {
-        WebSignIn(settings, cancel, answer);
+        WebSignIn(settings, cancel, answer, deadline);
         if (answer.status != 0) answeredBy = HostOfAddress(base);
     } else {
         WebCall web = WebCallFor(request.name, request.body);
@@ -293,7 +303,7 @@ Reply Client::PerformWeb(const Pending& request, const ConnectionSettings& setti
                 std::lock_guard<std::mutex> hold(lock_);
                 c.headers.emplace_back("Authorization", "Bearer " + session_.token);
             }
-            answer = Try(sender_, c, urls, request.write != 0, cancel, answeredBy);
+            answer = Try(sender_, c, urls, request.write != 0, cancel, answeredBy, deadline);
             if (web.withToken) Wipe(c.headers.back().second);
         };
         bool haveToken = false;
@@ -301,11 +311,11 @@ Reply Client::PerformWeb(const Pending& request, const ConnectionSettings& setti
             std::lock_guard<std::mutex> hold(lock_);
             haveToken = !session_.token.empty();
         }
-        if (!web.withToken || haveToken || WebSignIn(settings, cancel, answer)) {
+        if (!web.withToken || haveToken || WebSignIn(settings, cancel, answer, deadline)) {
             send();
             // A refused token: sign in again, silently, and try once more.
             HttpAnswer signIn;
-            if (web.withToken && answer.status == 401 && !cancel.Cancelled() && WebSignIn(settings, cancel, signIn))
+            if (web.withToken && answer.status == 401 && !cancel.Cancelled() && WebSignIn(settings, cancel, signIn, deadline))
                 send();
         }
     }

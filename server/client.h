@@ -2,6 +2,7 @@
 // worker thread sends them one at a time in queue order, and the replies are
 // handed back on the user-interface thread once a frame.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,7 @@ struct ConnectionSettings {
     std::string addressOverride; // a base address (QV_SERVER or QV_WEB_SERVER); empty for none
     bool web = false;            // the school uses the newer web service
     std::string webBase{kWebBase};
+    int requestDeadlineMs = kRequestDeadlineMs; // each request, all its tries together
 };
 
 // One HTTP call as the worker asks for it, and what came back. The program
@@ -52,6 +54,7 @@ struct HttpCall {
     std::vector<std::pair<std::string, std::string>> headers;
     int timeoutMs = kRequestTimeoutMs;
     Proxy proxy;
+    int deadlineMs = 0; // for this call, the whole of it; 0 for none
 };
 
 struct HttpAnswer {
@@ -77,6 +80,8 @@ private:
 };
 
 using HttpSender = std::function<HttpAnswer(const HttpCall&, CallCancel&)>;
+// When a request's time is up, all its tries together.
+using Deadline = std::chrono::steady_clock::time_point;
 
 class Client {
 public:
@@ -137,8 +142,8 @@ private:
     Reply Perform(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
                   std::string& answeredBy);
     Reply PerformWeb(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
-                     std::string& answeredBy);
-    bool WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, HttpAnswer& answer);
+                     std::string& answeredBy, Deadline deadline);
+    bool WebSignIn(const ConnectionSettings& settings, CallCancel& cancel, HttpAnswer& answer, Deadline deadline);
 
     mutable std::mutex lock_;
     std::condition_variable wakeWorker_;

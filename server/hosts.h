@@ -11,8 +11,11 @@ inline constexpr std::string_view kMainHost = "school1.quorvale.invalid";
 inline constexpr std::string_view kAlternateHost = "school2.quorvale.invalid";
 inline constexpr std::string_view kWebBase = "https://api.quorvale.invalid/v1";
 
-// Every request: the one time-out and the body's type.
+// Every request: the time-out for a server gone quiet, the deadline for all
+// of a request's tries together (a server that sends a byte now and then is
+// never quiet), and the body's type.
 inline constexpr int kRequestTimeoutMs = 120000;
+inline constexpr int kRequestDeadlineMs = 180000;
 inline constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
 // Signing out of the web service waits no longer than this.
 inline constexpr int kSignOutTimeoutMs = 3000;

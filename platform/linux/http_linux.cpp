@@ -1,6 +1,6 @@
 // HTTP and HTTPS through libcurl. The transfer runs in a multi handle of its
-// own so that a cancel can wake the wait at once, and the idle time-out is
-// kept here: curl's own low-speed limit counts whole seconds.
+// own so that a cancel can wake the wait at once, and the idle time-out and
+// the deadline are kept here: curl's own low-speed limit counts whole seconds.
 #include "platform/http.h"
 
 #include <chrono>
@@ -177,9 +177,11 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     curl_multi_add_handle(multi, easy);
     Publish(request.cancel, multi);
 
-    // The idle time-out: no byte in either direction for timeoutMs.
+    // The idle time-out: no byte in either direction for timeoutMs; and the
+    // deadline for the whole request.
     using Clock = std::chrono::steady_clock;
-    Clock::time_point lastMove = Clock::now();
+    const Clock::time_point begun = Clock::now();
+    Clock::time_point lastMove = begun;
     curl_off_t lastBytes = -1;
     bool timedOut = false;
     CURLcode code = CURLE_OK;
@@ -196,6 +198,10 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
         if (done || running == 0) break;
         if (IsCancelled(request)) {
             code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (request.deadlineMs > 0 && Clock::now() - begun > std::chrono::milliseconds(request.deadlineMs)) {
+            timedOut = true;
             break;
         }
         curl_off_t up = 0, down = 0;

@@ -45,6 +45,9 @@ public:
 
     // qv::MainWindow
     bool Open(int w, int h, const std::string& title) override;
+    // Neither DISPLAY nor WAYLAND_DISPLAY: SDL would open the window on a
+    // driver that shows nothing.
+    std::string NoDisplayReason() override;
     bool StartGraphics() override;
     void SetCallbacks(WindowCallbacks c) override { callbacks = std::move(c); }
     const WindowCallbacks& Callbacks() const override { return callbacks; }

@@ -21,6 +21,17 @@ const char* SdlHost::GraphicsFailedMessage()
     return "OpenGL 3.3 couldn't start on this computer, so the program can't run.";
 }
 
+std::string SdlHost::NoDisplayReason()
+{
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return "";
+    return "There's no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).";
+}
+
 bool SdlHost::Open(int w, int h, const std::string& windowTitle)
 {
     title = windowTitle;
@@ -235,6 +246,9 @@ void SdlHost::StepAnimation()
 {
     if (!animation.running || !window)
         return;
+    // The minimum first: SDL holds a new size to the old one, and the
+    // sign-in window is smaller than the main window's minimum.
+    ApplyMinimumSize();
     bool done = false;
     HostRect r = animation.Step(done);
     SDL_SetWindowPosition(window, r.x, r.y);

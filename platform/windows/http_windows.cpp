@@ -1,10 +1,14 @@
 // HTTP and HTTPS through WinHTTP, synchronous: one session, connection and
 // request per call. A cancel closes the request handle, which ends the
-// blocked call.
+// blocked call; so does the deadline, from a watch of its own.
 #include "platform/http.h"
 
 #include <windows.h>
 #include <winhttp.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 
 #include "platform/text.h"
 
@@ -52,11 +56,54 @@ HttpClientResult Failed(std::string error)
     return result;
 }
 
-// The failure of a send, receive or read: "Stopped." after a cancel, else
-// the system's sentence, with the certificate flag for those codes.
-HttpClientResult FailedCall(const HttpClientRequest& request, DWORD code)
+// Closes the request's handle when the deadline passes first: WinHTTP has
+// time-outs for each step only. Ended (and joined) before the handles close.
+class DeadlineWatch {
+public:
+    DeadlineWatch(std::shared_ptr<HttpCancel> record, int ms) : record_(std::move(record))
+    {
+        if (ms <= 0) return;
+        thread_ = std::thread([this, ms] {
+            std::unique_lock<std::mutex> hold(lock_);
+            if (wake_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return done_; })) return;
+            passed_ = true;
+            std::lock_guard<std::mutex> handle(record_->lock);
+            if (record_->request) {
+                WinHttpCloseHandle((HINTERNET)record_->request);
+                record_->request = nullptr;
+            }
+        });
+    }
+    ~DeadlineWatch()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Passed()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return passed_;
+    }
+
+private:
+    std::shared_ptr<HttpCancel> record_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool done_ = false, passed_ = false;
+    std::thread thread_;
+};
+
+// The failure of a send, receive or read: "Stopped." after a cancel, the
+// time-out after the deadline, else the system's sentence, with the
+// certificate flag for those codes.
+HttpClientResult FailedCall(const HttpClientRequest& request, DeadlineWatch& deadline, DWORD code)
 {
     if (IsCancelled(request)) return Failed(kHttpStopped);
+    if (deadline.Passed()) return Failed(TextFor(ERROR_WINHTTP_TIMEOUT));
     HttpClientResult result = Failed(TextFor(code));
     result.certificateProblem = IsCertificateCode(code);
     return result;
@@ -121,7 +168,9 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
     Handles h;
-    h.cancel = request.cancel;
+    // The deadline closes the handle through a record of its own when the
+    // caller gave none.
+    h.cancel = request.cancel ? request.cancel : std::make_shared<HttpCancel>();
     std::wstring agent = ToWide(kHttpUserAgent);
     if (!request.proxy.host.empty()) {
         std::wstring proxy = ToWide(request.proxy.host + ":" + std::to_string(request.proxy.port));
@@ -149,11 +198,12 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     h.request = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
                                    WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
     if (!h.request) return Failed(TextFor(GetLastError()));
-    if (request.cancel) {
-        std::lock_guard<std::mutex> hold(request.cancel->lock);
-        if (request.cancel->cancelled) return Failed(kHttpStopped); // came while the request was being made
-        request.cancel->request = h.request;
+    {
+        std::lock_guard<std::mutex> hold(h.cancel->lock);
+        if (h.cancel->cancelled) return Failed(kHttpStopped); // came while the request was being made
+        h.cancel->request = h.request;
     }
+    DeadlineWatch deadline(h.cancel, request.deadlineMs);
 
     if (!request.proxy.host.empty() && !request.proxy.user.empty()) {
         std::wstring user = ToWide(request.proxy.user), password = ToWide(request.proxy.password);
@@ -175,7 +225,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     if (!WinHttpSendRequest(h.request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                             headers.empty() ? 0 : (DWORD)-1L, body, bodySize, bodySize, 0)
         || !WinHttpReceiveResponse(h.request, nullptr))
-        return FailedCall(request, GetLastError());
+        return FailedCall(request, deadline, GetLastError());
 
     DWORD status = 0, size = sizeof status;
     WinHttpQueryHeaders(h.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -194,11 +244,11 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     size_t total = 0;
     for (;;) {
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(h.request, &available)) return FailedCall(request, GetLastError());
+        if (!WinHttpQueryDataAvailable(h.request, &available)) return FailedCall(request, deadline, GetLastError());
         if (available == 0) break;
         chunk.resize(available);
         DWORD read = 0;
-        if (!WinHttpReadData(h.request, chunk.data(), available, &read)) return FailedCall(request, GetLastError());
+        if (!WinHttpReadData(h.request, chunk.data(), available, &read)) return FailedCall(request, deadline, GetLastError());
         if (read == 0) break;
         total += read;
         if (request.onData) {
@@ -213,6 +263,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
         }
     }
     if (IsCancelled(request)) return Failed(kHttpStopped);
+    if (deadline.Passed()) return Failed(TextFor(ERROR_WINHTTP_TIMEOUT));
     if (known && total < announced) return Failed(TextFor(ERROR_WINHTTP_CONNECTION_ERROR));
     return result;
 }

@@ -7,6 +7,7 @@
 #include "core/dock.h"
 #include "editor/pane_names.h"
 #include "tests/app/app_driver.h"
+#include "texteditor/text_editor.h"
 
 namespace {
 
@@ -28,9 +29,33 @@ protected:
         Frames(3);
     }
     qv::Section& At(int row, int column) { return app.view.rows[size_t(row)].sections[size_t(column)]; }
+    // The Section pane's text box: the window of its own inside the pane.
+    ImGuiWindow* Box() const
+    {
+        const std::string name = std::string(qv::kSectionPane) + "/##luau";
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active && std::string_view(w->Name).starts_with(name))
+                return w;
+        return nullptr;
+    }
+    // A click into the box, as the teacher clicks before typing.
+    void ClickBox()
+    {
+        ImGuiWindow* box = Box();
+        if (!box)
+            return;
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(box->Pos.x + box->Size.x / 2, box->Pos.y + box->Size.y / 2);
+        Frames(1);
+        io.AddMouseButtonEvent(0, true);
+        Frames(1);
+        io.AddMouseButtonEvent(0, false);
+        Frames(2);
+    }
     void TypeInBox(const char* text)
     {
-        Press(qv::kSectionPane, {"##markup"});
+        ClickBox();
+        Keys(ImGuiMod_Ctrl | ImGuiKey_End); // the click put the caret where it fell
         Type(text);
     }
     // Another item takes the keyboard, as a click elsewhere does.
@@ -60,6 +85,33 @@ TEST_F(Panes, TypingInTheSectionPaneShowsAtOnceAndIsOneUndoStepWhenLeft)
     EXPECT_EQ(app.sectionPane.buffer, "") << "the box follows the undo";
 }
 
+// A paragraph wider than the pane goes on to the next line, never off the
+// right edge.
+TEST_F(Panes, TheSectionBoxWrapsItsWords)
+{
+    std::string paragraph;
+    for (int i = 0; i < 40; i++)
+        paragraph += "[Forename] reads widely and talks about books with real enthusiasm. ";
+    At(0, 3).text = paragraph;
+    Frames(3);
+    ImGuiWindow* box = Box();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(app.sectionBox);
+    EXPECT_EQ(app.sectionBox->document.lines.size(), 1u);
+    EXPECT_GT(app.sectionBox->rows.rows.size(), 5u) << "one line, shown on many rows";
+    EXPECT_LE(box->ContentSize.x, box->InnerRect.GetWidth()) << "nothing runs off the right edge";
+    EXPECT_FALSE(box->ScrollbarX);
+
+    // What is typed at the end of it still becomes one step when the box is left.
+    TypeInBox(" Helps.");
+    EXPECT_EQ(At(0, 3).text, paragraph + " Helps.");
+    LeaveBox();
+    EXPECT_EQ(NewestUndo(), "Edit text");
+    ASSERT_TRUE(app.undo.Undo());
+    Frames(2);
+    EXPECT_EQ(At(0, 3).text, paragraph);
+}
+
 TEST_F(Panes, ALockedSectionIsNeverWrittenFromTheSectionPane)
 {
     app.view.past = true;
@@ -67,6 +119,8 @@ TEST_F(Panes, ALockedSectionIsNeverWrittenFromTheSectionPane)
     Frames(2);
     TypeInBox(" More");
     EXPECT_EQ(At(0, 3).text, "Kept.");
+    EXPECT_EQ(app.sectionBox->document.getText({0, 0}, app.sectionBox->document.endPos()), "Kept.")
+        << "the box itself takes no typing";
     EXPECT_EQ(app.statusText, "Past report sets are read-only.");
     LeaveBox();
     EXPECT_EQ(At(0, 3).text, "Kept.");

@@ -7,7 +7,9 @@
 
 #include "editor/app_section_editor.h"
 #include "editor/pane_names.h"
+#include "output/page_input.h"
 #include "output/page_view.h"
+#include "output/report_output.h"
 #include "tests/app/app_driver.h"
 
 namespace {
@@ -73,6 +75,29 @@ protected:
 };
 
 } // namespace
+
+// The page a teacher writes on has the titles the printed page has, in the
+// language the layout asks for.
+TEST_F(ReportPage, ThePageCarriesTheTitleTranslationsPrintingUses)
+{
+    for (const qv::page::Part& part : app.view.LayoutForRow(app.pupil).parts)
+        if (part.kind == qv::page::kTitle && !part.text.empty())
+            app.titleTranslations[part.text] = {"Cyfieithiad"};
+    ASSERT_FALSE(app.titleTranslations.empty());
+    app.view.style.translate = 1;
+    auto translated = [](const qv::page::Document& document) {
+        int n = 0;
+        for (const qv::page::Page& page : document.pages)
+            for (const qv::page::Item& item : page.items)
+                n += item.text == "Cyfieithiad";
+        return n;
+    };
+    const int onScreen = translated(qv::page::LayOutReport(app.ReportInput(app.pupil, false), app.pageFonts));
+    qv::render::FontLibrary fonts;
+    const int printed = translated(qv::LayOutForPrint(app.MakeOutputRequest(false), app.pupil, fonts));
+    EXPECT_GT(printed, 0);
+    EXPECT_EQ(onScreen, printed);
+}
 
 TEST_F(ReportPage, TheZoomFitsThePanelUntilTheTeacherZooms)
 {

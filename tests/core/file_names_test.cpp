@@ -11,6 +11,9 @@ TEST(FileNames, CleanFileNamePutsAHyphenForEachCharacterWindowsRefuses)
     EXPECT_EQ(CleanFileName("Zo\xC3\xAB's report.pdf"), "Zo\xC3\xAB's report.pdf");
     EXPECT_TRUE(IsCleanFileName("Zo\xC3\xAB's report.pdf"));
     EXPECT_FALSE(IsCleanFileName("a:b"));
+    // Control characters too, a zero byte among them.
+    EXPECT_EQ(CleanFileName(std::string("a\tb\nc\x01" "d\x7F" "e\0f", 11)), "a-b-c-d-e-f");
+    EXPECT_FALSE(IsCleanFileName("Ann\rLee"));
 }
 
 TEST(FileNames, ExtensionsSplitAtSemicolonsIntoOnePattern)

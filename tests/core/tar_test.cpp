@@ -113,7 +113,7 @@ Fed Feed(const std::string& tar, const fs::path& root, const NameFilter* filter 
          uint64_t maxBytes = UINT64_MAX)
 {
     Fed f;
-    qv::archive::TarReader reader(root, filter, &f.error, maxBytes);
+    qv::archive::TarReader reader(root, filter, &f.error, qv::archive::TarLimits{.bytes = maxBytes});
     f.more = true;
     for (size_t at = 0; at < tar.size() && f.more; at += piece)
         f.more = reader.Feed(reinterpret_cast<const uint8_t*>(tar.data()) + at, std::min(piece, tar.size() - at));
@@ -305,6 +305,57 @@ TEST(TarReader, RefusesMembersPastItsByteLimitBeforeWritingThem)
     }
 }
 
+// A few hundred kilobytes of headers can ask for hundreds of thousands of
+// empty files or folders: each counts, and the one past a limit is not made.
+TEST(TarReader, RefusesFilesAndFoldersPastItsLimits)
+{
+    auto files = [](int n, const std::string& folder = "") {
+        std::vector<Entry> entries;
+        for (int i = 0; i < n; i++)
+            entries.push_back({.name = folder + "f" + std::to_string(i)});
+        return entries;
+    };
+    auto folders = [](int n) {
+        std::vector<Entry> entries;
+        for (int i = 0; i < n; i++)
+            entries.push_back({.name = "d" + std::to_string(i) + "/", .type = '5'});
+        return entries;
+    };
+    const qv::archive::TarLimits small{.files = 3, .folders = 2};
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        qv::archive::TarLimits limits;
+        bool ok;
+        size_t made; // files and folders left
+    };
+    const Case cases[] = {
+        {"files up to the limit", files(3), small, true, 3},
+        {"one file more", files(4), small, false, 3},
+        {"folders up to the limit", folders(2), small, true, 2},
+        {"one folder more", folders(3), small, false, 2},
+        {"folders on the way to a file", files(1, "x/y/"), small, true, 3},
+        {"too many on the way", files(1, "x/y/z/"), small, false, 0},
+        {"a folder given twice counts once", {{.name = "a/", .type = '5'}, {.name = "a/", .type = '5'},
+                                              {.name = "a/f"}, {.name = "b/f"}}, small, true, 4},
+        {"the default number of folders", folders(1001), {}, false, 1000},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        std::string error;
+        bool more = true;
+        {
+            qv::archive::TarReader reader(temp.Path(), nullptr, &error, c.limits);
+            std::string tar = Tar(c.entries);
+            more = reader.Feed(reinterpret_cast<const uint8_t*>(tar.data()), tar.size());
+            EXPECT_EQ(!reader.Failed(), c.ok) << c.what;
+        }
+        EXPECT_FALSE(more) << c.what;
+        EXPECT_EQ(error, c.ok ? "" : "The archive holds too many files or folders to unpack.") << c.what;
+        EXPECT_EQ(Listing(temp.Path()).size(), c.made) << c.what;
+    }
+}
+
 TEST(TarReader, OwesTheRestOfAMemberCutShortAndLeavesNoPartOfIt)
 {
     std::string whole = Tar({{.name = "done.txt", .data = "whole"}, {.name = "cut.bin", .data = std::string(5000, 'c')}});
@@ -414,7 +465,7 @@ Extracted Extract(const fs::path& archive, const fs::path& root, const NameFilte
 {
     Extracted e;
     qv::archive::Progress progress;
-    e.ok = qv::archive::ExtractTarBz2(archive, root, filter, maxBytes, e.error, &progress, cancel);
+    e.ok = qv::archive::ExtractTarBz2(archive, root, filter, {.bytes = maxBytes}, e.error, &progress, cancel);
     e.bytesRead = progress.bytesRead.load();
     return e;
 }

@@ -279,6 +279,15 @@ struct CountingInflater {
     }
 };
 
+// `copies` deflated entries each holding data, every one with its own bytes.
+std::string CopiesArchive(const std::string& data, uint32_t copies)
+{
+    ZipWriter w;
+    w.compress = qv::archive::Deflate;
+    for (uint32_t i = 0; i < copies; i++) w.Add("copy" + std::to_string(i) + ".txt", data);
+    return w.Finish();
+}
+
 TEST(ZipReader, RefusesWhatWouldUnpackPastItsCallersLimits)
 {
     const std::string text = SomeText(1 << 20);
@@ -290,9 +299,10 @@ TEST(ZipReader, RefusesWhatWouldUnpackPastItsCallersLimits)
         size_t inflated; // calls of the inflater at most
     };
     const Case cases[] = {
-        {"five entries sharing 1 MB", SharedEntryArchive(text, 5), true, 5},
-        {"six entries sharing 1 MB", SharedEntryArchive(text, 6), false, 5},
-        {"more entries than allowed", SharedEntryArchive("x", 101), false, 0},
+        {"five entries of 1 MB", CopiesArchive(text, 5), true, 5},
+        {"six entries of 1 MB", CopiesArchive(text, 6), false, 0},
+        {"six entries sharing 1 MB", SharedEntryArchive(text, 6), false, 0},
+        {"more entries than allowed", CopiesArchive("x", 101), false, 0},
         {"one entry larger than allowed", SharedEntryArchive(SomeText(3 << 20), 1), false, 0},
     };
     for (const Case& c : cases) {
@@ -305,7 +315,44 @@ TEST(ZipReader, RefusesWhatWouldUnpackPastItsCallersLimits)
     }
     // The defaults let a real archive through.
     std::vector<ZipEntry> back;
-    EXPECT_TRUE(ReadZip(SharedEntryArchive(text, 5), back, qv::archive::Inflate));
+    EXPECT_TRUE(ReadZip(CopiesArchive(text, 5), back, qv::archive::Inflate));
+}
+
+// A few hundred kilobytes whose entries claim the same bytes would unpack to
+// a gigabyte: such an archive is refused before a byte is inflated.
+TEST(ZipReader, RefusesEntriesThatShareBytesBeforeInflatingAny)
+{
+    // One entry's local header and data quoted inside another's stored data.
+    ZipWriter inner;
+    inner.Add("inner.txt", "hello");
+    ZipWriter quoted;
+    quoted.Add("outer.txt", inner.out);
+    ZipWriter::Entry hidden = inner.entries[0];
+    hidden.offset = 30 + uint32_t(std::string("outer.txt").size());
+    quoted.entries.push_back(hidden);
+    const std::string quotedArchive = quoted.Finish();
+    // Each entry on its own reads: only their sharing is refused.
+    std::vector<ZipEntry> alone;
+    ASSERT_TRUE(Read(inner.Finish(), alone));
+
+    struct Case {
+        const char* what;
+        std::string archive;
+    };
+    const Case cases[] = {
+        {"two records, one entry", SharedEntryArchive(SomeText(1 << 16), 2)},
+        {"fifty records, one entry", SharedEntryArchive(SomeText(1 << 16), 50)},
+        {"an entry inside another", quotedArchive},
+    };
+    for (const Case& c : cases) {
+        CountingInflater inflater;
+        std::vector<ZipEntry> back;
+        std::string error;
+        EXPECT_FALSE(ReadZip(c.archive, back, inflater.Get(), &error)) << c.what;
+        EXPECT_EQ(error, kDamaged) << c.what;
+        EXPECT_TRUE(inflater.asked.empty()) << c.what;
+        EXPECT_TRUE(back.empty()) << c.what;
+    }
 }
 
 TEST(ZipReader, NeverInflatesAnEntryThatDeclaresNoSize)

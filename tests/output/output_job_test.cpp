@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
+#include "core/file_names.h"
+#include "core/text.h"
 #include "output/output_job.h"
 #include "output/report_output.h"
 #include "school/demo_school.h"
@@ -313,6 +316,35 @@ TEST(OutputJob, OnePdfForEachPupilAndTwoPupilsOfTheSameName)
         ASSERT_FALSE(facts.pictures.empty());
         EXPECT_EQ(facts.pictures[0].encoding, "jpeg");
     }
+}
+
+// Names past what a file system takes, or holding control characters and
+// broken UTF-8, still give every pupil a file, each of its own.
+TEST(OutputJob, OnePdfForEachPupilWhateverTheirNames)
+{
+    TempFolder folder("qv_job");
+    OutputRequest r = DemoRequest({0, 1, 2});
+    r.view.pupils[0].surname = std::string(300, 'A');
+    r.view.pupils[1].surname = std::string(300, 'A'); // the same once cut
+    r.view.pupils[1].forename = r.view.pupils[0].forename;
+    r.view.pupils[2].surname = "Tab\there\nand \xFF";
+    r.pages = "1";
+    r.perPupil = true;
+    r.path = folder.Utf8();
+    OutputJob job;
+    Outcome out = RunJob(job, std::move(r));
+    EXPECT_TRUE(out.ok) << out.status;
+    ASSERT_EQ(out.files.size(), 3u);
+    std::set<std::string> names;
+    for (const std::string& file : out.files) {
+        EXPECT_TRUE(std::filesystem::exists(qv::test::Utf8Path(file))) << file;
+        const std::string name = qv::Utf8FromPath(qv::test::Utf8Path(file).filename());
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(qv::ValidUtf8(name), name);
+        EXPECT_EQ(name.find_first_of("\t\n"), std::string::npos) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 3u);
 }
 
 TEST(OutputJob, AStoppedRunLeavesNoHalfWrittenPdfAndKeepsTheOldOne)

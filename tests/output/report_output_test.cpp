@@ -60,6 +60,33 @@ TEST(ReportOutput, FileNamesFromThePattern)
     }
 }
 
+// Pupils' names are whatever the school's records hold: every name that
+// comes out is valid UTF-8 a file system takes.
+TEST(ReportOutput, FileNamesFromHostileNames)
+{
+    const SchoolInfo school = MakeDemoSchoolInfo();
+    const std::string e = "\xC3\xA9"; // é
+    std::string longE;
+    for (int i = 0; i < 150; i++)
+        longE += e;
+    struct Case {
+        const char* what;
+        std::string surname;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"control characters", "Lee\t\x01\x1F\x7F", "Lee----, Ann"},
+        {"broken UTF-8", "L\xFF\xC3" "ee", "L\xEF\xBF\xBD\xEF\xBF\xBD" "ee, Ann"},
+        {"very long", std::string(300, 'x'), std::string(200, 'x')},
+        {"very long, cut inside no character", "a" + longE, "a" + longE.substr(0, 198)},
+        {"cut before blanks and dots", std::string(196, 'y') + " . .zzz", std::string(196, 'y')},
+    };
+    for (const Case& c : cases) {
+        const ReportSetView view = OnePupil("", c.surname, "Ann", "");
+        EXPECT_EQ(ReportFileName("[name]", view, school, 0, true), c.name) << c.what;
+    }
+}
+
 TEST(ReportOutput, PupilNamesAndNamesUsedTwiceInOneRun)
 {
     ReportPupil p;

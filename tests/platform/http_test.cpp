@@ -187,6 +187,24 @@ TEST(Http, SilentServerTimesOut)
     EXPECT_LT(Seconds(start), 2.5);
 }
 
+// A byte every 200 ms is never quiet for the idle time-out: the deadline
+// ends the request all the same.
+TEST(Http, AServerThatDribblesMeetsTheDeadline)
+{
+    NEED_SERVER();
+    HttpClientRequest r = Get(SchoolServer().http + "/test/slow?ms=200&chunks=100");
+    r.deadlineMs = 1000;
+    size_t got = 0;
+    r.onData = [&](const char*, size_t n) {
+        got += n;
+        return true;
+    };
+    HttpClientResult result = HttpSend(r);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.error, "The school server didn't answer in time.");
+    EXPECT_LT(got, 100u); // the whole answer takes 20 s
+}
+
 TEST(Http, CancelFromAnotherThreadEndsTheCallPromptly)
 {
     NEED_SERVER();

@@ -63,6 +63,26 @@ TEST(SystemFontMatch, TheWantedStyleBeatsTheFamilyBeatsItsRelatives)
     EXPECT_EQ(c.Find("", false, false).path, "");
 }
 
+// Some families call their slanted faces oblique: they are the italic ones.
+TEST(SystemFontMatch, ObliqueFacesAnswerItalicRequests)
+{
+    Computer c;
+    c.fonts = {{"dejavu sans", "DejaVuSans.ttf", 0}, {"dejavu sans bold", "DejaVuSans-Bold.ttf", 0},
+               {"dejavu sans condensed bold oblique", "DejaVuSansCondensed-BoldOblique.ttf", 0},
+               {"dejavu sans bold oblique", "DejaVuSans-BoldOblique.ttf", 0},
+               {"dejavu sans oblique", "DejaVuSans-Oblique.ttf", 0}};
+    struct Case {
+        bool bold, italic;
+        const char* path;
+    };
+    for (const Case& want : {Case{true, true, "DejaVuSans-BoldOblique.ttf"}, Case{false, true, "DejaVuSans-Oblique.ttf"},
+                             Case{true, false, "DejaVuSans-Bold.ttf"}, Case{false, false, "DejaVuSans.ttf"}}) {
+        SystemFont found = c.Find("DejaVu Sans", want.bold, want.italic);
+        EXPECT_EQ(found.path, want.path);
+        EXPECT_TRUE(found.exact) << want.path;
+    }
+}
+
 TEST(SystemFontMatch, ABoldRequestWithOnlyTheRegularFaceIsNotExact)
 {
     Computer c;

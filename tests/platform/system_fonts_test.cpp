@@ -54,6 +54,14 @@ TEST(SystemFonts, WindowsFileNamesFindTheirMetricCompatibleFaces)
         EXPECT_EQ(Utf8Path(qv::platform::FindFontFile({c.name})).filename().string(), c.file) << c.name;
 }
 
+// Debian's DejaVu Sans names its slanted faces "Oblique".
+TEST(SystemFonts, ABoldItalicRequestFindsTheBoldObliqueFace)
+{
+    qv::platform::SystemFont found = qv::platform::FindSystemFont("DejaVu Sans", true, true);
+    EXPECT_EQ(Utf8Path(found.path).filename().string(), "DejaVuSans-BoldOblique.ttf");
+    EXPECT_TRUE(found.exact);
+}
+
 TEST(SystemFonts, WithoutWindowsFontsTheMenuFontHeightIsUnknown)
 {
     EXPECT_EQ(qv::platform::MenuFontHeight(), 0);

@@ -162,6 +162,22 @@ TEST_F(OfflineCopy, WritesThatFailSayWhatWasntKept)
     EXPECT_EQ(app.statusText, "Unsaved changes couldn't be kept on this computer.");
 }
 
+// The writer below is started by the tests' own helper, which says why a
+// start failed once its tries are used up.
+TEST(ChildProcess, AProgramThatCantStartSaysWhy)
+{
+    qv::test::TempFolder folder{"qv_child"};
+    qv::test::ChildProcess child;
+    EXPECT_FALSE(child.Start({(folder / "no such program").string()}));
+    EXPECT_NE(child.Error().find("after 4 tries: "), std::string::npos) << child.Error();
+#ifdef _WIN32
+    EXPECT_NE(child.Error().find("CreateProcess failed: "), std::string::npos) << child.Error();
+    EXPECT_NE(child.Error().find("(error 2)"), std::string::npos) << child.Error(); // the file isn't there
+#else
+    EXPECT_NE(child.Error().find("posix_spawn failed: No such file or directory"), std::string::npos) << child.Error();
+#endif
+}
+
 TEST_F(OfflineCopy, AWriterKilledAnywhereLeavesTheOldFileOrTheNew)
 {
     std::filesystem::path file = data / "teacher" / "pending.dat";
@@ -169,10 +185,13 @@ TEST_F(OfflineCopy, AWriterKilledAnywhereLeavesTheOldFileOrTheNew)
     int seen[2] = {0, 0};
     for (int round = 0; round < 25; round++) {
         qv::test::ChildProcess writer;
-        ASSERT_TRUE(writer.Start({QV_SEAL_CHURN, file.string(), "entropy"}));
-        // The first round lets one write finish, so there is a file to keep.
-        for (int wait = 0; round == 0 && wait < 2000 && !std::filesystem::exists(file); wait++)
+        ASSERT_TRUE(writer.Start({QV_SEAL_CHURN, file.string(), "entropy"})) << writer.Error();
+        // The first round lets one write finish, so there is a file to keep:
+        // however long a busy machine takes to get the writer going.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (round == 0 && !std::filesystem::exists(file) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(std::filesystem::exists(file)) << "the writer never wrote";
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
         writer.Kill();
         std::string text;

@@ -206,6 +206,9 @@ class School:
         self.send_again = 0  # saves still to be answered "send again"
         self.fail = {}       # request name -> [HTTP status, message]
         self.garble = {}     # request name -> a broken answer (see GARBLED)
+        self.slow = {}       # request name -> ms between the bytes of its answer
+        self.credits = data.get("ai_credits", {"ai_banned": False, "balances": {"included": 0},
+                                               "allowed_tiers": ["standard"], "costs": {"standard": 1}})
 
     # -- output --
     def encode(self, table, row):
@@ -586,6 +589,8 @@ def handle_web(method, path, body, token):
     if method == "DELETE" and parts == ["sessions", "current"]:
         del STATE.tokens[token]
         return 200, ok()
+    if method == "GET" and parts == ["ai", "credits"]:
+        return 200, school.credits
     if method == "GET" and parts == ["report-sets"]:
         return 200, [school.encode("reports", r) for r in school.tables["reports"]]
     if method == "POST" and len(parts) == 2 and parts[0] == "legacy":
@@ -621,6 +626,8 @@ def handle_test(method, path, query, body):
             school.fail = {k: [v] for k, v in body["fail"].items()}
         if "garble" in body:
             school.garble = {k: v for k, v in body["garble"].items() if v in GARBLED}
+        if "slow" in body:
+            school.slow = {k: int(v) for k, v in body["slow"].items()}
         if body.get("expire_tokens"):
             for token in [t for t, held in STATE.tokens.items() if held[0] == school.code]:
                 del STATE.tokens[token]
@@ -697,6 +704,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def answer_slowly(self, value, ms):
+        """The answer one byte at a time, ms apart: never quiet for long, never done."""
+        data = json.dumps(value, ensure_ascii=False).encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for i in range(len(data)):
+                time.sleep(ms / 1000.0)
+                self.wfile.write(data[i:i + 1])
+                self.wfile.flush()
+        except OSError:
+            pass  # the client gave up
+
     def read_body(self):
         length = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(length) if length else b""
@@ -725,6 +747,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(400, {"message": "The request wasn't JSON."})
         if not isinstance(body, (dict, list)):
             body = {}
+        slow = None
         with STATE.lock:
             if url.path.startswith("/test/"):
                 return self.answer(*handle_test(method, url.path, query, body))
@@ -741,9 +764,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if garbling and name in garbling.garble:
                     return answer_garbled(self, garbling.garble[name])
                 try:
-                    return self.answer(200, handle_live(name, body if isinstance(body, dict) else {}))
+                    reply = handle_live(name, body if isinstance(body, dict) else {})
                 except Refusal as refusal:
                     return self.answer(200, {"status": "error", "message": refusal.args[0]})
+                school = STATE.school(entry["school"])
+                slow = school.slow.get(name) if school else None
+                if not slow:
+                    return self.answer(200, reply)
             if url.path.startswith("/v1/"):
                 auth = self.headers.get("Authorization", "")
                 token = auth[7:] if auth.startswith("Bearer ") else ""
@@ -755,6 +782,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 else:
                     entry["school"] = str(body.get("school", "") if isinstance(body, dict) else "").lower()
                 return self.answer(*handle_web(method, url.path[3:], body if isinstance(body, dict) else {}, token))
+        if slow:
+            # Outside the lock: the other tests' requests go on meanwhile.
+            return self.answer_slowly(reply, slow)
         return self.answer(404, {"message": "Not found."})
 
     @staticmethod

@@ -23,6 +23,7 @@
 #include "tests/support/popup_clicks.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 
 namespace {
 
@@ -210,7 +211,9 @@ TEST_F(Session, ASignInAsksInOrderAndOpensTheTeachersClass)
 {
     qv::App& app = Start();
     size_t from = Log().size();
+    EXPECT_EQ(app.ServerHostName(), "school1.quorvale.invalid"); // until a server has answered
     ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app.signInMessage;
+    EXPECT_EQ(app.ServerHostName(), SchoolServer().http.substr(std::string("http://").size()));
     EXPECT_EQ(Names(from), (std::vector<std::string>{"getusernames", "validate", "getdetails", "getusers", "getforms",
                                                      "getprofiles", "getstudents", "getsubjects", "getreports",
                                                      "getimages", "getdocuments", "getparagraphs"}));
@@ -558,6 +561,35 @@ TEST_F(Session, AnOfflineStartWithoutTheReportSetEndsOnTheLoginScreen)
     EXPECT_EQ(app.view.className, "Owls");
 }
 
+// A server that answers a byte a second keeps the sign-in going for minutes:
+// the teacher's Cancel ends it at once, and the next sign-in starts afresh.
+TEST_F(Session, ATeacherCancelsASignInTheServerIsSlowToAnswer)
+{
+    qv::App& app = Start();
+    app.signInScreen = qv::SignInScreen::TeacherLogin; // as the entry shows it with a school code saved
+    auto slow = [&](int ms) {
+        qv::json::Value names = qv::json::MakeObject();
+        names.Set("validate", qv::json::MakeInt(ms));
+        return qv::test::ServerControl(
+            qv::json::Value(qv::json::MakeObject()).Set("school", qv::json::MakeString(code)).Set("slow", names));
+    };
+    ASSERT_TRUE(slow(1000));
+    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
+    program->TypePassword("teacher-pass");
+    app.LogIn();
+    ASSERT_TRUE(program->Run([&] { return qv::test::ServerHad(code, "validate"); }));
+    program->Frames(2);
+    ASSERT_TRUE(app.signingIn);
+    qv::test::PressItem(qv::test::ItemId("##signin", {"cancelsignin", "##b"}));
+    ASSERT_TRUE(program->Run([&] { return !app.signingIn; }, 10));
+    EXPECT_EQ(app.signInMessage, "Signing in was cancelled.");
+    EXPECT_FALSE(app.signedIn);
+    EXPECT_EQ(app.client->InFlight(), 0);
+
+    ASSERT_TRUE(slow(0));
+    EXPECT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app.signInMessage;
+}
+
 TEST_F(Session, AWrongPasswordOpensNoCopy)
 {
     qv::App& app = Start();
@@ -576,6 +608,11 @@ TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
 {
     qv::json::Value school = qv::test::MadeUpSchool(code);
     school.Set("web", qv::json::MakeBool(true));
+    qv::json::Value credits;
+    ASSERT_TRUE(qv::json::Parse(R"({"ai_banned":"false","balances":{"included":120,"purchased":5,"gifted":"7"},)"
+                                R"("allowed_tiers":["fast","careful"],"costs":{"fast":1,"careful":"4"}})",
+                                credits));
+    school.Set("ai_credits", credits);
     ASSERT_TRUE(qv::test::LoadSchool(school));
     qv::test::ScopedEnv web("QV_WEB_SERVER", (SchoolServer().http + "/v1").c_str());
     qv::App& app = Start();
@@ -591,6 +628,14 @@ TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
                                                "GET /v1/schools/" + code + "/users", "POST /v1/sessions",
                                                "POST /v1/legacy/getdetails"}));
     EXPECT_EQ(app.view.className, "Owls");
+    // The school's AI credits are asked for once the school is open.
+    ASSERT_TRUE(program->Run([&] { return app.credits.known; })) << app.credits.error;
+    EXPECT_FALSE(app.credits.banned);
+    EXPECT_EQ(app.credits.included, 120);
+    EXPECT_EQ(app.credits.purchased, 5);
+    EXPECT_EQ(app.credits.gifted, 0); // not a number
+    EXPECT_EQ(app.credits.allowedTiers, (std::vector<std::string>{"fast", "careful"}));
+    EXPECT_EQ(app.credits.costs, (std::map<std::string, int32_t>{{"fast", 1}, {"careful", 4}}));
     program->Edit(kTom, kMaths, "Saved through the web service.");
     ASSERT_TRUE(program->Save());
     EXPECT_EQ(ServerText(kTom, kMaths), "Saved through the web service.");
@@ -599,6 +644,8 @@ TEST_F(Session, ASchoolThatMovedToTheWebServiceIsAskedThere)
     log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().GetString("method") + " " + log.back().GetString("path"), "DELETE /v1/sessions/current");
+    EXPECT_FALSE(app.credits.known); // nothing of the school's AI stays
+    EXPECT_TRUE(app.credits.allowedTiers.empty());
 }
 
 namespace {

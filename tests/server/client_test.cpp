@@ -52,6 +52,22 @@ void DeliverUntil(Client& client, const std::function<bool()>& done)
     }
 }
 
+// Sends one request and waits for its reply; done is false when none came.
+struct Asked {
+    bool done = false;
+    Reply reply;
+};
+Asked Ask(Client& client, const std::string& name)
+{
+    Asked asked;
+    client.Send(name, "{}", 0, [&](const Reply& r) {
+        asked.reply = r;
+        asked.done = true;
+    });
+    DeliverUntil(client, [&] { return asked.done; });
+    return asked;
+}
+
 ConnectionSettings Hosts()
 {
     ConnectionSettings s;
@@ -196,6 +212,37 @@ TEST(Client, StopCancelsTheRunningCallAndDropsEverything)
     EXPECT_EQ(ran, 1);
 }
 
+// A server that answers a byte now and then is never quiet for long: each
+// call is given what is left of the request's deadline, and once a call has
+// used it all no other host is tried.
+TEST(Client, ARequestsTriesTogetherKeepToItsDeadline)
+{
+    Carrier carrier;
+    // Takes all the time it is given, as a dribbling server would.
+    carrier.answer = [](const HttpCall& call, CallCancel&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(call.deadlineMs));
+        return NoAnswer("The school server didn't answer in time.", false);
+    };
+    for (bool web : {false, true}) {
+        ConnectionSettings settings = Hosts();
+        settings.requestDeadlineMs = 300;
+        settings.web = web;
+        settings.webBase = "https://web.test/v1";
+        Client client;
+        client.SetConnection(settings);
+        client.SetWebSignIn("oakfield", "bjones", "secret");
+        client.Start(carrier.Sender(), nullptr);
+        Asked got = Ask(client, "getdetails");
+        ASSERT_TRUE(got.done) << web;
+        EXPECT_EQ(got.reply.message, "The school server didn't answer in time.") << web;
+        std::lock_guard<std::mutex> hold(carrier.lock);
+        ASSERT_EQ(carrier.calls.size(), 1u) << web; // the other host, or the call after signing in, never went
+        EXPECT_GT(carrier.calls[0].deadlineMs, 0) << web;
+        EXPECT_LE(carrier.calls[0].deadlineMs, 300) << web;
+        carrier.calls.clear();
+    }
+}
+
 TEST(Client, StopInsideAContinuationDropsTheRepliesAfterIt)
 {
     Carrier carrier;
@@ -279,13 +326,7 @@ TEST(Client, ThePlainPasswordGoesOnlyOverHttpsOrToThisComputer)
         client.SetConnection(settings);
         client.SetWebSignIn("oakfield", "bjones", "secret");
         client.Start(carrier.Sender(), nullptr);
-        Reply got;
-        bool done = false;
-        client.Send("validate", "{}", 0, [&](const Reply& r) {
-            got = r;
-            done = true;
-        });
-        DeliverUntil(client, [&] { return done; });
+        Reply got = Ask(client, "validate").reply;
         EXPECT_TRUE(carrier.calls.empty()) << base;
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.message, "The web service's address isn't secure (https), so the password wasn't sent.");

@@ -1,5 +1,10 @@
 #include "tests/support/child_process.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -14,6 +19,30 @@ extern char** environ;
 
 namespace qv::test {
 
+namespace {
+
+// Starting a process is only the scene a test sets: a machine too busy to
+// start one at once gets a few more goes, a little apart.
+constexpr int kStartTries = 4;
+
+template <typename Spawn>
+bool TryToStart(const Spawn& spawn, std::string& error)
+{
+    for (int attempt = 1;; attempt++) {
+        if (spawn(error)) {
+            error.clear();
+            return true;
+        }
+        if (attempt == kStartTries)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
+    }
+    error = "after " + std::to_string(kStartTries) + " tries: " + error;
+    return false;
+}
+
+} // namespace
+
 #ifdef _WIN32
 
 static std::wstring CommandLine(const std::vector<std::string>& args)
@@ -26,7 +55,21 @@ static std::wstring CommandLine(const std::vector<std::string>& args)
     return line;
 }
 
-static HANDLE Spawn(const std::vector<std::string>& args, HANDLE output)
+// The system's words for the last error, and its number.
+static std::string LastErrorText()
+{
+    DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = text ? platform::ToUtf8(text) : std::string();
+    if (text) LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ')) words.pop_back();
+    return "CreateProcess failed: " + (words.empty() ? std::string("no description") : words) + " (error " +
+           std::to_string(code) + ")";
+}
+
+static HANDLE Spawn(const std::vector<std::string>& args, HANDLE output, std::string& error)
 {
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -38,8 +81,10 @@ static HANDLE Spawn(const std::vector<std::string>& args, HANDLE output)
     }
     PROCESS_INFORMATION pi{};
     std::wstring line = CommandLine(args);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi)) {
+        error = LastErrorText();
         return nullptr;
+    }
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }
@@ -48,7 +93,8 @@ ChildProcess::~ChildProcess() { Kill(); }
 
 bool ChildProcess::Start(const std::vector<std::string>& args)
 {
-    HANDLE h = Spawn(args, nullptr);
+    HANDLE h = nullptr;
+    TryToStart([&](std::string& error) { return (h = Spawn(args, nullptr, error)) != nullptr; }, error_);
     id_ = h ? (long long)(intptr_t)h : -1;
     return h != nullptr;
 }
@@ -81,9 +127,12 @@ int RunProgram(const std::vector<std::string>& args, std::string& out)
     HANDLE read = nullptr, write = nullptr;
     if (!CreatePipe(&read, &write, &sa, 0)) return -1;
     SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-    HANDLE h = Spawn(args, write);
+    HANDLE h = nullptr;
+    std::string error;
+    TryToStart([&](std::string& why) { return (h = Spawn(args, write, why)) != nullptr; }, error);
     CloseHandle(write);
     if (!h) {
+        std::fprintf(stderr, "%s couldn't be started: %s\n", args[0].c_str(), error.c_str());
         CloseHandle(read);
         return -1;
     }
@@ -114,7 +163,12 @@ bool ChildProcess::Start(const std::vector<std::string>& args)
 {
     pid_t pid = -1;
     std::vector<char*> argv = Argv(args);
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    auto spawn = [&](std::string& error) {
+        int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (rc != 0) error = std::string("posix_spawn failed: ") + std::strerror(rc);
+        return rc == 0;
+    };
+    if (!TryToStart(spawn, error_)) return false;
     id_ = pid;
     return true;
 }
@@ -146,10 +200,18 @@ int RunProgram(const std::vector<std::string>& args, std::string& out)
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     pid_t pid = -1;
     std::vector<char*> argv = Argv(args);
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::string error;
+    bool started = TryToStart(
+        [&](std::string& why) {
+            int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+            if (rc != 0) why = std::string("posix_spawn failed: ") + std::strerror(rc);
+            return rc == 0;
+        },
+        error);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    if (rc != 0) {
+    if (!started) {
+        std::fprintf(stderr, "%s couldn't be started: %s\n", args[0].c_str(), error.c_str());
         close(fds[0]);
         return -1;
     }

@@ -13,8 +13,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // args[0] is the program's path; its output goes to the test's.
+    // args[0] is the program's path; its output goes to the test's. A start
+    // that fails is tried again a few times (a busy machine, Wine slow to
+    // make a process) before it answers false, with the reason in Error().
     bool Start(const std::vector<std::string>& args);
+    const std::string& Error() const { return error_; }
     // Ends it at once (SIGKILL, TerminateProcess) and waits for it.
     void Kill();
     // Waits for it to end; its exit code, or -1.
@@ -22,9 +25,12 @@ public:
 
 private:
     long long id_ = -1; // the process id, or the Windows process handle
+    std::string error_;
 };
 
-// Runs a program to its end, its standard output into out; the exit code or -1.
+// Runs a program to its end, its standard output into out; the exit code, or
+// -1 when it couldn't be started (tried a few times, the reason on standard
+// error).
 int RunProgram(const std::vector<std::string>& args, std::string& out);
 
 } // namespace qv::test

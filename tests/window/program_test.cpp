@@ -77,6 +77,24 @@ TEST_F(ProgramTest, ABadOptionIsShownAndStartUpCarriesOn)
     EXPECT_EQ(program.Wait(30), 0) << Stderr();
 }
 
+// With no display SDL would open the window on a driver that shows
+// nothing, and wait on a box nobody sees.
+TEST_F(ProgramTest, WithNoDisplayWhatTheBoxWouldSayGoesToStandardError)
+{
+    const std::map<std::string, std::string> noDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const std::string why = "There's no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).";
+    Child help;
+    ASSERT_TRUE(Start(help, {"--help"}, noDisplay));
+    EXPECT_EQ(help.Wait(30), 2) << Stderr();
+    EXPECT_EQ(Stderr().find("Unknown command: --help\n\nOptions: -licence CODE"), 0u) << Stderr();
+    EXPECT_NE(Stderr().find(why), std::string::npos) << Stderr();
+
+    Child plain;
+    ASSERT_TRUE(Start(plain, {}, noDisplay));
+    EXPECT_EQ(plain.Wait(30), 2) << Stderr();
+    EXPECT_EQ(Stderr(), why + "\n");
+}
+
 TEST_F(ProgramTest, TheFirstWindowFollowsTheDesktopScale)
 {
     if (std::system("command -v xrdb >/dev/null 2>&1") != 0)

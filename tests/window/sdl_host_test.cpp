@@ -228,6 +228,27 @@ TEST_F(SdlHostTest, AnimationOfZeroSecondsMovesAtOnce)
     EXPECT_EQ(huge.h, 1024);
 }
 
+// Signing out goes from the main window, held to 800 x 500 at least, back
+// to the smaller sign-in window in one move.
+TEST_F(SdlHostTest, AMoveToTheSignInSizeIsNotHeldToTheMainWindowsMinimum)
+{
+    bool mainShown = true;
+    qv::WindowCallbacks callbacks;
+    callbacks.mainWindowShown = [&] { return mainShown; };
+    host->SetCallbacks(callbacks);
+    host->SetResizable(true);
+    const float clear[4] = {0, 0, 0, 1};
+    Frame(clear); // the main window's minimum is in force
+    host->AnimateTo(host->CenteredRect(1000, 700), 0, false);
+    ASSERT_EQ(host->WindowRect().w, 1000);
+
+    mainShown = false;
+    host->SetResizable(false);
+    host->AnimateTo(host->CenteredRect(664, 606), 0, false);
+    EXPECT_EQ(host->WindowRect().w, 664);
+    EXPECT_EQ(host->WindowRect().h, 606);
+}
+
 TEST_F(SdlHostTest, RestoreRectFallsBackWhenTheSavedOneIsOffEveryScreen)
 {
     qv::WindowCallbacks callbacks;

@@ -335,6 +335,25 @@ TEST_F(Win32HostTest, TheMinimumSizeFollowsWhichWindowShows)
     EXPECT_EQ(r.h, MulDiv(500, int(dpi), 96));
 }
 
+// Signing out goes from the main window, held to 800 x 500 at least, back
+// to the smaller sign-in window in one move.
+TEST_F(Win32HostTest, AMoveToTheSignInSizeIsNotHeldToTheMainWindowsMinimum)
+{
+    bool mainShown = true;
+    qv::WindowCallbacks callbacks;
+    callbacks.mainWindowShown = [&] { return mainShown; };
+    host->SetCallbacks(callbacks);
+    host->SetResizable(true);
+    host->AnimateTo(host->CenteredRect(1000, 700), 0, false);
+    ASSERT_EQ(host->WindowRect().w, host->CenteredRect(1000, 700).w);
+
+    mainShown = false;
+    host->SetResizable(false);
+    qv::HostRect signIn = host->CenteredRect(664, 606);
+    host->AnimateTo(signIn, 0, false);
+    EXPECT_EQ(host->WindowRect(), signIn);
+}
+
 TEST_F(Win32HostTest, DroppedFilesReachTheApplicationAsUtf8WithTheirPoint)
 {
     std::vector<std::string> got;

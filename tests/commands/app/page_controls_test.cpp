@@ -69,6 +69,7 @@ protected:
                 qv::editor::TrackSectionControls(app, hover, step, r, ImVec2(0, 0), 1.0f, panelHovered);
         qv::editor::HandleSectionControls(app, hover);
         qv::editor::DrawGridTextPrompt(app);
+        qv::editor::DrawGradePrompt(app);
         ImGui::End();
         ImGui::Render();
     }
@@ -88,6 +89,19 @@ protected:
         Frame();
     }
     void Click(const Box& box) { Click(Centre(box)); }
+    // The grades part of section 2's subject, with a scale of choices and a
+    // typed one; areas are its boxes.
+    void AddGrades(std::vector<qv::page::GradeChoiceBox> areas)
+    {
+        app.view.style.grades = {{true, "Effort", "Poor,Fair,Good"}, {true, "Score", "$%"}};
+        app.view.layout.parts[0].subject = 77;
+        app.view.layout.sections[1].subject = 77;
+        qv::page::Region grades;
+        grades.kind = qv::page::kGrades;
+        grades.part = 0;
+        grades.choiceAreas = std::move(areas);
+        regions.push_back(grades);
+    }
     void Key(ImGuiKey key)
     {
         ImGui::GetIO().AddKeyEvent(key, true);
@@ -187,16 +201,19 @@ TEST_F(PageControlsTest, GridBoxesTickChooseAndMakeTheirSectionCurrent)
     app.section = 0;
     app.pageEditor.writing = true;
     app.pageEditor.section = 0;
+    app.statusText.clear();
     Click(ImVec2(215, 315));
     EXPECT_EQ(qv::grid::GetCell(At(0, 5).text, 1, 2).text, "=!6");
     EXPECT_EQ(UndoLabel(), "Tick");
     EXPECT_EQ(app.section, 5);
     EXPECT_FALSE(app.pageEditor.writing);
+    EXPECT_EQ(app.statusText, ""); // the box shows it: the command's answer stays off the status line
 
     Click(ImVec2(315, 315));
     EXPECT_EQ(qv::grid::CellText(qv::grid::GetCell(At(0, 6).text, 1, 1)), "Excellent");
     EXPECT_EQ(UndoLabel(), "Next choice");
     EXPECT_EQ(app.section, 6);
+    EXPECT_EQ(app.statusText, "");
     Modifiers(true, false);
     Click(ImVec2(315, 315));
     EXPECT_EQ(qv::grid::CellText(qv::grid::GetCell(At(0, 6).text, 1, 1)), "Poor");
@@ -288,17 +305,12 @@ TEST_F(PageControlsTest, ALockedSectionIsNeverChangedByAControl)
 
 TEST_F(PageControlsTest, GradeBoxesStepChooseOrAskForTheValue)
 {
-    app.view.style.grades = {{true, "Effort", "Poor,Fair,Good"}, {true, "Score", "$%"}};
-    app.view.layout.parts[0].subject = 77;
-    app.view.layout.sections[1].subject = 77;
-    qv::page::Region grades;
-    grades.kind = qv::page::kGrades;
-    grades.part = 0;
-    grades.choiceAreas = {{500, 10, 20, 20, 0}, {530, 10, 20, 20, 1}};
-    regions.push_back(grades);
+    AddGrades({{500, 10, 20, 20, 0}, {530, 10, 20, 20, 1}});
 
+    app.statusText.clear();
     Click(ImVec2(510, 20));
     EXPECT_EQ(qv::CommaField(At(0, 1).grade, 0), "0");
+    EXPECT_EQ(app.statusText, "");
     Modifiers(true, false);
     Click(ImVec2(510, 20));
     EXPECT_EQ(qv::CommaField(At(0, 1).grade, 0), "");
@@ -323,10 +335,44 @@ TEST_F(PageControlsTest, GradeBoxesStepChooseOrAskForTheValue)
     Click(ImVec2(540, 20), 1);
     EXPECT_FALSE(ImGui::IsPopupOpen("##gradechoices", ImGuiPopupFlags_AnyPopupId));
     Click(ImVec2(540, 20));
-    EXPECT_TRUE(app.gradePrompt.open);
     EXPECT_EQ(app.gradePrompt.section, 1);
     EXPECT_EQ(app.gradePrompt.scale, 1);
     EXPECT_EQ(app.gradePrompt.name, "Score");
+}
+
+// The prompt a typed grade's box opens: commas go, Enter stores it, Escape
+// and a change of pupil leave the grade alone.
+TEST_F(PageControlsTest, ATypedGradeIsAskedForInTheGradePrompt)
+{
+    AddGrades({{530, 10, 20, 20, 1}});
+    auto open = [] { return ImGui::IsPopupOpen("Grade", ImGuiPopupFlags_AnyPopupId); };
+
+    Click(ImVec2(540, 20));
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(app.gradePrompt.open); // the request was taken
+    ImGui::GetIO().AddInputCharactersUTF8("8,5%");
+    Frame();
+    Key(ImGuiKey_Enter);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(qv::CommaField(At(0, 1).grade, 1), "85%");
+    EXPECT_EQ(UndoLabel(), "Grade");
+
+    // It opens on the stored value; Escape keeps it.
+    Click(ImVec2(540, 20));
+    ASSERT_TRUE(open());
+    EXPECT_STREQ(app.gradePrompt.buffer.data(), "85%");
+    ImGui::GetIO().AddInputCharactersUTF8("0");
+    Frame();
+    Key(ImGuiKey_Escape);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(qv::CommaField(At(0, 1).grade, 1), "85%");
+
+    Click(ImVec2(540, 20));
+    app.pupil = 1;
+    Key(ImGuiKey_Enter);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(qv::CommaField(At(0, 1).grade, 1), "85%");
+    EXPECT_EQ(qv::CommaField(At(1, 1).grade, 1), "");
 }
 
 TEST(TellGridSection, NamesGridSectionsOnTheStatusLine)
