@@ -512,6 +512,8 @@ public:
     // hidden and text coming back has them restored.
     std::string TextForAi(const std::string& text) const;
     std::string TextFromAi(const std::string& text) const;
+    // "pupil.select" given a pupil's hidden name selects that pupil by number.
+    void ChooseHiddenPupil(const mcp::cmd::Command& command, mcp::cmd::Pairs& arguments) const;
     // One page (0-based) of one pupil's report (0-based) as it prints,
     // width pixels wide (200 to 2048), as PNG bytes and a sentence saying
     // what it is; false with error when it can't be drawn.

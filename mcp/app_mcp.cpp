@@ -16,10 +16,10 @@ static constexpr const char* kInstructions =
     "each pupil's report has sections, numbered from 1 (English, Maths...). Start with info_class (the pupils, the "
     "sections and what's selected), then info_pupil and info_report for one pupil's sections and text.\n\n"
     "Write report text with section_set_text or section_append. Write it in the program's markup, not with names "
-    "and pronouns, so it reads right for each pupil: [name] for the pupil's name, and [He/She], [he/she], [his/her], "
-    "[him/her], [himself/herself] for pronouns (the case you write is the case printed). For example: \"[name] has "
-    "worked hard this year and [he/she] reads widely.\" Pupils' names may be hidden from you and shown as \"Pupil "
-    "3\": never write \"Pupil 3\" in a report; write [name].\n\n"
+    "and pronouns, so it reads right for each pupil: [knownas] for the name the pupil is called by, and [He/She], "
+    "[he/she], [his/her], [him/her], [himself/herself] for pronouns (the case you write is the case printed). For "
+    "example: \"[knownas] has worked hard this year and [he/she] reads widely.\" Pupils' names may be hidden from you "
+    "and shown as \"Pupil 3\": never write \"Pupil 3\" in a report; write [knownas].\n\n"
     "Mark a section finished with section_finish once it's done. Look at the result with view_report: it gives the "
     "page as the teacher will print it, so check the text fits and reads well. Read-only classes can't be changed. "
     "Every change can be undone by the teacher; changes made close together are one undo step.";
@@ -46,6 +46,7 @@ void App::InitMcp()
     mcp.protocol->log = [this](const mcp::LogEntry& entry) { LogMcp(entry); };
     mcp.protocol->hideNames = [this](const std::string& out) { return TextForAi(out); };
     mcp.protocol->restoreNames = [this](const std::string& in) { return TextFromAi(in); };
+    mcp.protocol->choosePupil = [this](const mcp::cmd::Command& c, mcp::cmd::Pairs& a) { ChooseHiddenPupil(c, a); };
     mcp.protocol->tools.push_back(ViewReportToolDefinition());
     ApplyMcp();
 }
@@ -117,22 +118,38 @@ void App::PumpMcp()
     mcp.pumping = false;
 }
 
+// Undo and redo move steps between the history's stacks: inside a step of
+// their own they could take none (the history refuses while a group is
+// open), and the AI's next change must not join whatever step they leave on
+// top.
+static bool MovesUndoSteps(const mcp::cmd::Command& command)
+{
+    return command.name == "edit.undo" || command.name == "edit.redo";
+}
+
 void App::BeforeMcpCommand(const mcp::cmd::Command& command)
 {
     CommitTyping();
+    if (MovesUndoSteps(command))
+        return;
     mcp.undoMark = undo.changeCount;
     undo.BeginGroup("AI: " + command.title, SteadySeconds() - mcp.lastChange < kAiMergeSeconds, "AI: %n changes");
 }
 
 void App::AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result)
 {
-    undo.EndGroup();
-    if (undo.changeCount != mcp.undoMark) {
-        mcp.lastChange = SteadySeconds();
-        // The history lets a step take a merge only when it was itself begun
-        // merging, which an AI's first change in a while isn't: without this
-        // its next change, a second later, would be a step of its own.
-        undo.canMerge = true;
+    if (MovesUndoSteps(command)) {
+        mcp.lastChange = -100.0;
+    } else {
+        undo.EndGroup();
+        if (undo.changeCount != mcp.undoMark) {
+            mcp.lastChange = SteadySeconds();
+            // The history lets a step take a merge only when it was itself
+            // begun merging, which an AI's first change in a while isn't:
+            // without this its next change, a second later, would be a step
+            // of its own.
+            undo.canMerge = true;
+        }
     }
     SetStatus("AI: " + command.title + (result.ok ? "" : " - " + result.text));
 }

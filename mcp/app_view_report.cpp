@@ -45,6 +45,20 @@ std::string App::TextFromAi(const std::string& text) const
     return settings.mcp_show_names ? text : ai::RestorePupilNames(view.pupils, text);
 }
 
+// The name a hidden pupil comes back as can be part of another pupil's
+// ("Ed" in "Frederick") or the whole of another's, and "name contains" would
+// take the first: the number the client was shown is the pupil it means.
+void App::ChooseHiddenPupil(const mcp::cmd::Command& command, mcp::cmd::Pairs& arguments) const
+{
+    auto name = arguments.find("name");
+    if (settings.mcp_show_names || command.name != "pupil.select" || arguments.count("pupil") || name == arguments.end())
+        return;
+    if (const int number = ai::HiddenPupilNumber(view.pupils, name->second)) {
+        arguments["pupil"] = std::to_string(number);
+        arguments.erase(name);
+    }
+}
+
 bool App::RenderPageForAi(int pupilIndex, int page, int width, std::string& png, std::string& text, std::string& error)
 {
     png.clear();

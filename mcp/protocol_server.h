@@ -71,6 +71,10 @@ public:
     std::function<std::string(const std::string&)> hideNames;
     std::function<std::string(const std::string&)> restoreNames;
     std::function<void(const LogEntry&)> log;
+    // A command's arguments as the client wrote them, before the names in its
+    // texts are restored: where a text stands for exactly one pupil, the owner
+    // may give that pupil by number instead.
+    std::function<void(const cmd::Command&, cmd::Pairs&)> choosePupil;
     cmd::Registry* registry; // not owned
     std::string name, title, version;
     std::string clientName; // kept until a later request names another
