@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "mcp/front_checks.h"
 
 namespace qv::mcp {
@@ -17,6 +18,15 @@ CallContext CallContextOf(const platform::HttpRequest& request)
     return context;
 }
 
+// How many headers have the name, whatever its case.
+static size_t HeaderCount(const platform::HttpRequest& request, std::string_view name)
+{
+    size_t n = 0;
+    for (const auto& header : request.headers)
+        n += ToLower(header.first) == name;
+    return n;
+}
+
 std::optional<platform::HttpResponse> RequestQueue::CheckHead(const platform::HttpRequest& request)
 {
     std::string copy;
@@ -24,8 +34,13 @@ std::optional<platform::HttpResponse> RequestQueue::CheckHead(const platform::Ht
         std::lock_guard<std::mutex> hold(lock);
         copy = token;
     }
-    FrontCheck check = CheckHttp(request.method, request.target, request.Header("host"), request.Header("origin"),
-        request.HasHeader("origin"), request.Header("authorization"), copy);
+    // Which of two Host or Origin headers counts is each reader's own choice,
+    // and the second may name another site: more than one of either is
+    // judged as a foreign one.
+    const std::string host = HeaderCount(request, "host") == 1 ? request.Header("host") : "";
+    const size_t origins = HeaderCount(request, "origin");
+    FrontCheck check = CheckHttp(request.method, request.target, host, origins == 1 ? request.Header("origin") : "",
+        origins > 0, request.Header("authorization"), copy);
     if (check.status == 0)
         return std::nullopt;
     return RefusalResponse(check);

@@ -110,6 +110,20 @@ TEST_F(Queue, RefusedRequestsAreNeitherQueuedNorWakeTheLoop)
     EXPECT_EQ(wakes, 0);
 }
 
+TEST_F(Queue, ASecondHostOrOriginIsRefusedLikeAForeignOne)
+{
+    // The client's own Host is 127.0.0.1 and its port.
+    EXPECT_EQ(Post("{}", {{"Host", "example.com"}}).get().first, 421);
+    EXPECT_EQ(Post("{}", {{"HOST", "localhost"}}).get().first, 421); // even one naming this computer
+    EXPECT_EQ(Post("{}", {{"Origin", "http://localhost"}, {"origin", "https://example.com"}}).get().first, 403);
+    EXPECT_EQ(Post("{}", {{"Origin", "http://localhost"}, {"Origin", "http://localhost"}}).get().first, 403);
+    EXPECT_EQ(Queued(), 0u);
+    auto one = Post("{}", {{"Origin", "http://localhost:8656"}});
+    EXPECT_TRUE(WaitForQueued(1));
+    EXPECT_EQ(PumpCounting(), 1);
+    EXPECT_EQ(one.get().first, 200);
+}
+
 TEST_F(Queue, ClosingAnswersTheQueuedAndRefusesNewcomers503)
 {
     auto waiting = Post("{}");
