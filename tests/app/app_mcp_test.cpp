@@ -246,7 +246,7 @@ TEST_F(AppBridge, AQueuedRequestIsAnsweredByTheNextFrame)
     std::string instructions = result.GetExact("instructions").AsString();
     EXPECT_EQ(instructions.substr(0, 21), "This is Quorvale, a p");
     EXPECT_NE(instructions.find("\n\nWrite report text"), std::string::npos);
-    EXPECT_NE(instructions.find("\"[name] has worked hard"), std::string::npos);
+    EXPECT_NE(instructions.find("\"[knownas] has worked hard"), std::string::npos);
     EXPECT_EQ(app.mcp.protocol->clientName, "probe 1");
 }
 
