@@ -138,7 +138,13 @@ public:
     // ---- Section edits (app/app_section_edits.cpp) ----
     // Each refuses a locked section, treats an unchanged value as no change
     // and records one undo step. size: text-size steps, clamped to +-100.
-    void SetSectionText(int row, int section, const std::string& text, const char* label);
+    // SetSectionText also refuses a text longer than a section may grow to
+    // (SectionTextTooLong); it gives why it refused, "" when the section
+    // holds the text.
+    std::string SetSectionText(int row, int section, const std::string& text, const char* label);
+    // The one rule for a section's length, kept by every way of writing in
+    // one: why a text of newBytes can't replace one of oldBytes, or "".
+    static std::string SectionTextTooLong(size_t oldBytes, size_t newBytes);
     void SetSectionState(int row, int section, SectionState state);
     void SetAssessment(int row, int section, Assessment assessment);
     void SetAssessResult(int row, int section, const std::string& result);
@@ -364,7 +370,8 @@ public:
     bool BankAllowed(const std::string& name) const;
     std::string SectionSubjectKey(int section) const;
     const banks::Bank* BankForSection(int section) const;
-    void AddStatement(const std::string& statement);
+    // Why the statement couldn't be added (the section's length), or "".
+    std::string AddStatement(const std::string& statement);
     // True, with the reason on the status line, when the section is a grid
     // (editor/app_section_controls.cpp): no statements, no typing there.
     bool TellGridSection(int row, int section);

@@ -120,10 +120,14 @@ void App::DrawSectionPane()
         }
     }
     if (changed && p.editPupil == pupil && p.editSection == section) {
-        if (s.text == p.shown) {
+        const std::string tooLong = SectionTextTooLong(s.text.size(), p.buffer.size());
+        if (s.text == p.shown && tooLong.empty()) {
             s.text = p.shown = p.buffer; // the page shows it in this frame
         } else {
-            // Changed elsewhere while typing: the box lets go and shows that.
+            // Changed elsewhere while typing, or grown too long: the box lets
+            // go and shows the section, with what was typed before kept.
+            if (!tooLong.empty())
+                SetStatus(tooLong);
             EndSectionPaneEdit();
             ImGui::ClearActiveID();
             p.active = false;

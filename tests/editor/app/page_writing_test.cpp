@@ -166,6 +166,35 @@ TEST_F(PageWriting, TypingIntoAnEmptySectionIsOneTypingStep)
     EXPECT_LE(Caret(), Text().size()); // the caret is kept inside the text
 }
 
+TEST_F(PageWriting, TypingAndPastingStopAtTheLongestASectionCanBe)
+{
+    std::string words;
+    while (words.size() < 65534)
+        words += "word ";
+    words.resize(65534);
+    Text() = words;
+    Frame();
+    ClickInSection();
+    Press(ImGuiMod_Ctrl | ImGuiKey_End);
+    Type("abc");
+    EXPECT_EQ(Text(), words + "ab"); // 65,536 bytes: the "c" is refused
+    EXPECT_EQ(app.statusText, "That would make the section longer than a section can be (about 10,000 words), so it "
+                              "wasn't changed.");
+    // A paste that would pass the limit changes nothing, not even the selection it would replace.
+    Press(ImGuiMod_Shift | ImGuiKey_LeftArrow);
+    Press(ImGuiMod_Shift | ImGuiKey_LeftArrow);
+    ImGui::SetClipboardText("12345");
+    Press(ImGuiMod_Ctrl | ImGuiKey_V);
+    EXPECT_EQ(Text(), words + "ab");
+    EXPECT_EQ(editor::SelectedText(app), "ab");
+    ImGui::SetClipboardText("1");
+    Press(ImGuiMod_Ctrl | ImGuiKey_V);
+    EXPECT_EQ(Text(), words + "1");
+    Idle(); // what was typed and pasted is kept as one step
+    EXPECT_EQ(LastStep(), "Typing");
+    EXPECT_EQ(Text(), words + "1");
+}
+
 TEST_F(PageWriting, ThePupilsNameTypedBecomesMarkup)
 {
     ClickInSection();
