@@ -525,6 +525,8 @@ public:
     // width pixels wide (200 to 2048), as PNG bytes and a sentence saying
     // what it is; false with error when it can't be drawn.
     bool RenderPageForAi(int pupilIndex, int page, int width, std::string& png, std::string& text, std::string& error);
+    // The same, as the bitmap before it is encoded.
+    bool DrawPageForAi(int pupilIndex, int page, int width, render::Bitmap& bitmap, std::string& text, std::string& error);
     mcp::Tool ViewReportToolDefinition();
     mcp::ToolOutcome ViewReportTool(const json::Value& arguments);
 
@@ -586,6 +588,7 @@ public:
         std::deque<McpLogLine> log;            // oldest first, at most 500 lines
         uint64_t undoMark = 0;                 // the undo counter when an AI's command began
         bool pumping = false;                  // a request is being answered
+        bool pending = false;                  // requests left for the next frame
     } mcp;
     // AI assistant (ai/)
     AssistantState assistant;

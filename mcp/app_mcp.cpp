@@ -27,6 +27,22 @@ static constexpr const char* kInstructions =
 // Seconds within which an AI's changes join its last undo step.
 static constexpr double kAiMergeSeconds = 2.0;
 static constexpr size_t kLogLines = 500;
+// Each frame's share of the bridge's work, so that the window goes on
+// drawing (20 frames a second and more) while a client asks for much, with
+// one picture drawn a frame at most; and how many pictures may wait for
+// their connection threads to encode them, each holding its page's pixels.
+static constexpr double kFrameShareSeconds = 0.015;
+static constexpr int kMaxPicturesPending = 4;
+
+// Answers a request with the protocol server, a batch a step at a time.
+static mcp::RequestQueue::Answerer Answerer(mcp::Server& server, std::function<bool()> more)
+{
+    return [&server, more = std::move(more)](mcp::RequestQueue::Item& item) -> std::optional<mcp::Reply> {
+        if (!item.exchange->Step(server, more))
+            return std::nullopt;
+        return mcp::ReplyOf(std::move(item.exchange->answer));
+    };
+}
 
 void App::InitMcp()
 {
@@ -48,6 +64,7 @@ void App::InitMcp()
     mcp.protocol->restoreNames = [this](const std::string& in) { return TextFromAi(in); };
     mcp.protocol->choosePupil = [this](const mcp::cmd::Command& c, mcp::cmd::Pairs& a) { ChooseHiddenPupil(c, a); };
     mcp.protocol->tools.push_back(ViewReportToolDefinition());
+    mcp.protocol->pictureDone = mcp.state->wake; // pumping may go on
     ApplyMcp();
 }
 
@@ -93,7 +110,8 @@ void App::StopMcpServer(const std::string& refusal)
 {
     if (!mcp.server || !mcp.server->running)
         return;
-    PumpMcp();
+    if (mcp.protocol)
+        mcp.state->Pump(Answerer(*mcp.protocol, {}));
     mcp.state->Close(refusal);
     mcp.server->Stop();
 }
@@ -110,11 +128,17 @@ void App::PumpMcp()
 {
     if (!mcp.state || !mcp.protocol || mcp.pumping)
         return;
+    mcp::Server& server = *mcp.protocol;
+    // While as many pictures as may wait are waiting, nothing new is begun:
+    // the next picture done wakes the loop.
+    mcp.pending = false;
+    if (server.PicturesPending() >= kMaxPicturesPending)
+        return;
     mcp.pumping = true;
-    mcp.state->Pump([this](const platform::HttpRequest& request) {
-        mcp::Answer answer = mcp.protocol->Handle(request.body, mcp::CallContextOf(request));
-        return platform::HttpResponse{answer.status, "application/json", std::move(answer.body), {}};
-    });
+    const double start = SteadySeconds();
+    const int pictures = server.PicturesPending();
+    auto more = [&] { return SteadySeconds() - start < kFrameShareSeconds && server.PicturesPending() == pictures; };
+    mcp.pending = mcp.state->Pump(Answerer(server, more), more);
     mcp.pumping = false;
 }
 

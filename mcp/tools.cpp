@@ -211,10 +211,24 @@ Value Server::ToolResult(const ToolOutcome& outcome, LogEntry entry)
     bool resultSet = false;
     for (const ToolPart& part : outcome.parts) {
         Value item = MakeObject();
-        if (!part.image.empty()) {
-            item.Set("type", MakeString("image"));
-            item.Set("data", MakeString(part.image));
-            item.Set("mimeType", MakeString("image/png"));
+        if (!part.image.empty() || part.makeImage) {
+            if (!part.makeImage) {
+                item = ImageItem(part.image);
+            } else if (!pictures_) {
+                item = ImageItem(part.makeImage());
+            } else {
+                // Made when the answer is sent, on its connection's thread.
+                auto pending = picturesPending_;
+                ++*pending;
+                std::shared_ptr<void> token(nullptr, [pending, done = pictureDone](void*) {
+                    --*pending;
+                    if (done)
+                        done();
+                });
+                PendingPicture picture{PicturePlace(pictures_->size()), part.makeImage, part.imageBytes, std::move(token)};
+                item = MakeString(picture.place);
+                pictures_->push_back(std::move(picture));
+            }
             if (!resultSet && entry.result.empty())
                 entry.result = "(a picture)";
         } else {
