@@ -74,9 +74,13 @@ void FramesWhileAsked(benchmark::State& state)
         double sum = 0;
         for (double f : frames)
             sum += f;
-        longestMs = *std::max_element(frames.begin(), frames.end());
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        longestMs = sorted.back();
         state.SetIterationTime(sum / double(frames.size()) / 1000);
+        state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
         state.counters["longest_ms"] = longestMs;
+        state.counters["over_50ms"] = double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 50.0));
         state.counters["calls_per_s"] = kCalls / seconds;
     }
 }
