@@ -22,6 +22,7 @@
 #include "platform/headless_host.h"
 #include "run_recorder.h"
 #include "school/demo_school.h"
+#include "tests/mcp/raw_client.h"
 
 namespace {
 
@@ -88,17 +89,6 @@ void FramesWhileAsked(benchmark::State& state)
 BENCHMARK(IdleFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(FramesWhileAsked)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int FreePort(int from)
-{
-    for (int p = from; p < from + 1000; p++) {
-        qv::platform::LocalHttpServer probe;
-        std::string error;
-        if (probe.Start(p, [](const qv::platform::HttpRequest&) { return qv::platform::HttpResponse{}; }, error))
-            return p;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +99,7 @@ int main(int argc, char** argv)
     fs::remove_all(data);
     fs::create_directories(data / "Settings");
     qv::platform::SetDataFolderOverride(data);
-    port = FreePort(29656);
+    port = qv::test::FreePort();
 
     auto owned = std::make_unique<qv::App>();
     app = owned.get();

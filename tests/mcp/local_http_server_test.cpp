@@ -39,8 +39,28 @@ protected:
         std::string error;
         ASSERT_TRUE(server.Start(port, std::move(handler), error, std::move(check))) << error;
     }
+    // Echoes, but holds each request to /busy until release is set.
+    void StartHolding()
+    {
+        Start([this](const HttpRequest& r) {
+            if (r.target == "/busy") {
+                busy++;
+                released.wait();
+            }
+            return Echo(r);
+        });
+    }
+    bool WaitForBusy(size_t n)
+    {
+        for (int i = 0; i < 1000 && busy < n; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return busy == n;
+    }
     LocalHttpServer server;
     int port = 0;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<size_t> busy{0};
 };
 
 TEST_F(Server, PipelinedRequestsOnAKeptConnectionAreAnsweredInOrder)
@@ -142,24 +162,13 @@ TEST_F(Server, AHeadCheckRefusesBeforeTheBodyIsReadOrContinueSent)
 
 TEST_F(Server, ConnectionsBeyondTheCapAreAnswered503WhileEveryOneIsBusy)
 {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<size_t> busy{0};
-    Start([&](const HttpRequest& r) {
-        if (r.target == "/busy") {
-            busy++;
-            released.wait();
-        }
-        return Echo(r);
-    });
+    StartHolding();
     std::vector<std::unique_ptr<RawClient>> held;
     for (size_t i = 0; i < qv::platform::kMaxConnections; i++) {
         held.push_back(std::make_unique<RawClient>(port));
         ASSERT_TRUE(held.back()->Send("GET /busy HTTP/1.1\r\n\r\n"));
     }
-    for (int i = 0; i < 1000 && busy < qv::platform::kMaxConnections; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(busy, qv::platform::kMaxConnections);
+    ASSERT_TRUE(WaitForBusy(qv::platform::kMaxConnections));
     RawClient extra(port);
     std::string answer = extra.ReadAnswer();
     EXPECT_EQ(StatusOf(answer), 503) << answer;
@@ -171,24 +180,13 @@ TEST_F(Server, ConnectionsBeyondTheCapAreAnswered503WhileEveryOneIsBusy)
 
 TEST_F(Server, WhenConnectionsRunOutOneWaitingForAHeadMakesRoomAndNoBusyOneDoes)
 {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> busy{0};
-    Start([&](const HttpRequest& r) {
-        if (r.target == "/busy") {
-            busy++;
-            released.wait();
-        }
-        return Echo(r);
-    });
+    StartHolding();
     // The oldest connection is busy; the others wait for their next request,
     // the newest with a head begun.
     std::vector<std::unique_ptr<RawClient>> held;
     held.push_back(std::make_unique<RawClient>(port));
     ASSERT_TRUE(held.back()->Send("GET /busy HTTP/1.1\r\n\r\n"));
-    for (int i = 0; i < 1000 && busy == 0; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(busy, 1);
+    ASSERT_TRUE(WaitForBusy(1));
     while (held.size() < qv::platform::kMaxConnections) {
         held.push_back(std::make_unique<RawClient>(port));
         ASSERT_TRUE(held.back()->Send("GET /held HTTP/1.1\r\n\r\n"));
