@@ -143,7 +143,13 @@ public:
     // ---- Section edits (app/app_section_edits.cpp) ----
     // Each refuses a locked section, treats an unchanged value as no change
     // and records one undo step. size: text-size steps, clamped to +-100.
-    void SetSectionText(int row, int section, const std::string& text, const char* label);
+    // SetSectionText also refuses a text longer than a section may grow to
+    // (SectionTextTooLong); it gives why it refused, "" when the section
+    // holds the text.
+    std::string SetSectionText(int row, int section, const std::string& text, const char* label);
+    // The one rule for a section's length, kept by every way of writing in
+    // one: why a text of newBytes can't replace one of oldBytes, or "".
+    static std::string SectionTextTooLong(size_t oldBytes, size_t newBytes);
     void SetSectionState(int row, int section, SectionState state);
     void SetAssessment(int row, int section, Assessment assessment);
     void SetAssessResult(int row, int section, const std::string& result);
@@ -383,7 +389,8 @@ public:
     bool BankAllowed(const std::string& name) const;
     std::string SectionSubjectKey(int section) const;
     const banks::Bank* BankForSection(int section) const;
-    void AddStatement(const std::string& statement);
+    // Why the statement couldn't be added (the section's length), or "".
+    std::string AddStatement(const std::string& statement);
     // True, with the reason on the status line, when the section is a grid
     // (editor/app_section_controls.cpp): no statements, no typing there.
     bool TellGridSection(int row, int section);
@@ -533,10 +540,14 @@ public:
     // hidden and text coming back has them restored.
     std::string TextForAi(const std::string& text) const;
     std::string TextFromAi(const std::string& text) const;
+    // "pupil.select" given a pupil's hidden name selects that pupil by number.
+    void ChooseHiddenPupil(const mcp::cmd::Command& command, mcp::cmd::Pairs& arguments) const;
     // One page (0-based) of one pupil's report (0-based) as it prints,
     // width pixels wide (200 to 2048), as PNG bytes and a sentence saying
     // what it is; false with error when it can't be drawn.
     bool RenderPageForAi(int pupilIndex, int page, int width, std::string& png, std::string& text, std::string& error);
+    // The same, as the bitmap before it is encoded.
+    bool DrawPageForAi(int pupilIndex, int page, int width, render::Bitmap& bitmap, std::string& text, std::string& error);
     mcp::Tool ViewReportToolDefinition();
     mcp::ToolOutcome ViewReportTool(const json::Value& arguments);
 
@@ -607,6 +618,7 @@ public:
         std::deque<McpLogLine> log;            // oldest first, at most 500 lines
         uint64_t undoMark = 0;                 // the undo counter when an AI's command began
         bool pumping = false;                  // a request is being answered
+        bool pending = false;                  // requests left for the next frame
     } mcp;
     // AI assistant (ai/)
     AssistantState assistant;

@@ -12,6 +12,7 @@ bool App::IsBusy() const
 {
     return settings.continuous_redraw
         || busyThisFrame
+        || mcp.pending
         || signingIn
         || fetchingUsers
         || scripts.HasHandlerFor("frame")

@@ -36,14 +36,30 @@ static void SetTextAndState(App& app, int row, int index, const std::string& tex
         app.sectionPane.pupil = -1;
 }
 
-void App::SetSectionText(int row, int sectionIndex, const std::string& text, const char* label)
+// Some 10,000 words: far more than a section ever holds, and short enough
+// that laying out the page with it stays quick in every frame.
+static constexpr size_t kMaxSectionText = 65536;
+
+std::string App::SectionTextTooLong(size_t oldBytes, size_t newBytes)
+{
+    // A longer text that came from elsewhere (the school server) may still be cut down.
+    if (newBytes <= kMaxSectionText || newBytes <= oldBytes)
+        return "";
+    return "That would make the section longer than a section can be (about 10,000 words), so it wasn't changed.";
+}
+
+std::string App::SetSectionText(int row, int sectionIndex, const std::string& text, const char* label)
 {
     CommitTyping(); // a typing run open anywhere is its own step, before this one
     if (SectionLocked(row, sectionIndex, true))
-        return;
+        return SectionChangeRefusal(row, sectionIndex);
     Section* s = SectionAt(view, row, sectionIndex);
     if (s == nullptr || s->text == text)
-        return;
+        return "";
+    if (std::string refusal = SectionTextTooLong(s->text.size(), text.size()); !refusal.empty()) {
+        SetStatus(refusal);
+        return refusal;
+    }
     std::string oldText = s->text;
     SectionState oldState = s->state;
     s->text = text;
@@ -58,6 +74,7 @@ void App::SetSectionText(int row, int sectionIndex, const std::string& text, con
         [this, row, sectionIndex, oldText, oldState] { SetTextAndState(*this, row, sectionIndex, oldText, oldState); },
         [this, row, sectionIndex, text, newState] { SetTextAndState(*this, row, sectionIndex, text, newState); },
         {SectionUndoKey(row, sectionIndex)});
+    return "";
 }
 
 // The edits of one field that share a shape: refused while the section is

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 namespace qv {
 
@@ -29,6 +30,14 @@ bool ReadHeader(std::string_view line, std::string_view& type, std::string_view&
     type = inner.substr(0, close);
     name = inner.substr(open + 1);
     return true;
+}
+
+// The library finds a section's reader by a 32-bit hash of its type, so any
+// type with the hash of "Table" is read as a table.
+bool IsTableType(std::string_view type)
+{
+    static const ImGuiID table = ImHashStr("Table");
+    return !type.empty() && ImHashStr(type.data(), type.size()) == table;
 }
 
 // A table's name, "0x" + its id in up to 8 hexadecimal digits + "," + its
@@ -79,7 +88,8 @@ TableLine ReadTableLine(const std::string& line, int columns)
     const char* p = SkipBlanks(line.c_str() + r);
     unsigned id = 0;
     char c = 0;
-    auto inTable = [columns](int v) { return v >= 0 && v < columns; }; // they index arrays and shift masks
+    // Orders index arrays and shift masks, kept as the library keeps them: 16 bits.
+    auto inTable = [columns](int v) { return int16_t(v) >= 0 && int16_t(v) < columns; };
     if (std::sscanf(p, "UserID=0x%08X%n", &id, &r) == 1) p = SkipBlanks(p + r);
     if (std::sscanf(p, "Width=%d%n", &n, &r) == 1) {
         out.safe = out.safe && n >= -1 && n <= 100000; // -1: not set yet
@@ -101,7 +111,7 @@ TableLine ReadTableLine(const std::string& line, int columns)
 }
 
 struct Line {
-    std::string_view whole; // with its line end
+    std::string whole; // with its line end
     TableLine table;
 };
 
@@ -143,17 +153,22 @@ std::string CleanLayoutIni(std::string_view text)
         std::string_view line = text.substr(at, end - at);
         size_t next = end;
         while (next < text.size() && (text[next] == '\r' || text[next] == '\n')) next++;
-        std::string_view whole = text.substr(at, next - at);
+        // The library reads a line as text that ends at a zero byte, but
+        // finds its end and a header's brackets past one: cut there, what it
+        // reads and what is judged here are the same.
+        line = line.substr(0, line.find('\0'));
+        std::string whole = std::string(line) + std::string(text.substr(end, next - end));
         at = next;
 
         std::string_view type, name;
         if (ReadHeader(line, type, name)) {
             endSection();
-            columns = type == "Table" ? TableColumns(name) : 0;
-            section = type != "Table" ? Section::Other : columns > 0 ? Section::Table : Section::Dropped;
+            const bool isTable = IsTableType(type);
+            columns = isTable ? TableColumns(name) : 0;
+            section = !isTable ? Section::Other : columns > 0 ? Section::Table : Section::Dropped;
             if (section != Section::Dropped) out += whole;
         } else if (section == Section::Table) {
-            table.push_back({whole, line.starts_with(";") ? TableLine{} : ReadTableLine(std::string(line), columns)});
+            table.push_back({std::move(whole), line.starts_with(";") ? TableLine{} : ReadTableLine(std::string(line), columns)});
         } else if (section == Section::Other) {
             out += whole; // only the last line can lack its line end, so nothing joins
         }

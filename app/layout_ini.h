@@ -17,8 +17,10 @@ inline constexpr uint64_t kMaxLayoutIniSize = 1 << 20;
 // name isn't an id and a column count of 1 to 63 (its column masks are 64
 // bits wide), with their lines; column lines whose display or sort order falls
 // outside the table, or whose sizes it can't scale by; and, when a table's
-// columns have display orders, the lines of a column without one. Everything
-// else is kept as it is.
+// columns have display orders, the lines of a column without one. Sections
+// and numbers are judged as the library reads them: every line cut at its
+// first zero byte (and passed on cut), types compared by the library's hash,
+// orders in its 16 bits. Everything else is kept as it is.
 std::string CleanLayoutIni(std::string_view text);
 
 // Hands the cleaned text to the current UI context's settings loader.

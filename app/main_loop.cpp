@@ -126,7 +126,8 @@ void RunMainLoop(App& app, MainWindow& window)
         if (window.IsMinimised()) {
             // No frames, but the bridge's callers are still answered.
             app.PumpMcp();
-            window.WaitWhileMinimised();
+            if (!app.mcp.pending)
+                window.WaitWhileMinimised();
             continue;
         }
         app.Frame();

@@ -103,11 +103,12 @@ void App::RegisterCommands()
         if (it == made.end())
             continue;
         // The flags before the name's own rules: only the information
-        // commands are read-only, and all but three may be recorded.
+        // commands are read-only, all but three may be recorded, and signing
+        // out and the pupil dialog leave the rest to a person.
         std::string_view n = name;
         it->readOnly = n.starts_with("info.");
         it->recordable = n != "help.check_updates" && n != "help.open" && n != "account.sign_out";
-        it->opensWindow = n == "account.sign_out";
+        it->opensWindow = n == "account.sign_out" || n == "pupil.add" || n == "pupil.edit";
         AddMainCommand(std::move(*it));
     }
 

@@ -75,7 +75,7 @@ cmd::Result GroupWriterWrite(App& app, const cmd::Args& args)
             t.pop_back();
         if (!t.empty() && t.back() != '\n')
             t += app.settings.two_spaces ? "  " : " ";
-        app.SetSectionText(row, box, t + args.Get("text"), "GroupWriter");
+        refused += !app.SetSectionText(row, box, t + args.Get("text"), "GroupWriter").empty(); // too long
     }
     app.undo.EndGroup();
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/text.h"
 #include "editor/banks.h"
@@ -75,8 +76,14 @@ cmd::Result ChangeSection(App& app, const cmd::Args& args, Change change)
     int s = app.SectionArgument(args);
     if (std::string refusal = app.SectionChangeRefusal(row, s); !refusal.empty())
         return cmd::Result::Fail(refusal);
-    change(row, s);
-    return cmd::Result::Ok();
+    // A change that can still be refused (a text too long) says why.
+    if constexpr (std::is_void_v<std::invoke_result_t<Change, int, int>>) {
+        change(row, s);
+        return cmd::Result::Ok();
+    } else {
+        std::string refusal = change(row, s);
+        return refusal.empty() ? cmd::Result::Ok() : cmd::Result::Fail(refusal);
+    }
 }
 
 Section& SectionAt(App& app, int row, int s)
@@ -122,7 +129,7 @@ cmd::Result SectionSize(App& app, const cmd::Args& args)
 
 cmd::Result SectionSetText(App& app, const cmd::Args& args)
 {
-    return ChangeSection(app, args, [&](int row, int s) { app.SetSectionText(row, s, args.Get("text"), "Set text"); });
+    return ChangeSection(app, args, [&](int row, int s) { return app.SetSectionText(row, s, args.Get("text"), "Set text"); });
 }
 
 const char* const kGridRefusal = "That section is a grid: change its boxes with section.grid.";
@@ -140,7 +147,7 @@ cmd::Result SectionAppend(App& app, const cmd::Args& args)
             bool sentence = last == '.' || last == '!' || last == '?';
             t += app.settings.two_spaces && sentence ? "  " : " ";
         }
-        app.SetSectionText(row, s, t + args.Get("text"), "Add text");
+        return app.SetSectionText(row, s, t + args.Get("text"), "Add text");
     });
 }
 
@@ -153,7 +160,8 @@ cmd::Result StatementInsert(App& app, const cmd::Args& args)
     const std::string& title = app.view.LayoutForRow(app.pupil).sections[static_cast<size_t>(app.section)].title;
     if (banks::PrepareStatement(args.Get("text"), title, app.settings.two_spaces).empty())
         return cmd::Result::Fail("There's nothing to insert: the statement is empty.");
-    app.AddStatement(args.Get("text"));
+    if (std::string refusal = app.AddStatement(args.Get("text")); !refusal.empty())
+        return cmd::Result::Fail(refusal);
     return cmd::Result::Ok();
 }
 

@@ -123,16 +123,16 @@ const banks::Bank* App::BankForSection(int sectionIndex) const
     return first;
 }
 
-void App::AddStatement(const std::string& statement)
+std::string App::AddStatement(const std::string& statement)
 {
     if (SectionLocked(pupil, section, true))
-        return;
+        return "";
     if (TellGridSection(pupil, section))
-        return;
+        return "";
     const std::string& title = view.LayoutForRow(pupil).sections[static_cast<size_t>(section)].title;
     std::string prepared = banks::PrepareStatement(statement, title, settings.two_spaces);
     if (prepared.empty())
-        return; // a level code alone: nothing to add
+        return ""; // a level code alone: nothing to add
     bool bullet = prepared[0] == '\n';
 
     if (pageEditor.writing && pageEditor.section == section) {
@@ -143,14 +143,15 @@ void App::AddStatement(const std::string& statement)
         if (caret > 0 && !bullet && text[caret - 1] != ' ' && text[caret - 1] != '\n')
             insert = Separator(text[caret - 1], settings.two_spaces) + insert;
         text.insert(caret, insert);
-        SetSectionText(pupil, section, text, "Add statement");
-        typing.caret = typing.anchor = static_cast<int>(caret + insert.size());
-        return;
+        std::string refusal = SetSectionText(pupil, section, text, "Add statement");
+        if (refusal.empty())
+            typing.caret = typing.anchor = static_cast<int>(caret + insert.size());
+        return refusal;
     }
     std::string text = view.rows[static_cast<size_t>(pupil)].sections[static_cast<size_t>(section)].text;
     if (!text.empty() && !bullet && text.back() != ' ' && text.back() != '\n')
         text += Separator(text.back(), settings.two_spaces);
-    SetSectionText(pupil, section, text + prepared, "Add statement");
+    return SetSectionText(pupil, section, text + prepared, "Add statement");
 }
 
 } // namespace qv

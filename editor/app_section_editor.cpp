@@ -128,6 +128,19 @@ void ReplaceRange(App& app, uint64_t from, uint64_t to, std::string_view text)
         app.StopEditing();
         return;
     }
+    // Whatever the keyboard or the clipboard gave, the text stays UTF-8.
+    const std::string insert = ValidUtf8(text);
+    auto range = [&](uint64_t& start, uint64_t& stop) {
+        start = std::min<uint64_t>(from, s->text.size());
+        stop = std::clamp<uint64_t>(to, start, s->text.size());
+    };
+    uint64_t start = 0, stop = 0;
+    range(start, stop);
+    if (std::string refusal = App::SectionTextTooLong(s->text.size(), s->text.size() - (stop - start) + insert.size());
+        !refusal.empty()) {
+        app.SetStatus(refusal);
+        return;
+    }
     if (t.open && (t.pupil != app.pupil || t.section != pe.section || s->text != t.shown))
         app.CommitTyping();
     if (!t.open) {
@@ -138,11 +151,7 @@ void ReplaceRange(App& app, uint64_t from, uint64_t to, std::string_view text)
         t.student = app.view.pupils[size_t(app.pupil)].student;
         t.subject = SectionSubject(app.view, app.pupil, pe.section);
     }
-    const uint64_t length = s->text.size();
-    const uint64_t start = std::min(from, length);
-    const uint64_t stop = std::clamp(to, start, length);
-    // Whatever the keyboard or the clipboard gave, the text stays UTF-8.
-    const std::string insert = ValidUtf8(text);
+    range(start, stop); // committing the last run may have put its text back
     s->text.replace(size_t(start), size_t(stop - start), insert);
     t.shown = s->text;
     t.caret = t.anchor = int(start + insert.size());
@@ -163,11 +172,12 @@ void DeleteSelection(App& app)
 
 void InsertText(App& app, std::string_view text)
 {
-    if (!app.pageEditor.writing)
+    const Section* s = EditedSection(app);
+    if (s == nullptr)
         return;
-    DeleteSelection(app);
-    const uint64_t at = uint64_t(std::max(app.typing.caret, 0));
-    ReplaceRange(app, at, at, text);
+    // The selection and the text in one change: a text refused leaves the selection as it was.
+    const uint64_t a = editor::ClampedOffset(app.typing.caret, s->text.size()), b = editor::ClampedOffset(app.typing.anchor, s->text.size());
+    ReplaceRange(app, std::min(a, b), std::max(a, b), text);
 }
 
 void TypeText(App& app, std::string_view text)
@@ -238,9 +248,7 @@ void Paste(App& app, bool convert)
         text = pe.copiedMarkup;
     else if (convert)
         text = markup::ConvertPastedText(text, &app.view.pupils[size_t(app.pupil)]);
-    DeleteSelection(app);
-    const uint64_t at = uint64_t(std::max(app.typing.caret, 0));
-    ReplaceRange(app, at, at, text);
+    InsertText(app, text);
 }
 
 } // namespace editor

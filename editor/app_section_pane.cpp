@@ -174,11 +174,16 @@ void App::DrawSectionPane()
         }
     }
     if (typed && p.editPupil == pupil && p.editSection == section) {
-        if (s.text == p.shown) {
-            p.buffer = BoxText(box);
+        const std::string typedText = BoxText(box);
+        const std::string tooLong = SectionTextTooLong(s.text.size(), typedText.size());
+        if (s.text == p.shown && tooLong.empty()) {
+            p.buffer = typedText;
             s.text = p.shown = p.buffer; // the page shows it in this frame
         } else {
-            // Changed elsewhere while typing: the box lets go and shows that.
+            // Changed elsewhere while typing, or grown too long: the box lets
+            // go and shows the section, with what was typed before kept.
+            if (!tooLong.empty())
+                SetStatus(tooLong);
             EndSectionPaneEdit();
             letGo();
             show(s.text);

@@ -16,10 +16,10 @@ static constexpr const char* kInstructions =
     "each pupil's report has sections, numbered from 1 (English, Maths...). Start with info_class (the pupils, the "
     "sections and what's selected), then info_pupil and info_report for one pupil's sections and text.\n\n"
     "Write report text with section_set_text or section_append. Write it in the program's markup, not with names "
-    "and pronouns, so it reads right for each pupil: [name] for the pupil's name, and [He/She], [he/she], [his/her], "
-    "[him/her], [himself/herself] for pronouns (the case you write is the case printed). For example: \"[name] has "
-    "worked hard this year and [he/she] reads widely.\" Pupils' names may be hidden from you and shown as \"Pupil "
-    "3\": never write \"Pupil 3\" in a report; write [name].\n\n"
+    "and pronouns, so it reads right for each pupil: [knownas] for the name the pupil is called by, and [He/She], "
+    "[he/she], [his/her], [him/her], [himself/herself] for pronouns (the case you write is the case printed). For "
+    "example: \"[knownas] has worked hard this year and [he/she] reads widely.\" Pupils' names may be hidden from you "
+    "and shown as \"Pupil 3\": never write \"Pupil 3\" in a report; write [knownas].\n\n"
     "Mark a section finished with section_finish once it's done. Look at the result with view_report: it gives the "
     "page as the teacher will print it, so check the text fits and reads well. Read-only classes can't be changed. "
     "Every change can be undone by the teacher; changes made close together are one undo step.";
@@ -27,6 +27,22 @@ static constexpr const char* kInstructions =
 // Seconds within which an AI's changes join its last undo step.
 static constexpr double kAiMergeSeconds = 2.0;
 static constexpr size_t kLogLines = 500;
+// Each frame's share of the bridge's work, so that the window goes on
+// drawing (20 frames a second and more) while a client asks for much, with
+// one picture drawn a frame at most; and how many pictures may wait for
+// their connection threads to encode them, each holding its page's pixels.
+static constexpr double kFrameShareSeconds = 0.015;
+static constexpr int kMaxPicturesPending = 4;
+
+// Answers a request with the protocol server, a batch a step at a time.
+static mcp::RequestQueue::Answerer Answerer(mcp::Server& server, std::function<bool()> more)
+{
+    return [&server, more = std::move(more)](mcp::RequestQueue::Item& item) -> std::optional<mcp::Reply> {
+        if (!item.exchange->Step(server, more))
+            return std::nullopt;
+        return mcp::ReplyOf(std::move(item.exchange->answer));
+    };
+}
 
 void App::InitMcp()
 {
@@ -46,7 +62,9 @@ void App::InitMcp()
     mcp.protocol->log = [this](const mcp::LogEntry& entry) { LogMcp(entry); };
     mcp.protocol->hideNames = [this](const std::string& out) { return TextForAi(out); };
     mcp.protocol->restoreNames = [this](const std::string& in) { return TextFromAi(in); };
+    mcp.protocol->choosePupil = [this](const mcp::cmd::Command& c, mcp::cmd::Pairs& a) { ChooseHiddenPupil(c, a); };
     mcp.protocol->tools.push_back(ViewReportToolDefinition());
+    mcp.protocol->pictureDone = mcp.state->wake; // pumping may go on
     ApplyMcp();
 }
 
@@ -92,7 +110,8 @@ void App::StopMcpServer(const std::string& refusal)
 {
     if (!mcp.server || !mcp.server->running)
         return;
-    PumpMcp();
+    if (mcp.protocol)
+        mcp.state->Pump(Answerer(*mcp.protocol, {}));
     mcp.state->Close(refusal);
     mcp.server->Stop();
 }
@@ -109,30 +128,52 @@ void App::PumpMcp()
 {
     if (!mcp.state || !mcp.protocol || mcp.pumping)
         return;
+    mcp::Server& server = *mcp.protocol;
+    // While as many pictures as may wait are waiting, nothing new is begun:
+    // the next picture done wakes the loop.
+    mcp.pending = false;
+    if (server.PicturesPending() >= kMaxPicturesPending)
+        return;
     mcp.pumping = true;
-    mcp.state->Pump([this](const platform::HttpRequest& request) {
-        mcp::Answer answer = mcp.protocol->Handle(request.body, mcp::CallContextOf(request));
-        return platform::HttpResponse{answer.status, "application/json", std::move(answer.body), {}};
-    });
+    const double start = SteadySeconds();
+    const int pictures = server.PicturesPending();
+    auto more = [&] { return SteadySeconds() - start < kFrameShareSeconds && server.PicturesPending() == pictures; };
+    mcp.pending = mcp.state->Pump(Answerer(server, more), more);
     mcp.pumping = false;
+}
+
+// Undo and redo move steps between the history's stacks: inside a step of
+// their own they could take none (the history refuses while a group is
+// open), and the AI's next change must not join whatever step they leave on
+// top.
+static bool MovesUndoSteps(const mcp::cmd::Command& command)
+{
+    return command.name == "edit.undo" || command.name == "edit.redo";
 }
 
 void App::BeforeMcpCommand(const mcp::cmd::Command& command)
 {
     CommitTyping();
+    if (MovesUndoSteps(command))
+        return;
     mcp.undoMark = undo.changeCount;
     undo.BeginGroup("AI: " + command.title, SteadySeconds() - mcp.lastChange < kAiMergeSeconds, "AI: %n changes");
 }
 
 void App::AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result)
 {
-    undo.EndGroup();
-    if (undo.changeCount != mcp.undoMark) {
-        mcp.lastChange = SteadySeconds();
-        // The history lets a step take a merge only when it was itself begun
-        // merging, which an AI's first change in a while isn't: without this
-        // its next change, a second later, would be a step of its own.
-        undo.canMerge = true;
+    if (MovesUndoSteps(command)) {
+        mcp.lastChange = -100.0;
+    } else {
+        undo.EndGroup();
+        if (undo.changeCount != mcp.undoMark) {
+            mcp.lastChange = SteadySeconds();
+            // The history lets a step take a merge only when it was itself
+            // begun merging, which an AI's first change in a while isn't:
+            // without this its next change, a second later, would be a step
+            // of its own.
+            undo.canMerge = true;
+        }
     }
     SetStatus("AI: " + command.title + (result.ok ? "" : " - " + result.text));
 }

@@ -3,6 +3,7 @@
 // hidden unless the teacher lets AIs see them.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "ai/pupil_names.h"
@@ -45,9 +46,33 @@ std::string App::TextFromAi(const std::string& text) const
     return settings.mcp_show_names ? text : ai::RestorePupilNames(view.pupils, text);
 }
 
+// The name a hidden pupil comes back as can be part of another pupil's
+// ("Ed" in "Frederick") or the whole of another's, and "name contains" would
+// take the first: the number the client was shown is the pupil it means.
+void App::ChooseHiddenPupil(const mcp::cmd::Command& command, mcp::cmd::Pairs& arguments) const
+{
+    auto name = arguments.find("name");
+    if (settings.mcp_show_names || command.name != "pupil.select" || arguments.count("pupil") || name == arguments.end())
+        return;
+    if (const int number = ai::HiddenPupilNumber(view.pupils, name->second)) {
+        arguments["pupil"] = std::to_string(number);
+        arguments.erase(name);
+    }
+}
+
 bool App::RenderPageForAi(int pupilIndex, int page, int width, std::string& png, std::string& text, std::string& error)
 {
     png.clear();
+    render::Bitmap bitmap;
+    if (!DrawPageForAi(pupilIndex, page, width, bitmap, text, error))
+        return false;
+    png = render::EncodePng(bitmap);
+    return true;
+}
+
+bool App::DrawPageForAi(int pupilIndex, int page, int width, render::Bitmap& bitmap, std::string& text, std::string& error)
+{
+    bitmap = render::Bitmap();
     text.clear();
     error.clear();
     if (signInScreen != SignInScreen::SignedIn) {
@@ -89,7 +114,6 @@ bool App::RenderPageForAi(int pupilIndex, int page, int width, std::string& png,
 
     // Rendering tells the page fonts this pupil's pictures; the page panel
     // tells them its own pupil's again before it lays out each frame.
-    render::Bitmap bitmap;
     int pageCount = 0;
     const bool drawn = RenderReportPage(request, pupilIndex, page, scale, pageFonts, bitmap, pageCount);
 
@@ -106,7 +130,6 @@ bool App::RenderPageForAi(int pupilIndex, int page, int width, std::string& png,
     text = "Page " + std::to_string(page + 1) + " of " + std::to_string(pageCount) + " of " + real.forename + " "
         + real.surname + "'s report (pupil " + std::to_string(pupilIndex + 1) + "), " + std::to_string(bitmap.width)
         + " by " + std::to_string(bitmap.height) + " pixels, as it prints.";
-    png = render::EncodePng(bitmap);
     return true;
 }
 
@@ -129,12 +152,21 @@ mcp::ToolOutcome App::ViewReportTool(const json::Value& arguments)
     const int pupilIndex = arguments.Find("pupil") ? ArgumentInt(arguments, "pupil", 0) - 1 : pupil;
     const int page = arguments.Find("page") ? ArgumentInt(arguments, "page", 1) - 1 : 0;
     const int width = arguments.Find("width") ? ArgumentInt(arguments, "width", kDefaultWidth) : kDefaultWidth;
-    std::string png, text, error;
-    if (!RenderPageForAi(pupilIndex, page, width, png, text, error))
+    render::Bitmap bitmap;
+    std::string text, error;
+    if (!DrawPageForAi(pupilIndex, page, width, bitmap, text, error))
         return mcp::TextOutcome(error, true);
     mcp::ToolOutcome outcome;
     outcome.parts.push_back({text, ""});
-    outcome.parts.push_back({"", Base64(png)});
+    // Encoding the picture takes far longer than drawing it: the bridge has
+    // it done on the request's own thread, off this one. The bound is the
+    // base64 of pixels that don't compress at all.
+    mcp::ToolPart picture;
+    picture.imageBytes = bitmap.pixels.size() / 3 * 4 + 1024;
+    picture.makeImage = [drawn = std::make_shared<render::Bitmap>(std::move(bitmap))] {
+        return Base64(render::EncodePng(*drawn));
+    };
+    outcome.parts.push_back(std::move(picture));
     return outcome;
 }
 

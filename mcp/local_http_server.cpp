@@ -14,11 +14,19 @@
 namespace qv::platform {
 
 struct LocalHttpServer::State {
+    // One open connection, as the accept loop sees it.
+    struct Client {
+        SocketHandle socket;
+        bool waiting = true; // for the head of its next request
+        std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+        bool closed = false; // shut down to make room: its head, should it come, is dropped
+    };
     Handler handler;
     HeadCheck check;
+    int headTimeMs = kHeadTimeMs;
     std::mutex lock; // guards clients, answering, threads and finished
     SocketHandle listener = kNoSocket;
-    std::vector<SocketHandle> clients;
+    std::vector<Client> clients;
     std::vector<SocketHandle> answering; // running the handler or sending its answer
     std::condition_variable answered;    // one of them has finished
     std::vector<std::thread> threads;
@@ -29,6 +37,7 @@ struct LocalHttpServer::State {
 
 namespace {
 
+using Client = LocalHttpServer::State::Client;
 constexpr int kStepMs = 100;
 
 // Sends everything; a send waiting on a client that doesn't read gives up
@@ -63,27 +72,62 @@ HttpResponse PlainAnswer(int status, std::string text)
     return response;
 }
 
+Client* FindClient(LocalHttpServer::State& state, SocketHandle socket)
+{
+    for (Client& c : state.clients)
+        if (c.socket == socket)
+            return &c;
+    return nullptr;
+}
+
+// Marks the connection as waiting for a head or not; false when it was shut
+// down to make room meanwhile.
+bool SetWaiting(LocalHttpServer::State& state, SocketHandle socket, bool waiting)
+{
+    std::lock_guard<std::mutex> hold(state.lock);
+    Client* c = FindClient(state, socket);
+    if (!c || c->closed)
+        return false;
+    c->waiting = waiting;
+    c->since = std::chrono::steady_clock::now();
+    return true;
+}
+
 // One connection, on its own thread, until it closes.
 void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle socket)
 {
+    using Clock = std::chrono::steady_clock;
     SetSocketTimeouts(socket, kServerTimeoutMs);
+    bool readingHead = false;
+    std::optional<Clock::time_point> headBegan; // the first byte of the head being read
     // In short steps, so that Stop ends a connection waiting for a request
-    // on every system.
-    SocketReader reader([&state, socket](char* buffer, size_t size) -> long {
+    // on every system, and a head sent slowly is given up on time.
+    SocketReader reader([&](char* buffer, size_t size) -> long {
         for (int waited = 0; waited < kServerTimeoutMs && !state->stopping; waited += kStepMs) {
+            if (readingHead && headBegan && Clock::now() - *headBegan > std::chrono::milliseconds(state->headTimeMs))
+                return -1;
             int ready = WaitSocket(socket, false, kStepMs);
             if (ready < 0)
                 return -1;
-            if (ready > 0)
-                return ReceiveSome(socket, buffer, size);
+            if (ready > 0) {
+                long n = ReceiveSome(socket, buffer, size);
+                if (n > 0 && readingHead && !headBegan)
+                    headBegan = Clock::now();
+                return n;
+            }
         }
         return -1;
     });
     const std::atomic<bool>* cut = &state->cutting;
     for (;;) {
         std::string head;
-        if (!reader.ReadHead(head))
+        readingHead = true;
+        headBegan.reset();
+        if (!reader.buffer.empty())
+            headBegan = Clock::now(); // pipelined: it has begun already
+        if (!SetWaiting(*state, socket, true) || !reader.ReadHead(head) || !SetWaiting(*state, socket, false))
             break;
+        readingHead = false;
         HttpRequest request;
         bool http10 = false;
         if (!ParseRequestHead(head, request, http10)) {
@@ -140,7 +184,7 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
     // Out of the list first, so Stop never shuts down a number reused by another socket.
     {
         std::lock_guard<std::mutex> hold(state->lock);
-        state->clients.erase(std::remove(state->clients.begin(), state->clients.end(), socket), state->clients.end());
+        std::erase_if(state->clients, [socket](const Client& c) { return c.socket == socket; });
         state->finished.push_back(std::this_thread::get_id());
     }
     ShutdownSocket(socket);
@@ -185,14 +229,25 @@ void AcceptLoop(std::shared_ptr<LocalHttpServer::State> state)
             CloseSocket(socket);
             return;
         }
-        if (state->clients.size() >= kMaxConnections) {
-            hold.unlock();
-            SendAll(socket, FormatResponse(PlainAnswer(503, "Too many connections at once: try again."), false), nullptr, 1000);
-            ShutdownSocket(socket);
-            CloseSocket(socket);
-            continue;
+        if (std::count_if(state->clients.begin(), state->clients.end(), [](const Client& c) { return !c.closed; })
+            >= std::ptrdiff_t(kMaxConnections)) {
+            // Room is made by the connection that has waited longest for a
+            // head; it ends once its thread sees its socket shut.
+            Client* idle = nullptr;
+            for (Client& c : state->clients)
+                if (c.waiting && !c.closed && (!idle || c.since < idle->since))
+                    idle = &c;
+            if (!idle) {
+                hold.unlock();
+                SendAll(socket, FormatResponse(PlainAnswer(503, "Too many connections at once: try again."), false), nullptr, 1000);
+                ShutdownSocket(socket);
+                CloseSocket(socket);
+                continue;
+            }
+            idle->closed = true;
+            ShutdownSocket(idle->socket);
         }
-        state->clients.push_back(socket);
+        state->clients.push_back({socket});
         try {
             state->threads.emplace_back(Serve, state, socket);
         } catch (const std::system_error&) {
@@ -224,6 +279,7 @@ bool LocalHttpServer::Start(int portIn, Handler handler, std::string& error, Hea
     auto fresh = std::make_shared<State>();
     fresh->handler = std::move(handler);
     fresh->check = std::move(check);
+    fresh->headTimeMs = headTimeMs;
     fresh->listener = listener;
     try {
         acceptThread = std::thread(AcceptLoop, fresh);
@@ -257,13 +313,13 @@ void LocalHttpServer::Stop()
         auto isAnswering = [&](SocketHandle s) {
             return std::find(state->answering.begin(), state->answering.end(), s) != state->answering.end();
         };
-        for (SocketHandle client : state->clients)
-            if (!isAnswering(client))
-                ShutdownSocket(client);
+        for (const Client& client : state->clients)
+            if (!isAnswering(client.socket))
+                ShutdownSocket(client.socket);
         state->answered.wait_for(hold, std::chrono::milliseconds(kAnswerGraceMs), [&] { return state->answering.empty(); });
         state->cutting = true;
-        for (SocketHandle client : state->clients)
-            ShutdownSocket(client);
+        for (const Client& client : state->clients)
+            ShutdownSocket(client.socket);
         threads.swap(state->threads);
     }
     for (std::thread& t : threads)

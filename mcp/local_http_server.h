@@ -21,9 +21,14 @@ inline constexpr int kClientTimeoutMs = 300000; // the client's socket, receive 
 inline constexpr int kAcceptRetryMs = 50;
 // How long Stop lets answers already on their way finish sending.
 inline constexpr int kAnswerGraceMs = 2000;
-// Connections served at once; one more is answered 503 and closed, so that a
-// local program can't tie up the program's threads and memory.
+// Connections served at once, so that a local program can't tie up the
+// program's threads and memory. When one more comes, the connection that has
+// waited longest for its next request's head is closed to make room; when
+// every one is busy, the newcomer is answered 503 and closed.
 inline constexpr size_t kMaxConnections = 32;
+// A request's head must arrive whole within this of its first byte, so that
+// heads sent a byte at a time can't hold connections.
+inline constexpr int kHeadTimeMs = 10000;
 
 class LocalHttpServer {
 public:
@@ -56,6 +61,7 @@ public:
     std::thread acceptThread;
     std::atomic<bool> running{false};
     int port = 0; // 0 when stopped
+    int headTimeMs = kHeadTimeMs; // taken by Start
 };
 
 // Posts body to path on 127.0.0.1:port and reads the whole answer, whatever

@@ -1,5 +1,8 @@
 #include "mcp/protocol_server.h"
 
+#include <cstdio>
+#include <random>
+
 #include "core/base64.h"
 
 namespace qv::mcp {
@@ -112,55 +115,198 @@ Value Server::ServerInfo() const
     return info;
 }
 
-Answer Server::Handle(std::string_view body, const CallContext& context)
+namespace {
+
+// The elements of a top-level JSON array, counted from its text without
+// reading them, and no further than limit + 1: a batch too long is refused
+// before it takes any memory. Only a count for judging length; the text is
+// read properly afterwards.
+size_t CountBatch(std::string_view text, size_t limit)
 {
-    auto refuse = [&](const Value& reply) { return Answer{context.overHttp ? 400 : 200, json::ToText(reply)}; };
-
-    Value message;
-    std::string error;
-    if (!json::Parse(body, message, &error))
-        return refuse(ErrorReply(nullptr, -32700, "Parse error: " + error));
-
-    if (message.type == json::TypeArray) {
-        if (message.items.empty())
-            return refuse(ErrorReply(nullptr, -32600, "An empty batch."));
-        Value replies = MakeArray();
-        for (const Value& element : message.items) {
-            bool isObject = element.type == json::TypeObject;
-            if (isObject && element.Find("method")) {
-                if (element.Find("id")) {
-                    int ignored = 200;
-                    replies.Push(Dispatch(element, false, ignored));
-                }
-            } else if (!(isObject && (element.Find("result") || element.Find("error")))) {
-                replies.Push(ErrorReply(nullptr, -32600, "Not a JSON-RPC request."));
-            }
+    size_t depth = 0, count = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
         }
-        if (replies.items.empty())
-            return {202, ""};
-        return {200, json::ToText(replies)};
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (depth == 1 && count == 0 && c != ']')
+            count = 1;
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            depth++;
+        } else if (c == ']' || c == '}') {
+            if (depth <= 1)
+                return count;
+            depth--;
+        } else if (c == ',' && depth == 1 && ++count > limit) {
+            return count;
+        }
     }
+    return count;
+}
+
+} // namespace
+
+// The process's own random text, which no client can know and so can't
+// write into an answer.
+std::string PicturePlace(size_t n)
+{
+    static const std::string nonce = [] {
+        std::random_device random;
+        std::string text;
+        for (int i = 0; i < 4; i++) {
+            char part[9];
+            std::snprintf(part, sizeof part, "%08x", unsigned(random()));
+            text += part;
+        }
+        return text;
+    }();
+    return "qv-picture-" + nonce + "-" + std::to_string(n);
+}
+
+Value ImageItem(std::string data)
+{
+    Value item = MakeObject();
+    item.Set("type", MakeString("image"));
+    item.Set("data", MakeString(std::move(data)));
+    item.Set("mimeType", MakeString("image/png"));
+    return item;
+}
+
+void FinishAnswer(Answer& answer)
+{
+    size_t from = 0;
+    for (PendingPicture& picture : answer.pictures) {
+        const std::string place = json::Quote(picture.place);
+        const size_t at = answer.body.find(place, from);
+        if (at == std::string::npos)
+            continue;
+        std::string data = picture.make ? picture.make() : "";
+        std::string item;
+        if (data.empty()) {
+            item = "{\"type\":\"text\",\"text\":\"The picture couldn't be made.\"}";
+        } else if (answer.body.size() - place.size() + data.size() + 64 > kMaxReplyBytes) {
+            item = "{\"type\":\"text\",\"text\":\"The picture was left out: the answer would be too large. Ask for fewer "
+                   "pictures at once, or smaller ones.\"}";
+        } else {
+            item = json::ToText(ImageItem(std::move(data)));
+        }
+        answer.body.replace(at, place.size(), item);
+        from = at + item.size();
+        picture = PendingPicture(); // lets its drawing go
+    }
+    answer.pictures.clear();
+}
+
+Exchange::Exchange(std::string_view body, CallContext context) : context_(std::move(context))
+{
+    auto refuse = [this](const Value& reply) {
+        answer.status = context_.overHttp ? 400 : 200;
+        answer.body = json::ToText(reply);
+        done_ = true;
+    };
+    const size_t start = body.find_first_not_of(" \t\r\n");
+    std::string error;
+    if (start != std::string_view::npos && body[start] == '[' && CountBatch(body.substr(start), kMaxBatch) > kMaxBatch)
+        refuse(ErrorReply(nullptr, -32600, "A batch may hold at most " + std::to_string(kMaxBatch)
+            + " requests: send the rest in another."));
+    else if (!json::Parse(body, message_, &error))
+        refuse(ErrorReply(nullptr, -32700, "Parse error: " + error));
+    else if (message_.type == json::TypeArray && message_.items.empty())
+        refuse(ErrorReply(nullptr, -32600, "An empty batch."));
+}
+
+bool Exchange::Step(Server& server, const std::function<bool()>& more)
+{
+    if (done_)
+        return true;
+    server.pictures_ = &answer.pictures;
+    if (message_.type == json::TypeArray) {
+        done_ = StepBatch(server, more);
+    } else {
+        Answer single = Single(server);
+        answer.status = single.status;
+        answer.body = std::move(single.body);
+        done_ = true;
+    }
+    server.pictures_ = nullptr;
+    if (done_)
+        message_ = Value();
+    return done_;
+}
+
+bool Exchange::StepBatch(Server& server, const std::function<bool()>& more)
+{
+    const std::vector<Value>& elements = message_.items;
+    do {
+        const Value& element = elements[next_++];
+        const bool isObject = element.type == json::TypeObject;
+        std::string reply;
+        if (isObject && element.Find("method")) {
+            if (const Value* id = element.Find("id")) {
+                size_t bytes = answer.body.size();
+                for (const PendingPicture& p : answer.pictures)
+                    bytes += p.bytes;
+                int ignored = 200;
+                reply = bytes > kMaxReplyBytes
+                    ? json::ToText(ErrorReply(id, -32000, "The answer would be too large: ask for less in one batch."))
+                    : json::ToText(server.Dispatch(element, false, ignored));
+            }
+        } else if (!(isObject && (element.Find("result") || element.Find("error")))) {
+            reply = json::ToText(ErrorReply(nullptr, -32600, "Not a JSON-RPC request."));
+        }
+        if (!reply.empty()) {
+            answer.body += replies_++ == 0 ? "[" : ",";
+            answer.body += reply;
+        }
+    } while (next_ < elements.size() && (!more || more()));
+    if (next_ < elements.size())
+        return false;
+    if (replies_ == 0) {
+        answer.status = 202;
+        answer.body.clear();
+    } else {
+        answer.status = 200;
+        answer.body += "]";
+    }
+    return true;
+}
+
+Answer Exchange::Single(Server& server)
+{
+    auto refuse = [&](const Value& reply) { return Answer{context_.overHttp ? 400 : 200, json::ToText(reply), {}}; };
+    const Value& message = message_;
+    const CallContext& context = context_;
 
     if (message.type != json::TypeObject)
         return refuse(ErrorReply(nullptr, -32600, "Not a JSON-RPC request."));
 
     if (!message.Find("method")) {
         if (message.Find("result") || message.Find("error"))
-            return {202, ""};
+            return {202, "", {}};
         return refuse(ErrorReply(message.Find("id"), -32600, "Not a JSON-RPC request."));
     }
 
     std::string method = message.GetExact("method").AsString();
     const Value* id = message.Find("id");
     if (!id)
-        return {202, ""};
+        return {202, "", {}};
     const Value& meta = message.GetExact("params").GetExact("_meta");
     std::string bodyVersion = meta.GetExact("io.modelcontextprotocol/protocolVersion").AsString();
 
     if (!bodyVersion.empty()) {
         std::string client = ClientName(meta.GetExact("io.modelcontextprotocol/clientInfo"));
         if (!client.empty())
-            clientName = client;
+            server.clientName = client;
         if (bodyVersion != kStatelessVersion)
             return refuse(UnsupportedVersion(id, bodyVersion));
         if (context.overHttp) {
@@ -194,8 +340,16 @@ Answer Server::Handle(std::string_view body, const CallContext& context)
     }
 
     int status = 200;
-    Value reply = Dispatch(message, !bodyVersion.empty(), status);
-    return {context.overHttp ? status : 200, json::ToText(reply)};
+    Value reply = server.Dispatch(message, !bodyVersion.empty(), status);
+    return {context.overHttp ? status : 200, json::ToText(reply), {}};
+}
+
+Answer Server::Handle(std::string_view body, const CallContext& context)
+{
+    Exchange exchange(body, context);
+    exchange.Step(*this);
+    FinishAnswer(exchange.answer);
+    return std::move(exchange.answer);
 }
 
 Value Server::FinishResult(Value result, bool stateless, bool cacheable) const

@@ -5,7 +5,9 @@
 // repeated in headers). Runs only on the user-interface thread, one request
 // at a time; it keeps nothing per client but the last client's name.
 #pragma once
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +34,35 @@ struct CallContext {
     std::string mcpName;
 };
 
+// Requests one batch may hold, and the most an answer may carry: a batch of
+// millions, or one whose answers add up to hundreds of megabytes, would
+// hold the program up for seconds and take gigabytes.
+inline constexpr size_t kMaxBatch = 64;
+inline constexpr size_t kMaxReplyBytes = size_t(32) << 20;
+
+// A picture an answer carries, made off the user-interface thread: encoding
+// one takes far longer than drawing it. The body holds place, a JSON string,
+// where the picture's content item goes.
+struct PendingPicture {
+    std::string place;
+    std::function<std::string()> make; // the PNG in base64; any thread
+    size_t bytes = 0;                  // the most it can come to
+    std::shared_ptr<void> token;       // counts it among the server's pictures pending
+};
+
 struct Answer {
     int status = 200; // 200, 202, 400 or 404
     std::string body; // compact JSON; empty with 202
+    std::vector<PendingPicture> pictures; // in body order
 };
+
+// Makes the answer's pictures and puts each in its place; one that would
+// take the body past kMaxReplyBytes is left out with a sentence instead.
+void FinishAnswer(Answer& answer);
+// A tool result's content item for a PNG in base64.
+json::Value ImageItem(std::string data);
+// What stands in an answer's body for its nth picture not made yet.
+std::string PicturePlace(size_t n);
 
 // One tool call, for the AI log.
 struct LogEntry {
@@ -56,6 +83,31 @@ std::string ClientName(const json::Value& clientInfo);
 // "=?base64?...?=" decoded; anything else, or broken base64, unchanged.
 std::string DecodeHeaderValue(const std::string& value);
 
+class Server;
+
+// One request body answered, perhaps over several frames: a single message
+// in one step, a batch an element at a time, so that a long batch leaves
+// the window drawing between its steps.
+class Exchange {
+public:
+    // Reads the body; touches no server, so it may run on any thread.
+    Exchange(std::string_view body, CallContext context);
+    // Answers more on the server's thread: at least one element, then more
+    // while more() says so (always, when it is empty). True once answer is
+    // ready.
+    bool Step(Server& server, const std::function<bool()>& more = {});
+    Answer answer;
+
+private:
+    bool StepBatch(Server& server, const std::function<bool()>& more);
+    Answer Single(Server& server);
+    CallContext context_;
+    json::Value message_;
+    bool done_ = false;
+    size_t next_ = 0;    // the batch element to answer next
+    size_t replies_ = 0; // replies written to the batch's body so far
+};
+
 class Server {
 public:
     Server(cmd::Registry* registry, std::string name, std::string title, std::string version);
@@ -71,12 +123,21 @@ public:
     std::function<std::string(const std::string&)> hideNames;
     std::function<std::string(const std::string&)> restoreNames;
     std::function<void(const LogEntry&)> log;
+    // A command's arguments as the client wrote them, before the names in its
+    // texts are restored: where a text stands for exactly one pupil, the owner
+    // may give that pupil by number instead.
+    std::function<void(const cmd::Command&, cmd::Pairs&)> choosePupil;
     cmd::Registry* registry; // not owned
     std::string name, title, version;
     std::string clientName; // kept until a later request names another
 
-    // The one entry: a request body and what its headers said.
+    // The one entry: a request body and what its headers said, answered at
+    // once (an Exchange taken to its end, its pictures made).
     Answer Handle(std::string_view body, const CallContext& context);
+    // Pictures made for answers and not yet encoded, on any thread.
+    int PicturesPending() const { return *picturesPending_; }
+    // Called, from any thread, when a pending picture is done with.
+    std::function<void()> pictureDone;
     // One request that has an id; status starts at 200 and becomes 404 for
     // a method a stateless request can't have.
     json::Value Dispatch(const json::Value& request, bool stateless, int& status);
@@ -92,8 +153,13 @@ public:
     json::Value ToolResult(const ToolOutcome& outcome, LogEntry entry);
 
 private:
+    friend class Exchange;
     json::Value FinishResult(json::Value result, bool stateless, bool cacheable) const;
     ToolOutcome RunCommand(const cmd::Command& command, const json::Value& arguments);
+    // While an Exchange answers: where the pictures of its tool results go
+    // (made at once when none).
+    std::vector<PendingPicture>* pictures_ = nullptr;
+    std::shared_ptr<std::atomic<int>> picturesPending_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace qv::mcp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "mcp/front_checks.h"
 
 namespace qv::mcp {
@@ -17,6 +18,15 @@ CallContext CallContextOf(const platform::HttpRequest& request)
     return context;
 }
 
+// How many headers have the name, whatever its case.
+static size_t HeaderCount(const platform::HttpRequest& request, std::string_view name)
+{
+    size_t n = 0;
+    for (const auto& header : request.headers)
+        n += ToLower(header.first) == name;
+    return n;
+}
+
 std::optional<platform::HttpResponse> RequestQueue::CheckHead(const platform::HttpRequest& request)
 {
     std::string copy;
@@ -24,8 +34,13 @@ std::optional<platform::HttpResponse> RequestQueue::CheckHead(const platform::Ht
         std::lock_guard<std::mutex> hold(lock);
         copy = token;
     }
-    FrontCheck check = CheckHttp(request.method, request.target, request.Header("host"), request.Header("origin"),
-        request.HasHeader("origin"), request.Header("authorization"), copy);
+    // Which of two Host or Origin headers counts is each reader's own choice,
+    // and the second may name another site: more than one of either is
+    // judged as a foreign one.
+    const std::string host = HeaderCount(request, "host") == 1 ? request.Header("host") : "";
+    const size_t origins = HeaderCount(request, "origin");
+    FrontCheck check = CheckHttp(request.method, request.target, host, origins == 1 ? request.Header("origin") : "",
+        origins > 0, request.Header("authorization"), copy);
     if (check.status == 0)
         return std::nullopt;
     return RefusalResponse(check);
@@ -38,11 +53,25 @@ platform::HttpResponse RequestQueue::Handle(const platform::HttpRequest& request
 
     auto item = std::make_shared<Item>();
     item->request = request;
-    std::future<platform::HttpResponse> answer = item->reply.get_future();
-    {
-        std::lock_guard<std::mutex> hold(lock);
+    std::future<Reply> answer = item->reply.get_future();
+    auto refused = [this]() -> std::optional<platform::HttpResponse> {
         if (closing)
             return ErrorResponse(503, refusal);
+        if (queue.size() >= kMaxQueued)
+            return ErrorResponse(503, kBusyText);
+        return std::nullopt;
+    };
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto busy = refused())
+            return *busy;
+    }
+    // Read here, off the user-interface thread; asked again once read.
+    item->exchange = std::make_unique<Exchange>(request.body, CallContextOf(request));
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto busy = refused())
+            return *busy;
         queue.push_back(item);
     }
     if (wake)
@@ -61,15 +90,19 @@ platform::HttpResponse RequestQueue::Handle(const platform::HttpRequest& request
         queue.erase(std::remove(queue.begin(), queue.end(), item), queue.end());
         return ErrorResponse(503, kNoAnswerText);
     }
-    return answer.get();
+    Reply reply = answer.get();
+    if (reply.finish)
+        reply.finish(reply.response);
+    return std::move(reply.response);
 }
 
-void RequestQueue::Pump(const Answerer& answer)
+bool RequestQueue::Pump(const Answerer& answer, const std::function<bool()>& more)
 {
     for (;;) {
         std::shared_ptr<Item> item;
         {
             std::lock_guard<std::mutex> hold(lock);
+            item = current;
             while (!queue.empty() && !item) {
                 item = queue.front();
                 queue.pop_front();
@@ -77,16 +110,27 @@ void RequestQueue::Pump(const Answerer& answer)
                     item.reset();
             }
             if (!item)
-                return;
+                return false;
             item->taken = true;
+            current = item;
         }
-        platform::HttpResponse response;
+        std::optional<Reply> reply;
         try {
-            response = answer(item->request);
+            reply = answer(*item);
         } catch (...) {
-            response = {500, "text/plain", "The request couldn't be handled.", {}};
+            reply = Reply{{500, "text/plain", "The request couldn't be handled.", {}}, {}};
         }
-        item->reply.set_value(std::move(response));
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (reply && current == item) { // Close may have answered it meanwhile
+                current.reset();
+                item->reply.set_value(std::move(*reply));
+            }
+        }
+        if (more && !more()) {
+            std::lock_guard<std::mutex> hold(lock);
+            return current || !queue.empty();
+        }
     }
 }
 
@@ -95,11 +139,25 @@ void RequestQueue::Close(const std::string& text)
     std::lock_guard<std::mutex> hold(lock);
     closing = true;
     refusal = text;
+    if (current)
+        queue.push_front(std::move(current));
     for (const std::shared_ptr<Item>& item : queue) {
         item->taken = true;
-        item->reply.set_value(ErrorResponse(503, text));
+        item->reply.set_value({ErrorResponse(503, text), {}});
     }
     queue.clear();
+}
+
+Reply ReplyOf(Answer answer)
+{
+    Reply reply{{answer.status, "application/json", std::move(answer.body), {}}, {}};
+    if (!answer.pictures.empty())
+        reply.finish = [pictures = std::move(answer.pictures)](platform::HttpResponse& response) mutable {
+            Answer finished{response.status, std::move(response.body), std::move(pictures)};
+            FinishAnswer(finished);
+            response.body = std::move(finished.body);
+        };
+    return reply;
 }
 
 void RequestQueue::Open(const std::string& newToken)

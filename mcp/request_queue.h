@@ -23,27 +23,45 @@ inline constexpr std::chrono::seconds kAnswerLimit{300};
 
 inline constexpr const char* kClosingText = "The program is closing.";
 inline constexpr const char* kNoAnswerText = "The program didn't answer.";
+// Requests that may wait for the user-interface thread at once; those beyond
+// are answered 503 with kBusyText straight away.
+inline constexpr size_t kMaxQueued = 16;
+inline constexpr const char* kBusyText = "The program is busy with other requests: try again in a moment.";
 
 // What a request's headers tell the protocol server (header names in any case).
 CallContext CallContextOf(const platform::HttpRequest& request);
+
+// What the user-interface thread gives for a request: the answer, and what
+// is left to do on the request's own connection thread before it is sent.
+struct Reply {
+    platform::HttpResponse response;
+    std::function<void(platform::HttpResponse&)> finish;
+};
+// A protocol answer as a reply: its pictures are made by finish.
+Reply ReplyOf(Answer answer);
 
 class RequestQueue {
 public:
     struct Item {
         platform::HttpRequest request;
-        std::promise<platform::HttpResponse> reply; // fulfilled once
+        std::promise<Reply> reply; // fulfilled once
         // Under the lock: the user-interface thread is answering it, or its
         // connection thread has answered 503 and left, so it must never run.
         bool taken = false;
         bool givenUp = false;
+        // The body read on the connection thread, answered on the
+        // user-interface thread in one step or over several frames.
+        std::unique_ptr<Exchange> exchange;
     };
-    using Answerer = std::function<platform::HttpResponse(const platform::HttpRequest&)>;
+    // Answers a request, or nothing yet: it goes on at the next pump.
+    using Answerer = std::function<std::optional<Reply>(Item&)>;
 
     std::mutex lock; // guards everything below but wake
     std::string token; // what the front checks compare with
     bool closing = false; // new requests are refused with refusal
     std::string refusal = kClosingText;
     std::deque<std::shared_ptr<Item>> queue; // oldest first
+    std::shared_ptr<Item> current;           // taken and not yet answered
     std::function<void()> wake; // ends the main loop's idle wait; any thread
     std::chrono::steady_clock::duration answerLimit = kAnswerLimit;
 
@@ -55,11 +73,14 @@ public:
     // answer in time; a request answered so never runs afterwards.
     platform::HttpResponse Handle(const platform::HttpRequest& request);
 
-    // User-interface thread: answers every queued request, and every one that
-    // arrives meanwhile, with answer; one that throws is answered 500.
-    void Pump(const Answerer& answer);
+    // User-interface thread: answers queued requests in arrival order with
+    // answer (one that throws is answered 500) while more() says so, always
+    // at least one step, and with no more() every one, those that arrive
+    // meanwhile too. A request left unfinished is taken up first next time.
+    // True when requests are left.
+    bool Pump(const Answerer& answer, const std::function<bool()>& more = {});
     // From now on refuses new requests with 503 and text; answers every
-    // queued one so too.
+    // queued one so too, and the one left unfinished.
     void Close(const std::string& text);
     // Takes requests again, compared with token.
     void Open(const std::string& newToken);

@@ -3,6 +3,7 @@
 #include "mcp/tools.h"
 
 #include <map>
+#include <set>
 
 #include "mcp/protocol_server.h"
 
@@ -157,22 +158,32 @@ Value Server::CallTool(const Value& params)
 ToolOutcome Server::RunCommand(const cmd::Command& command, const Value& arguments)
 {
     cmd::Pairs pairs;
+    std::set<std::string> texts; // the members given as text, whose names are restored
     for (size_t i = 0; i < arguments.keys.size() && i < arguments.values.size(); i++) {
         const Value& value = arguments.values[i];
+        const std::string& key = arguments.keys[i];
         switch (value.type) {
         case json::TypeNull:
             break; // the command's default applies
         case json::TypeString:
-            pairs[arguments.keys[i]] = restoreNames ? restoreNames(value.text) : value.text;
+            pairs[key] = value.text;
+            texts.insert(key);
             break;
         case json::TypeBool:
         case json::TypeNumber:
-            pairs[arguments.keys[i]] = value.text;
+            pairs[key] = value.text;
+            texts.erase(key);
             break;
         default:
-            return TextOutcome("The setting \"" + arguments.keys[i] + "\" must be a number, true/false or text.", true);
+            return TextOutcome("The setting \"" + key + "\" must be a number, true/false or text.", true);
         }
     }
+    if (choosePupil)
+        choosePupil(command, pairs);
+    if (restoreNames)
+        for (auto& [key, text] : pairs)
+            if (texts.count(key))
+                text = restoreNames(text);
 
     if (!command.readOnly && beforeCommand)
         beforeCommand(command);
@@ -200,10 +211,24 @@ Value Server::ToolResult(const ToolOutcome& outcome, LogEntry entry)
     bool resultSet = false;
     for (const ToolPart& part : outcome.parts) {
         Value item = MakeObject();
-        if (!part.image.empty()) {
-            item.Set("type", MakeString("image"));
-            item.Set("data", MakeString(part.image));
-            item.Set("mimeType", MakeString("image/png"));
+        if (!part.image.empty() || part.makeImage) {
+            if (!part.makeImage) {
+                item = ImageItem(part.image);
+            } else if (!pictures_) {
+                item = ImageItem(part.makeImage());
+            } else {
+                // Made when the answer is sent, on its connection's thread.
+                auto pending = picturesPending_;
+                ++*pending;
+                std::shared_ptr<void> token(nullptr, [pending, done = pictureDone](void*) {
+                    --*pending;
+                    if (done)
+                        done();
+                });
+                PendingPicture picture{PicturePlace(pictures_->size()), part.makeImage, part.imageBytes, std::move(token)};
+                item = MakeString(picture.place);
+                pictures_->push_back(std::move(picture));
+            }
             if (!resultSet && entry.result.empty())
                 entry.result = "(a picture)";
         } else {

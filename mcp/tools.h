@@ -20,6 +20,10 @@ const char* LevelName(int level);
 struct ToolPart {
     std::string text;
     std::string image; // a PNG in base64; empty for a text part
+    // A picture made only when the answer is sent, off the user-interface
+    // thread: the PNG in base64. imageBytes: the most it can come to.
+    std::function<std::string()> makeImage = {};
+    size_t imageBytes = 0;
 };
 
 struct ToolOutcome {

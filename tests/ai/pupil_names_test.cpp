@@ -1,5 +1,6 @@
-// Pupils' names hidden from AIs and put back: whole words only, whole names
-// before single ones, and only numbers of pupils in the class come back.
+// Pupils' names hidden from AIs and put back: whole words in Unicode terms
+// and in any case, whole names before single ones, and only numbers of
+// pupils in the class come back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,8 @@ TEST(PupilNames, HidingWritesEachPupilAsTheirNumber)
         {"Anna_ and _Ben_", "Pupil 1_ and _Pupil 2_"},
         {"Anna\xC3\xA9 stays", "Anna\xC3\xA9 stays"},     // a non-ASCII letter joins the word
         {"\xC3\xA9" "Anna stays", "\xC3\xA9" "Anna stays"},
-        {"ANNA and anna stay", "ANNA and anna stay"}, // case counts
+        {"ANNA and anna, sMITH", "Pupil 1 and Pupil 1, Pupil 1"}, // in any case
+        {"SMITH, ANNA and ben price", "Pupil 1 and Pupil 2"},
         {"Smithson and Smith", "Smithson and Pupil 1"},
         {"Anna Smith Anna Smith", "Pupil 1 Pupil 1"},
         {"(Price)", "(Pupil 2)"},
@@ -47,6 +49,25 @@ TEST(PupilNames, HidingWritesEachPupilAsTheirNumber)
     };
     for (const Case& c : cases)
         EXPECT_EQ(qv::ai::HidePupilNames(kClass, c.in), c.out) << c.in;
+}
+
+TEST(PupilNames, AnythingButALetterOrADigitEndsAName)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Hannah", "Abbott"), Pupil("Nathaniel", "Hartley", "Nat"),
+        Pupil("Lucy", "Carver"), Pupil("Jacob", "Dunmore"), Pupil("Zo\xC3\xAB", "\xC3\x89lise")};
+    const Case cases[] = {
+        {"Hannah\xE2\x80\x99s work", "Pupil 1\xE2\x80\x99s work"},             // a curly apostrophe
+        {"Nat\xE2\x80\x94Hartley", "Pupil 2\xE2\x80\x94Pupil 2"},               // an em dash
+        {"\xE2\x80\x98Lucy\xE2\x80\x99", "\xE2\x80\x98Pupil 3\xE2\x80\x99"}, // curly quotes
+        {"\xC2\xAB" "Jacob\xC2\xBB", "\xC2\xAB" "Pupil 4\xC2\xBB"},           // guillemets
+        {"Jacob\xC2\xA0" "Dunmore", "Pupil 4\xC2\xA0Pupil 4"},                   // a no-break space
+        {"ZO\xC3\x8B and \xC3\xA9LISE", "Pupil 5 and Pupil 5"},                   // letters beyond ASCII in any case
+        {"Zo\xC3\xAB\xCC\x81 and Lucy\xD9\xA3", "Zo\xC3\xAB\xCC\x81 and Lucy\xD9\xA3"}, // a mark, an Arabic digit
+        {"Nathaniels and Hannahs", "Nathaniels and Hannahs"},
+        {"\xF0\x9F\x98\x80Lucy\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80Pupil 3\xF0\x9F\x98\x80"}, // an emoji
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::HidePupilNames(pupils, c.in), c.out) << c.in;
 }
 
 TEST(PupilNames, HidingTakesKnownAsShortAndSharedNames)
@@ -83,6 +104,8 @@ TEST(PupilNames, RestoringGivesBackNamesOfPupilsInTheClass)
         {"Pupil 99999999999999999999999", "Pupil 99999999999999999999999"},
         {"(Pupil 1)", "(Anna)"},
         {"Pupil 1Pupil 2", "Pupil 1Pupil 2"},
+        {"Pupil 3\xE2\x80\x99s and \xC2\xABPupil 1\xC2\xBB", "Nat\xE2\x80\x99s and \xC2\xAB" "Anna\xC2\xBB"},
+        {"Pupil 2\xC3\xA9", "Pupil 2\xC3\xA9"},
         {"Pupil", "Pupil"},
         {"", ""},
     };
@@ -98,6 +121,18 @@ TEST(PupilNames, AWholeNameComesBackAsTheNameThePupilGoesBy)
     EXPECT_EQ(qv::ai::RestorePupilNames(pupils, hidden), "Ben wrote this.");
 }
 
+TEST(PupilNames, OnlyAWholeHiddenNameStandsForItsPupil)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Anna", "Smith"), Pupil("Ben", "Price")};
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"Pupil 2", 2}, {"Pupil 02", 2}, {"Pupil 1", 1}, {"Pupil 3", 0}, {"Pupil 0", 0}, {"Pupil 2 ", 0},
+        {" Pupil 2", 0}, {"pupil 2", 0}, {"Pupil ", 0}, {"Pupil 2b", 0}, {"Pupil 99999999999", 0}, {"Ben", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::ai::HiddenPupilNumber(pupils, c.text), c.number) << c.text;
+}
+
 TEST(PupilNames, ReplacingWholeWordsLeavesShortWordsAndPartsOfWords)
 {
     const struct {
@@ -111,6 +146,8 @@ TEST(PupilNames, ReplacingWholeWordsLeavesShortWordsAndPartsOfWords)
         {"an", "", "x", "an"},
         {"dodo do", "do", "X", "dodo X"},
         {"do-do", "do", "X", "X-X"},
+        {"\xC3\xA9 \xC3\x89", "\xC3\xA9", "X", "\xC3\xA9 \xC3\x89"}, // one character, however many bytes
+        {"\xF0\xA0\x80\x8Bx \xF0\xA0\x80\x8Cx", "\xF0\xA0\x80\x8Bx", "X", "X \xF0\xA0\x80\x8Cx"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

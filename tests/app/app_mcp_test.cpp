@@ -13,7 +13,10 @@
 #include <thread>
 
 #include "app/app.h"
+#include "core/base64.h"
 #include "core/json.h"
+#include "output/bitmap_png.h"
+#include "school/demo_school.h"
 #include "mcp/app_mcp_state.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
@@ -246,7 +249,7 @@ TEST_F(AppBridge, AQueuedRequestIsAnsweredByTheNextFrame)
     std::string instructions = result.GetExact("instructions").AsString();
     EXPECT_EQ(instructions.substr(0, 21), "This is Quorvale, a p");
     EXPECT_NE(instructions.find("\n\nWrite report text"), std::string::npos);
-    EXPECT_NE(instructions.find("\"[name] has worked hard"), std::string::npos);
+    EXPECT_NE(instructions.find("\"[knownas] has worked hard"), std::string::npos);
     EXPECT_EQ(app.mcp.protocol->clientName, "probe 1");
 }
 
@@ -272,6 +275,54 @@ TEST_F(AppBridge, AiChangesCloseTogetherAreOneUndoStepAndAFailureShowsInTheStatu
     EXPECT_TRUE(app.undo.Undo());
     EXPECT_TRUE(app.undo.Undo());
     EXPECT_EQ(counter, 0); // both steps undone, the merged one whole
+}
+
+// A client asking for many full-width pages: each frame takes its share
+// and no more, the window goes on drawing, and every picture comes whole.
+TEST_F(AppBridge, ManyPicturesAreAnsweredOverSeveralFramesAndEachComesWhole)
+{
+    ASSERT_TRUE(app.Init(&host));
+    app.view = qv::MakeDemoReportSetView();
+    app.signInScreen = qv::SignInScreen::SignedIn;
+    std::vector<std::future<std::pair<int, std::string>>> answers;
+    for (int i = 0; i < 8; i++) // more than a frame takes, with four pictures waiting at most
+        answers.push_back(Post("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+                               "\"view_report\",\"arguments\":{\"pupil\":3,\"page\":2,\"width\":2048}}}"));
+    WaitForQueued(answers.size());
+    app.PumpMcp();
+    EXPECT_TRUE(app.mcp.pending);
+    EXPECT_TRUE(app.IsBusy()); // the loop doesn't sleep on what is left
+    {
+        std::lock_guard<std::mutex> hold(app.mcp.state->lock);
+        EXPECT_FALSE(app.mcp.state->queue.empty());
+    }
+    int frames = 1;
+    auto answered = [&] {
+        for (auto& a : answers)
+            if (a.wait_for(0ms) != std::future_status::ready)
+                return false;
+        return true;
+    };
+    for (; !answered() && frames < 100000; frames++) {
+        app.Frame();
+        if (!app.mcp.pending)
+            std::this_thread::sleep_for(5ms); // waiting on pictures being encoded: the loop would sleep until woken
+    }
+    EXPECT_GT(frames, 2);
+    for (auto& a : answers) {
+        auto [status, body] = a.get();
+        ASSERT_EQ(status, 200);
+        qv::json::Value reply;
+        ASSERT_TRUE(qv::json::Parse(body, reply));
+        const qv::json::Value& image = reply.GetExact("result").GetExact("content").items.at(1);
+        ASSERT_EQ(image.GetExact("mimeType").AsString(), "image/png");
+        std::string png;
+        ASSERT_TRUE(qv::Base64Decode(image.GetExact("data").AsString(), png));
+        qv::render::Bitmap picture;
+        ASSERT_TRUE(qv::render::DecodePng(png, picture));
+        EXPECT_EQ(picture.width, 2048);
+    }
+    EXPECT_EQ(app.mcp.protocol->PicturesPending(), 0);
 }
 
 TEST_F(AppBridge, TheLogKeepsTheLast500Calls)

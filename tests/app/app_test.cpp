@@ -95,14 +95,14 @@ TEST_F(AppRun, TheTutorialWindowReadsTheLayoutButWritesNothing)
 TEST_F(AppRun, ShutdownAnswersQueuedBridgeRequestsAsClosing)
 {
     ASSERT_TRUE(app.Init(&host));
-    std::future<qv::platform::HttpResponse> answer;
+    std::future<qv::mcp::Reply> answer;
     {
         std::lock_guard<std::mutex> hold(app.mcp.state->lock);
         app.mcp.state->queue.push_back(std::make_shared<qv::mcp::RequestQueue::Item>());
         answer = app.mcp.state->queue.back()->reply.get_future();
     }
     app.Shutdown();
-    qv::platform::HttpResponse response = answer.get();
+    qv::platform::HttpResponse response = answer.get().response;
     EXPECT_EQ(response.status, 503);
     EXPECT_NE(response.body.find("The program is closing."), std::string::npos);
     EXPECT_TRUE(app.mcp.state->closing);

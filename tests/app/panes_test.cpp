@@ -128,6 +128,20 @@ TEST_F(Panes, ALockedSectionIsNeverWrittenFromTheSectionPane)
     EXPECT_TRUE(app.undo.undoGroups.empty());
 }
 
+TEST_F(Panes, TheSectionPaneStopsAtTheLongestASectionCanBeAndKeepsWhatWasTyped)
+{
+    At(0, 3).text = std::string(65534, 'x');
+    Frames(2);
+    TypeInBox("a");
+    EXPECT_EQ(At(0, 3).text.size(), 65535u);
+    Type("bc"); // one frame's typing would pass the limit
+    EXPECT_EQ(app.statusText, "That would make the section longer than a section can be (about 10,000 words), so it "
+                              "wasn't changed.");
+    EXPECT_EQ(At(0, 3).text.size(), 65535u);
+    EXPECT_FALSE(app.sectionPane.active) << "the box lets go";
+    EXPECT_EQ(NewestUndo(), "Edit text") << "with the \"a\" kept as a step";
+}
+
 // Another pupil chosen from the keyboard while the box has it: what was typed
 // stays with the first pupil, as its own step, and the second is untouched.
 TEST_F(Panes, AnEditLeftByChangingPupilIsStoredOnTheSectionItBeganOn)

@@ -127,6 +127,22 @@ TEST_F(SectionEdits, TextStepsOfOneSectionUndoUnderNewerStepsOfOthers)
     EXPECT_TRUE(app.undo.redoGroups.empty());
 }
 
+TEST_F(SectionEdits, ATextNeverGrowsPastTheLongestASectionCanBe)
+{
+    const std::string refusal = "That would make the section longer than a section can be (about 10,000 words), so it "
+                                "wasn't changed.";
+    EXPECT_EQ(app.SetSectionText(0, 0, std::string(65536, 'a'), "Set text"), "");
+    EXPECT_EQ(app.SetSectionText(0, 0, std::string(65537, 'a'), "Set text"), refusal);
+    EXPECT_EQ(app.statusText, refusal);
+    EXPECT_EQ(At(0, 0).text.size(), 65536u);
+    EXPECT_EQ(app.undo.undoGroups.size(), 1u); // the refusal made no step
+    // A longer text from elsewhere (another teacher's, from the school server) may be cut down, never grown.
+    At(1, 0).text = std::string(100000, 'b');
+    EXPECT_EQ(app.SetSectionText(1, 0, std::string(100001, 'b'), "Set text"), refusal);
+    EXPECT_EQ(app.SetSectionText(1, 0, std::string(99999, 'b'), "Set text"), "");
+    EXPECT_EQ(At(1, 0).text.size(), 99999u);
+}
+
 TEST_F(SectionEdits, StateStepsAreLabelledByTheNewState)
 {
     struct Case {

@@ -20,6 +20,7 @@
 #endif
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using qv::CleanLayoutIni;
 using qv::test::FileText;
 using qv::test::WriteWholeFile;
@@ -62,6 +63,16 @@ TEST(LayoutIni, DropsWhatTheLibraryCantTakeAndKeepsTheRest)
         {"line ends of either kind", "[Table][0x1,-1]\r\nColumn 0\r\n[Window][A]\r\nPos=1,1", "[Window][A]\r\nPos=1,1"},
         {"other sections are the library's to judge", "[Docking][Data]\nanything=at all\n",
             "[Docking][Data]\nanything=at all\n"},
+        // Judged as the library reads them: lines end at a zero byte, types
+        // are told apart by their hash, orders are 16 bits.
+        {"a zero byte in a table's type", "[Table\0][0x8D98637A,4]\nColumn 0 Order=32704\n"s,
+            "[Table\nColumn 0 Order=32704\n"},
+        {"a zero byte inside a table", "[Table][0x1,2]\nColumn 0 Order=1\0" "9\nColumn 1 Order=0\nColumn 0\0 Weight=inf\n"s,
+            "[Table][0x1,2]\nColumn 0 Order=1\nColumn 1 Order=0\nColumn 0\n"},
+        {"a type with the hash of Table", "[Tab303Gj@E][0x1,2]\nColumn 0 Order=64\nColumn 1 Order=1\nColumn 0 Width=-2147483648\n",
+            "[Tab303Gj@E][0x1,2]\nColumn 1 Order=1\n"},
+        {"orders the library keeps in 16 bits", "[Table][0x1,2]\nColumn 0 Order=65537 Sort=65536v\nColumn 1 Order=65600\n",
+            "[Table][0x1,2]\nColumn 0 Order=65537 Sort=65536v\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CleanLayoutIni(c.text), c.kept) << c.what;
@@ -84,6 +95,33 @@ TEST(LayoutIni, TheLibraryTakesTheCleanedTextAndKeepsNoBadTable)
     ImGuiWindowSettings* kept = ImGui::FindWindowSettingsByID(ImHashStr("Kept"));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->Pos.x, 5);
+}
+
+// What the probe found: a zero byte after "Table" and a display order past
+// the table (its mask shift wraps, so the library's own check passes), then a
+// frame that draws the table: no write outside its buffers, no order outside it.
+TEST(LayoutIni, TheProbesTablesComeThroughInOrder)
+{
+    ASSERT_EQ(ImHashStr("Tab303Gj@E"), ImHashStr("Table")); // the collision the cases above rely on
+    for (const char* order : {"32704", "64"}) {
+        qv::test::UiContext ui;
+        qv::LoadLayoutIniText("[Table\0][0x8D98637A,4]\nColumn 0 Order="s + order
+            + "\nColumn 1 Order=1\nColumn 2 Order=2\nColumn 3 Order=3\n[Tab303Gj@E][0x8D98637B,4]\nColumn 0 Order=" + order
+            + "\nColumn 1 Order=1\nColumn 2 Order=2\nColumn 3 Order=3\n");
+        ImGui::NewFrame();
+        ImGui::Begin("Tables");
+        for (ImGuiID id : {0x8D98637Au, 0x8D98637Bu}) {
+            ASSERT_TRUE(ImGui::BeginTableEx("t", id, 4, ImGuiTableFlags_Reorderable));
+            ImGuiTable* table = ImGui::GetCurrentTable();
+            for (int c = 0; c < 4; c++) {
+                EXPECT_GE(table->Columns[c].DisplayOrder, 0) << order;
+                EXPECT_LT(table->Columns[c].DisplayOrder, 4) << order;
+            }
+            ImGui::EndTable();
+        }
+        ImGui::End();
+        ImGui::Render();
+    }
 }
 
 class StartUpFiles : public ::testing::Test {

@@ -126,6 +126,15 @@ seed("layout_ini", "layout.ini", "[Window][Pupils]\nPos=60,60\nSize=500,400\nCol
      "[Window][###report]\nPos=10,10\nSize=200,100\n\n"
      "[Table][0x00001234,3]\nRefScale=13\n" + columns + "\n"
      "[Table][0x00005678,63]\n" + wide + "\n")
+# What the probe found: a zero byte that ends a table's type for the library
+# but not for a reader of the whole line, orders past the table whose mask
+# shift wraps, sizes that aren't numbers, and a type with the hash of "Table".
+wrapped = "".join("Column %d Order=%d\n" % (c, c) for c in range(1, 63))
+seed("layout_ini", "zero_in_type", "[Table\0][0x00001234,3]\nColumn 0 Order=32704\nColumn 1 Order=1\nColumn 2 Order=2\n")
+seed("layout_ini", "order_64", "[Table\0][0x00005678,63]\nColumn 0 Order=64\n" + wrapped)
+seed("layout_ini", "sizes", "[Table\0][0x00001234,3]\nColumn 0 Weight=inf\nColumn 1 Width=-2147483648\n"
+     "Column 2 Weight=nan Sort=65536v\n")
+seed("layout_ini", "hash_of_table", "[Tab303Gj@E][0x00001234,3]\nColumn 0 Order=32704\nColumn 1 Order=1\nColumn 2 Order=2\n")
 
 # The editor's editing operations: a script's length and text, then operations.
 script = b"local t = {\n  a = (1 + 2), -- sum\n}\nprint(t.a)\n"

@@ -39,8 +39,28 @@ protected:
         std::string error;
         ASSERT_TRUE(server.Start(port, std::move(handler), error, std::move(check))) << error;
     }
+    // Echoes, but holds each request to /busy until release is set.
+    void StartHolding()
+    {
+        Start([this](const HttpRequest& r) {
+            if (r.target == "/busy") {
+                busy++;
+                released.wait();
+            }
+            return Echo(r);
+        });
+    }
+    bool WaitForBusy(size_t n)
+    {
+        for (int i = 0; i < 1000 && busy < n; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return busy == n;
+    }
     LocalHttpServer server;
     int port = 0;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<size_t> busy{0};
 };
 
 TEST_F(Server, PipelinedRequestsOnAKeptConnectionAreAnsweredInOrder)
@@ -140,30 +160,77 @@ TEST_F(Server, AHeadCheckRefusesBeforeTheBodyIsReadOrContinueSent)
     EXPECT_EQ(handled, 1);
 }
 
-TEST_F(Server, ConnectionsBeyondTheCapAreAnswered503AndClosed)
+TEST_F(Server, ConnectionsBeyondTheCapAreAnswered503WhileEveryOneIsBusy)
 {
-    Start();
+    StartHolding();
     std::vector<std::unique_ptr<RawClient>> held;
     for (size_t i = 0; i < qv::platform::kMaxConnections; i++) {
         held.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(held.back()->Send("GET /held HTTP/1.1\r\n\r\n"));
-        ASSERT_EQ(StatusOf(held.back()->ReadAnswer()), 200); // served, and kept open
+        ASSERT_TRUE(held.back()->Send("GET /busy HTTP/1.1\r\n\r\n"));
     }
+    ASSERT_TRUE(WaitForBusy(qv::platform::kMaxConnections));
     RawClient extra(port);
     std::string answer = extra.ReadAnswer();
     EXPECT_EQ(StatusOf(answer), 503) << answer;
     EXPECT_EQ(BodyOf(answer), "Too many connections at once: try again.");
-    // One closes; a new connection is served again.
-    held.pop_back();
-    bool served = false;
-    for (int i = 0; i < 100 && !served; i++) {
-        RawClient again(port);
-        again.Send("GET /again HTTP/1.1\r\n\r\n");
-        served = StatusOf(again.ReadAnswer()) == 200;
-        if (!served)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.set_value();
+    for (auto& client : held)
+        ASSERT_EQ(StatusOf(client->ReadAnswer()), 200); // served, and kept open
+}
+
+TEST_F(Server, WhenConnectionsRunOutOneWaitingForAHeadMakesRoomAndNoBusyOneDoes)
+{
+    StartHolding();
+    // The oldest connection is busy; the others wait for their next request,
+    // the newest with a head begun.
+    std::vector<std::unique_ptr<RawClient>> held;
+    held.push_back(std::make_unique<RawClient>(port));
+    ASSERT_TRUE(held.back()->Send("GET /busy HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(WaitForBusy(1));
+    while (held.size() < qv::platform::kMaxConnections) {
+        held.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(held.back()->Send("GET /held HTTP/1.1\r\n\r\n"));
+        ASSERT_EQ(StatusOf(held.back()->ReadAnswer()), 200);
     }
-    EXPECT_TRUE(served);
+    ASSERT_TRUE(held.back()->Send("GET /half"));
+    // Each newcomer is served, and stays.
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    for (int i = 0; i < 3; i++) {
+        newcomers.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(newcomers.back()->Send("GET /new HTTP/1.1\r\n\r\n"));
+        EXPECT_EQ(BodyOf(newcomers.back()->ReadAnswer()), "GET /new ") << i;
+    }
+    release.set_value();
+    EXPECT_EQ(BodyOf(held[0]->ReadAnswer()), "GET /busy ");
+    // Three of those that waited made room.
+    int closed = 0;
+    for (size_t i = 1; i < held.size(); i++) {
+        const std::string rest = i + 1 == held.size() ? " HTTP/1.1\r\n\r\n" : "GET /again HTTP/1.1\r\n\r\n";
+        closed += !held[i]->Send(rest) || held[i]->ReadAnswer().empty();
+    }
+    EXPECT_EQ(closed, 3);
+}
+
+TEST_F(Server, AHeadThatComesTooSlowlyIsGivenUpOn)
+{
+    server.headTimeMs = 300;
+    Start();
+    RawClient slow(port, 30000); // the server's own silence limit is 60 s
+    // A byte every 50 ms: never silent, never whole.
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        const std::string head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n";
+        for (size_t i = 0; i < head.size() && !done; i++) {
+            slow.Send(head.substr(i, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    EXPECT_TRUE(slow.ClosedInTime());
+    done = true;
+    trickle.join();
+    RawClient quick(port);
+    ASSERT_TRUE(quick.Send("GET /quick HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(BodyOf(quick.ReadAnswer()), "GET /quick ");
 }
 
 TEST_F(Server, APortInUseIsRefusedWithItsTextAndTheServerStaysStopped)

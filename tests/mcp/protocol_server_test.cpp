@@ -270,3 +270,126 @@ TEST(ProtocolHelpers, ClientNamesAndHeaderValues)
 }
 
 } // namespace
+
+// What a client may ask in one go: a batch's length and its answers' size.
+class Limits : public Protocol {
+protected:
+    // An extra tool whose text is size bytes; with picture, a picture of
+    // that many bytes at most instead, made only when the answer is sent.
+    void AddTool(const std::string& name, size_t size, bool picture = false)
+    {
+        qv::mcp::Tool tool;
+        tool.name = name;
+        tool.title = name;
+        tool.level = qv::mcp::LevelRead;
+        tool.handler = [this, size, picture](const qv::json::Value&) {
+            calls++;
+            if (!picture)
+                return qv::mcp::TextOutcome(std::string(size, 'x'), false);
+            qv::mcp::ToolOutcome outcome;
+            qv::mcp::ToolPart part;
+            part.imageBytes = size;
+            part.makeImage = [this] { return made++, std::string(pictureData); };
+            outcome.parts.push_back(std::move(part));
+            return outcome;
+        };
+        server.tools.push_back(std::move(tool));
+    }
+    static std::string Calls(const std::string& tool, size_t n)
+    {
+        std::string batch = "[";
+        for (size_t i = 0; i < n; i++)
+            batch += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i)
+                + ",\"method\":\"tools/call\",\"params\":{\"name\":\"" + tool + "\"}}";
+        return batch + "]";
+    }
+    static std::vector<qv::json::Value> Replies(const Answer& a)
+    {
+        qv::json::Value v;
+        EXPECT_TRUE(qv::json::Parse(a.body, v)) << a.body.substr(0, 200);
+        return v.items;
+    }
+    static std::string ErrorOf(const qv::json::Value& reply) { return reply.GetExact("error").GetExact("message").AsString(); }
+    int calls = 0, made = 0;
+    std::string pictureData = "iVBORw0KGgo=";
+};
+
+TEST_F(Limits, ABatchLongerThan64IsRefusedUnreadHoweverLong)
+{
+    const std::string refusal = "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32600,\"message\":\"A batch may hold at "
+                                "most 64 requests: send the rest in another.\"}}";
+    AddTool("small", 1);
+    Expect(Calls("small", 65), Http(), 400, refusal);
+    Expect(Calls("small", 65), Bridge(), 200, refusal);
+    EXPECT_EQ(calls, 0);
+    // What the probe sent: 8.4 million elements in 16 MB, refused without being read.
+    std::string huge = "[";
+    for (int i = 0; i < 8388600; i++)
+        huge += "1,";
+    huge += "1]";
+    Expect(huge, Http(), 400, refusal);
+    // 64 are answered, whatever their strings and objects hold.
+    EXPECT_EQ(Replies(server.Handle(Calls("small", 64), Http())).size(), 64u);
+    EXPECT_EQ(calls, 64);
+    Expect("[{\"id\":1,\"method\":\"ping\",\"params\":{\"a\":\"],,,[\\\",\",\"b\":[1,2,{\"c\":3}]}}]", Http(), 200,
+        "[{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}]");
+}
+
+TEST_F(Limits, ABatchWhoseAnswersWouldPass32MBIsAnsweredTooLargeFromThere)
+{
+    AddTool("big", 10 << 20); // 10 MB of text each
+    const std::vector<qv::json::Value> replies = Replies(server.Handle(Calls("big", 6), Http()));
+    ASSERT_EQ(replies.size(), 6u);
+    for (size_t i = 0; i < 4; i++) // the fourth starts under the limit
+        EXPECT_EQ(replies[i].GetExact("result").GetExact("isError").AsString(), "false") << i;
+    for (size_t i = 4; i < 6; i++) {
+        EXPECT_EQ(ErrorOf(replies[i]), "The answer would be too large: ask for less in one batch.") << i;
+        EXPECT_EQ(replies[i].GetExact("id").AsString(), std::to_string(i));
+    }
+    EXPECT_EQ(calls, 4); // those refused never ran
+
+    // Pictures count at the most they can come to.
+    AddTool("picture", 20 << 20, true);
+    calls = 0;
+    const std::vector<qv::json::Value> pictures = Replies(server.Handle(Calls("picture", 3), Http()));
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(pictures[0].GetExact("result").GetExact("content").items.at(0).GetExact("data").AsString(), pictureData);
+    EXPECT_EQ(ErrorOf(pictures[2]), "The answer would be too large: ask for less in one batch.");
+}
+
+TEST_F(Limits, APictureThatWouldPassTheLimitIsLeftOutWithASentence)
+{
+    pictureData = std::string(33 << 20, 'A');
+    AddTool("picture", 1, true); // claims to be small
+    const Answer a = server.Handle("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"picture\"}}", Http());
+    EXPECT_LT(a.body.size(), size_t(1) << 20);
+    EXPECT_NE(a.body.find("{\"type\":\"text\",\"text\":\"The picture was left out: the answer would be too large."),
+        std::string::npos) << a.body;
+}
+
+TEST_F(Limits, ABatchIsAnsweredAStepAtATimeAndItsPicturesOnlyWhenItsAnswerIsSent)
+{
+    AddTool("small", 3);
+    AddTool("picture", 100, true);
+    const std::string batch = "[{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"small\"}},{\"id\":2,\"method\":"
+                              "\"notifications/x\"},{\"method\":\"notifications/y\"},{\"id\":3,\"method\":\"tools/call\","
+                              "\"params\":{\"name\":\"picture\"}},5]";
+    const Answer whole = server.Handle(batch, Http());
+    made = 0;
+    qv::mcp::Exchange exchange(batch, Http());
+    int steps = 1;
+    while (!exchange.Step(server, [] { return false; }))
+        steps++;
+    EXPECT_EQ(steps, 5); // one element a step
+    EXPECT_EQ(made, 0);  // the picture waits in its place
+    EXPECT_EQ(server.PicturesPending(), 1);
+    ASSERT_EQ(exchange.answer.pictures.size(), 1u);
+    EXPECT_NE(exchange.answer.body.find(qv::json::Quote(exchange.answer.pictures[0].place)), std::string::npos);
+    qv::mcp::FinishAnswer(exchange.answer);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(server.PicturesPending(), 0);
+    EXPECT_EQ(exchange.answer.body, whole.body);
+    EXPECT_EQ(exchange.answer.status, 200);
+}

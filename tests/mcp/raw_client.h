@@ -82,6 +82,13 @@ public:
         char c;
         return reader_.buffer.empty() && platform::ReceiveSome(socket_, &c, 1) <= 0;
     }
+    // True only when the server closed the connection within the client's
+    // time-out, not when the time-out passed first.
+    bool ClosedInTime()
+    {
+        char c;
+        return reader_.buffer.empty() && platform::ReceiveSome(socket_, &c, 1) == 0;
+    }
 
 private:
     platform::SocketHandle socket_ = platform::kNoSocket;

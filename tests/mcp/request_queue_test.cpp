@@ -20,6 +20,14 @@ using qv::platform::HttpResponse;
 
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef";
 
+// An answerer that answers each request whole at once.
+qv::mcp::RequestQueue::Answerer Whole(std::function<HttpResponse(const HttpRequest&)> answer)
+{
+    return [answer](qv::mcp::RequestQueue::Item& item) -> std::optional<qv::mcp::Reply> {
+        return qv::mcp::Reply{answer(item.request), {}};
+    };
+}
+
 class Queue : public testing::Test {
 protected:
     void SetUp() override
@@ -55,10 +63,10 @@ protected:
     int PumpCounting()
     {
         int ran = 0;
-        queue->Pump([&](const HttpRequest&) {
+        queue->Pump(Whole([&](const HttpRequest&) {
             ran++;
             return HttpResponse{};
-        });
+        }));
         return ran;
     }
     bool WaitForQueued(size_t n)
@@ -88,10 +96,10 @@ TEST_F(Queue, RequestsQueuedMeanwhileAreAllAnsweredByOnePumpInArrivalOrder)
     }
     EXPECT_EQ(wakes, 3);
     std::vector<std::string> seen;
-    queue->Pump([&](const HttpRequest& r) {
+    queue->Pump(Whole([&](const HttpRequest& r) {
         seen.push_back(r.body);
         return Answer("[" + r.body + "]");
-    });
+    }));
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
     for (size_t i = 0; i < answers.size(); i++)
         EXPECT_EQ(answers[i].get(), std::make_pair(200, "[" + seen[i] + "]"));
@@ -108,6 +116,20 @@ TEST_F(Queue, RefusedRequestsAreNeitherQueuedNorWakeTheLoop)
     EXPECT_EQ(refused.get(), 401);
     EXPECT_EQ(Queued(), 0u);
     EXPECT_EQ(wakes, 0);
+}
+
+TEST_F(Queue, ASecondHostOrOriginIsRefusedLikeAForeignOne)
+{
+    // The client's own Host is 127.0.0.1 and its port.
+    EXPECT_EQ(Post("{}", {{"Host", "example.com"}}).get().first, 421);
+    EXPECT_EQ(Post("{}", {{"HOST", "localhost"}}).get().first, 421); // even one naming this computer
+    EXPECT_EQ(Post("{}", {{"Origin", "http://localhost"}, {"origin", "https://example.com"}}).get().first, 403);
+    EXPECT_EQ(Post("{}", {{"Origin", "http://localhost"}, {"Origin", "http://localhost"}}).get().first, 403);
+    EXPECT_EQ(Queued(), 0u);
+    auto one = Post("{}", {{"Origin", "http://localhost:8656"}});
+    EXPECT_TRUE(WaitForQueued(1));
+    EXPECT_EQ(PumpCounting(), 1);
+    EXPECT_EQ(one.get().first, 200);
 }
 
 TEST_F(Queue, ClosingAnswersTheQueuedAndRefusesNewcomers503)
@@ -139,10 +161,10 @@ TEST_F(Queue, ARequestBeingAnsweredWhenTheLimitPassesGetsItsAnswer)
     queue->answerLimit = 200ms;
     auto slow = Post("{}");
     ASSERT_TRUE(WaitForQueued(1));
-    queue->Pump([](const HttpRequest&) {
+    queue->Pump(Whole([](const HttpRequest&) {
         std::this_thread::sleep_for(700ms);
         return Answer("{\"done\":true}");
-    });
+    }));
     EXPECT_EQ(slow.get(), std::make_pair(200, std::string("{\"done\":true}")));
 }
 
@@ -152,13 +174,72 @@ TEST_F(Queue, AnAnswererThatThrowsGives500AndTheRestAreAnswered)
     ASSERT_TRUE(WaitForQueued(1));
     auto second = Post("fine");
     ASSERT_TRUE(WaitForQueued(2));
-    queue->Pump([](const HttpRequest& r) {
+    queue->Pump(Whole([](const HttpRequest& r) {
         if (r.body == "throw")
             throw std::runtime_error("x");
         return Answer("ok");
-    });
+    }));
     EXPECT_EQ(first.get().first, 500);
     EXPECT_EQ(second.get(), std::make_pair(200, std::string("ok")));
+}
+
+TEST_F(Queue, WhatTheQueueCantHoldIsAnsweredBusyAtOnce)
+{
+    std::vector<std::future<std::pair<int, std::string>>> waiting;
+    for (size_t i = 0; i < qv::mcp::kMaxQueued; i++)
+        waiting.push_back(Post("{}"));
+    ASSERT_TRUE(WaitForQueued(qv::mcp::kMaxQueued));
+    EXPECT_EQ(Post("{}").get(), std::make_pair(503, std::string("{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32000,"
+                                                                  "\"message\":\"The program is busy with other requests: try "
+                                                                  "again in a moment.\"}}")));
+    EXPECT_EQ(PumpCounting(), int(qv::mcp::kMaxQueued));
+    for (auto& w : waiting)
+        EXPECT_EQ(w.get().first, 200);
+}
+
+// A request answered over several pumps, as a batch is a few elements a
+// frame: the others wait behind it, and its picture is made on its own
+// connection's thread.
+TEST_F(Queue, ARequestLeftUnfinishedIsTakenUpFirstAndFinishedOnItsOwnThread)
+{
+    auto first = Post("first");
+    ASSERT_TRUE(WaitForQueued(1));
+    auto second = Post("second");
+    ASSERT_TRUE(WaitForQueued(2));
+    std::vector<std::string> seen;
+    int steps = 0;
+    std::thread::id madeOn;
+    auto answer = [&](qv::mcp::RequestQueue::Item& item) -> std::optional<qv::mcp::Reply> {
+        seen.push_back(item.request.body);
+        if (item.request.body == "first" && ++steps < 3)
+            return std::nullopt;
+        qv::mcp::Reply reply{{200, "application/json", "[" + item.request.body + "]", {}}, {}};
+        reply.finish = [&madeOn](HttpResponse& r) {
+            madeOn = std::this_thread::get_id();
+            r.body += "!";
+        };
+        return reply;
+    };
+    EXPECT_TRUE(queue->Pump(answer, [] { return false; }));
+    EXPECT_TRUE(queue->Pump(answer, [] { return false; }));
+    EXPECT_EQ(first.wait_for(0ms), std::future_status::timeout);
+    EXPECT_TRUE(queue->Pump(answer, [] { return false; })); // the first is answered; the second still waits
+    EXPECT_EQ(first.get(), std::make_pair(200, std::string("[first]!")));
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+    EXPECT_FALSE(queue->Pump(answer, [] { return false; }));
+    EXPECT_EQ(second.get().second, "[second]!");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "first", "first", "second"}));
+}
+
+TEST_F(Queue, ClosingAnswersTheRequestLeftUnfinishedToo)
+{
+    auto waiting = Post("{}");
+    ASSERT_TRUE(WaitForQueued(1));
+    EXPECT_TRUE(queue->Pump([](qv::mcp::RequestQueue::Item&) { return std::optional<qv::mcp::Reply>(); },
+        [] { return false; }));
+    queue->Close(qv::mcp::kClosingText);
+    EXPECT_EQ(waiting.get().first, 503);
+    EXPECT_FALSE(queue->current);
 }
 
 TEST(CallContext, IsReadFromTheHeadersWhateverTheirCase)

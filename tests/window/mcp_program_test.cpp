@@ -1,17 +1,18 @@
 // The real program with AI access on, driven as outside assistants drive it:
 // curl for the refusals before the protocol, and the official MCP SDK client
 // over HTTP and through "quorvale -mcp": the commands, report pages and
-// pupils' names kept from the client.
+// pupils' names kept from the client (judged by the tests' own reading, and
+// in the pictures by an OCR program).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 
-#include "ai/pupil_names.h"
 #include "core/base64.h"
 #include "core/json.h"
 #include "core/text.h"
@@ -41,6 +42,42 @@ constexpr const char* kPagesAndNames =
     "{\"name\":\"view_report\",\"arguments\":{\"page\":0}},{\"name\":\"info_class\"},"
     "{\"name\":\"pupil_select\",\"arguments\":{\"name\":\"Pupil 8\"}},{\"name\":\"info_class\"}]";
 
+// The pupils of the demonstration class that a text names, found on its own
+// terms (whole words in any case, as a reader would see them), not by the
+// program's filter.
+std::vector<std::string> NamesIn(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const qv::ReportPupil& p : qv::MakeDemoReportSetView().pupils)
+        for (const std::string& name : {p.forename, p.knownAs, p.surname})
+            if (!name.empty() && std::regex_search(text, std::regex("\\b" + name + "\\b", std::regex::icase)))
+                found.push_back(name);
+    return found;
+}
+
+// A text with Hannah (pupil 1), Nat Hartley (8), Lucy (3) and Jacob (4) in
+// other cases and between curly quotes, dashes and guillemets; read back,
+// pictured, undone and redone.
+constexpr const char* kNamesText = "Hannah\u2019s reading is strong: hannah, HANNAH and Nat\u2014Hartley read "
+                                   "\u2018Lucy\u2019 and \u00abJacob\u00bb aloud.";
+const std::string kNamesPlan = std::string("[{\"name\":\"section_set_text\",\"arguments\":{\"pupil\":1,\"section\":2,")
+    + "\"text\":\"" + kNamesText + "\"}},{\"name\":\"info_report\",\"arguments\":{\"pupil\":1,\"section\":2}},"
+    + "{\"name\":\"view_report\",\"arguments\":{\"pupil\":1,\"page\":2,\"width\":1600}},"
+    + "{\"name\":\"edit_undo\"},{\"name\":\"info_report\",\"arguments\":{\"pupil\":1,\"section\":2}},"
+    + "{\"name\":\"edit_redo\"},{\"name\":\"info_report\",\"arguments\":{\"pupil\":1,\"section\":2}}]";
+
+// The words tesseract reads in a picture the client was sent.
+std::string ReadPicture(const qv::json::Value& call, const fs::path& dir)
+{
+    const std::vector<qv::json::Value>& images = call.GetExact("images").items;
+    std::string png;
+    if (images.size() != 1 || !qv::Base64Decode(images[0].GetExact("data").AsString(), png))
+        return "";
+    const fs::path file = dir / "page.png";
+    qv::test::WriteWholeFile(file, png);
+    return Output("tesseract " + file.string() + " - 2>/dev/null");
+}
+
 // What the client saw of plan kPagesAndNames.
 void CheckPagesAndNames(const qv::json::Value& report)
 {
@@ -65,12 +102,9 @@ void CheckPagesAndNames(const qv::json::Value& report)
     EXPECT_EQ(calls[1].GetExact("isError").AsString(), "true");
     EXPECT_TRUE(calls[1].GetExact("text").AsString().starts_with("The report has ")) << calls[1].GetExact("text").AsString();
 
-    // No text names a pupil of the class: hiding names finds none to hide.
-    const qv::ReportSetView demo = qv::MakeDemoReportSetView();
-    for (const qv::json::Value& call : calls) {
-        const std::string& text = call.GetExact("text").AsString();
-        EXPECT_EQ(qv::ai::HidePupilNames(demo.pupils, text), text);
-    }
+    // No text names a pupil of the class.
+    for (const qv::json::Value& call : calls)
+        EXPECT_EQ(NamesIn(call.GetExact("text").AsString()), std::vector<std::string>()) << call.GetExact("text").AsString();
     EXPECT_NE(calls[2].GetExact("text").AsString().find("Pupil 24"), std::string::npos) << calls[2].GetExact("text").AsString();
     EXPECT_EQ(calls[3].GetExact("isError").AsString(), "false") << calls[3].GetExact("text").AsString();
     EXPECT_NE(calls[4].GetExact("text").AsString().find("Selected: pupil 8,"), std::string::npos)
@@ -134,7 +168,9 @@ protected:
         std::string line = Output(EnvText() + " node " + QV_SOURCE_DIR + "/tests/mcp/sdk/check.mjs " + sdk + " '" + plan
             + "' " + how + " 2>" + (dir / "client.txt").string());
         qv::json::Value report;
-        EXPECT_TRUE(qv::json::Parse(qv::Trim(line), report)) << line << qv::test::FileText(dir / "client.txt");
+        std::string parseError;
+        EXPECT_TRUE(qv::json::Parse(qv::Trim(line), report, &parseError)) << parseError << ": " << line.substr(0, 300)
+                                                                          << qv::test::FileText(dir / "client.txt");
         EXPECT_EQ(report.GetExact("ok").AsString(), "true") << line << qv::test::FileText(dir / "client.txt");
         return report;
     }
@@ -252,6 +288,34 @@ TEST_F(BridgeProgram, TheSdkClientSeesReportPagesAndNoPupilsNames)
     StartProgram();
     CheckPagesAndNames(RunClient("http http://127.0.0.1:" + std::to_string(port) + "/mcp " + kToken, kPagesAndNames));
     CheckPagesAndNames(RunClient(std::string("stdio ") + QV_PROGRAM + " -mcp", kPagesAndNames));
+}
+
+TEST_F(BridgeProgram, NoNameReachesTheClientInAnyCaseOrBesideAnyPunctuationAndItsChangeUndoes)
+{
+    if (std::system("command -v tesseract >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tesseract isn't installed";
+    StartProgram();
+    const qv::json::Value report = RunClient("http http://127.0.0.1:" + std::to_string(port) + "/mcp " + kToken, kNamesPlan);
+    const std::vector<qv::json::Value>& calls = report.GetExact("calls").items;
+    ASSERT_EQ(calls.size(), 7u);
+    for (const qv::json::Value& call : calls) {
+        EXPECT_EQ(call.GetExact("isError").AsString(), "false") << call.GetExact("name").AsString() << ": "
+                                                                 << call.GetExact("text").AsString();
+        EXPECT_EQ(NamesIn(call.GetExact("text").AsString()), std::vector<std::string>()) << call.GetExact("text").AsString();
+    }
+    const std::string hidden = "Pupil 1\xE2\x80\x99s reading is strong: Pupil 1, Pupil 1 and Pupil 8\xE2\x80\x94Pupil 8 read "
+                               "\xE2\x80\x98Pupil 3\xE2\x80\x99 and \xC2\xABPupil 4\xC2\xBB aloud.";
+    EXPECT_NE(calls[1].GetExact("text").AsString().find(hidden), std::string::npos) << calls[1].GetExact("text").AsString();
+
+    // The page as the client sees it, read by an OCR program: the text is there, the names aren't.
+    const std::string read = ReadPicture(calls[2], dir);
+    EXPECT_NE(read.find("aloud"), std::string::npos) << read;
+    EXPECT_NE(read.find("Pupil 8"), std::string::npos) << read;
+    EXPECT_EQ(NamesIn(read), std::vector<std::string>()) << read;
+
+    // Undone and redone through the bridge, one change a call.
+    EXPECT_EQ(calls[4].GetExact("text").AsString().find("aloud"), std::string::npos) << calls[4].GetExact("text").AsString();
+    EXPECT_NE(calls[6].GetExact("text").AsString().find(hidden), std::string::npos) << calls[6].GetExact("text").AsString();
 }
 
 TEST_F(BridgeProgram, TheStdioBridgeFindsTheWindowOfACopyThatListensElsewhere)

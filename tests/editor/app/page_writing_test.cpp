@@ -168,6 +168,45 @@ TEST_F(PageWriting, TypingIntoAnEmptySectionIsOneTypingStep)
     EXPECT_LE(Caret(), Text().size()); // the caret is kept inside the text
 }
 
+TEST_F(PageWriting, TypingAndPastingStopAtTheLongestASectionCanBe)
+{
+    // A clipboard of the test's own: on Windows the system's is shared with
+    // the other test programs running beside this one.
+    static std::string clipboard;
+    ImGui::GetPlatformIO().Platform_GetClipboardTextFn = [](ImGuiContext*) { return clipboard.c_str(); };
+    ImGui::GetPlatformIO().Platform_SetClipboardTextFn = [](ImGuiContext*, const char* text) { clipboard = text; };
+    std::string words;
+    while (words.size() < 65534)
+        words += "word ";
+    words.resize(65534);
+    Text() = words;
+    // Compared by length and end: a failure shouldn't print 64 KB.
+    auto is = [&](const std::string& end) {
+        return Text().size() == words.size() + end.size() && Text().compare(0, words.size(), words) == 0
+            && Text().substr(words.size()) == end;
+    };
+    Frame();
+    ClickInSection();
+    Press(ImGuiMod_Ctrl | ImGuiKey_End);
+    Type("abc");
+    EXPECT_TRUE(is("ab")) << Text().size() << " ..." << Text().substr(words.size() - 4); // 65,536 bytes: the "c" is refused
+    EXPECT_EQ(app.statusText, "That would make the section longer than a section can be (about 10,000 words), so it "
+                              "wasn't changed.");
+    // A paste that would pass the limit changes nothing, not even the selection it would replace.
+    Press(ImGuiMod_Shift | ImGuiKey_LeftArrow);
+    Press(ImGuiMod_Shift | ImGuiKey_LeftArrow);
+    ImGui::SetClipboardText("12345");
+    Press(ImGuiMod_Ctrl | ImGuiKey_V);
+    EXPECT_TRUE(is("ab")) << Text().size() << " ..." << Text().substr(words.size() - 4);
+    EXPECT_EQ(editor::SelectedText(app), "ab");
+    ImGui::SetClipboardText("1");
+    Press(ImGuiMod_Ctrl | ImGuiKey_V);
+    EXPECT_TRUE(is("1")) << Text().size() << " ..." << Text().substr(words.size() - 4);
+    Idle(); // what was typed and pasted is kept as one step
+    EXPECT_EQ(LastStep(), "Typing");
+    EXPECT_TRUE(is("1")) << Text().size() << " ..." << Text().substr(words.size() - 4);
+}
+
 TEST_F(PageWriting, ThePupilsNameTypedBecomesMarkup)
 {
     ClickInSection();

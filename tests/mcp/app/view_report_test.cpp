@@ -12,6 +12,7 @@
 
 #include "core/base64.h"
 #include "core/json.h"
+#include "editor/styled_runs.h"
 #include "output/bitmap_png.h"
 #include "tests/commands/app/command_fixture.h"
 
@@ -240,6 +241,83 @@ TEST_F(ViewReport, NamesWrittenBackInTheirHiddenFormAreRestored)
     ASSERT_FALSE(IsError(Call("section_set_text", "{\"pupil\":8,\"section\":2,\"text\":\"Pupil 8 helped Lucy.\"}")));
     EXPECT_EQ(At(7, 1).text, "Pupil 8 helped Lucy.");
     EXPECT_EQ(app.TextFromAi("Pupil 3"), "Pupil 3");
+}
+
+TEST_F(ViewReport, APupilChosenByItsHiddenNameIsThatPupilWhateverOthersAreCalled)
+{
+    // "Pupil 15" is Ed, inside Frederick (pupil 13); "Pupil 21" is Max, inside Lomax (pupil 12).
+    for (int n = 1; n <= int(app.view.pupils.size()); n++) {
+        const std::string hidden = "Pupil " + std::to_string(n);
+        const Value select = Call("pupil_select", "{\"name\":\"" + hidden + "\"}");
+        ASSERT_FALSE(IsError(select)) << hidden << ": " << TextOf(select);
+        EXPECT_EQ(app.pupil, n - 1) << hidden;
+        EXPECT_EQ(TextOf(select), hidden); // the display name, hidden on its way out
+    }
+    Call("pupil_select", "{\"name\":\"Pupil 15\"}");
+    ASSERT_FALSE(IsError(Call("section_set_text", "{\"section\":2,\"text\":\"[knownas] tried hard.\"}")));
+    EXPECT_EQ(At(14, 1).text, "[knownas] tried hard.");
+    EXPECT_NE(At(12, 1).text, "[knownas] tried hard.");
+
+    // A number given wins, as for the teacher; a name that only contains a hidden one is looked for as written.
+    EXPECT_FALSE(IsError(Call("pupil_select", "{\"pupil\":2,\"name\":\"Pupil 15\"}")));
+    EXPECT_EQ(app.pupil, 1);
+    EXPECT_FALSE(IsError(Call("pupil_select", "{\"name\":\"Pupil 21 \"}")));
+    EXPECT_EQ(app.pupil, 11); // "Max " restored, found in "Sophie Lomax "
+    // With real names shown, "Pupil 15" is nobody's name.
+    app.settings.mcp_show_names = true;
+    EXPECT_TRUE(IsError(Call("pupil_select", "{\"name\":\"Pupil 15\"}")));
+}
+
+TEST_F(ViewReport, AnAiUndoesAndRedoesOneChangeACall)
+{
+    app.SetSectionText(0, 2, "The teacher's own words.", "Typing");
+    const std::string before = At(0, 1).text;
+    auto set = [&](const char* text) {
+        ASSERT_FALSE(IsError(Call("section_set_text", std::string("{\"pupil\":1,\"section\":2,\"text\":\"") + text + "\"}")));
+    };
+    set("First try.");
+    Value undone = Call("edit_undo");
+    ASSERT_FALSE(IsError(undone)) << TextOf(undone);
+    EXPECT_EQ(TextOf(undone), "Undone: AI: Set section text");
+    EXPECT_EQ(At(0, 1).text, before);
+    ASSERT_FALSE(IsError(Call("edit_redo")));
+    EXPECT_EQ(At(0, 1).text, "First try.");
+    ASSERT_FALSE(IsError(Call("edit_undo")));
+    // The next change, a moment later, is a step of its own: not part of the one the undo left on top.
+    set("Second try.");
+    ASSERT_FALSE(IsError(Call("edit_undo")));
+    EXPECT_EQ(At(0, 1).text, before);
+    EXPECT_EQ(At(0, 2).text, "The teacher's own words.");
+    EXPECT_EQ(app.undo.depth, 0);
+}
+
+TEST_F(ViewReport, ThePupilDialogIsLeftToThePerson)
+{
+    app.mcp.protocol->level = qv::mcp::LevelFiles;
+    for (const Value& tool : app.mcp.protocol->ListTools().items)
+        EXPECT_FALSE(tool.GetExact("name").AsString().starts_with("pupil_add")
+            || tool.GetExact("name").AsString().starts_with("pupil_edit")) << tool.GetExact("name").AsString();
+    for (const char* tool : {"pupil_add", "pupil_edit"}) {
+        const Value refused = Call(tool);
+        EXPECT_TRUE(IsError(refused));
+        EXPECT_TRUE(TextOf(refused).find(" opens a window for a person, so it isn't offered to AIs.") != std::string::npos)
+            << TextOf(refused);
+    }
+    EXPECT_EQ(app.pupilDialog.mode, qv::PupilDialogMode::Closed);
+}
+
+TEST_F(ViewReport, TheInstructionsExampleReadsAsThePupilIsCalled)
+{
+    const std::string& text = app.mcp.protocol->instructions;
+    const std::string lead = "For example: \"";
+    const size_t at = text.find(lead);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string example = text.substr(at + lead.size(), text.find('"', at + lead.size()) - at - lead.size());
+    ASSERT_TRUE(app.settings.surname_first); // as a new teacher has it
+    EXPECT_EQ(qv::markup::PlainText(example, app.MakeMarkupContext(7, 1)), // Nathaniel Hartley, known as Nat
+        "Nat has worked hard this year and he reads widely.");
+    EXPECT_NE(text.find("never write \"Pupil 3\" in a report; write " + example.substr(0, example.find(']') + 1) + "."),
+        std::string::npos) << text;
 }
 
 TEST_F(ViewReport, TextsGoingOutNameNoPupilWhileNamesAreHidden)

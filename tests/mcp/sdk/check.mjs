@@ -60,5 +60,5 @@ try {
 } catch (e) {
     report.error = errorOf(e);
 }
-process.stdout.write(JSON.stringify(report) + '\n');
-process.exit(0);
+// Exits once the line is written: a pipe takes a long report in several writes.
+process.stdout.write(JSON.stringify(report) + '\n', () => process.exit(0));
