@@ -26,8 +26,8 @@ void SealGlobals(lua_State* L);
 // Pushes the table that holds the shared globals (to list their names).
 void PushSharedGlobals(lua_State* L);
 
-// Pushes a new globals table for one run: its reads fall through to the
-// shared globals, its writes stay in it.
+// Pushes a new globals table for one run, and makes it the thread's: its
+// reads fall through to the shared globals, its writes stay in it.
 void PushRunGlobals(lua_State* L);
 
 // Loads translated source under the chunk name "=" + name. The globals table
