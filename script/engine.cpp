@@ -49,7 +49,7 @@ namespace {
 int CheckFn(lua_State* L) { return EngineOf(L)->Check(L); }
 int HaltFn(lua_State* L)
 {
-    EngineOf(L)->Halt(L, false);
+    EngineOf(L)->Halt(L);
     return 0;
 }
 int LineFn(lua_State* L) { return EngineOf(L)->Line(L, int(lua_tointeger(L, 1))); }
@@ -448,9 +448,9 @@ bool Engine::StopDue()
     return true;
 }
 
-void Engine::Halt(lua_State* L, bool now)
+void Engine::Halt(lua_State* L)
 {
-    if (running && (now ? StopDue() : stopping)) {
+    if (running && stopping) {
         StopDue(); // the message, for a stop that came from running out of memory
         RaiseError(L, stopMessage_);
     }

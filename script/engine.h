@@ -176,8 +176,8 @@ public:
     bool StopDue();
     const std::string& StopMessage() const { return stopMessage_; }
     // Raises the stop again once code was stopped, so that nothing the
-    // script runs afterwards takes effect; `now` also asks StopDue.
-    void Halt(lua_State* L, bool now);
+    // script runs afterwards (having caught it) takes effect.
+    void Halt(lua_State* L);
 
 private:
     void StartClock(double limitSeconds);
