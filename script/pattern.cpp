@@ -1,5 +1,5 @@
 #include "script/pattern.h"
-#include <cctype>
+#include <array>
 #include <cstring>
 
 namespace qv::script {
@@ -11,48 +11,79 @@ constexpr size_t kStepsBetweenChecks = 16384; // about a tenth of a millisecond 
 
 [[noreturn]] void Fail(std::string message) { throw PatternError{std::move(message)}; }
 
-bool MatchClass(int c, int cl)
+using CharSet = PatternMatcher::CharSet;
+
+// The characters of a class letter (a, c, d, g, l, p, s, u, w, x, z) as the
+// C locale has them, whatever locale the program runs in; null for others.
+const CharSet* ClassOf(int letter)
 {
-    bool res;
-    switch (std::tolower(cl)) {
-    case 'a': res = std::isalpha(c); break;
-    case 'c': res = std::iscntrl(c); break;
-    case 'd': res = std::isdigit(c); break;
-    case 'g': res = std::isgraph(c); break;
-    case 'l': res = std::islower(c); break;
-    case 'p': res = std::ispunct(c); break;
-    case 's': res = std::isspace(c); break;
-    case 'u': res = std::isupper(c); break;
-    case 'w': res = std::isalnum(c); break;
-    case 'x': res = std::isxdigit(c); break;
-    case 'z': res = c == 0; break;
-    default: return cl == c; // an escaped character stands for itself
-    }
-    return std::islower(cl) ? res : !res;
+    static const auto classes = [] {
+        std::array<CharSet, 26> sets{};
+        for (int c = 0; c < 256; ++c) {
+            bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+            bool graph = c > 32 && c < 127;
+            auto put = [&](char letterOf, bool in) {
+                if (in)
+                    sets[size_t(letterOf - 'a')].Add(static_cast<unsigned char>(c));
+            };
+            put('a', upper || lower);
+            put('c', c < 32 || c == 127);
+            put('d', digit);
+            put('g', graph);
+            put('l', lower);
+            put('p', graph && !upper && !lower && !digit);
+            put('s', c == ' ' || (c >= '\t' && c <= '\r'));
+            put('u', upper);
+            put('w', upper || lower || digit);
+            put('x', digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+            put('z', c == 0);
+        }
+        return sets;
+    }();
+    static const char kLetters[] = "acdglpsuwxz";
+    if (letter < 'a' || letter > 'z' || !std::strchr(kLetters, letter))
+        return nullptr;
+    return &classes[size_t(letter - 'a')];
 }
 
-// p is the set's '[', last its ']'.
-bool MatchSet(int c, const char* p, const char* last)
+int LowerLetter(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool MatchClass(int c, int cl)
 {
-    bool in = true;
-    if (p[1] == '^') {
-        in = false;
+    const CharSet* set = ClassOf(LowerLetter(cl));
+    if (!set)
+        return cl == c; // an escaped character stands for itself
+    bool in = set->Has(static_cast<unsigned char>(c));
+    return cl >= 'a' ? in : !in;
+}
+
+// The characters of the set from its '[' to its ']', read as the matcher
+// reads them: classes, ranges a-z, single characters, '^' in front.
+CharSet ReadSet(const char* p, const char* last)
+{
+    CharSet set{};
+    bool negated = p[1] == '^';
+    if (negated)
         p++;
-    }
     while (++p < last) {
         if (*p == '%') {
             p++;
-            if (MatchClass(c, static_cast<unsigned char>(*p)))
-                return in;
+            int cl = static_cast<unsigned char>(*p);
+            if (const CharSet* k = ClassOf(LowerLetter(cl)))
+                set.Add(*k, cl < 'a');
+            else
+                set.Add(static_cast<unsigned char>(cl));
         } else if (p[1] == '-' && p + 2 < last) {
             p += 2;
-            if (static_cast<unsigned char>(p[-2]) <= c && c <= static_cast<unsigned char>(*p))
-                return in;
-        } else if (static_cast<unsigned char>(*p) == c) {
-            return in;
+            for (int c = static_cast<unsigned char>(p[-2]); c <= static_cast<unsigned char>(*p); ++c)
+                set.Add(static_cast<unsigned char>(c));
+        } else {
+            set.Add(static_cast<unsigned char>(*p));
         }
     }
-    return !in;
+    if (negated)
+        set.Invert();
+    return set;
 }
 
 } // namespace
@@ -62,6 +93,18 @@ PatternMatcher::PatternMatcher(const char* text_, size_t textLength, const char*
     : text(text_), textEnd(text_ + textLength), pattern(pattern_), patternEnd(pattern_ + patternLength),
       shouldStop_(shouldStop), context_(context)
 {
+}
+
+const CharSet& PatternMatcher::SetAt(const char* p, const char* last) const
+{
+    for (int i = 0; i < setCount_; ++i)
+        if (sets_[i].at == p)
+            return sets_[i].chars;
+    // A pattern has few sets: the oldest one read makes room.
+    CachedSet& slot = sets_[setCount_ < kCachedSets ? setCount_++ : (nextSlot_++ % kCachedSets)];
+    slot.at = p;
+    slot.chars = ReadSet(p, last);
+    return slot.chars;
 }
 
 bool PatternMatcher::IsPlain(const char* p, size_t length)
@@ -112,18 +155,41 @@ bool PatternMatcher::SingleMatch(const char* s, const char* p, const char* ep) c
     switch (*p) {
     case '.': return true;
     case '%': return MatchClass(c, static_cast<unsigned char>(p[1]));
-    case '[': return MatchSet(c, p, ep - 1);
+    case '[': return SetAt(p, ep - 1).Has(static_cast<unsigned char>(c));
     default: return static_cast<unsigned char>(*p) == c;
+    }
+}
+
+size_t PatternMatcher::Run(const char* s, const char* p, const char* ep) const
+{
+    // The class is looked at once, not at every character.
+    const size_t most = size_t(textEnd - s);
+    size_t n = 0;
+    switch (*p) {
+    case '.': return most;
+    case '%': {
+        int cl = static_cast<unsigned char>(p[1]);
+        while (n < most && MatchClass(static_cast<unsigned char>(s[n]), cl))
+            n++;
+        return n;
+    }
+    case '[': {
+        const CharSet& set = SetAt(p, ep - 1);
+        while (n < most && set.Has(static_cast<unsigned char>(s[n])))
+            n++;
+        return n;
+    }
+    default:
+        while (n < most && s[n] == *p)
+            n++;
+        return n;
     }
 }
 
 const char* PatternMatcher::MaxExpand(const char* s, const char* p, const char* ep)
 {
-    ptrdiff_t n = 0;
-    while (SingleMatch(s + n, p, ep)) {
-        n++;
-        Step();
-    }
+    ptrdiff_t n = ptrdiff_t(Run(s, p, ep));
+    Step(size_t(n));
     // The longest run first, then one shorter at a time.
     for (; n >= 0; --n) {
         if (const char* end = Match(s + n, ep + 1))
@@ -252,7 +318,8 @@ const char* PatternMatcher::Match(const char* s, const char* p)
                 const char* ep = ClassEnd(p);
                 int before = s == text ? 0 : static_cast<unsigned char>(s[-1]);
                 int here = s < textEnd ? static_cast<unsigned char>(*s) : 0;
-                if (!MatchSet(before, p, ep - 1) && MatchSet(here, p, ep - 1)) {
+                const CharSet& set = SetAt(p, ep - 1);
+                if (!set.Has(static_cast<unsigned char>(before)) && set.Has(static_cast<unsigned char>(here))) {
                     p = ep;
                     continue;
                 }

@@ -5,6 +5,7 @@
 // the running script's time limit and the stop key.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace qv::script {
@@ -24,9 +25,28 @@ public:
     static constexpr ptrdiff_t kUnfinished = -1;
     static constexpr ptrdiff_t kPosition = -2;
 
+    // 256 bits, one for each byte: the characters a set or a class matches.
+    struct CharSet {
+        uint64_t bits[4];
+        bool Has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
+        void Add(unsigned char c) { bits[c >> 6] |= uint64_t(1) << (c & 63); }
+        void Add(const CharSet& other, bool complement)
+        {
+            for (int i = 0; i < 4; ++i)
+                bits[i] |= complement ? ~other.bits[i] : other.bits[i];
+        }
+        void Invert()
+        {
+            for (uint64_t& b : bits)
+                b = ~b;
+        }
+    };
+
+    // Left unset: only capture[0 .. level) is ever read, and a matcher is
+    // made for every match gmatch and gsub look for.
     struct Capture {
-        const char* start = nullptr;
-        ptrdiff_t length = 0; // or kUnfinished, kPosition
+        const char* start;
+        ptrdiff_t length; // or kUnfinished, kPosition
     };
 
     // shouldStop(context) is asked every few thousand steps; true ends the
@@ -43,6 +63,9 @@ public:
     // null. Long searches count towards the budget too.
     const char* FindPlain(const char* s) ;
 
+    // What shouldStop is asked with, from now on.
+    void SetStopContext(void* context) { context_ = context; }
+
     // True when the pattern has none of the characters that make it more
     // than its own text.
     static bool IsPlain(const char* pattern, size_t length);
@@ -58,6 +81,8 @@ private:
     void Step(size_t n = 1);
     const char* ClassEnd(const char* p) const;
     bool SingleMatch(const char* s, const char* p, const char* ep) const;
+    // How many characters from s the single class p..ep matches in a row.
+    size_t Run(const char* s, const char* p, const char* ep) const;
     const char* MaxExpand(const char* s, const char* p, const char* ep);
     const char* MinExpand(const char* s, const char* p, const char* ep);
     const char* StartCapture(const char* s, const char* p, ptrdiff_t what);
@@ -65,6 +90,18 @@ private:
     const char* MatchBalance(const char* s, const char* p);
     const char* MatchBackReference(const char* s, int digit);
     int CaptureToClose() const;
+
+    // The sets met so far, read once each (a set is matched against every
+    // character of a run).
+    const CharSet& SetAt(const char* p, const char* last) const;
+    static constexpr int kCachedSets = 4;
+    struct CachedSet {
+        const char* at;
+        CharSet chars;
+    };
+    mutable CachedSet sets_[kCachedSets];
+    mutable int setCount_ = 0;
+    mutable unsigned nextSlot_ = 0;
 
     bool (*shouldStop_)(void*);
     void* context_;

@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -18,6 +20,8 @@ extern "C" {
 namespace qv::script {
 
 namespace {
+
+static_assert(std::is_trivially_destructible_v<PatternMatcher>, "kept in a userdata without a finaliser");
 
 bool ShouldStop(void* context)
 {
@@ -133,24 +137,26 @@ int FindOrMatch(lua_State* L, bool find)
 int Find(lua_State* L) { return FindOrMatch(L, true); }
 int Match(lua_State* L) { return FindOrMatch(L, false); }
 
+// The matcher lives in the iterator, so that the sets of its pattern are
+// read once for the whole loop; the text and the pattern it points into are
+// the iterator's too.
 int GmatchNext(lua_State* L)
 {
-    size_t ls = 0, lp = 0;
-    const char* s = lua_tolstring(L, lua_upvalueindex(1), &ls);
-    const char* p = lua_tolstring(L, lua_upvalueindex(2), &lp);
-    size_t from = size_t(lua_tointeger(L, lua_upvalueindex(3)));
+    auto* m = static_cast<PatternMatcher*>(lua_touserdata(L, lua_upvalueindex(3)));
+    m->SetStopContext(L); // the thread it was made on may be gone
+    size_t from = size_t(lua_tointeger(L, lua_upvalueindex(4)));
+    size_t ls = size_t(m->textEnd - m->text);
     bool stopped = false;
     try {
-        PatternMatcher m(s, ls, p, lp, ShouldStop, L);
         for (size_t at = from; at <= ls; ++at) {
-            m.level = 0;
-            if (const char* end = m.Match(s + at, p)) {
-                size_t next = size_t(end - s);
-                if (end == s + at)
+            m->level = 0;
+            if (const char* end = m->Match(m->text + at, m->pattern)) {
+                size_t next = size_t(end - m->text);
+                if (end == m->text + at)
                     next++; // an empty match: move on at least one
                 lua_pushinteger(L, lua_Integer(next));
-                lua_replace(L, lua_upvalueindex(3));
-                return PushCaptures(L, m, s + at, end);
+                lua_replace(L, lua_upvalueindex(4));
+                return PushCaptures(L, *m, m->text + at, end);
             }
         }
         return 0;
@@ -166,11 +172,13 @@ int GmatchNext(lua_State* L)
 
 int Gmatch(lua_State* L)
 {
-    CheckString(L, 1, "gmatch", nullptr);
-    CheckString(L, 2, "gmatch", nullptr);
+    size_t ls = 0, lp = 0;
+    const char* s = CheckString(L, 1, "gmatch", &ls);
+    const char* p = CheckString(L, 2, "gmatch", &lp);
     lua_settop(L, 2);
+    new (lua_newuserdata(L, sizeof(PatternMatcher))) PatternMatcher(s, ls, p, lp, ShouldStop, L);
     lua_pushinteger(L, 0);
-    lua_pushcclosure(L, GmatchNext, 3);
+    lua_pushcclosure(L, GmatchNext, 4);
     return 1;
 }
 
