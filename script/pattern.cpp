@@ -95,16 +95,27 @@ PatternMatcher::PatternMatcher(const char* text_, size_t textLength, const char*
 {
 }
 
-const CharSet& PatternMatcher::SetAt(const char* p, const char* last) const
+const PatternMatcher::CachedSet& PatternMatcher::ReadSetAt(const char* p) const
 {
     for (int i = 0; i < setCount_; ++i)
         if (sets_[i].at == p)
-            return sets_[i].chars;
+            return sets_[i];
+    const char* q = p + 1;
+    if (q < patternEnd && *q == '^')
+        q++;
+    // The first character is the set's own, even a ']'.
+    do {
+        if (q >= patternEnd)
+            Fail("malformed pattern (missing ']')");
+        if (*q++ == '%' && q < patternEnd)
+            q++;
+    } while (q >= patternEnd || *q != ']');
     // A pattern has few sets: the oldest one read makes room.
     CachedSet& slot = sets_[setCount_ < kCachedSets ? setCount_++ : (nextSlot_++ % kCachedSets)];
     slot.at = p;
-    slot.chars = ReadSet(p, last);
-    return slot.chars;
+    slot.end = q + 1;
+    slot.chars = ReadSet(p, q);
+    return slot;
 }
 
 bool PatternMatcher::IsPlain(const char* p, size_t length)
@@ -127,27 +138,17 @@ void PatternMatcher::Step(size_t n)
 
 const char* PatternMatcher::ClassEnd(const char* p) const
 {
-    switch (*p++) {
+    switch (*p) {
     case '%':
-        if (p >= patternEnd)
+        if (p + 1 >= patternEnd)
             Fail("malformed pattern (ends with '%')");
-        return p + 1;
-    case '[':
-        if (p < patternEnd && *p == '^')
-            p++;
-        // The first character is the set's own, even a ']'.
-        do {
-            if (p >= patternEnd)
-                Fail("malformed pattern (missing ']')");
-            if (*p++ == '%' && p < patternEnd)
-                p++;
-        } while (p >= patternEnd || *p != ']');
-        return p + 1;
-    default: return p;
+        return p + 2;
+    case '[': return SetAt(p).end;
+    default: return p + 1;
     }
 }
 
-bool PatternMatcher::SingleMatch(const char* s, const char* p, const char* ep) const
+bool PatternMatcher::SingleMatch(const char* s, const char* p) const
 {
     if (s >= textEnd)
         return false;
@@ -155,12 +156,12 @@ bool PatternMatcher::SingleMatch(const char* s, const char* p, const char* ep) c
     switch (*p) {
     case '.': return true;
     case '%': return MatchClass(c, static_cast<unsigned char>(p[1]));
-    case '[': return SetAt(p, ep - 1).Has(static_cast<unsigned char>(c));
+    case '[': return SetAt(p).chars.Has(static_cast<unsigned char>(c));
     default: return static_cast<unsigned char>(*p) == c;
     }
 }
 
-size_t PatternMatcher::Run(const char* s, const char* p, const char* ep) const
+size_t PatternMatcher::Run(const char* s, const char* p) const
 {
     // The class is looked at once, not at every character.
     const size_t most = size_t(textEnd - s);
@@ -174,7 +175,7 @@ size_t PatternMatcher::Run(const char* s, const char* p, const char* ep) const
         return n;
     }
     case '[': {
-        const CharSet& set = SetAt(p, ep - 1);
+        const CharSet& set = SetAt(p).chars;
         while (n < most && set.Has(static_cast<unsigned char>(s[n])))
             n++;
         return n;
@@ -188,7 +189,7 @@ size_t PatternMatcher::Run(const char* s, const char* p, const char* ep) const
 
 const char* PatternMatcher::MaxExpand(const char* s, const char* p, const char* ep)
 {
-    ptrdiff_t n = ptrdiff_t(Run(s, p, ep));
+    ptrdiff_t n = ptrdiff_t(Run(s, p));
     Step(size_t(n));
     // The longest run first, then one shorter at a time.
     for (; n >= 0; --n) {
@@ -204,7 +205,7 @@ const char* PatternMatcher::MinExpand(const char* s, const char* p, const char* 
     for (;;) {
         if (const char* end = Match(s, ep + 1))
             return end;
-        if (!SingleMatch(s, p, ep))
+        if (!SingleMatch(s, p))
             return nullptr;
         s++;
         Step();
@@ -318,7 +319,7 @@ const char* PatternMatcher::Match(const char* s, const char* p)
                 const char* ep = ClassEnd(p);
                 int before = s == text ? 0 : static_cast<unsigned char>(s[-1]);
                 int here = s < textEnd ? static_cast<unsigned char>(*s) : 0;
-                const CharSet& set = SetAt(p, ep - 1);
+                const CharSet& set = SetAt(p).chars;
                 if (!set.Has(static_cast<unsigned char>(before)) && set.Has(static_cast<unsigned char>(here))) {
                     p = ep;
                     continue;
@@ -343,7 +344,7 @@ const char* PatternMatcher::Match(const char* s, const char* p)
         // A single character class with an optional repetition after it.
         const char* ep = ClassEnd(p);
         char suffix = ep < patternEnd ? *ep : '\0';
-        if (!SingleMatch(s, p, ep)) {
+        if (!SingleMatch(s, p)) {
             if (suffix == '*' || suffix == '?' || suffix == '-') {
                 p = ep + 1; // none of it is fine
                 continue;

@@ -80,9 +80,9 @@ public:
 private:
     void Step(size_t n = 1);
     const char* ClassEnd(const char* p) const;
-    bool SingleMatch(const char* s, const char* p, const char* ep) const;
-    // How many characters from s the single class p..ep matches in a row.
-    size_t Run(const char* s, const char* p, const char* ep) const;
+    bool SingleMatch(const char* s, const char* p) const;
+    // How many characters from s the single class at p matches in a row.
+    size_t Run(const char* s, const char* p) const;
     const char* MaxExpand(const char* s, const char* p, const char* ep);
     const char* MinExpand(const char* s, const char* p, const char* ep);
     const char* StartCapture(const char* s, const char* p, ptrdiff_t what);
@@ -91,14 +91,20 @@ private:
     const char* MatchBackReference(const char* s, int digit);
     int CaptureToClose() const;
 
-    // The sets met so far, read once each (a set is matched against every
-    // character of a run).
-    const CharSet& SetAt(const char* p, const char* last) const;
-    static constexpr int kCachedSets = 4;
+    // The sets met so far (from the '[' at `at` to just past its ']' at
+    // `end`), each read once: a set is matched against every character of a
+    // run, and at every place the pattern is tried.
     struct CachedSet {
         const char* at;
+        const char* end;
         CharSet chars;
     };
+    const CachedSet& SetAt(const char* p) const
+    {
+        return setCount_ > 0 && sets_[0].at == p ? sets_[0] : ReadSetAt(p);
+    }
+    const CachedSet& ReadSetAt(const char* p) const;
+    static constexpr int kCachedSets = 4;
     mutable CachedSet sets_[kCachedSets];
     mutable int setCount_ = 0;
     mutable unsigned nextSlot_ = 0;
