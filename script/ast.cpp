@@ -157,4 +157,32 @@ void Walk(AstNode* n, AstVisitor& v)
     }
 }
 
+AstNode* FirstContinue(AstStat* statement)
+{
+    struct Finder : AstVisitor {
+        AstNode* found = nullptr;
+        bool Visit(AstNode& node) override
+        {
+            if (found)
+                return false;
+            if (node.kind == NodeKind::StatContinue)
+                found = &node;
+            // a nested loop or function has continues of its own
+            return !(node.kind == NodeKind::ExprFunction || node.kind == NodeKind::StatWhile ||
+                     node.kind == NodeKind::StatRepeat || node.kind == NodeKind::StatFor ||
+                     node.kind == NodeKind::StatForIn);
+        }
+    } finder;
+    Walk(statement, finder);
+    return finder.found;
+}
+
+size_t FirstStatementWithContinue(const AstStatBlock* body)
+{
+    for (size_t i = 0; i < body->body.size(); ++i)
+        if (FirstContinue(body->body[i]))
+            return i;
+    return body->body.size();
+}
+
 } // namespace qv::script

@@ -261,6 +261,15 @@ public:
 // Walks a node and everything under it with the visitor.
 void Walk(AstNode* node, AstVisitor& visitor);
 
+// The first continue in a statement of a loop's body that goes on with that
+// loop (not with a loop or function nested in it); null when none does.
+AstNode* FirstContinue(AstStat* statement);
+
+// The index of the first statement of a loop's body that holds a continue
+// of the loop, or the body's size when none does. Locals declared after it
+// are jumped over by that continue.
+size_t FirstStatementWithContinue(const AstStatBlock* body);
+
 // Owns every node and local of one parse.
 class AstArena {
 public:

@@ -17,20 +17,17 @@ namespace qv::script {
 
 namespace {
 
-// Calls of the thread, from level 1 (level 0 is the line report itself), and
-// whether any of them is a C function (a yield can't cross one).
-int Depth(lua_State* L, bool& throughC)
+// Whether the function on top of the stack is pcall or xpcall.
+bool IsProtectedCall(lua_State* L)
 {
-    lua_Debug ar;
-    int depth = 0;
-    throughC = false;
-    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
-        lua_getinfo(L, "S", &ar);
-        if (ar.what[0] == 'C')
-            throughC = true;
-        ++depth;
+    for (const char* key : {"qv.pcall", "qv.xpcall"}) {
+        lua_getfield(L, LUA_REGISTRYINDEX, key);
+        bool same = lua_rawequal(L, -1, -2);
+        lua_pop(L, 1);
+        if (same)
+            return true;
     }
-    return depth;
+    return false;
 }
 
 bool Internal(const char* name)
@@ -53,6 +50,21 @@ int CodeLineFrom(const std::set<int>& lines, int line)
 }
 
 } // namespace
+
+int CallDepth(lua_State* L, bool& blocked)
+{
+    lua_Debug ar;
+    int depth = 0;
+    blocked = false;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        lua_getinfo(L, "Sf", &ar);
+        if (ar.what[0] == 'C' && !IsProtectedCall(L))
+            blocked = true;
+        lua_pop(L, 1);
+        ++depth;
+    }
+    return depth;
+}
 
 RunResult Engine::Debug(const std::string& source, const std::string& name, double limitSeconds, bool stopAtFirstLine)
 {
@@ -185,7 +197,7 @@ int Engine::Line(lua_State* L, int line)
     if (!debugging || !running || L != debugThread)
         return 0;
     bool throughC = false;
-    int depth = Depth(L, throughC);
+    int depth = CallDepth(L, throughC);
     if (breakGuard && (line != breakLine || depth != pauseDepth))
         breakGuard = false; // the script has moved on from where it paused
     bool pause = false;

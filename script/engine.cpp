@@ -47,6 +47,11 @@ void* Engine::Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize)
 namespace {
 
 int CheckFn(lua_State* L) { return EngineOf(L)->Check(L); }
+int HaltFn(lua_State* L)
+{
+    EngineOf(L)->Halt(L);
+    return 0;
+}
 int LineFn(lua_State* L) { return EngineOf(L)->Line(L, int(lua_tointeger(L, 1))); }
 
 const std::string kAlreadyRunning = "A script is already running.";
@@ -151,6 +156,8 @@ void Engine::NewState()
     lua_setfield(L, -2, "check");
     lua_pushcfunction(L, LineFn);
     lua_setfield(L, -2, "line");
+    lua_pushcfunction(L, HaltFn);
+    lua_setfield(L, -2, "halt");
     lua_pop(L, 1);
     BuildReportTable(); // report_api.cpp; print too
     SealGlobals(L);
@@ -268,6 +275,8 @@ bool Engine::CallFunction(int functionRef_, const std::vector<Value>& args, cons
     MarkScriptThread(state);
     int ref = luaL_ref(state, LUA_REGISTRYINDEX);
     lua_rawgeti(thread, LUA_REGISTRYINDEX, functionRef_);
+    lua_getfenv(thread, -1); // the globals of the script the function came from
+    lua_replace(thread, LUA_GLOBALSINDEX);
     for (const Value& v : args)
         PushValue(thread, v);
     owner = owner_;
@@ -399,16 +408,10 @@ int Engine::Check(lua_State* L)
         return 1;
     }
     if (debugging && !stopping && L == debugThread && pauseRequested && pauseRequested()) {
-        int depth = 0;
+        bool blocked = false;
+        int depth = CallDepth(L, blocked);
         lua_Debug ar;
-        bool canPause = true;
-        for (int level = 1; lua_getstack(L, level, &ar); ++level) {
-            lua_getinfo(L, "Sl", &ar);
-            if (ar.what[0] == 'C')
-                canPause = false;
-            ++depth;
-        }
-        if (canPause && lua_getstack(L, 1, &ar)) {
+        if (!blocked && lua_getstack(L, 1, &ar)) {
             lua_getinfo(L, "l", &ar);
             paused = true;
             pauseLine = ar.currentline;
@@ -419,21 +422,38 @@ int Engine::Check(lua_State* L)
             return lua_yield(L, 0);
         }
     }
-    std::string message;
-    if (stopping) {
-        // Caught and carried on (pcall): stopped again, so the stop sticks.
-        message = memoryExhausted ? MemoryMessage(memoryLimit) : stopMessage_;
-    } else if (limit > 0 && SteadySeconds() > deadline) {
-        message = "The script took longer than " + NumberText(limit) + " seconds, so it was stopped.";
-    } else if (stopRequested && stopRequested()) {
-        message = "The script was stopped.";
-    } else {
+    if (!StopDue()) {
         lua_pushinteger(L, 0);
         return 1;
     }
+    RaiseError(L, stopMessage_);
+}
+
+bool Engine::StopDue()
+{
+    if (!running)
+        return false;
+    if (stopping) {
+        if (memoryExhausted)
+            stopMessage_ = MemoryMessage(memoryLimit);
+        return true;
+    }
+    if (limit > 0 && SteadySeconds() > deadline)
+        stopMessage_ = "The script took longer than " + NumberText(limit) + " seconds, so it was stopped.";
+    else if (stopRequested && stopRequested())
+        stopMessage_ = "The script was stopped.";
+    else
+        return false;
     stopping = true;
-    stopMessage_ = message;
-    RaiseError(L, message);
+    return true;
+}
+
+void Engine::Halt(lua_State* L)
+{
+    if (running && stopping) {
+        StopDue(); // the message, for a stop that came from running out of memory
+        RaiseError(L, stopMessage_);
+    }
 }
 
 } // namespace qv::script

@@ -170,6 +170,15 @@ public:
     int Check(lua_State* L);
     int Line(lua_State* L, int line);
 
+    // True when the running code must stop now: its time is up, the stop
+    // key is down, or it was stopped already (and is being carried on by a
+    // pcall or a coroutine's resume). Library code that can run long asks it.
+    bool StopDue();
+    const std::string& StopMessage() const { return stopMessage_; }
+    // Raises the stop again once code was stopped, so that nothing the
+    // script runs afterwards (having caught it) takes effect.
+    void Halt(lua_State* L);
+
 private:
     void StartClock(double limitSeconds);
     int ResumeThread(lua_State* thread, int args);
@@ -196,6 +205,12 @@ void PushValue(lua_State* L, const Value& value);
 
 // Raises a script error with the calling line's position in front.
 [[noreturn]] void RaiseError(lua_State* L, const std::string& message);
+
+// The number of calls of the thread above the C function running now, for
+// the debugger; blocked when one of them is a C function that a pause can't
+// yield across (LuaJIT yields across pcall and xpcall, not across a C
+// function that called back into Lua, as table.sort's comparison is).
+int CallDepth(lua_State* L, bool& blocked);
 
 // A one-line text of a value, for the debugger.
 std::string ValueText(lua_State* L, int index, int depth);

@@ -1,5 +1,7 @@
 #include "script/parser.h"
 #include "script/lexer.h"
+#include <set>
+#include <string>
 #include <unordered_map>
 
 namespace qv::script {
@@ -332,7 +334,45 @@ private:
         s->condition = ParseExpr(); // sees the body's locals
         PopScope();
         s->location = From(begin);
+        CheckUntilAfterContinue(s);
         return s;
+    }
+
+    // A continue goes straight to the condition, so a local declared after
+    // it may never have been set there: Luau refuses such a condition.
+    void CheckUntilAfterContinue(AstStatRepeat* s)
+    {
+        size_t first = FirstStatementWithContinue(s->body);
+        if (first == s->body->body.size())
+            return;
+        std::set<const AstLocal*> later;
+        for (size_t i = first + 1; i < s->body->body.size(); ++i) {
+            AstStat* st = s->body->body[i];
+            if (st->kind == NodeKind::StatLocal)
+                for (AstLocal* l : static_cast<AstStatLocal*>(st)->vars)
+                    later.insert(l);
+            else if (st->kind == NodeKind::StatLocalFunction)
+                later.insert(static_cast<AstStatLocalFunction*>(st)->name);
+        }
+        struct Finder : AstVisitor {
+            const std::set<const AstLocal*>* later = nullptr;
+            const AstLocal* found = nullptr;
+            bool Visit(AstExprLocal& n) override
+            {
+                if (!found && later->count(n.local))
+                    found = n.local;
+                return true;
+            }
+        } finder;
+        finder.later = &later;
+        Walk(s->condition, finder);
+        if (finder.found) {
+            AstNode* cont = FirstContinue(s->body->body[first]);
+            Fail(s->condition->location, "Local " + finder.found->name +
+                                             " used in the repeat..until condition is undefined because continue "
+                                             "statement on line " + std::to_string(cont->location.begin.line + 1) +
+                                             " jumps over it");
+        }
     }
 
     AstLocal* ParseBinding()

@@ -1,5 +1,7 @@
 // The `report` table and print: how scripts reach the program's commands,
-// the read helpers, and the handlers and tasks they leave behind.
+// the read helpers, and the handlers and tasks they leave behind. Once the
+// running code was stopped, each of them raises the stop again: a script
+// that caught it (a pcall, a coroutine) gets nothing more done.
 #include "script/engine.h"
 #include "script/number_text.h"
 #include "script/runtime.h"
@@ -66,6 +68,7 @@ CommandOutcome RunNamed(Engine& e, const std::string& name, const Settings& sett
 int RunOrTry(lua_State* L, bool raise)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     size_t n = 0;
     const char* s = luaL_checklstring(L, 1, &n);
     std::string name(s, n);
@@ -96,6 +99,7 @@ int TryCommand(lua_State* L) { return RunOrTry(L, false); }
 int CommandClosure(lua_State* L)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     std::string name = lua_tostring(L, lua_upvalueindex(1));
     Settings settings;
     std::string problem = ReadSettings(L, 1, settings);
@@ -163,6 +167,7 @@ int GroupIndex(lua_State* L)
 int Print(lua_State* L)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     int n = lua_gettop(L);
     std::string line;
     for (int i = 1; i <= n; ++i) {
@@ -183,6 +188,7 @@ int Print(lua_State* L)
 int On(lua_State* L)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     std::string event = luaL_checkstring(L, 1);
     const std::vector<std::string>& names = EventNames();
     if (std::find(names.begin(), names.end(), event) == names.end())
@@ -197,13 +203,23 @@ int On(lua_State* L)
 int Off(lua_State* L)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     int id = int(luaL_checkinteger(L, 1));
     lua_pushboolean(L, e.RemoveHandler(id, e.owner.empty() ? "script:" : e.owner));
     return 1;
 }
 
-int Spawn(lua_State* L) { return EngineOf(L)->Spawn(L); }
-int Wait(lua_State* L) { return EngineOf(L)->Wait(L); }
+int Spawn(lua_State* L)
+{
+    EngineOf(L)->Halt(L);
+    return EngineOf(L)->Spawn(L);
+}
+
+int Wait(lua_State* L)
+{
+    EngineOf(L)->Halt(L);
+    return EngineOf(L)->Wait(L);
+}
 
 int Stop(lua_State* L)
 {
@@ -215,6 +231,7 @@ int Stop(lua_State* L)
 int Live(lua_State* L)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     std::vector<std::string> live = e.LiveOwners();
     lua_pushboolean(L, std::find(live.begin(), live.end(), e.owner) != live.end());
     return 1;
@@ -223,6 +240,7 @@ int Live(lua_State* L)
 int HelperClosure(lua_State* L)
 {
     Engine& e = *EngineOf(L);
+    e.Halt(L);
     int index = int(lua_tointeger(L, lua_upvalueindex(1)));
     std::vector<Value> args;
     for (int i = 1; i <= lua_gettop(L); ++i)

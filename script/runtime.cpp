@@ -1,5 +1,7 @@
 #include "script/runtime.h"
+#include "script/luau_math.h"
 #include "script/number_text.h"
+#include "script/string_match.h"
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -27,6 +29,26 @@ local loadstring0 = loadstring
 local collect0, strchar, strbyte, strsub, strfind, strformat, strgsub = collectgarbage, string.char, string.byte, string.sub, string.find, string.format, string.gsub
 local bit = bit
 local cocreate, costatus, corunning = coroutine.create, coroutine.status, coroutine.running
+local getfenv0, setfenv0, pcall0, rawequal0 = getfenv, setfenv, pcall, rawequal
+local R = {} -- the runtime table translated chunks take; the engine adds to it
+
+-- Luau's argument errors, for the functions written here.
+local function badArg(n, name, expected, count, got)
+  if n > count then return "missing argument #" .. n .. " to '" .. name .. "' (" .. expected .. " expected)" end
+  return "invalid argument #" .. n .. " to '" .. name .. "' (" .. expected .. " expected, got " .. type(got) .. ")"
+end
+-- Luau's integer arguments: cut towards zero and held to 32 bits; nil when
+-- the value isn't a number.
+local function toInt(v)
+  local x = v
+  if type(x) ~= "number" then x = type(x) == "string" and tonumber(x) or nil end
+  if x == nil then return nil end
+  if x ~= x then return 0 end
+  if x >= 2147483647 then return 2147483647 end
+  if x <= -2147483648 then return -2147483648 end
+  if x < 0 then return -floor(-x) end
+  return floor(x)
+end
 
 -- Frozen tables keep their contents in a hidden table and answer through
 -- __index; writes reach __newindex, which refuses them.
@@ -124,12 +146,41 @@ G.rawlen = function(t)
   return #(hidden[t] or t)
 end
 G.unpack = function(t, i, j) return unpack0(hidden[t] or t, i, j) end
-G.typeof = function(v)
-  if type(v) == "userdata" then
-    local mt = rawgetmt(v)
-    if mt and type(rawget0(mt, "__type")) == "string" then return mt.__type end
-  end
-  return type(v)
+-- A script's userdata are all proxies, whose __type Luau leaves unread.
+G.typeof = function(...)
+  if select("#", ...) == 0 then error("missing argument #1", 2) end
+  return type((...))
+end
+
+-- The sandbox's own functions (the libraries written here, and every C
+-- function) keep their environment: changed, their globals would be the
+-- script's to choose. Asked for theirs, a script gets its own globals.
+local function own(f)
+  return getinfo(f, "S").what == "C" or getfenv0(f) == G
+end
+local function envFunction(name, f, fallback, count)
+  if f == nil and fallback then f = 1 end
+  if type(f) == "function" then return f end
+  local level = toInt(f)
+  if level == nil then error(badArg(1, name, "number", count, f), 3) end
+  if level < 0 then error("invalid argument #1 to '" .. name .. "' (level must be non-negative)", 3) end
+  if level == 0 then return 0 end
+  local info = getinfo(level + 2, "f") -- past this function and its caller
+  if not info then error("invalid argument #1 to '" .. name .. "' (invalid level)", 3) end
+  return info.func
+end
+G.getfenv = function(...)
+  local f = envFunction("getfenv", (...), true, select("#", ...))
+  if f == 0 or own(f) then return getfenv0(0) end
+  return getfenv0(f)
+end
+G.setfenv = function(...)
+  local f, t = ...
+  if type(t) ~= "table" then error(badArg(2, "setfenv", "table", select("#", ...), t), 2) end
+  f = envFunction("setfenv", f, false, select("#", ...))
+  if f == 0 then setfenv0(0, t) return end
+  if own(f) then error("'setfenv' cannot change environment of given object", 2) end
+  return setfenv0(f, t)
 end
 G.gcinfo = function() return floor(collect0("count")) end
 G.collectgarbage = function(opt)
@@ -158,15 +209,27 @@ T.concat = function(t, sep, i, j) return concat0(hidden[t] or t, sep, i, j) end
 T.insert = function(t, ...) if hidden[t] then refuse() end return insert0(t, ...) end
 T.remove = function(t, ...) if hidden[t] then refuse() end return remove0(t, ...) end
 T.sort = function(t, f) if hidden[t] then refuse() end return sort0(t, f) end
-T.find = function(t, v, init)
-  if type(t) ~= "table" then argError(1, "find", "table", t) end
+-- Luau reads the table raw: an __index can't keep the search going.
+T.find = function(...)
+  local count = select("#", ...)
+  local t, v, init = ...
+  if type(t) ~= "table" then error(badArg(1, "find", "table", count, t), 2) end
+  if count < 2 then error("missing argument #2", 2) end
+  local i = 1
+  if init ~= nil then
+    i = toInt(init)
+    if i == nil then error(badArg(3, "find", "number", count, init), 2) end
+  end
+  if i < 1 then error("invalid argument #3 to 'find' (index out of range)", 2) end
   t = hidden[t] or t
-  local i = init or 1
+  local check, steps = R.check, 0
   while true do
-    local x = t[i]
+    local x = rawget0(t, i)
     if x == nil then return nil end
     if x == v then return i end
     i = i + 1
+    steps = steps + 1
+    if steps == 1024 then steps = 0 check() end
   end
 end
 T.clear = function(t)
@@ -194,23 +257,46 @@ T.clone = function(t)
   for k, v in next, hidden[t] or t do c[k] = v end
   return setmetatable0(c, mt)
 end
-T.move = function(a1, f, e, t, a2)
-  a2 = a2 or a1
-  if hidden[a2] then refuse() end
-  local src = hidden[a1] or a1
-  if e >= f then
-    if t > e or t <= f or a1 ~= a2 then
-      for i = 0, e - f do a2[t + i] = src[f + i] end
+-- As Luau's: raw reads and writes, its limits on the counts, and room made
+-- in the destination's array first, which holds 2^26 elements at most.
+T.move = function(...)
+  local count = select("#", ...)
+  local a1, f, e, t, a2 = ...
+  if type(a1) ~= "table" then error(badArg(1, "move", "table", count, a1), 2) end
+  local fi, ei, ti = toInt(f), toInt(e), toInt(t)
+  if fi == nil then error(badArg(2, "move", "number", count, f), 2) end
+  if ei == nil then error(badArg(3, "move", "number", count, e), 2) end
+  if ti == nil then error(badArg(4, "move", "number", count, t), 2) end
+  local dst = a1
+  if a2 ~= nil then
+    if type(a2) ~= "table" then error(badArg(5, "move", "table", count, a2), 2) end
+    dst = a2
+  end
+  if ei >= fi then
+    if not (fi > 0 or ei < 2147483647 + fi) then error("invalid argument #3 to 'move' (too many elements to move)", 2) end
+    local n = ei - fi + 1
+    if ti > 2147483647 - n + 1 then error("invalid argument #4 to 'move' (destination wrap around)", 2) end
+    if hidden[dst] then refuse() end
+    if ti > 0 and ti - 1 <= #dst and ti - 1 + n > 67108864 then error("table overflow", 0) end
+    local src = hidden[a1] or a1
+    local check = R.check
+    if ti > ei or ti <= fi or not rawequal0(a1, dst) then
+      for i = 0, n - 1 do
+        rawset0(dst, ti + i, rawget0(src, fi + i))
+        if i % 1024 == 1023 then check() end
+      end
     else
-      for i = e - f, 0, -1 do a2[t + i] = src[f + i] end
+      for i = n - 1, 0, -1 do
+        rawset0(dst, ti + i, rawget0(src, fi + i))
+        if i % 1024 == 0 then check() end
+      end
     end
   end
-  return a2
+  return dst
 end
 
 -- math
 local M = math
-M.pow = nil
 M.mod = nil
 M.clamp = function(x, lo, hi)
   if lo > hi then error("invalid argument #3 to 'clamp' (max must be greater than or equal to min)", 2) end
@@ -248,10 +334,13 @@ S.split = function(s, sep)
     start = b + 1
   end
 end
--- %s and %* write numbers the way tostring does. Each format is read once
--- for where its %s and %* take their arguments, and gets a function of its
--- own that hands a call whose arguments there are all strings straight to
--- LuaJIT's format (which the compiler then keeps fast).
+-- %s and %* write numbers the way tostring does, %q quotes as Luau does.
+-- Each format is read once for where its %s, %* and %q take their
+-- arguments, and gets a function of its own that hands a call whose
+-- arguments there are all strings straight to LuaJIT's format (which the
+-- compiler then keeps fast).
+local quoteMap = {['"'] = '\\"', ['\\'] = '\\\\', ['\n'] = '\\\n', ['\r'] = '\\r', ['\0'] = '\\000'}
+local function quoted(v) return '"' .. strgsub(v, '[%z"\\\n\r]', quoteMap) .. '"' end
 local function formatSlow(p, ...)
   local spots = p.spots
   local n = select("#", ...)
@@ -260,19 +349,21 @@ local function formatSlow(p, ...)
     -- level 2: every call on the way here is a tail call
     if spots[k] > n then error("missing argument #" .. (spots[k] + 1), 2) end
     local v = args[spots[k]]
+    local kind = p.kinds[k]
     if type(v) ~= "string" then
-      if p.kinds[k] == "s" and type(v) ~= "number" then
+      if kind ~= "*" and type(v) ~= "number" then
         error("invalid argument #" .. (spots[k] + 1) .. " to 'format' (string expected, got " .. type(v) .. ")", 2)
       end
-      args[spots[k]] = luautostring(v)
+      v = luautostring(v)
     end
+    args[spots[k]] = kind == "q" and quoted(v) or v
   end
   return strformat(p.fmt, unpack0(args, 1, n))
 end
 local formats, formatCount = {}, 0
 local function readFormat(fmt)
-  local spots, kinds = {}, {}
-  local i, argi, len = 1, 0, #fmt
+  local spots, kinds, pieces = {}, {}, {}
+  local i, argi, len, from, quotes = 1, 0, #fmt, 1, false
   while i <= len do
     if strbyte(fmt, i) == 37 then
       if strbyte(fmt, i + 1) == 37 then
@@ -282,9 +373,15 @@ local function readFormat(fmt)
         local j = i + 1
         while j <= len and strfind("-+ #0123456789.", strsub(fmt, j, j), 1, true) do j = j + 1 end
         local conv = strsub(fmt, j, j)
-        if conv == "*" or conv == "s" then
+        if conv == "*" or conv == "s" or conv == "q" then
           spots[#spots + 1] = argi
           kinds[#kinds + 1] = conv
+          if conv ~= "s" then
+            -- written by LuaJIT's %s once turned into text here
+            pieces[#pieces + 1] = strsub(fmt, from, j - 1) .. "s"
+            from = j + 1
+            quotes = quotes or conv == "q"
+          end
         end
         i = j + 1
       end
@@ -292,12 +389,13 @@ local function readFormat(fmt)
       i = i + 1
     end
   end
-  local p = {fmt = strgsub(fmt, "%%%*", "%%s"), spots = spots, kinds = kinds}
+  pieces[#pieces + 1] = strsub(fmt, from)
+  local p = {fmt = concat0(pieces), spots = spots, kinds = kinds}
   local last = spots[#spots] or 0
   if #spots == 0 then
     local f2 = p.fmt
     p.call = function(...) return strformat(f2, ...) end
-  elseif last <= 16 then
+  elseif last <= 16 and not quotes then
     local params, tests = {}, {}
     for k = 1, last do params[k] = "a" .. k end
     for k = 1, #spots do tests[k] = "type(a" .. spots[k] .. ") ~= 'string'" end
@@ -329,8 +427,15 @@ D.traceback = traceback
 D.info = function(a, b, c)
   local target, opts = a, b
   if type(a) == "thread" then target, opts = b, c end
-  if type(target) == "number" then target = target + 1 end
-  local ok, info = pcall(getinfo, target, "Slnuf")
+  local ok, info
+  if type(a) == "thread" then
+    ok, info = pcall0(getinfo, a, target, "Slnuf")
+  elseif target == 0 then -- debug.info itself, which in Luau is a C function
+    ok, info = true, {short_src = "[C]", currentline = -1, name = "info", nparams = 0, isvararg = true, func = D.info}
+  else
+    -- Levels count from the caller: past getinfo, pcall and this function.
+    ok, info = pcall0(getinfo, type(target) == "number" and target + 2 or target, "Slnuf")
+  end
   if not ok or not info then
     if type(target) == "number" then return nil end
     error("invalid argument #1 to 'info' (function or level expected)", 2)
@@ -363,9 +468,11 @@ C.status = function(co)
   if closed[co] then return "dead" end
   return costatus(co)
 end
+-- A stop inside the coroutine ends its caller as well.
+local function halted(...) R.halt() return ... end
 C.resume = function(co, ...)
   if closed[co] then return false, "cannot resume dead coroutine" end
-  return coresume(co, ...)
+  return halted(coresume(co, ...))
 end
 -- The threads scripts start on are not theirs to yield.
 local base = setmetatable0({}, {__mode = "k"})
@@ -403,7 +510,7 @@ local function encode(cp)
   return strchar(0xF0 + floor(cp / 262144), 0x80 + floor(cp / 4096) % 64, 0x80 + floor(cp / 64) % 64, 0x80 + cp % 64)
 end
 local U = {}
-U.charpattern = "[%z\x01-\x7F\xC2-\xF4][\x80-\xBF]*" -- %z: LuaJIT's patterns stop at a zero byte
+U.charpattern = "[\0-\x7F\xC2-\xF4][\x80-\xBF]*"
 U.char = function(...)
   local n = select("#", ...)
   local parts = {...}
@@ -519,18 +626,61 @@ B.countrz = function(x) x = w(x) if x == 0 then return 32 end local n = 0 while 
 B.byteswap = function(x) return u(bswap(w(x))) end
 G.bit32 = B
 
--- Generalised iteration: for k, v in t do ... end
+-- Generalised iteration, for k, v in t do ... end: an __iter metamethod,
+-- else a table or userdata with __call is called as the iterator, else a
+-- table is walked with next.
 local function iter(x, ...)
-  if type(x) == "table" then
+  local tx = type(x)
+  if tx == "function" then return x, ... end
+  if tx == "table" or tx == "userdata" then
     local mt = rawgetmt(x)
     local it = mt and rawget0(mt, "__iter")
     if it then return it(x) end
-    return next, hidden[x] or x, nil
+    if mt and rawget0(mt, "__call") ~= nil then return x, ... end
+    if tx == "table" then return next, hidden[x] or x, nil end
   end
-  return x, ...
+  error("attempt to iterate over a " .. tx .. " value", 2)
 end
 
-local R = {floor = floor, iter = iter, tostring = luautostring}
+-- The length operator: a table's __len (Luau keeps it, LuaJIT doesn't), and
+-- a frozen table's own contents.
+local function lenSlow(v)
+  local tv = type(v)
+  if tv == "table" or tv == "userdata" then
+    local mt = rawgetmt(v)
+    local f = mt and rawget0(mt, "__len")
+    if f then return f(v) end
+    if tv == "table" then return #(hidden[v] or v) end
+  end
+  error("attempt to get length of a " .. tv .. " value", 3)
+end
+local function len(v)
+  if type(v) == "string" then return #v end
+  if type(v) == "table" and getmetatable0(v) == nil then return #v end
+  return (lenSlow(v)) -- not a tail call: the error names the script's line
+end
+
+-- a // b: the floor of the quotient, else the operands' __idiv.
+local function idivSlow(a, b)
+  local ta, tb = type(a), type(b)
+  local x = (ta == "number" or ta == "string") and tonumber(a)
+  local y = (tb == "number" or tb == "string") and tonumber(b)
+  if x and y then return floor(x / y) end
+  local mt = rawgetmt(a)
+  local f = mt and rawget0(mt, "__idiv")
+  if f == nil then
+    mt = rawgetmt(b)
+    f = mt and rawget0(mt, "__idiv")
+  end
+  if f then return (f(a, b)) end
+  error("attempt to perform arithmetic (idiv) on " .. ta .. " and " .. tb, 3)
+end
+local function idiv(a, b)
+  if type(a) == "number" and type(b) == "number" then return floor(a / b) end
+  return (idivSlow(a, b)) -- not a tail call: the error names the script's line
+end
+
+R.floor, R.iter, R.tostring, R.len, R.idiv = floor, iter, luautostring, len, idiv
 
 -- Freezes every global table, the string metatable's view and the globals.
 R.seal = function()
@@ -577,12 +727,20 @@ void OpenRuntime(lua_State* L)
     Open(L, luaopen_debug, LUA_DBLIBNAME);
     Open(L, luaopen_bit, LUA_BITLIBNAME);
     Open(L, luaopen_jit, LUA_JITLIBNAME); // switches the compiler on
+    // Kept for the debugger, which may pause inside them (LuaJIT yields
+    // across them).
+    for (const char* name : {"pcall", "xpcall"}) {
+        lua_getglobal(L, name);
+        lua_setfield(L, LUA_REGISTRYINDEX, (std::string("qv.") + name).c_str());
+    }
     if (luaL_loadbuffer(L, kPrelude, std::char_traits<char>::length(kPrelude), "=runtime") != 0)
         lua_error(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     lua_pushcfunction(L, NumberTextFn);
     lua_call(L, 2, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, kRuntimeKey);
+    OpenLuauMath(L);
+    OpenPatterns(L);
 }
 
 void PushRuntime(lua_State* L)
@@ -611,6 +769,10 @@ void PushRunGlobals(lua_State* L)
     lua_getfield(L, -1, "newglobals");
     lua_call(L, 0, 1);
     lua_remove(L, -2);
+    // The thread's own too: what getfenv(0) answers, and what coroutines
+    // and tasks started from it inherit.
+    lua_pushvalue(L, -1);
+    lua_replace(L, LUA_GLOBALSINDEX);
 }
 
 bool LoadTranslated(lua_State* L, const std::string& lua, const std::string& name)

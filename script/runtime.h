@@ -1,9 +1,12 @@
 // The library side of our Luau dialect on LuaJIT: LuaJIT's libraries cut down
 // to Luau's (no files, no processes, no loading of code or bytecode), Luau's
 // additions (typeof, string.split, table.find/clear/create/freeze/clone,
-// math.clamp/sign/round, utf8, bit32, generalised iteration, Luau's tostring
-// of numbers), and the sandbox: library tables and the globals become
-// read-only, and each run gets globals of its own that fall back to them.
+// math.clamp/sign/round, utf8, bit32, generalised iteration, the length and
+// // operators with their metamethods, Luau's tostring of numbers; the rest
+// of math in luau_math.cpp, patterns in string_match.cpp), and the sandbox:
+// library tables and the globals become read-only, each run gets globals of
+// its own that fall back to them, and no function of the sandbox's own can
+// be given other globals (setfenv).
 #pragma once
 #include <string>
 
@@ -26,8 +29,8 @@ void SealGlobals(lua_State* L);
 // Pushes the table that holds the shared globals (to list their names).
 void PushSharedGlobals(lua_State* L);
 
-// Pushes a new globals table for one run: its reads fall through to the
-// shared globals, its writes stay in it.
+// Pushes a new globals table for one run, and makes it the thread's: its
+// reads fall through to the shared globals, its writes stay in it.
 void PushRunGlobals(lua_State* L);
 
 // Loads translated source under the chunk name "=" + name. The globals table

@@ -12,8 +12,8 @@ namespace {
 // The runtime's functions, as locals of the outer chunk; every translated
 // function reaches them as upvalues (see runtime.cpp for what each does).
 constexpr const char* kPrologue =
-    "local __qvR = ...; local __qvC, __qvF, __qvI, __qvT, __qvL = __qvR.check, __qvR.floor, __qvR.iter, "
-    "__qvR.tostring, __qvR.line; local __qvN = 0; return function(...) ";
+    "local __qvR = ...; local __qvC, __qvI, __qvT, __qvL, __qvLen, __qvD = __qvR.check, __qvR.iter, "
+    "__qvR.tostring, __qvR.line, __qvR.len, __qvR.idiv; local __qvN = 0; return function(...) ";
 // Loops count in a local of their function, which the compiler keeps in a
 // register; calls count in the chunk's shared counter, which also catches
 // recursion. A function that calls nothing needs no count of its own: it
@@ -110,41 +110,28 @@ private:
         bool usesContinue = false;
     };
 
-    void LoopBody(AstStatBlock* body, bool wrap)
+    // A continue jumps to a label at the end of the body, which mustn't lie
+    // in the scope of a local declared after the continue: the statements
+    // after the first that holds one get a block of their own. Those before
+    // it stay in the loop's own scope, where a repeat's condition sees them.
+    void LoopBody(AstStatBlock* body)
     {
         loops_.push_back({++labels_, false});
-        if (wrap)
-            Put(" do ");
-        Block(body);
+        size_t wrapFrom = FirstStatementWithContinue(body) + 1;
+        for (size_t i = 0; i < body->body.size(); ++i) {
+            if (i == wrapFrom)
+                Put(" do ");
+            Statement(body->body[i]);
+        }
+        if (wrapFrom < body->body.size())
+            Put(" end ");
         Loop loop = loops_.back();
         loops_.pop_back();
-        if (wrap)
-            Put(" end ");
         if (loop.usesContinue)
             Put(" ::__qvc" + std::to_string(loop.label) + ":: ");
         // At the end of the body, after continue's label: placed first, the
         // count slows LuaJIT's compiled loops several times over.
         Put(kLoopCheck);
-    }
-
-    static bool HasContinue(AstNode* n)
-    {
-        struct Finder : AstVisitor {
-            bool found = false;
-            int depth = 0;
-            bool Visit(AstNode& node) override
-            {
-                if (node.kind == NodeKind::StatContinue && depth == 0)
-                    found = true;
-                // a nested loop or function has continues of its own
-                return !(node.kind == NodeKind::ExprFunction || node.kind == NodeKind::StatWhile ||
-                         node.kind == NodeKind::StatRepeat || node.kind == NodeKind::StatFor ||
-                         node.kind == NodeKind::StatForIn);
-            }
-        } finder;
-        for (AstStat* s : static_cast<AstStatBlock*>(n)->body)
-            Walk(s, finder);
-        return finder.found;
     }
 
     struct Contents {
@@ -202,7 +189,7 @@ private:
             Word("while");
             Expr(w->condition);
             Word("do");
-            LoopBody(w->body, false);
+            LoopBody(w->body);
             Pad(s->location.end.line);
             Word("end");
             break;
@@ -210,9 +197,7 @@ private:
         case NodeKind::StatRepeat: {
             auto* r = static_cast<AstStatRepeat*>(s);
             Word("repeat");
-            // A continue's label can't sit before 'until' in the scope of
-            // the body's locals, so such a body gets its own block.
-            LoopBody(r->body, HasContinue(r->body));
+            LoopBody(r->body);
             At(r->condition);
             Word("until");
             Expr(r->condition);
@@ -259,7 +244,7 @@ private:
                 Expr(f->step);
             }
             Word("do");
-            LoopBody(f->body, false);
+            LoopBody(f->body);
             Pad(s->location.end.line);
             Word("end");
             break;
@@ -281,7 +266,7 @@ private:
                 Put(")");
             }
             Word("do");
-            LoopBody(f->body, false);
+            LoopBody(f->body);
             Pad(s->location.end.line);
             Word("end");
             break;
@@ -349,37 +334,51 @@ private:
         Word("end");
     }
 
+    // a op= b. As Luau compiles it: an indexed target's table and key are
+    // worked out first (a local of this function is used as it stands, so
+    // the store sees what the right side did to it), its value is read, then
+    // the right side runs and the result is stored.
     void Compound(AstStatCompoundAssign* s)
     {
-        std::string target;
         AstExpr* v = s->var;
+        Word("do");
+        std::string target;
         if (v->kind == NodeKind::ExprIndexName) {
             auto* i = static_cast<AstExprIndexName*>(v);
-            Word("do local __qvt =");
-            Expr(i->expr);
-            Put("; ");
-            target = IsLuaOnlyKeyword(i->index) ? "__qvt[\"" + i->index + "\"]" : "__qvt." + i->index;
+            std::string table = Operand(i->expr, "__qvt");
+            target = IsLuaOnlyKeyword(i->index) ? table + "[\"" + i->index + "\"]" : table + "." + i->index;
         } else if (v->kind == NodeKind::ExprIndexExpr) {
             auto* i = static_cast<AstExprIndexExpr*>(v);
-            Word("do local __qvt, __qvk =");
-            Expr(i->expr);
-            Put(", ");
-            Expr(i->index);
-            Put("; ");
-            target = "__qvt[__qvk]";
+            std::string table = Operand(i->expr, "__qvt");
+            target = table + "[" + Operand(i->index, "__qvk") + "]";
+        }
+        std::string old = target;
+        if (target.empty()) {
+            target = old = Capture(v);
         } else {
-            Word("do");
-            target = Capture(v);
+            Put(" local __qvo = " + target + "; ");
+            old = "__qvo";
         }
         Put(target + " = ");
-        if (s->op == BinaryOp::FloorDiv) {
-            Put("__qvF(" + target + " / (");
-        } else {
-            Put("(" + target + " " + BinaryOpText(s->op) + " (");
-        }
+        if (s->op == BinaryOp::FloorDiv)
+            Put("__qvD(" + old + ", (");
+        else
+            Put("(" + old + " " + BinaryOpText(s->op) + " (");
         Expr(s->value);
         Put("))");
         Word("end");
+    }
+
+    // What a compound assignment's target refers to its table or key by: a
+    // local of this function itself, else a new local holding the value.
+    std::string Operand(AstExpr* e, const char* temporary)
+    {
+        if (e->kind == NodeKind::ExprLocal && !static_cast<AstExprLocal*>(e)->upvalue)
+            return Name(static_cast<AstExprLocal*>(e)->local->name);
+        Put(std::string(" local ") + temporary + " = ");
+        Expr(e);
+        Put("; ");
+        return temporary;
     }
 
     // The text of a simple expression (a local or global name).
@@ -530,19 +529,22 @@ private:
         }
         case NodeKind::ExprUnary: {
             auto* u = static_cast<AstExprUnary*>(e);
-            Put(u->op == UnaryOp::Not ? "(not " : u->op == UnaryOp::Minus ? "(- " : "(# ");
+            // # keeps a table's __len and a frozen table's contents.
+            // In brackets: never a tail call, which would lose the line of
+            // an error.
+            Put(u->op == UnaryOp::Not ? "(not " : u->op == UnaryOp::Minus ? "(- " : "(__qvLen(");
             Expr(u->expr);
-            Put(")");
+            Put(u->op == UnaryOp::Len ? "))" : ")");
             break;
         }
         case NodeKind::ExprBinary: {
             auto* b = static_cast<AstExprBinary*>(e);
             if (b->op == BinaryOp::FloorDiv) {
-                Put("__qvF(");
+                Put("(__qvD(");
                 Expr(b->left);
-                Put(" / ");
+                Put(", ");
                 Expr(b->right);
-                Put(")");
+                Put("))");
                 break;
             }
             // Lua's precedence and associativity are Luau's, and the tree keeps

@@ -62,7 +62,16 @@ if (mode === 'compile') {
                 verdict = 'refuse';
             }
             const { execFileSync } = await import('node:child_process');
-            const luau = execFileSync(process.execPath, [new URL(import.meta.url).pathname, 'compile', tools, path.join(dir, file)]);
+            let luau;
+            try {
+                luau = execFileSync(process.execPath, [new URL(import.meta.url).pathname, 'compile', tools, path.join(dir, file)],
+                    { stdio: ['ignore', 'pipe', 'pipe'] });
+            } catch (e) {
+                // Luau's compiler (after the parser) refuses by throwing, which
+                // this build can't catch: it aborts saying an exception was thrown.
+                if (!String(e.stderr).includes('Exception thrown')) throw e;
+                luau = 'refuse';
+            }
             out.push(`${verdict} ${luau} ${prefix}${file}`);
         }
     }

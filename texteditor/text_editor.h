@@ -261,6 +261,8 @@ public:
     void cut();
     void copy();
     void paste();
+    // Inserts text at every cursor as a paste does, in one undo step.
+    void pasteText(std::string_view text);
     void undo();
     void redo();
     void replaceRange(DocPos start, DocPos end, std::string_view text);

@@ -498,6 +498,11 @@ void TextEditor::paste()
     const char* text = ImGui::GetClipboardText();
     if (!text || !*text)
         return;
+    pasteText(text);
+}
+
+void TextEditor::pasteText(std::string_view text)
+{
     auto t = startTransaction(true);
     insertTextAtCursors(t, text);
     endTransaction(t);

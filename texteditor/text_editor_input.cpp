@@ -203,9 +203,19 @@ void TextEditor::processKeyboard()
     // Typed characters; Ctrl without Alt types nothing (Ctrl with Alt is AltGr).
     if (!io.InputQueueCharacters.empty()) {
         if (!readOnly && !(io.KeyCtrl && !io.KeyAlt))
-            for (ImWchar c : io.InputQueueCharacters)
-                if (c == u'\n' || c >= 32)
+            for (ImWchar c : io.InputQueueCharacters) {
+                if (c != u'\n' && c < 32)
+                    continue;
+                if (c <= 0xFFFF) {
                     typeCharacter(char16_t(c));
+                } else {
+                    // Beyond the 16-bit glyphs: as the same character pasted.
+                    const unsigned u = unsigned(c);
+                    const char bytes[4] = {char(0xF0 | (u >> 18)), char(0x80 | ((u >> 12) & 0x3F)),
+                                           char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))};
+                    pasteText(std::string_view(bytes, 4));
+                }
+            }
         io.InputQueueCharacters.resize(0);
     }
 

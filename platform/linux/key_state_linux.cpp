@@ -103,8 +103,19 @@ Uint32 MouseMask(int vk)
 
 bool KeyDownInOwnWindow(int virtualKey)
 {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    // SDL's key state moves only as events are read from the display, which
+    // the frame loop doesn't do while a script runs: read them here (they
+    // stay queued for the next frame), at most every few milliseconds.
+    static Uint32 lastPump = 0;
+    Uint32 now = SDL_GetTicks();
+    if (lastPump == 0 || now - lastPump >= 10) {
+        SDL_PumpEvents();
+        lastPump = now;
+    }
     // SDL knows the keys only while one of our windows has the keyboard.
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetKeyboardFocus())
+    if (!SDL_GetKeyboardFocus())
         return false;
     if (Uint32 mask = MouseMask(virtualKey))
         return (SDL_GetMouseState(nullptr, nullptr) & mask) != 0;

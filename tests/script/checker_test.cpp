@@ -68,6 +68,19 @@ TEST(ScriptChecker, EveryMessageWithItsPosition)
         EXPECT_EQ(f.Lines(c.text), c.expected) << c.text;
 }
 
+// Every member of Luau's math library is known, the ones LuaJIT lacks too.
+TEST(ScriptChecker, KnowsLuausMathMembers)
+{
+    Fixture f;
+    EXPECT_TRUE(f.Lines("print(math.lerp(0, 1, 0.5), math.map(1, 0, 2, 0, 4), math.isnan(0), math.isinf(0),\n"
+                        "  math.isfinite(0), math.pow(2, 3), math.noise(1), math.e, math.tau, math.phi, math.nan,\n"
+                        "  math.sqrt2, math.clamp(1, 0, 2))")
+                    .empty());
+    EXPECT_EQ(f.Lines("print(math.lerpp(0, 1, 0.5), math.sqrt3)"),
+              (Lines{"1:11-16 E There's no math.lerpp. Did you mean math.lerp?",
+                     "1:34-39 E There's no math.sqrt3. Did you mean math.sqrt?"}));
+}
+
 TEST(ScriptChecker, PluginTableOnlyInAPluginsMain)
 {
     Fixture f;

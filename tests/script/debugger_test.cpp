@@ -123,6 +123,51 @@ TEST(ScriptDebugger, PauseKeyStopsAnEndlessLoop)
     EXPECT_FALSE(f.engine.debugging);
 }
 
+// LuaJIT yields across pcall and xpcall, so a pause there is as anywhere;
+// only a C function that called back into Lua (table.sort's comparison)
+// can't be paused in.
+TEST(ScriptDebugger, PausesInsideProtectedCalls)
+{
+    const char* script = "local function f(x)\n"        // 1
+                         "  local y = x + 1\n"          // 2
+                         "  return y\n"                 // 3
+                         "end\n"                        // 4
+                         "local ok, v = pcall(f, 1)\n"  // 5
+                         "print(xpcall(f, print, v))\n" // 6
+                         "table.sort({3, 1, 2}, function(a, b)\n"
+                         "  return a < b\n"             // 8
+                         "end)\n";
+    Fixture f;
+    f.engine.SetBreakpoint(2, true);
+    f.engine.SetBreakpoint(8, true);
+    RunResult r = f.engine.Debug(script, "dbg", 30, false);
+    ASSERT_TRUE(r.paused) << r.error;
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(f.engine.ValueOf("x"), "1");
+    ASSERT_EQ(f.engine.CallStack().size(), 2u);
+    EXPECT_EQ(f.engine.CallStack()[1].line, 5);
+    r = f.engine.Continue(Step::Continue);
+    ASSERT_TRUE(r.paused) << r.error;
+    EXPECT_EQ(r.line, 2); // through xpcall
+    EXPECT_EQ(f.engine.ValueOf("x"), "2");
+    r = f.engine.Continue(Step::Continue);
+    EXPECT_TRUE(r.ok) << r.error; // never inside the comparison
+    EXPECT_FALSE(r.paused);
+    EXPECT_EQ(f.lines, (std::vector<std::string>{"true\t3"}));
+
+    // Into on the pcall's line goes into the function.
+    f.engine.ClearBreakpoints();
+    f.lines.clear();
+    r = f.engine.Debug(script, "dbg", 30, true);
+    std::vector<int> into{r.line};
+    for (int i = 0; i < 4 && r.paused; ++i) {
+        r = f.engine.Continue(Step::Into);
+        into.push_back(r.line);
+    }
+    EXPECT_EQ(into, (std::vector<int>{1, 5, 2, 3, 6}));
+    f.engine.EndDebug();
+}
+
 TEST(ScriptDebugger, WhileDebuggingOtherScriptWorkWaits)
 {
     Fixture f;

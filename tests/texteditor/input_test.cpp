@@ -108,6 +108,22 @@ TEST(EditorKeys, CharactersWithCtrlTypeNothingButAltGrCharactersGoIn)
     EXPECT_TRUE(io.InputQueueCharacters.empty());
 }
 
+// Glyphs hold 16 bits: a character beyond them, typed, comes out as the
+// same character pasted does, never cut to another one (😀 as U+F600).
+TEST(EditorKeys, ACharacterBeyondTheBasicPlaneTypesAsItPastes)
+{
+    EditorUi pasted("");
+    pasted.Focus();
+    pasted.clipboard = "a\xF0\x9F\x98\x80" "b";
+    pasted.Key(ImGuiMod_Ctrl | ImGuiKey_V);
+    EditorUi typed("");
+    typed.Focus();
+    typed.Type("a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(typed.Text(), pasted.Text());
+    EXPECT_EQ(typed.Text().find("\xEF\x98\x80"), std::string::npos); // U+F600
+    EXPECT_EQ(typed.Text(), "a\xEF\xBF\xBD" "b\n");
+}
+
 TEST(EditorKeys, LineOperationsFromTheKeyboard)
 {
     EditorUi ui("one\ntwo\nthree");

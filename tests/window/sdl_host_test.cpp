@@ -339,3 +339,18 @@ TEST_F(SdlHostTest, KeysReadAsDownOnlyWhileOurWindowHasTheKeyboard)
     pump();
     EXPECT_FALSE(qv::platform::KeyDownInOwnWindow('Q'));
 }
+
+// While a script runs no frame drains the events, and the stop key must
+// still be seen.
+TEST_F(SdlHostTest, KeysReadAsDownWithoutTheFrameLoop)
+{
+    ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b /* Escape */, true));
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; i++) {
+        seen = qv::platform::KeyDownInOwnWindow(27);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(seen);
+    ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b /* Escape */, false));
+    host->DrainEvents();
+}

@@ -1,0 +1,114 @@
+// What a hostile script can't do: reach the sandbox's own functions through
+// their environments, carry on after a stop, or keep the program waiting in
+// a library function that never ends.
+#include "script/engine.h"
+#include "tests/script/test_registry.h"
+#include <gtest/gtest.h>
+
+using qv::script::RunResult;
+
+namespace {
+
+struct Fixture : qv::test::ScriptFixture {
+    RunResult Run(const std::string& source, double limit = 10) { return engine.Run(source, "t", limit); }
+};
+
+const std::string kTooLong = "The script took longer than 0.5 seconds, so it was stopped.";
+
+} // namespace
+
+TEST(ScriptSandbox, SetfenvCantReachTheSandboxsOwnFunctions)
+{
+    Fixture f;
+    // debug.info asks pcall for the real debug.getinfo: with its globals
+    // swapped, the script's pcall would be handed it.
+    RunResult r = f.Run("local got\n"
+                        "print(pcall(setfenv, debug.info, {pcall = function(g) got = g return false end}))\n"
+                        "print(debug.info(1, 'l'), got)\n"
+                        "for _, fn in {print, report.run, table.find, string.format, math.lerp, typeof, setfenv} do\n"
+                        "  local ok, e = pcall(setfenv, fn, {})\n"
+                        "  assert(not ok and e == \"'setfenv' cannot change environment of given object\", tostring(fn))\n"
+                        "end\n"
+                        "x = 1\n"
+                        "print(getfenv(debug.info) == getfenv(0), getfenv(print).x, getfenv(0).x)\n"
+                        "local function mine() return y end\n"
+                        "setfenv(mine, {y = 'own'})\n"
+                        "print(mine())");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(f.lines, (std::vector<std::string>{"false\t'setfenv' cannot change environment of given object", "3\tnil",
+                                                 "true\t1\t1", "own"}));
+    // Nothing of the sandbox was changed for the next run.
+    EXPECT_TRUE(f.Run("print(debug.info(1, 'l'))").ok);
+    EXPECT_EQ(f.lines.back(), "1");
+}
+
+TEST(ScriptSandbox, AStopEndsEverythingTheScriptRuns)
+{
+    // Each script is stopped while it loops somewhere it can catch the stop,
+    // then tries to go on: nothing after the stop may run.
+    const char* scripts[] = {
+        "local co = coroutine.create(function() while true do end end)\nprint(coroutine.resume(co))\n"
+        "report.run('pupil.next')",
+        "local co = coroutine.create(function() while true do end end)\nlocal ok = coroutine.resume(co)\n"
+        "report.pupil.next()",
+        "pcall(coroutine.wrap(function() while true do end end))\nreport.try('pupil.next')",
+        "pcall(function() while true do end end)\nprint('after')",
+        "pcall(function() while true do end end)\nreport.spawn(function() report.run('pupil.next') end)",
+        "pcall(function() while true do end end)\nreport.on('pupil', function() end)",
+    };
+    for (const char* source : scripts) {
+        Fixture f;
+        RunResult r = f.Run(source, 0.5);
+        EXPECT_TRUE(r.stopped) << source;
+        EXPECT_EQ(r.error, kTooLong) << source;
+        EXPECT_TRUE(f.registry.ran.empty()) << source;
+        EXPECT_TRUE(f.lines.empty()) << source;
+        EXPECT_TRUE(f.engine.tasks.empty() && f.engine.handlers.empty()) << source;
+    }
+}
+
+TEST(ScriptSandbox, LibraryFunctionsEndWithinTheLimit)
+{
+    struct Case {
+        const char* source;
+        const char* error; // empty: it runs to its end
+        const char* printed;
+    } cases[] = {
+        // Luau refuses to make room for so many, and reads table.find's table raw.
+        {"print(pcall(table.move, {}, 1, 2^53, 1, {}))", "", "false\ttable overflow"},
+        {"table.move({}, 1, 2^53, 1, {})", "table overflow", ""},
+        {"print(table.find(setmetatable({}, {__index = type}), 2))", "", "nil"},
+        {"print(table.find(setmetatable({1}, {__index = function() return 5 end}), 5))", "", "nil"},
+        // A move into a far destination really is 2^26 steps: the limit stops it.
+        {"table.move({}, 1, 2^26, 2^27, {})", kTooLong.c_str(), ""},
+        // Patterns that would take longer than the universe.
+        {"local s = string.rep('a', 3000)\nprint(s:find(string.rep('a*', 12) .. 'b'))", kTooLong.c_str(), ""},
+        {"local s = string.rep('a', 3000)\nprint(s:match(string.rep('a-', 12) .. 'b'))", kTooLong.c_str(), ""},
+        {"local s = string.rep('a', 3000)\nprint(s:gsub(string.rep('(a*)', 10) .. 'b', ''))", kTooLong.c_str(), ""},
+        {"local s = string.rep('a', 3000)\nfor m in s:gmatch(string.rep('a*', 12) .. 'b') do end", kTooLong.c_str(), ""},
+        {"print(pcall(string.find, string.rep('a', 3000), string.rep('a*', 12) .. 'b'))", kTooLong.c_str(), ""},
+        // A plain search of a repeated letter is quadratic.
+        {"local s = string.rep('a', 2^22)\nlocal n = 0\nwhile true do n += 1 s:find(string.rep('a', 2^20) .. 'b', 1, true) end",
+         kTooLong.c_str(), ""},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        RunResult r = f.Run(c.source, 0.5);
+        EXPECT_EQ(r.ok, !*c.error) << c.source;
+        EXPECT_EQ(r.error, c.error) << c.source;
+        EXPECT_EQ(f.lines.empty() ? "" : f.lines.back(), c.printed) << c.source;
+        EXPECT_LT(r.seconds, 5) << c.source;
+    }
+}
+
+TEST(ScriptSandbox, TheStopKeyReachesThePatternMatcher)
+{
+    Fixture f;
+    int polls = 0;
+    f.engine.stopRequested = [&] { return ++polls > 3; };
+    RunResult r = f.Run("print(string.rep('a', 3000):find(string.rep('a*', 12) .. 'b'))", 30);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.error, "The script was stopped.");
+    EXPECT_EQ(r.line, 1);
+    EXPECT_LT(r.seconds, 5);
+}
