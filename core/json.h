@@ -39,6 +39,8 @@ struct Value {
     // Leading spaces, an optional sign and decimal digits of the member's
     // text: 12.7 gives 12, 1e5 gives 1; fallback when no digit comes.
     int64_t GetInt(std::string_view key, int64_t fallback) const;
+    // The same reading of this value's own text.
+    int64_t AsInt(int64_t fallback) const;
 
     // "" for null, the text of a scalar, the compact JSON of a container.
     std::string AsString() const;
@@ -100,5 +102,6 @@ void WritePretty(std::string& out, const Value& value, int depth = 0);
 // The JSON string literal of text, quotes included; "/" and bytes of 0x7F
 // and above are left as they are.
 std::string Quote(std::string_view text);
+void AppendQuoted(std::string& out, std::string_view text); // Quote, appended
 
 } // namespace qv::json

@@ -187,10 +187,11 @@ std::string TextChecksum(std::string_view text)
     return std::to_string(Crc32(latin1));
 }
 
-std::string UnwrapMarks(std::string_view text)
+// The text with its marks unwrapped into out; false, out untouched, when it
+// has none.
+static bool Unwrap(std::string_view text, std::string& out)
 {
     const size_t kMostInside = 25; // characters, not bytes
-    std::string out;
     size_t copied = 0; // text before this is in out
     for (size_t i = text.find('['); i != std::string_view::npos; i = text.find('[', i + 1)) {
         if (i + 1 >= text.size() || (text[i + 1] != '?' && text[i + 1] != '!')) continue;
@@ -209,9 +210,21 @@ std::string UnwrapMarks(std::string_view text)
             i = j;
         }
     }
-    if (copied == 0) return std::string(text); // most texts have no marks
+    if (copied == 0) return false; // most texts have no marks
     out.append(text.substr(copied));
-    return out;
+    return true;
+}
+
+std::string UnwrapMarks(std::string_view text)
+{
+    std::string out;
+    return Unwrap(text, out) ? out : std::string(text);
+}
+
+std::string UnwrapMarks(std::string&& text)
+{
+    std::string out;
+    return Unwrap(text, out) ? out : std::move(text);
 }
 
 } // namespace qv::legacy
