@@ -1,6 +1,7 @@
 #include "server/fields.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "core/base64.h"
@@ -44,9 +45,21 @@ static int32_t NextCodePoint(std::string_view s, size_t& i)
     return cp;
 }
 
+// Whether eight bytes are all plain ASCII, 0x20 to 0x7E: no high bit, none
+// below 0x20 (which borrows into a high bit), none 0x7F (which carries into one).
+static bool PlainAscii8(const char* p)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return ((w | (w - ones * 0x20) | (w + ones)) & highs) == 0;
+}
+
 static bool IsReadableText(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
+        while (text.size() - i >= 8 && PlainAscii8(text.data() + i)) i += 8;
+        if (i >= text.size()) break;
         unsigned char c = (unsigned char)text[i];
         if (c >= 0x20 && c < 0x7F) { // plain ASCII, the most of any text
             i++;

@@ -18,8 +18,29 @@ namespace {
 // order. The rows of one reply nearly always share their keys, so a place
 // found once by Find serves every row after it.
 struct Shape {
+    struct Place {
+        std::string key; // asked for
+        int at;          // index in the row, -1 for none
+    };
     std::vector<std::string> keys;
-    std::vector<std::pair<std::string, int>> places; // key asked for -> index, -1 for none
+    std::vector<Place> places;
+
+    // Keys are short: compared in place, without a call per key.
+    static bool Same(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); k++)
+            if (a[k] != b[k]) return false;
+        return true;
+    }
+    // Whether a row has these keys.
+    bool Fits(const std::vector<std::string>& row) const
+    {
+        if (row.size() != keys.size()) return false;
+        for (size_t i = 0; i < row.size(); i++)
+            if (!Same(row[i], keys[i])) return false;
+        return true;
+    }
 };
 
 // A row's member lookups (Value::Get's: the first key equal ignoring case),
@@ -31,11 +52,16 @@ public:
     const json::Value* Find(std::string_view key) const
     {
         if (!shape_) return value_.Find(key);
-        for (const auto& [asked, at] : shape_->places)
-            if (asked == key) return at < 0 ? nullptr : &value_.values[size_t(at)];
-        const json::Value* found = value_.Find(key);
-        shape_->places.emplace_back(std::string(key), found ? int(found - value_.values.data()) : -1);
-        return found;
+        // A reader asks for the same members in the same order each row.
+        std::vector<Shape::Place>& places = shape_->places;
+        size_t i = next_ < places.size() && Shape::Same(places[next_].key, key) ? next_ : 0;
+        while (i < places.size() && !Shape::Same(places[i].key, key)) i++;
+        if (i == places.size()) {
+            const json::Value* found = value_.Find(key);
+            places.push_back({std::string(key), found ? int(found - value_.values.data()) : -1});
+        }
+        next_ = i + 1;
+        return places[i].at < 0 ? nullptr : &value_.values[size_t(places[i].at)];
     }
     const json::Value& Get(std::string_view key) const
     {
@@ -46,6 +72,7 @@ public:
 private:
     const json::Value& value_;
     Shape* shape_;
+    mutable size_t next_ = 0;
 };
 
 int32_t Int(const Row& row, std::string_view key, int32_t fallback = 0)
@@ -106,7 +133,7 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
     Shape shape;
     for (const json::Value& row : rows.items) {
         if (row.type != json::TypeObject) continue;
-        if (row.keys != shape.keys) {
+        if (!shape.Fits(row.keys)) {
             shape.keys = row.keys;
             shape.places.clear();
         }
