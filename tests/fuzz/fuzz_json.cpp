@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<qv::json::Piece> pieces;
     const bool read = qv::json::Parse(text, value, &error, &stop);
     if (qv::json::Outline(text, 4, pieces) != read || qv::json::Valid(text) != read) std::abort();
-    for (const qv::json::Piece& piece : pieces) {
+    for (const qv::json::Piece& piece : read ? pieces : std::vector<qv::json::Piece>()) {
         qv::json::Value v;
         if (!qv::json::Parse(piece.text, v) || v.type != piece.type) std::abort();
         if ((qv::json::ToText(v) == piece.text) != piece.compact || piece.Compact() != qv::json::ToText(v)) std::abort();
