@@ -3,6 +3,8 @@
 // texts are always asked for; offline both come from the copy.
 #include "app/app.h"
 
+#include <memory>
+
 #include "server/readers.h"
 #include "server/text_helpers.h"
 
@@ -71,9 +73,16 @@ void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std:
     // The reply's text is taken, not copied: nothing after this reads it.
     offlineCopy.sets[report] = {stamp, documents, std::move(reply.text)};
     WriteOfflineCopy();
-    json::Value parsed;
-    json::Parse(documents, parsed);
-    UseReportSetTables(report, parsed, reply.json, then);
+    // The tables are read at the next frame, so the window draws again
+    // between writing the copy and reading every section text.
+    auto paragraphs = std::make_shared<json::Value>(std::move(reply.json));
+    RunLater([this, report, documents, then, paragraphs] {
+        if (!signingIn && !signedIn)
+            return; // signed out meanwhile
+        json::Value parsed;
+        json::Parse(documents, parsed);
+        UseReportSetTables(report, parsed, *paragraphs, then);
+    });
 }
 
 void App::UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,
