@@ -288,7 +288,7 @@ public:
     void RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
         std::string documents);
     void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-        const std::string& documents, const legacy::Reply& reply);
+        const std::string& documents, legacy::Reply& reply);
     void UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,
         const std::function<void()>& then);
     void ReportSetLoadFailed(const std::string& message);

@@ -1,5 +1,7 @@
-// Reading and writing a large school-server reply: ours beside nlohmann-json
-// and RapidJSON's DOM reader (copying strings, as ours must).
+// Reading and writing a large school-server reply: ours beside nlohmann-json,
+// RapidJSON's DOM (copying strings, as ours must) and simdjson's DOM, the
+// floor: its parser is made once and reused, and its strings stay in its own
+// buffer, which no reader that hands out values to keep can match.
 // The reply is a "getparagraphs" answer for a big school: 20,000 section
 // records, each with its ids, state, checksum, dates and the report text.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,9 @@
 // RapidJSON at its best on x86-64: SSE2, as our reader uses.
 #define RAPIDJSON_SSE2
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <simdjson.h>
 #include <string>
 
 #include "bench/run_recorder.h"
@@ -147,6 +152,18 @@ void ParseRapidJson(benchmark::State& state)
     state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
 }
 
+void ParseSimdjson(benchmark::State& state)
+{
+    const simdjson::padded_string text(Reply());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(text).get(doc)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(&doc);
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
+}
+
 void WriteOurs(benchmark::State& state)
 {
     const std::string& text = Reply();
@@ -170,13 +187,43 @@ void DumpNlohmann(benchmark::State& state)
     state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
 }
 
+void WriteRapidJson(benchmark::State& state)
+{
+    const std::string& text = Reply();
+    rapidjson::Document d;
+    d.Parse(text.data(), text.size());
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        d.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
+}
+
+void WriteSimdjson(benchmark::State& state)
+{
+    const simdjson::padded_string text(Reply());
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(text).get(doc)) return state.SkipWithError("parse failed");
+    for (auto _ : state) {
+        std::string out = simdjson::minify(doc);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * text.size()));
+}
+
 BENCHMARK(ParseOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseNlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseRapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseSimdjson)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadRapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DumpNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteRapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteSimdjson)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -193,7 +240,10 @@ int main(int argc, char** argv)
     ratio("nlohmann parse", "ParseOurs", "ParseNlohmann");
     ratio("rapidjson parse and free", "ParseOurs", "ParseRapidJson");
     ratio("rapidjson read alone", "ReadOurs", "ReadRapidJson");
+    ratio("simdjson parse (the floor)", "ParseOurs", "ParseSimdjson");
     ratio("nlohmann write", "WriteOurs", "DumpNlohmann");
+    ratio("rapidjson write", "WriteOurs", "WriteRapidJson");
+    ratio("simdjson write", "WriteOurs", "WriteSimdjson");
     benchmark::Shutdown();
     return 0;
 }

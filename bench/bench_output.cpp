@@ -3,7 +3,8 @@
 // report laid out, each page drawn and written to the file as it comes. The
 // floor beside it: libjpeg-turbo encoding the same page pictures at quality
 // 90, nothing else (no raster PDF can be made faster than its pages can be
-// encoded). Aim: the whole job within 3 times the floor.
+// encoded). Aim: the whole job within 3 times the floor, and within 2 with
+// the JPEG option.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -111,8 +112,8 @@ int main(int argc, char** argv)
     for (const char* name : {"BM_ClassPdf", "BM_ClassPdfJpeg"}) {
         const double ours = recorder.Time(name + run);
         if (ours > 0 && floor > 0)
-            std::printf("%s: %.0f ms, libjpeg-turbo alone %.0f ms: %.2f times the floor (aim: within 3)\n", name, ours,
-                        floor, ours / floor);
+            std::printf("%s: %.0f ms, libjpeg-turbo alone %.0f ms: %.2f times the floor (aim: within %d)\n", name, ours,
+                        floor, ours / floor, std::string(name) == "BM_ClassPdfJpeg" ? 2 : 3);
     }
     benchmark::Shutdown();
     return 0;

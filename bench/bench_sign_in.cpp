@@ -5,7 +5,10 @@
 // costs next to nothing; the same requests sent again without the program
 // give the time the HTTP exchanges take, and the rest is the client's own
 // (reading, decoding, sealing the copy, building the view).
-// There is no yardstick: the figures are printed beside the aims.
+// There is no yardstick for the whole: the figures are printed beside the
+// aims, and each stage of the copy beside the bare parse of the same bytes.
+// With an X display (xvfb-run) the sign-in also runs on the windowed host,
+// through the main loop's own steps, for the longest gap between frames.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -25,11 +28,14 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/main_loop.h"
 #include "app/server_transport.h"
 #include "bench/large_school.h"
+#include "bench/run_recorder.h"
 #include "core/json.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "platform/main_window.h"
 #include "platform/protect.h"
 #include "school/offline_files.h"
 #include "server/fields.h"
@@ -293,6 +299,13 @@ double Seconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::filesystem::path BenchFolder()
+{
+    const char* dir = std::getenv("QV_BENCH_DIR");
+    return std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string())
+        / ("qv_bench_sign_in_" + std::to_string(getpid()));
+}
+
 // The HTTP exchanges of a sign-in alone: the same requests, one after
 // another, through the program's HTTP client.
 double HttpSeconds(const std::vector<std::string>& names)
@@ -354,7 +367,7 @@ void BM_FirstSignIn(benchmark::State& state)
     size_t pupils = 0;
     int runs = 0;
     for (auto _ : state) {
-        std::filesystem::path data = std::filesystem::path(std::getenv("QV_BENCH_DIR") ? std::getenv("QV_BENCH_DIR") : std::filesystem::temp_directory_path().string()) / ("qv_bench_sign_in_" + std::to_string(getpid()));
+        std::filesystem::path data = BenchFolder();
         std::filesystem::remove_all(data);
         double t = SignIn(data, pupils);
         state.SetIterationTime(t);
@@ -373,7 +386,7 @@ BENCHMARK(BM_FirstSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_NextSignIn(benchmark::State& state)
 {
     Serve();
-    std::filesystem::path data = std::filesystem::path(std::getenv("QV_BENCH_DIR") ? std::getenv("QV_BENCH_DIR") : std::filesystem::temp_directory_path().string()) / ("qv_bench_sign_in_" + std::to_string(getpid()));
+    std::filesystem::path data = BenchFolder();
     std::filesystem::remove_all(data);
     size_t pupils = 0;
     SignIn(data, pupils);
@@ -390,6 +403,64 @@ void BM_NextSignIn(benchmark::State& state)
     Report(state, total, http, pupils, runs);
 }
 BENCHMARK(BM_NextSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The next sign-in on the windowed host, its frames drawn as the main loop
+// draws them while signing in (nothing idles while it runs): the longest
+// time from the start of one frame to the start of the next.
+void BM_FrameGapWhileSigningIn(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    Serve();
+    std::filesystem::path data = BenchFolder();
+    std::filesystem::remove_all(data);
+    size_t pupils = 0;
+    SignIn(data, pupils); // the copy the windowed sign-ins reuse
+    double longest = 0, frames = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        qv::platform::SetDataFolderOverride(data);
+        qv::App app;
+        std::unique_ptr<qv::MainWindow> window = qv::MakeMainWindow();
+        if (qv::StartProgram(app, *window, qv::StartOptions{})) {
+            state.SkipWithError("the program didn't start");
+            break;
+        }
+        app.settings.licence = {"large"};
+        app.settings.last_licence = 0;
+        app.Frame();
+        std::copy_n("pass", 4, app.passwordInput.begin());
+        app.StartServerSignIn(kLogin);
+        double last = Seconds(), gap = 0;
+        int count = 0;
+        while (app.signingIn) {
+            if (window->DrainEvents().quit)
+                break;
+            window->WaitFrameLatency();
+            double now = Seconds();
+            gap = std::max(gap, now - last);
+            last = now;
+            app.Frame();
+            count++;
+        }
+        gap = std::max(gap, Seconds() - last); // the frame that finished it
+        state.SetIterationTime(gap);
+        longest = std::max(longest, gap);
+        frames += count;
+        runs++;
+        pupils = app.signedIn ? app.view.pupils.size() : 0;
+        qv::EndProgram(app, *window);
+        qv::platform::SetDataFolderOverride({});
+    }
+    std::filesystem::remove_all(data);
+    state.counters["longest_gap_ms"] = benchmark::Counter(1000 * longest);
+    state.counters["frames"] = benchmark::Counter(runs ? frames / runs : 0);
+    if (pupils == 0)
+        state.SkipWithError("the sign-in didn't open a class");
+}
+BENCHMARK(BM_FrameGapWhileSigningIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The pieces of the client's share, each alone.
 const std::string& ParagraphsReply()
@@ -447,6 +518,17 @@ void BM_SealAndWriteCopy(benchmark::State& state)
 }
 BENCHMARK(BM_SealAndWriteCopy)->Unit(benchmark::kMillisecond);
 
+// The yardstick of the copy's stages: reading the same bytes into values.
+void BM_BareParseOfCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Value file;
+        benchmark::DoNotOptimize(qv::json::Parse(CopyText(), file));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CopyText().size()));
+}
+BENCHMARK(BM_BareParseOfCopy)->Unit(benchmark::kMillisecond);
+
 void BM_ParseCopy(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -461,8 +543,21 @@ BENCHMARK(BM_ParseCopy)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    std::printf("Aims: the whole sign-in within 1000 ms on loopback, at most 300 ms of it in the client.\n");
-    benchmark::RunSpecifiedBenchmarks();
+    std::printf("Aims: the first sign-in within 1000 ms on loopback, at most 300 ms of it in the client; the next\n"
+                "within 600 ms, at most 250 ms in the client; each stage of the copy within 40 ms; no gap between\n"
+                "frames above 100 ms.\n");
+    RunRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    const double bareCopy = recorder.Time("BM_BareParseOfCopy"), bareReply = recorder.Time("BM_ParseParagraphsReply");
+    auto beside = [](const char* what, double ms, double bare) {
+        if (ms > 0 && bare > 0)
+            std::printf("%s: %.1f ms, %.2f times the bare parse of the same bytes (%.1f ms)\n", what, ms, ms / bare, bare);
+    };
+    std::printf("copy.dat: %.1f MB\n", double(CopyText().size()) / 1e6);
+    beside("FormatOfflineCopy", recorder.Time("BM_FormatCopy"), bareCopy);
+    beside("ParseOfflineCopy", recorder.Time("BM_ParseCopy"), bareCopy);
+    beside("sealing and writing", recorder.Time("BM_SealAndWriteCopy"), bareCopy);
+    beside("reading the paragraphs", recorder.Time("BM_ReadParagraphs"), bareReply);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The script editor widget on a 10,000-line script: opening it, colouring
 // it whole, drawing the first frame of a full window of it, and then the
-// frame after each keystroke typed in the middle of it (the aim: under 2 ms).
+// frame after each keystroke typed in the middle of it (the aim: a median
+// within 1.5 ms, the slowest within 2 ms).
 // The frames are Dear ImGui's whole frame with no renderer behind it. No
 // library does this, so the figures stand alone.
 #include <algorithm>
@@ -136,7 +137,8 @@ int main()
     std::printf("open (setText): %.2f ms\n", open);
     std::printf("colour whole (first update: colours, brackets, rows): %.2f ms\n", colour);
     std::printf("first frame of a full window: %.2f ms\n", firstFrame);
-    std::printf("frame after a keystroke in the middle: median %.3f ms, 90th %.3f ms, slowest %.3f ms (aim: under 2 ms)\n",
+    std::printf("frame after a keystroke in the middle: median %.3f ms, 90th %.3f ms, slowest %.3f ms (aim: median 1.5 ms, "
+                "slowest 2 ms)\n",
                 frames[frames.size() / 2], frames[frames.size() * 9 / 10], frames.back());
     std::printf("frame with nothing typed: median %.3f ms\n", idle[idle.size() / 2]);
     std::printf("frame after a keystroke with the mini map shown: median %.3f ms, slowest %.3f ms\n",

@@ -7,27 +7,27 @@ namespace qv {
 
 std::string Base64Encode(std::string_view bytes, std::string_view alphabet, bool pad)
 {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    const size_t n = bytes.size(), whole = n / 3 * 3, rest = n - whole;
+    std::string out(whole / 3 * 4 + (rest == 0 ? 0 : pad ? 4 : rest + 1), '\0');
     const unsigned char* s = (const unsigned char*)bytes.data();
-    size_t n = bytes.size(), i = 0;
-    for (; i + 3 <= n; i += 3) {
+    char* to = out.data();
+    for (size_t i = 0; i < whole; i += 3, to += 4) {
         uint32_t v = (uint32_t)s[i] << 16 | (uint32_t)s[i + 1] << 8 | s[i + 2];
-        out += alphabet[v >> 18];
-        out += alphabet[(v >> 12) & 63];
-        out += alphabet[(v >> 6) & 63];
-        out += alphabet[v & 63];
+        to[0] = alphabet[v >> 18];
+        to[1] = alphabet[(v >> 12) & 63];
+        to[2] = alphabet[(v >> 6) & 63];
+        to[3] = alphabet[v & 63];
     }
-    if (n - i == 1) {
-        out += alphabet[s[i] >> 2];
-        out += alphabet[(s[i] & 3) << 4];
-        if (pad) out += "==";
-    } else if (n - i == 2) {
-        uint32_t v = (uint32_t)s[i] << 8 | s[i + 1];
-        out += alphabet[v >> 10];
-        out += alphabet[(v >> 4) & 63];
-        out += alphabet[(v & 15) << 2];
-        if (pad) out += '=';
+    if (rest == 1) {
+        to[0] = alphabet[s[whole] >> 2];
+        to[1] = alphabet[(s[whole] & 3) << 4];
+        if (pad) to[2] = to[3] = '=';
+    } else if (rest == 2) {
+        uint32_t v = (uint32_t)s[whole] << 8 | s[whole + 1];
+        to[0] = alphabet[v >> 10];
+        to[1] = alphabet[(v >> 4) & 63];
+        to[2] = alphabet[(v & 15) << 2];
+        if (pad) to[3] = '=';
     }
     return out;
 }
@@ -56,8 +56,23 @@ bool Base64Decode(std::string_view text, std::string& out)
     uint32_t bits = 0;
     int count = 0;
     bool ok = true;
-    for (char ch : text) {
-        uint32_t v = kBase64Values[(unsigned char)ch];
+    const unsigned char* from = (const unsigned char*)text.data();
+    const unsigned char* end = from + text.size();
+    // Four plain characters at a time while nothing is waiting; a blank, an
+    // "=" or a stray byte leaves the rest to the loop below.
+    while (end - from >= 4) {
+        uint32_t a = kBase64Values[from[0]], b = kBase64Values[from[1]], c = kBase64Values[from[2]],
+                 d = kBase64Values[from[3]];
+        if ((a | b | c | d) >= 64) break;
+        uint32_t v = a << 18 | b << 12 | c << 6 | d;
+        to[0] = (char)(unsigned char)(v >> 16);
+        to[1] = (char)(unsigned char)(v >> 8);
+        to[2] = (char)(unsigned char)v;
+        to += 3;
+        from += 4;
+    }
+    for (; from < end; from++) {
+        uint32_t v = kBase64Values[*from];
         if (v >= 64) {
             if (v == 64) continue;
             ok = v == 65;

@@ -39,6 +39,8 @@ struct Value {
     // Leading spaces, an optional sign and decimal digits of the member's
     // text: 12.7 gives 12, 1e5 gives 1; fallback when no digit comes.
     int64_t GetInt(std::string_view key, int64_t fallback) const;
+    // The same reading of this value's own text.
+    int64_t AsInt(int64_t fallback) const;
 
     // "" for null, the text of a scalar, the compact JSON of a container.
     std::string AsString() const;
@@ -66,6 +68,31 @@ Value MakeNumber(double value);
 // what was read before the fault.
 bool Parse(std::string_view text, Value& out, std::string* error = nullptr, size_t* stop = nullptr);
 
+// True when Parse would read the whole text as one value; builds nothing.
+bool Valid(std::string_view text);
+
+// One value found by Outline: the key it has as an object's member ("" in an
+// array or at the top), how deep it lies (0 for the top value), its type and
+// its bytes. compact: the bytes are exactly what Write gives for the value,
+// so they can stand for it without reading it.
+struct Piece {
+    std::string key;
+    std::string_view text;
+    int depth = 0;
+    int type = TypeNull;
+    bool compact = false;
+
+    // The compact JSON of the value: its bytes when they are, else read and
+    // written again.
+    std::string Compact() const;
+    // Value::AsString of the value.
+    std::string AsString() const;
+};
+// Reads text as Parse does, with its rules and limits, without building
+// values: every value no deeper than maxDepth is listed in the order of the
+// text (a container before what it holds). False where Parse would fail.
+bool Outline(std::string_view text, int maxDepth, std::vector<Piece>& pieces);
+
 // Appends compact JSON. A number whose text couldn't be read back as one
 // (as a hand-made "nan" would not) is written as null.
 void Write(std::string& out, const Value& value);
@@ -75,5 +102,6 @@ void WritePretty(std::string& out, const Value& value, int depth = 0);
 // The JSON string literal of text, quotes included; "/" and bytes of 0x7F
 // and above are left as they are.
 std::string Quote(std::string_view text);
+void AppendQuoted(std::string& out, std::string_view text); // Quote, appended
 
 } // namespace qv::json

@@ -2,53 +2,18 @@
 // their text, so nothing is converted here. Members and elements are read in
 // place into their container.
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/json.h"
+#include "core/json_bytes.h"
 
 namespace qv::json {
 
 namespace {
 
-constexpr int MaxLevel = 200;
-
-// Bytes that may follow the first one of a number.
-struct NumberBytes {
-    bool in[256] = {};
-    constexpr NumberBytes()
-    {
-        for (int c = '0'; c <= '9'; c++) in[c] = true;
-        for (unsigned char c : std::string_view("+-.eE")) in[c] = true;
-    }
-};
-constexpr NumberBytes numberBytes;
-
-// The first '"' or '\\' from here on; end when there is none. Sixteen bytes
-// at a time where the processor has SSE2 (every x86-64 does).
-const char* FindQuoteOrBackslash(const char* from, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-    while (end - from >= 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-        if (found) return from + __builtin_ctz((unsigned)found);
-        from += 16;
-    }
-#endif
-    while (from < end && *from != '"' && *from != '\\') from++;
-    return from;
-}
-
-int HexDigit(unsigned char c)
-{
-    if ((unsigned)(c - '0') < 10u) return c - '0';
-    c = (unsigned char)(c | 0x20);
-    if ((unsigned)(c - 'a') < 6u) return c - 'a' + 10;
-    return -1;
-}
+using detail::FindQuoteOrBackslash;
+using detail::HexDigit;
+using detail::MaxLevel;
+using detail::numberBytes;
 
 void AppendUtf8(std::string& out, unsigned cp)
 {

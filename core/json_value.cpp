@@ -59,7 +59,12 @@ std::string Value::GetString(std::string_view key) const
 
 int64_t Value::GetInt(std::string_view key, int64_t fallback) const
 {
-    const Value& v = Get(key);
+    return Get(key).AsInt(fallback);
+}
+
+int64_t Value::AsInt(int64_t fallback) const
+{
+    const Value& v = *this;
     // Containers write as "[..." or "{...", which never start with a digit.
     if (v.type == TypeNull || v.type == TypeArray || v.type == TypeObject) return fallback;
     const std::string& s = v.text;

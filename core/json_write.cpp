@@ -32,31 +32,6 @@ bool NeedsEscape8(const char* p)
     return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
 }
 
-void AppendQuoted(std::string& out, std::string_view text)
-{
-    out += '"';
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* run = p;
-        while (end - p >= 8 && !NeedsEscape8(p)) p += 8;
-        while (p < end && !quoteTable.escape[(unsigned char)*p]) p++;
-        out.append(run, (size_t)(p - run));
-        if (p == end) break;
-        char e = quoteTable.escape[(unsigned char)*p];
-        if (e == 'u') {
-            static const char hex[] = "0123456789abcdef";
-            char u[6] = {'\\', 'u', '0', '0', hex[(unsigned char)*p >> 4], hex[*p & 15]};
-            out.append(u, 6);
-        } else {
-            char pair[2] = {'\\', e};
-            out.append(pair, 2);
-        }
-        p++;
-    }
-    out += '"';
-}
-
 // Whether the reader would take text back as one number: a '-' or a digit,
 // then only digits and + - . e E. Anything else has to be written as null.
 bool ReadsAsNumber(const std::string& text)
@@ -94,6 +69,31 @@ void AppendIndent(std::string& out, int depth)
 }
 
 } // namespace
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (end - p >= 8 && !NeedsEscape8(p)) p += 8;
+        while (p < end && !quoteTable.escape[(unsigned char)*p]) p++;
+        out.append(run, (size_t)(p - run));
+        if (p == end) break;
+        char e = quoteTable.escape[(unsigned char)*p];
+        if (e == 'u') {
+            static const char hex[] = "0123456789abcdef";
+            char u[6] = {'\\', 'u', '0', '0', hex[(unsigned char)*p >> 4], hex[*p & 15]};
+            out.append(u, 6);
+        } else {
+            char pair[2] = {'\\', e};
+            out.append(pair, 2);
+        }
+        p++;
+    }
+    out += '"';
+}
 
 void Write(std::string& out, const Value& value)
 {

@@ -20,16 +20,6 @@ std::string StraightApostrophes(std::string_view text)
 
 namespace markup {
 
-std::string_view TrimView(std::string_view text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && IsAsciiSpace(text[b]))
-        b++;
-    while (e > b && IsAsciiSpace(text[e - 1]))
-        e--;
-    return text.substr(b, e - b);
-}
-
 std::string LowerCopy(std::string_view text)
 {
     return ToLower(std::string(text));

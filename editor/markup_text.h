@@ -18,7 +18,15 @@ inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::string_view TrimView(std::string_view text);
+inline std::string_view TrimView(std::string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && IsAsciiSpace(text[b]))
+        b++;
+    while (e > b && IsAsciiSpace(text[e - 1]))
+        e--;
+    return text.substr(b, e - b);
+}
 std::string LowerCopy(std::string_view text);
 // Where piece starts in text at or after from, letters compared without
 // case; npos when nowhere. An empty piece is never found.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "editor/markup_fields.h"
@@ -10,10 +11,24 @@
 
 namespace qv::markup {
 
+// A field or a raw block may carry a carriage return; none is shown.
+static void AppendShown(std::string& out, std::string_view text)
+{
+    for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r')) {
+        out.append(text.substr(0, cr));
+        text.remove_prefix(cr + 1);
+    }
+    out.append(text);
+}
+
 void RunBuilder::AddText(std::string_view piece, uint64_t offset)
 {
     if (piece.empty())
         return;
+    if (plain) {
+        plain->append(piece); // plain text never holds a carriage return
+        return;
+    }
     if (!runs.empty()) {
         Run& last = runs.back();
         if (!last.newline && !last.atomic && !last.nameOrPronoun && last.style == style && last.colour == colour
@@ -35,6 +50,10 @@ bool RunBuilder::AddField(std::string_view text, bool nameOrPronoun)
 {
     if (text.empty())
         return false;
+    if (plain) {
+        AppendShown(*plain, text);
+        return true;
+    }
     if (!runs.empty()) {
         Run& last = runs.back();
         if (last.atomic && last.sourceBegin == codeBegin && last.sourceEnd == codeEnd) {
@@ -55,6 +74,8 @@ bool RunBuilder::AddField(std::string_view text, bool nameOrPronoun)
 
 void RunBuilder::AddElement(uint8_t kind, std::string argument)
 {
+    if (plain)
+        return; // elements read as nothing
     Run& run = runs.emplace_back();
     run.style = style;
     run.colour = colour;
@@ -76,21 +97,50 @@ static constexpr std::array<bool, 256> ByteSet(std::string_view bytes)
 static constexpr std::array<bool, 256> kEndsText = ByteSet("\n\r[");
 static constexpr std::array<bool, 256> kEndsCode = ByteSet("\n\r[]");
 
+// The first byte from `from` that ends a piece of plain text; n when none.
+// Text runs long between codes: eight bytes are tested at a time.
+static size_t EndOfText(std::string_view text, size_t from)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto has = [&](uint64_t w, char c) {
+        uint64_t x = w ^ (ones * static_cast<unsigned char>(c));
+        return (x - ones) & ~x & highs;
+    };
+    const size_t n = text.size();
+    while (n - from >= 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + from, 8);
+        if (has(w, '[') | has(w, '\n') | has(w, '\r'))
+            break;
+        from += 8;
+    }
+    while (from < n && !kEndsText[static_cast<unsigned char>(text[from])])
+        from++;
+    return from;
+}
+
 void RunBuilder::Parse(std::string_view text)
 {
     const size_t n = text.size();
     // Each code and line break gives at most a run and the text after it one.
-    const size_t marks = static_cast<size_t>(std::count(text.begin(), text.end(), '['))
-        + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    runs.reserve(runs.size() + std::min<size_t>(2 * marks + 1, 4096));
+    if (!plain) {
+        size_t marks = 0;
+        for (char c : text)
+            marks += c == '[' || c == '\n';
+        runs.reserve(runs.size() + std::min<size_t>(2 * marks + 1, 4096));
+    }
     size_t i = 0;
     while (i < n) {
         const char c = text[i];
         if (c == '\n') {
-            Run& run = runs.emplace_back();
-            run.newline = true;
-            run.sourceBegin = i;
-            run.sourceEnd = i + 1;
+            if (plain) {
+                *plain += '\n';
+            } else {
+                Run& run = runs.emplace_back();
+                run.newline = true;
+                run.sourceBegin = i;
+                run.sourceEnd = i + 1;
+            }
             mentions = 0;
             i++;
         } else if (c == '\r') {
@@ -111,9 +161,7 @@ void RunBuilder::Parse(std::string_view text)
                 i++;
             }
         } else {
-            size_t j = i + 1;
-            while (j < n && !kEndsText[static_cast<unsigned char>(text[j])])
-                j++;
+            size_t j = EndOfText(text, i + 1);
             AddText(text.substr(i, j - i), i);
             i = j;
         }
@@ -131,10 +179,21 @@ struct CodeInfo {
     uint32_t value = 0; // colour, style bit, element kind or field
 };
 
+// Code names are a few letters: FNV-1a is quicker than the library's hash.
+struct NameHash {
+    size_t operator()(std::string_view name) const
+    {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        return static_cast<size_t>(h);
+    }
+};
+
 const CodeInfo* FindCode(std::string_view name)
 {
-    static const std::unordered_map<std::string_view, CodeInfo> codes = [] {
-        std::unordered_map<std::string_view, CodeInfo> m;
+    static const std::unordered_map<std::string_view, CodeInfo, NameHash> codes = [] {
+        std::unordered_map<std::string_view, CodeInfo, NameHash> m;
         const std::pair<std::string_view, uint32_t> colours[] = {{"red", 0xA80000}, {"green", 0x008040},
             {"blue", 0x004080}, {"purple", 0x400080}, {"pink", 0xF04080}, {"black", 1}};
         static const char* const closers[] = {"/red", "/green", "/blue", "/purple", "/pink", "/black"};
@@ -179,16 +238,21 @@ const CodeInfo* FindCode(std::string_view name)
 }
 
 // Lower-cases into a small buffer; a long name is no code anyway.
+// Notes whether a '/' comes after the first byte: no code's name has one
+// there (the closers start with it), so such a name is looked for no further.
 struct LowerName {
     char buffer[32];
     size_t size = 0;
     bool tooLong = false;
+    bool innerSlash = false;
     explicit LowerName(std::string_view text)
     {
         tooLong = text.size() > sizeof(buffer);
         size = tooLong ? 0 : text.size();
-        for (size_t k = 0; k < size; k++)
+        for (size_t k = 0; k < size; k++) {
             buffer[k] = LowerAscii(text[k]);
+            innerSlash |= k > 0 && text[k] == '/';
+        }
     }
     std::string_view View() const { return {buffer, size}; }
 };
@@ -197,7 +261,11 @@ struct LowerName {
 
 size_t RunBuilder::Code(std::string_view code, std::string_view rest)
 {
-    size_t comma = code.find(',');
+    size_t comma = 0; // codes are short: no call to look for the comma
+    while (comma < code.size() && code[comma] != ',')
+        comma++;
+    if (comma == code.size())
+        comma = std::string_view::npos;
     std::string_view rawName = TrimView(code.substr(0, comma));
     std::string_view argument;
     if (comma != std::string_view::npos) {
@@ -207,7 +275,7 @@ size_t RunBuilder::Code(std::string_view code, std::string_view rest)
 
     LowerName lower(rawName);
     std::string_view name = lower.View();
-    const CodeInfo* info = lower.tooLong ? nullptr : FindCode(name);
+    const CodeInfo* info = lower.tooLong || lower.innerSlash ? nullptr : FindCode(name);
 
     if (info) {
         const uint8_t kind = static_cast<uint8_t>(info->value);
@@ -221,7 +289,7 @@ size_t RunBuilder::Code(std::string_view code, std::string_view rest)
             std::string_view raw = close == std::string_view::npos ? rest : rest.substr(0, close);
             size_t taken = close == std::string_view::npos ? rest.size() : close + 6;
             codeEnd += taken;
-            if (AddField(raw, false)) {
+            if (AddField(raw, false) && !plain) {
                 runs.back().kind = kRaw;
                 runs.back().argument = LowerCopy(argument);
             }
@@ -259,24 +327,11 @@ std::vector<Run> BuildRuns(std::string_view text, const MarkupContext& context)
 
 std::string PlainText(std::string_view text, const MarkupContext& context)
 {
-    RunBuilder builder(context);
-    builder.Parse(text);
     std::string out;
     out.reserve(text.size());
-    for (const Run& run : builder.runs) {
-        if (run.newline) {
-            out += '\n';
-            continue;
-        }
-        // A raw block or a field may carry a carriage return; none is shown.
-        if (run.text.find('\r') == std::string::npos) {
-            out += run.text;
-            continue;
-        }
-        for (char c : run.text)
-            if (c != '\r')
-                out += c;
-    }
+    RunBuilder builder(context);
+    builder.plain = &out;
+    builder.Parse(text);
     return out;
 }
 
@@ -300,13 +355,18 @@ int CountWords(const std::vector<Run>& runs)
             inWord = false;
             continue;
         }
-        for (char ch : run.text) {
-            const uint8_t what = kWordBytes[static_cast<unsigned char>(ch)];
-            if (what == 1) {
-                inWord = false;
-            } else if (what == 2 && !inWord) {
-                words++;
+        const char* p = run.text.data();
+        const char* const end = p + run.text.size();
+        while (p < end) {
+            const uint8_t what = kWordBytes[static_cast<unsigned char>(*p++)];
+            if (what == 2) {
+                words += !inWord;
                 inWord = true;
+                // The rest of the word changes nothing.
+                while (p < end && kWordBytes[static_cast<unsigned char>(*p)] == 2)
+                    p++;
+            } else if (what == 1) {
+                inWord = false;
             }
         }
     }
@@ -331,17 +391,26 @@ std::vector<CaretStop> CaretStops(const std::vector<Run>& runs)
     for (const Run& run : runs)
         count += run.newline || run.atomic ? 1 : run.text.size();
     std::vector<CaretStop> stops;
-    stops.reserve(count);
+    stops.reserve(count); // at most a stop a byte
     for (const Run& run : runs) {
         if (run.newline || run.atomic) {
             stops.push_back({run.sourceBegin, run.sourceEnd, run.atomic});
             continue;
         }
         const std::string& t = run.text;
+        const uint64_t base = run.sourceBegin;
         for (size_t k = 0; k < t.size();) {
-            size_t length = CharacterLength(t, k);
-            stops.push_back({run.sourceBegin + k, run.sourceBegin + k + length, false});
-            k += length;
+            // A stop a byte through plain ASCII, in a loop with nothing else in it.
+            size_t ascii = k;
+            while (ascii < t.size() && static_cast<unsigned char>(t[ascii]) < 0x80)
+                ascii++;
+            for (; k < ascii; k++)
+                stops.push_back({base + k, base + k + 1, false});
+            if (k < t.size()) {
+                size_t length = CharacterLength(t, k);
+                stops.push_back({base + k, base + k + length, false});
+                k += length;
+            }
         }
     }
     return stops;

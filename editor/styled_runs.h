@@ -50,6 +50,9 @@ struct RunBuilder {
     int mentions = 0; // names and pronouns since the text's start or the last line break
     uint64_t codeBegin = 0;
     uint64_t codeEnd = 0;
+    // When set, the text as it reads goes here instead of into runs (what
+    // PlainText gives, without making the runs).
+    std::string* plain = nullptr;
 
     void Parse(std::string_view text);
     void AddText(std::string_view piece, uint64_t offset);

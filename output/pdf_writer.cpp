@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "core/file_names.h"
+#include "output/page_jpeg.h"
 #include "output/raster_deflate.h"
 
-#include "stb_image_write.h"
 
 namespace qv::pdf {
 
@@ -84,15 +84,8 @@ std::string EncodePageImage(const render::Bitmap& picture, bool jpeg)
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0 || picture.pixels.size() != size_t(w) * size_t(h) * 3)
         return {};
-    if (jpeg) {
-        std::string out;
-        auto append = [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-        };
-        if (!stbi_write_jpg_to_func(append, &out, w, h, 3, picture.pixels.data(), 90))
-            return {};
-        return out;
-    }
+    if (jpeg)
+        return EncodeJpegInBands(picture.pixels.data(), w, h);
     return DeflateRows(picture);
 }
 

@@ -1,4 +1,6 @@
 // Sealed files: data protection around the safe writer.
+#include <cstring>
+
 #include "platform/files.h"
 #include "platform/protect.h"
 
@@ -6,8 +8,10 @@ namespace qv::platform {
 
 void WipeBytes(std::string& bytes)
 {
-    volatile char* p = bytes.data();
-    for (size_t i = 0; i < bytes.size(); i++) p[i] = 0;
+    // memset at full speed (copies run to megabytes), then a barrier the
+    // compiler can't see through, so the stores can't be dropped as dead.
+    std::memset(bytes.data(), 0, bytes.size());
+    asm volatile("" : : "r"(bytes.data()) : "memory");
 }
 
 bool ReadProtectedFile(const std::filesystem::path& path, std::string_view entropy, std::string& out)
@@ -16,7 +20,8 @@ bool ReadProtectedFile(const std::filesystem::path& path, std::string_view entro
     if (!ReadFile(path, sealed) || sealed.empty()) return false;
     std::string plain;
     if (!UnprotectData(sealed, entropy, plain)) return false;
-    out.assign(plain);
+    // The opened bytes move to out; what out held before is wiped instead.
+    out.swap(plain);
     WipeBytes(plain);
     return true;
 }

@@ -3,6 +3,8 @@
 // texts are always asked for; offline both come from the copy.
 #include "app/app.h"
 
+#include <memory>
+
 #include "server/readers.h"
 #include "server/text_helpers.h"
 
@@ -52,13 +54,13 @@ void App::RequestParagraphs(int32_t report, const std::string& stamp, std::funct
                             std::string documents)
 {
     client->Send("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
-        [this, report, stamp, then = std::move(then), documents = std::move(documents)](const legacy::Reply& reply) {
+        [this, report, stamp, then = std::move(then), documents = std::move(documents)](legacy::Reply& reply) {
             OnParagraphsReply(report, stamp, then, documents, reply);
         });
 }
 
 void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-                            const std::string& documents, const legacy::Reply& reply)
+                            const std::string& documents, legacy::Reply& reply)
 {
     if (!reply.ok) {
         ReportSetLoadFailed(reply.message);
@@ -68,11 +70,19 @@ void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std:
     // is this one, the server's answer is newer and goes in instead.
     if (schoolData.loadedReport == report)
         schoolData.loadedReport = 0;
-    offlineCopy.sets[report] = {stamp, documents, reply.text};
+    // The reply's text is taken, not copied: nothing after this reads it.
+    offlineCopy.sets[report] = {stamp, documents, std::move(reply.text)};
     WriteOfflineCopy();
-    json::Value parsed;
-    json::Parse(documents, parsed);
-    UseReportSetTables(report, parsed, reply.json, then);
+    // The tables are read at the next frame, so the window draws again
+    // between writing the copy and reading every section text.
+    auto paragraphs = std::make_shared<json::Value>(std::move(reply.json));
+    RunLater([this, report, documents, then, paragraphs] {
+        if (!signingIn && !signedIn)
+            return; // signed out meanwhile
+        json::Value parsed;
+        json::Parse(documents, parsed);
+        UseReportSetTables(report, parsed, *paragraphs, then);
+    });
 }
 
 void App::UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,

@@ -132,7 +132,9 @@ void App::LoadStep(int step)
         return;
     }
     int32_t report = reconnecting && view.report != 0 ? view.report : schoolData.details.report;
-    LoadReportSet(report, [this] { AfterLoad(); });
+    // The class opens at the next frame, so the window draws again between
+    // the copy being written and the class being built.
+    LoadReportSet(report, [this] { RunLater([this] { AfterLoad(); }); });
 }
 
 void App::OnLoadStepReply(int step, const legacy::Reply& reply)

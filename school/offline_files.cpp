@@ -33,10 +33,30 @@ void AppendEscaped(std::string& out, unsigned char b)
 bool EmbeddableJson(std::string_view text, std::string_view& embedded)
 {
     while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    json::Value scratch;
-    if (text.empty() || !json::Parse(text, scratch)) return false;
+    if (text.empty() || !json::Valid(text)) return false;
     embedded = text;
     return true;
+}
+
+// The members of the object piece at `at`: the pieces one level below it up
+// to the next piece at its level or above. Nothing unless it is an object.
+template <class Each>
+void EachMember(const std::vector<json::Piece>& pieces, size_t at, Each each)
+{
+    if (pieces[at].type != json::TypeObject) return;
+    const int depth = pieces[at].depth;
+    for (size_t i = at + 1; i < pieces.size() && pieces[i].depth > depth; i++)
+        if (pieces[i].depth == depth + 1) each(i);
+}
+
+// The first member whose key matches ignoring case, as Value::Get finds it.
+const json::Piece* Member(const std::vector<json::Piece>& pieces, size_t at, std::string_view key)
+{
+    const json::Piece* found = nullptr;
+    EachMember(pieces, at, [&](size_t i) {
+        if (!found && EqualsNoCase(pieces[i].key, key)) found = &pieces[i];
+    });
+    return found;
 }
 
 } // namespace
@@ -93,29 +113,46 @@ bool ParseUsersList(std::string_view text, std::vector<legacy::UserName>& users)
 
 std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime)
 {
-    std::string out = R"({"v":1,"saved":)" + json::Quote(savedTime) + R"(,"replies":{)";
-    bool first = true;
+    // The pieces first, each reply checked once, so the text is made in one go.
+    std::vector<std::pair<std::string, std::string_view>> replies;
+    size_t size = 64 + savedTime.size();
     for (const auto& [name, text] : copy.replies) {
         std::string_view reply;
         if (!EmbeddableJson(text, reply)) continue;
-        if (!first) out += ',';
-        first = false;
-        out += json::Quote(name);
-        out += ':';
-        out += reply;
+        replies.emplace_back(json::Quote(name), reply);
+        size += replies.back().first.size() + reply.size() + 2;
     }
-    out += R"(},"sets":{)";
-    first = true;
+    struct Set {
+        std::string head;
+        std::string_view documents, paragraphs;
+    };
+    std::vector<Set> sets;
     for (const auto& [id, set] : copy.sets) {
         std::string_view documents, paragraphs;
         if (!EmbeddableJson(set.documents, documents) || !EmbeddableJson(set.paragraphs, paragraphs)) continue;
-        if (!first) out += ',';
-        first = false;
-        out += json::Quote(std::to_string(id));
-        out += R"(:{"stamp":)" + json::Quote(set.stamp) + R"(,"documents":)";
-        out += documents;
+        sets.push_back({json::Quote(std::to_string(id)) + R"(:{"stamp":)" + json::Quote(set.stamp) + R"(,"documents":)",
+                        documents, paragraphs});
+        size += sets.back().head.size() + documents.size() + paragraphs.size() + 20;
+    }
+
+    std::string out;
+    out.reserve(size);
+    out += R"({"v":1,"saved":)";
+    out += json::Quote(savedTime);
+    out += R"(,"replies":{)";
+    for (size_t i = 0; i < replies.size(); i++) {
+        if (i) out += ',';
+        out += replies[i].first;
+        out += ':';
+        out += replies[i].second;
+    }
+    out += R"(},"sets":{)";
+    for (size_t i = 0; i < sets.size(); i++) {
+        if (i) out += ',';
+        out += sets[i].head;
+        out += sets[i].documents;
         out += R"(,"paragraphs":)";
-        out += paragraphs;
+        out += sets[i].paragraphs;
         out += '}';
     }
     out += "}}";
@@ -124,18 +161,25 @@ std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTim
 
 bool ParseOfflineCopy(std::string_view text, OfflineCopy& copy)
 {
-    json::Value file;
-    if (!json::Parse(text, file)) return false;
-    copy.saved = file.GetString("saved");
-    const json::Value& replies = file.Get("replies");
-    for (size_t i = 0; i < replies.keys.size(); i++) copy.replies[replies.keys[i]] = json::ToText(replies.values[i]);
-    const json::Value& sets = file.Get("sets");
-    for (size_t i = 0; i < sets.keys.size(); i++) {
-        const json::Value& set = sets.values[i];
-        ReportSetCopy& entry = copy.sets[(int32_t)legacy::ToInt(sets.keys[i])];
-        entry.stamp = set.GetString("stamp");
-        entry.documents = json::ToText(set.Get("documents"));
-        entry.paragraphs = json::ToText(set.Get("paragraphs"));
+    // Only the top three levels are looked at; each reply and set text is
+    // kept as its compact JSON, which is mostly its bytes as they stand.
+    std::vector<json::Piece> pieces;
+    if (!json::Outline(text, 3, pieces)) return false;
+    const json::Piece* saved = Member(pieces, 0, "saved");
+    copy.saved = saved ? saved->AsString() : std::string();
+    if (const json::Piece* replies = Member(pieces, 0, "replies"))
+        EachMember(pieces, size_t(replies - pieces.data()),
+                   [&](size_t i) { copy.replies[pieces[i].key] = pieces[i].Compact(); });
+    if (const json::Piece* sets = Member(pieces, 0, "sets")) {
+        EachMember(pieces, size_t(sets - pieces.data()), [&](size_t i) {
+            ReportSetCopy& entry = copy.sets[(int32_t)legacy::ToInt(pieces[i].key)];
+            const json::Piece* stamp = Member(pieces, i, "stamp");
+            const json::Piece* documents = Member(pieces, i, "documents");
+            const json::Piece* paragraphs = Member(pieces, i, "paragraphs");
+            entry.stamp = stamp ? stamp->AsString() : std::string();
+            entry.documents = documents ? documents->Compact() : "null";
+            entry.paragraphs = paragraphs ? paragraphs->Compact() : "null";
+        });
     }
     return true;
 }

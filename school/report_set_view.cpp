@@ -61,11 +61,6 @@ bool AccessNamesClass(const std::string& access, const std::string& key)
     return false;
 }
 
-uint64_t TextKey(int32_t student, int32_t subject)
-{
-    return (uint64_t(uint32_t(student)) << 32) | uint32_t(subject);
-}
-
 SectionState StateFromStored(int32_t stored)
 {
     if (stored == 2)
@@ -298,24 +293,57 @@ int32_t MainLayoutId(const SchoolData& data, int32_t form, int32_t slot, const s
     return mainId;
 }
 
-// Stored section texts of this set as (pupil and subject key, paragraph
-// index), sorted, so table order is kept inside each group. Only the chosen
-// pupils' texts, so one class of a large school stays quick.
-using TextIndex = std::vector<std::pair<uint64_t, uint32_t>>;
+// Stored section texts of this set for each pupil id, in table order: the
+// subjects and indices into data.paragraphs of pupil id k's texts are those
+// from first[k] to first[k + 1]. Only the chosen pupils' texts, so one class
+// of a large school stays quick. The subject is kept beside each index so
+// that looking for one reads no paragraph record.
+struct TextIndex {
+    struct Text {
+        int32_t subject;
+        uint32_t paragraph;
+    };
+    std::unordered_map<int32_t, uint32_t> pupilOf; // student id -> k
+    std::vector<uint32_t> first;
+    std::vector<Text> paragraphs;
+
+    std::pair<const Text*, const Text*> Of(int32_t student) const
+    {
+        auto k = pupilOf.find(student);
+        if (k == pupilOf.end())
+            return {nullptr, nullptr};
+        return {paragraphs.data() + first[k->second], paragraphs.data() + first[k->second + 1]};
+    }
+};
+
 TextIndex IndexStoredTexts(const SchoolData& data, int32_t report, const std::vector<Chosen>& chosen)
 {
-    std::unordered_set<int32_t> chosenIds;
-    chosenIds.reserve(chosen.size());
+    TextIndex index;
+    index.pupilOf.reserve(chosen.size());
     for (const Chosen& c : chosen)
-        chosenIds.insert(c.student->id);
-    TextIndex texts;
+        index.pupilOf.emplace(c.student->id, uint32_t(index.pupilOf.size()));
+    // Counted, then placed: each pupil's texts stay in table order.
+    const uint32_t none = UINT32_MAX;
+    std::vector<uint32_t> pupilOfText(data.paragraphs.size(), none);
+    std::vector<uint32_t> counts(index.pupilOf.size() + 1, 0);
     for (size_t i = 0; i < data.paragraphs.size(); i++) {
         const legacy::Paragraph& p = data.paragraphs[i];
-        if (p.report_id == report && chosenIds.count(p.student_id) != 0)
-            texts.emplace_back(TextKey(p.student_id, p.subject_id), uint32_t(i));
+        if (p.report_id != report)
+            continue;
+        auto k = index.pupilOf.find(p.student_id);
+        if (k == index.pupilOf.end())
+            continue;
+        pupilOfText[i] = k->second;
+        counts[k->second + 1]++;
     }
-    std::sort(texts.begin(), texts.end());
-    return texts;
+    for (size_t k = 1; k < counts.size(); k++)
+        counts[k] += counts[k - 1];
+    index.first = counts;
+    index.paragraphs.resize(counts.back());
+    for (size_t i = 0; i < pupilOfText.size(); i++)
+        if (pupilOfText[i] != none)
+            index.paragraphs[counts[pupilOfText[i]]++] = {data.paragraphs[i].subject_id, uint32_t(i)};
+    return index;
 }
 
 ReportPupil MakePupil(const SchoolData& data, const Chosen& c, int32_t viewForm, ClassInfoMap& classes)
@@ -382,24 +410,39 @@ int32_t OtherLayoutIndex(const SchoolData& data, int32_t id, int32_t mainId, Rep
 void FillSections(const SchoolData& data, int32_t student, const ReportLayout& layout,
                   const std::vector<std::string>& starting, const TextIndex& texts, ReportRow& row)
 {
+    const auto [pupilFirst, pupilEnd] = texts.Of(student);
+    // The records lie anywhere in a large table: ask for all of them at
+    // once rather than wait for each in turn.
+    for (const TextIndex::Text* it = pupilFirst; it != pupilEnd; ++it) {
+        const char* record = reinterpret_cast<const char*>(&data.paragraphs[it->paragraph]);
+        for (size_t line = 0; line < sizeof(legacy::Paragraph); line += 64)
+            __builtin_prefetch(record + line);
+    }
     row.sections.resize(layout.sections.size());
     for (size_t n = 0; n < layout.sections.size(); n++) {
         Section& section = row.sections[n];
-        const uint64_t key = TextKey(student, layout.sections[n].subject);
-        auto first = std::lower_bound(texts.begin(), texts.end(), std::make_pair(key, uint32_t(0)));
-        for (auto it = first; it != texts.end() && it->first == key; ++it) {
-            const legacy::Paragraph& p = data.paragraphs[it->second];
+        const int32_t subject = layout.sections[n].subject;
+        const legacy::Paragraph* last = nullptr; // of several, the last in table order counts
+        for (const TextIndex::Text* it = pupilFirst; it != pupilEnd; ++it) {
+            if (it->subject != subject)
+                continue;
+            const legacy::Paragraph& p = data.paragraphs[it->paragraph];
+            last = &p;
+            if (row.document == 0)
+                row.document = p.document_id;
+        }
+        if (last) {
+            const legacy::Paragraph& p = *last;
             section.paragraph = p.id;
             section.unreadable = p.unreadable;
-            section.text = p.unreadable ? std::string() : p.body;
+            if (!p.unreadable)
+                section.text = p.body;
             section.state = StateFromStored(p.state_id);
             section.assessment = AssessmentFromStored(p.assessment_id);
             section.checksum = p.checksum;
             section.grade = p.grade;
             section.result = p.assesstext;
             section.scaler = p.scaler;
-            if (row.document == 0)
-                row.document = p.document_id;
         }
         if (!section.unreadable && IsBlank(section.text) && n < starting.size())
             section.text = starting[n];

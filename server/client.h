@@ -85,7 +85,9 @@ using Deadline = std::chrono::steady_clock::time_point;
 
 class Client {
 public:
-    using Continuation = std::function<void(const Reply&)>;
+    // The continuation is the last to see its reply, so it may take what it
+    // keeps out of it instead of copying.
+    using Continuation = std::function<void(Reply&)>;
 
     Client() = default;
     ~Client();

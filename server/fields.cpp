@@ -1,6 +1,7 @@
 #include "server/fields.h"
 
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "core/base64.h"
@@ -44,9 +45,21 @@ static int32_t NextCodePoint(std::string_view s, size_t& i)
     return cp;
 }
 
+// Whether eight bytes are all plain ASCII, 0x20 to 0x7E: no high bit, none
+// below 0x20 (which borrows into a high bit), none 0x7F (which carries into one).
+static bool PlainAscii8(const char* p)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return ((w | (w - ones * 0x20) | (w + ones)) & highs) == 0;
+}
+
 static bool IsReadableText(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
+        while (text.size() - i >= 8 && PlainAscii8(text.data() + i)) i += 8;
+        if (i >= text.size()) break;
         unsigned char c = (unsigned char)text[i];
         if (c >= 0x20 && c < 0x7F) { // plain ASCII, the most of any text
             i++;
@@ -187,10 +200,11 @@ std::string TextChecksum(std::string_view text)
     return std::to_string(Crc32(latin1));
 }
 
-std::string UnwrapMarks(std::string_view text)
+// The text with its marks unwrapped into out; false, out untouched, when it
+// has none.
+static bool Unwrap(std::string_view text, std::string& out)
 {
     const size_t kMostInside = 25; // characters, not bytes
-    std::string out;
     size_t copied = 0; // text before this is in out
     for (size_t i = text.find('['); i != std::string_view::npos; i = text.find('[', i + 1)) {
         if (i + 1 >= text.size() || (text[i + 1] != '?' && text[i + 1] != '!')) continue;
@@ -209,9 +223,21 @@ std::string UnwrapMarks(std::string_view text)
             i = j;
         }
     }
-    if (copied == 0) return std::string(text); // most texts have no marks
+    if (copied == 0) return false; // most texts have no marks
     out.append(text.substr(copied));
-    return out;
+    return true;
+}
+
+std::string UnwrapMarks(std::string_view text)
+{
+    std::string out;
+    return Unwrap(text, out) ? out : std::string(text);
+}
+
+std::string UnwrapMarks(std::string&& text)
+{
+    std::string out;
+    return Unwrap(text, out) ? out : std::move(text);
 }
 
 } // namespace qv::legacy

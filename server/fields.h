@@ -33,5 +33,6 @@ std::string TextChecksum(std::string_view text);
 // Removes the brackets of "[?...]" and "[!...]" marks whose "]" comes within
 // 25 characters (no "[" or line break between), keeping the text inside.
 std::string UnwrapMarks(std::string_view text);
+std::string UnwrapMarks(std::string&& text); // kept as it is when it has no marks
 
 } // namespace qv::legacy

@@ -1,5 +1,6 @@
 #include "server/readers.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -13,42 +14,105 @@ namespace qv::legacy {
 
 namespace {
 
-int32_t Int(const json::Value& row, std::string_view key, int32_t fallback = 0)
+// Where each member asked for lies in rows that have these keys in this
+// order. The rows of one reply nearly always share their keys, so a place
+// found once by Find serves every row after it.
+struct Shape {
+    struct Place {
+        std::string key; // asked for
+        int at;          // index in the row, -1 for none
+    };
+    std::vector<std::string> keys;
+    std::vector<Place> places;
+
+    // Keys are short: compared in place, without a call per key.
+    static bool Same(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); k++)
+            if (a[k] != b[k]) return false;
+        return true;
+    }
+    // Whether a row has these keys.
+    bool Fits(const std::vector<std::string>& row) const
+    {
+        if (row.size() != keys.size()) return false;
+        for (size_t i = 0; i < row.size(); i++)
+            if (!Same(row[i], keys[i])) return false;
+        return true;
+    }
+};
+
+// A row's member lookups (Value::Get's: the first key equal ignoring case),
+// through its table's Shape when it has one.
+class Row {
+public:
+    Row(const json::Value& value, Shape* shape = nullptr) : value_(value), shape_(shape) {}
+
+    const json::Value* Find(std::string_view key) const
+    {
+        if (!shape_) return value_.Find(key);
+        // A reader asks for the same members in the same order each row.
+        std::vector<Shape::Place>& places = shape_->places;
+        size_t i = next_ < places.size() && Shape::Same(places[next_].key, key) ? next_ : 0;
+        while (i < places.size() && !Shape::Same(places[i].key, key)) i++;
+        if (i == places.size()) {
+            const json::Value* found = value_.Find(key);
+            places.push_back({std::string(key), found ? int(found - value_.values.data()) : -1});
+        }
+        next_ = i + 1;
+        return places[i].at < 0 ? nullptr : &value_.values[size_t(places[i].at)];
+    }
+    const json::Value& Get(std::string_view key) const
+    {
+        const json::Value* v = Find(key);
+        return v ? *v : json::Value::Null();
+    }
+
+private:
+    const json::Value& value_;
+    Shape* shape_;
+    mutable size_t next_ = 0;
+};
+
+int32_t Int(const Row& row, std::string_view key, int32_t fallback = 0)
 {
-    int64_t n = row.GetInt(key, fallback);
+    int64_t n = row.Get(key).AsInt(fallback);
     if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return fallback;
     return (int32_t)n;
 }
 
-std::string Text(const json::Value& row, std::string_view key) { return row.GetString(key); }
+std::string Text(const Row& row, std::string_view key) { return row.Get(key).AsString(); }
 
-std::string Decoded(const json::Value& row, std::string_view key, bool* unreadable = nullptr)
+std::string Decoded(const Row& row, std::string_view key, bool* unreadable = nullptr)
 {
-    return DecodeField(row.GetString(key), unreadable);
+    const json::Value& v = row.Get(key);
+    if (v.type == json::TypeArray || v.type == json::TypeObject) return DecodeField(v.AsString(), unreadable);
+    return DecodeField(v.text, unreadable); // a scalar's text is its AsString
 }
 
 // "0" stands for "no checksum" and "no scaler" in the protocol.
-std::string TextOrZero(const json::Value& row, std::string_view key)
+std::string TextOrZero(const Row& row, std::string_view key)
 {
     std::string text = Text(row, key);
     return text.empty() ? "0" : text;
 }
 
-bool IsDeleted(const json::Value& row)
+bool IsDeleted(const Row& row)
 {
-    std::string mark = row.GetString(kDeletedMember);
+    std::string mark = Text(row, kDeletedMember);
     return !mark.empty() && mark != "0";
 }
 
 // A name whose stored form begins with "!" is hidden; the "!" isn't part of it.
-void ReadHiddenName(const json::Value& row, std::string& name, bool& hidden)
+void ReadHiddenName(const Row& row, std::string& name, bool& hidden)
 {
     name = Text(row, "name");
     hidden = !name.empty() && name[0] == '!';
     if (hidden) name.erase(0, 1);
 }
 
-GdprInfo ReadGdpr(const json::Value& row)
+GdprInfo ReadGdpr(const Row& row)
 {
     GdprInfo g;
     g.date = Text(row, "gdprdate");
@@ -65,8 +129,17 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
     std::vector<Record> records;
     const json::Value& rows = reply.Get(member);
     if (rows.type != json::TypeArray) return records;
-    for (const json::Value& row : rows.items)
-        if (row.type == json::TypeObject && !IsDeleted(row)) records.push_back(readRow(row));
+    records.reserve(rows.items.size());
+    Shape shape;
+    for (const json::Value& row : rows.items) {
+        if (row.type != json::TypeObject) continue;
+        if (!shape.Fits(row.keys)) {
+            shape.keys = row.keys;
+            shape.places.clear();
+        }
+        Row lookups(row, &shape);
+        if (!IsDeleted(lookups)) records.push_back(readRow(lookups));
+    }
     return records;
 }
 
@@ -74,7 +147,7 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
 
 std::vector<UserName> ReadUserNames(const json::Value& reply)
 {
-    return ReadRows<UserName>(reply, "results", [](const json::Value& row) {
+    return ReadRows<UserName>(reply, "results", [](const Row& row) {
         return UserName{Int(row, "id"), Text(row, "login"), Decoded(row, "fullname")};
     });
 }
@@ -106,7 +179,7 @@ School ReadSchool(const json::Value& reply)
 
 std::vector<User> ReadUsers(const json::Value& reply)
 {
-    return ReadRows<User>(reply, "users", [](const json::Value& row) {
+    return ReadRows<User>(reply, "users", [](const Row& row) {
         User u;
         u.id = Int(row, "id");
         u.form_id = Int(row, "form_id");
@@ -125,7 +198,7 @@ std::vector<User> ReadUsers(const json::Value& reply)
 
 std::vector<Form> ReadForms(const json::Value& reply)
 {
-    return ReadRows<Form>(reply, "forms", [](const json::Value& row) {
+    return ReadRows<Form>(reply, "forms", [](const Row& row) {
         Form f;
         f.id = Int(row, "id");
         f.profile_id = Int(row, "profile_id");
@@ -140,14 +213,14 @@ std::vector<Form> ReadForms(const json::Value& reply)
 
 std::vector<Profile> ReadProfiles(const json::Value& reply)
 {
-    return ReadRows<Profile>(reply, "profiles", [](const json::Value& row) {
+    return ReadRows<Profile>(reply, "profiles", [](const Row& row) {
         return Profile{Int(row, "id"), Text(row, "name"), Int(row, "advanced"), Text(row, "sectionlist")};
     });
 }
 
 std::vector<Student> ReadStudents(const json::Value& reply)
 {
-    return ReadRows<Student>(reply, "students", [](const json::Value& row) {
+    return ReadRows<Student>(reply, "students", [](const Row& row) {
         Student s;
         s.id = Int(row, "id");
         s.form_id = Int(row, "form_id");
@@ -170,14 +243,14 @@ std::vector<Student> ReadStudents(const json::Value& reply)
 
 std::vector<Subject> ReadSubjects(const json::Value& reply)
 {
-    return ReadRows<Subject>(reply, "subjects", [](const json::Value& row) {
+    return ReadRows<Subject>(reply, "subjects", [](const Row& row) {
         return Subject{Int(row, "id"), Text(row, "name"), Text(row, "bank")};
     });
 }
 
 std::vector<Report> ReadReports(const json::Value& reply)
 {
-    return ReadRows<Report>(reply, "reports", [](const json::Value& row) {
+    return ReadRows<Report>(reply, "reports", [](const Row& row) {
         Report r;
         r.id = Int(row, "id");
         r.layout_id = Int(row, "layout_id");
@@ -203,7 +276,7 @@ bool ReadGraphic(const json::Value& reply, std::string_view checksum, std::strin
 
 std::vector<Image> ReadImages(const json::Value& reply)
 {
-    return ReadRows<Image>(reply, "images", [](const json::Value& row) {
+    return ReadRows<Image>(reply, "images", [](const Row& row) {
         Image i;
         i.id = Int(row, "id");
         i.imagetype_id = Int(row, "imagetype_id");
@@ -219,7 +292,7 @@ std::vector<Image> ReadImages(const json::Value& reply)
 
 std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view member)
 {
-    return ReadRows<Document>(reply, member, [](const json::Value& row) {
+    return ReadRows<Document>(reply, member, [](const Row& row) {
         Document d;
         d.id = Int(row, "id");
         d.student_id = Int(row, "student_id");
@@ -239,7 +312,7 @@ std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view m
 
 std::vector<Paragraph> ReadParagraphs(const json::Value& reply)
 {
-    return ReadRows<Paragraph>(reply, "paragraphs", [](const json::Value& row) {
+    return ReadRows<Paragraph>(reply, "paragraphs", [](const Row& row) {
         Paragraph p;
         p.id = Int(row, "id");
         p.report_id = Int(row, "report_id");
@@ -261,34 +334,72 @@ std::vector<Paragraph> ReadParagraphs(const json::Value& reply)
     });
 }
 
-static std::string OkReply(std::string_view member, json::Value rows)
-{
-    json::Value reply = json::MakeObject();
-    reply.Set("status", json::MakeString("ok"));
-    reply.Set(std::string(member), std::move(rows));
-    return json::ToText(reply);
-}
+namespace {
+
+// A reply of rows written straight out as text, as Write would write the
+// values (`{"status":"ok","<member>":[{...},...]}`): no values are built.
+class RowsText {
+public:
+    explicit RowsText(std::string_view member, size_t bytes)
+    {
+        out_.reserve(bytes);
+        out_ += R"({"status":"ok",")";
+        out_ += member;
+        out_ += "\":[";
+    }
+    void NewRow()
+    {
+        out_ += out_.back() == '[' ? "{" : "},{";
+    }
+    void Int(std::string_view key, int64_t value)
+    {
+        Key(key);
+        char digits[24];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+    void Text(std::string_view key, std::string_view text)
+    {
+        Key(key);
+        json::AppendQuoted(out_, text);
+    }
+    std::string Finish()
+    {
+        out_ += out_.back() == '[' ? "]}" : "}]}";
+        return std::move(out_);
+    }
+
+private:
+    void Key(std::string_view key) // plain names, nothing to escape
+    {
+        if (out_.back() != '{') out_ += ',';
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+    }
+    std::string out_;
+};
+
+} // namespace
 
 std::string WriteDocumentsReply(const std::vector<Document>& documents)
 {
-    json::Value rows = json::MakeArray();
+    RowsText rows("documents", 64 + documents.size() * 260);
     for (const Document& d : documents) {
-        json::Value row = json::MakeObject();
-        row.Set("id", json::MakeInt(d.id));
-        row.Set("student_id", json::MakeInt(d.student_id));
-        row.Set("form_id", json::MakeInt(d.form_id));
-        row.Set("report_id", json::MakeInt(d.report_id));
-        row.Set("profile_id", json::MakeInt(d.profile_id));
-        row.Set("year", json::MakeInt(d.year));
-        row.Set("state_id", json::MakeInt(d.state_id));
-        row.Set("attended", json::MakeInt(d.attended));
-        row.Set("late", json::MakeInt(d.late));
-        row.Set("unauthorised", json::MakeInt(d.unauthorised));
-        row.Set("total", json::MakeInt(d.total));
-        for (size_t k = 0; k < d.app.size(); k++) row.Set("app" + std::to_string(k + 1), json::MakeString(d.app[k]));
-        rows.Push(std::move(row));
+        rows.NewRow();
+        rows.Int("id", d.id);
+        rows.Int("student_id", d.student_id);
+        rows.Int("form_id", d.form_id);
+        rows.Int("report_id", d.report_id);
+        rows.Int("profile_id", d.profile_id);
+        rows.Int("year", d.year);
+        rows.Int("state_id", d.state_id);
+        rows.Int("attended", d.attended);
+        rows.Int("late", d.late);
+        rows.Int("unauthorised", d.unauthorised);
+        rows.Int("total", d.total);
+        for (size_t k = 0; k < d.app.size(); k++) rows.Text("app" + std::to_string(k + 1), d.app[k]);
     }
-    return OkReply("documents", std::move(rows));
+    return rows.Finish();
 }
 
 // The body as it came when it still reads as the current text (so an
@@ -303,27 +414,28 @@ static std::string StoredBody(const Paragraph& p)
 
 std::string WriteParagraphsReply(const std::vector<Paragraph>& paragraphs)
 {
-    json::Value rows = json::MakeArray();
+    size_t bytes = 64;
+    for (const Paragraph& p : paragraphs) bytes += 260 + p.storedBody.size() + p.body.size() / 3;
+    RowsText rows("paragraphs", bytes);
     for (const Paragraph& p : paragraphs) {
-        json::Value row = json::MakeObject();
-        row.Set("id", json::MakeInt(p.id));
-        row.Set("report_id", json::MakeInt(p.report_id));
-        row.Set("student_id", json::MakeInt(p.student_id));
-        row.Set("subject_id", json::MakeInt(p.subject_id));
-        row.Set("document_id", json::MakeInt(p.document_id));
-        row.Set("user_id", json::MakeInt(p.user_id));
-        row.Set("state_id", json::MakeInt(p.state_id));
-        row.Set("assessment_id", json::MakeInt(p.assessment_id));
-        row.Set("body", json::MakeString(StoredBody(p)));
-        row.Set("grade", json::MakeString(EncodeField(p.grade)));
-        row.Set("assesstext", json::MakeString(EncodeField(p.assesstext)));
-        row.Set("checksum", json::MakeString(p.checksum));
-        row.Set("scaler", json::MakeString(p.scaler));
-        row.Set("words", json::MakeInt(p.words));
-        row.Set("updated_on", json::MakeString(p.updated_on));
-        rows.Push(std::move(row));
+        rows.NewRow();
+        rows.Int("id", p.id);
+        rows.Int("report_id", p.report_id);
+        rows.Int("student_id", p.student_id);
+        rows.Int("subject_id", p.subject_id);
+        rows.Int("document_id", p.document_id);
+        rows.Int("user_id", p.user_id);
+        rows.Int("state_id", p.state_id);
+        rows.Int("assessment_id", p.assessment_id);
+        rows.Text("body", StoredBody(p));
+        rows.Text("grade", EncodeField(p.grade));
+        rows.Text("assesstext", EncodeField(p.assesstext));
+        rows.Text("checksum", p.checksum);
+        rows.Text("scaler", p.scaler);
+        rows.Int("words", p.words);
+        rows.Text("updated_on", p.updated_on);
     }
-    return OkReply("paragraphs", std::move(rows));
+    return rows.Finish();
 }
 
 } // namespace qv::legacy

@@ -14,6 +14,23 @@ static char16_t partnerOf(char16_t close)
 
 static uint8_t depthColour(uint64_t depth) { return uint8_t(palette::bracket + depth % 3); }
 
+// Whether a code point is one of ( ) [ ] { }: a test most glyphs fail at once.
+static bool isBracket(char16_t c)
+{
+    constexpr uint64_t low = 1ull << '(' | 1ull << ')', high = 1ull << ('[' - 64) | 1ull << (']' - 64)
+        | 1ull << ('{' - 64) | 1ull << ('}' - 64);
+    return c < 128 && ((c < 64 ? low : high) >> (c & 63) & 1);
+}
+
+// A glyph's new colour; the minimap's runs of its line go stale when it changes.
+static void recolour(Line& line, Glyph& g, uint8_t colour)
+{
+    if (g.colour != colour) {
+        g.colour = colour;
+        line.rowRunsKnown = false;
+    }
+}
+
 static bool takesPart(const Glyph& g)
 {
     return g.colour == palette::punctuation || (g.colour >= palette::bracket && g.colour <= palette::mismatchedBracket);
@@ -52,7 +69,7 @@ void Brackets::update(const TextEditor& editor, Document& document)
         for (Line& line : document.lines)
             for (Glyph& g : line.glyphs)
                 if (g.colour >= palette::bracket && g.colour <= palette::mismatchedBracket)
-                    g.colour = palette::punctuation;
+                    recolour(line, g, palette::punctuation);
         return;
     }
 
@@ -63,33 +80,43 @@ void Brackets::update(const TextEditor& editor, Document& document)
     std::vector<size_t> stack;
     auto drop = [&](size_t index) {
         const DocPos p = pairs[index].openPos;
-        document.lines[p.line].glyphs[p.column].colour = palette::mismatchedBracket;
+        Line& line = document.lines[p.line];
+        recolour(line, line.glyphs[p.column], palette::mismatchedBracket);
         removed[index] = true;
     };
     for (size_t l = 0; l < document.lines.size(); l++) {
-        std::vector<Glyph>& glyphs = document.lines[l].glyphs;
-        for (size_t c = 0; c < glyphs.size(); c++) {
+        Line& line = document.lines[l];
+        std::vector<Glyph>& glyphs = line.glyphs;
+        // Each line's brackets are looked for once, then again only after
+        // the line changes or is coloured again.
+        if (!line.bracketsKnown) {
+            line.bracketColumns.clear();
+            for (size_t c = 0; c < glyphs.size(); c++)
+                if (isBracket(glyphs[c].codepoint) && takesPart(glyphs[c]))
+                    line.bracketColumns.push_back(uint32_t(c));
+            line.bracketsKnown = true;
+        }
+        for (uint32_t column : line.bracketColumns) {
+            const size_t c = column;
             Glyph& g = glyphs[c];
-            if (!takesPart(g))
-                continue;
             if (g.codepoint == u'(' || g.codepoint == u'[' || g.codepoint == u'{') {
                 stack.push_back(pairs.size());
                 pairs.push_back({g.codepoint, {l, c}, 0, {}, stack.size() - 1, true});
                 removed.push_back(false);
-                g.colour = depthColour(stack.size() - 1);
+                recolour(line, g, depthColour(stack.size() - 1));
             } else if (char16_t open = partnerOf(g.codepoint)) {
                 if (stack.empty()) {
-                    g.colour = palette::mismatchedBracket;
+                    recolour(line, g, palette::mismatchedBracket);
                     continue;
                 }
                 size_t index = stack.back();
                 stack.pop_back();
                 if (pairs[index].openChar == open) {
-                    g.colour = depthColour(stack.size());
+                    recolour(line, g, depthColour(stack.size()));
                     pairs[index].closeChar = g.codepoint;
                     pairs[index].closePos = {l, c};
                 } else {
-                    g.colour = palette::mismatchedBracket;
+                    recolour(line, g, palette::mismatchedBracket);
                     drop(index);
                 }
             }

@@ -42,6 +42,13 @@ namespace fold {
 enum : uint8_t { open = 0, folded = 1, none = 2, hidden = 3 };
 }
 
+// A stretch of one colour on a row, for the minimap.
+struct ColourRun {
+    uint64_t first = 0; // column
+    uint64_t end = 0;   // column, exclusive
+    uint8_t colour = 0; // palette index
+};
+
 struct Line {
     std::vector<Glyph> glyphs; // never a line feed or carriage return
     size_t indent = 0;         // columns of leading blanks
@@ -55,6 +62,14 @@ struct Line {
     std::shared_ptr<const std::vector<LineSection>> sections; // null while the line is one row
     size_t marker = 0;        // n is the editor's n-th marker; 0 for none
     void* userData = nullptr; // the owner's; never followed
+    // The columns of the glyphs that take part in bracket matching, kept by
+    // the bracket matcher until the line is edited or coloured again.
+    std::vector<uint32_t> bracketColumns;
+    bool bracketsKnown = false;
+    // The minimap's colour runs of each of the line's rows, kept until the
+    // line is edited, measured or any of its glyphs coloured again.
+    std::vector<std::vector<ColourRun>> rowRuns;
+    bool rowRunsKnown = false;
 
     size_t size() const { return glyphs.size(); }
     bool hidden() const { return foldState == fold::hidden; }

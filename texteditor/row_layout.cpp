@@ -25,6 +25,7 @@ void RowLayout::measureLine(Line& line)
         line.sections.reset();
     }
     line.needsMeasuring = false;
+    line.rowRunsKnown = false;
 }
 
 void RowLayout::cutIntoSections(Line& line)

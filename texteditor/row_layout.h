@@ -86,12 +86,6 @@ private:
     void cutIntoSections(Line& line);
 };
 
-struct ColourRun {
-    uint64_t first = 0; // column
-    uint64_t end = 0;   // column, exclusive
-    uint8_t colour = 0; // palette index
-};
-
 // The minimap's colour runs, one entry per row.
 struct RowRuns {
     struct Entry {
@@ -101,7 +95,9 @@ struct RowRuns {
     std::vector<Entry> entries;
     bool miniMapSeen = false;
 
-    bool update(const TextEditor& editor, const Document& document, const RowLayout& rows);
+    // Each line's runs are made once (Line::rowRuns) and copied here, so a
+    // keystroke remakes only the lines it changed.
+    bool update(const TextEditor& editor, Document& document, const RowLayout& rows);
 };
 
 } // namespace qv::texteditor

@@ -146,6 +146,8 @@ bool TextEditor::updateColours()
         for (Glyph& g : line.glyphs)
             g.colour = palette::text;
         line.colourState = 0;
+        line.bracketsKnown = false;
+        line.rowRunsKnown = false;
         return uint8_t(0);
     };
 

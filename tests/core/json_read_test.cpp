@@ -313,3 +313,97 @@ TEST(JsonRead, ReadThenWrittenIsTheSameValue)
         EXPECT_EQ(again, v) << Printable(c.text);
     }
 }
+
+namespace {
+
+// Each listed piece against the reader: its type, whether its bytes are what
+// Write gives, its compact text and its AsString.
+void ExpectPiecesAgree(const std::string& text)
+{
+    std::vector<qv::json::Piece> pieces;
+    ASSERT_TRUE(qv::json::Outline(text, 1000, pieces)) << Printable(text);
+    ASSERT_FALSE(pieces.empty());
+    for (const qv::json::Piece& piece : pieces) {
+        Value v;
+        ASSERT_TRUE(qv::json::Parse(piece.text, v)) << Printable(std::string(piece.text));
+        EXPECT_EQ(piece.type, v.type) << Printable(std::string(piece.text));
+        EXPECT_EQ(piece.compact, qv::json::ToText(v) == piece.text) << Printable(std::string(piece.text));
+        EXPECT_EQ(piece.Compact(), qv::json::ToText(v));
+        EXPECT_EQ(piece.AsString(), v.AsString());
+    }
+}
+
+} // namespace
+
+TEST(JsonOutline, TakesWhatTheReaderTakes)
+{
+    for (const ReadCase& c : ReadCases()) {
+        bool read = *c.error == 0;
+        EXPECT_EQ(qv::json::Valid(c.text), read) << Printable(c.text);
+        std::vector<qv::json::Piece> pieces;
+        EXPECT_EQ(qv::json::Outline(c.text, 3, pieces), read) << Printable(c.text);
+        if (read) ExpectPiecesAgree(c.text);
+    }
+    // Texts the reader's table doesn't hold: escapes Write gives and those it
+    // doesn't, control bytes, spaces inside values.
+    const char* more[] = {
+        R"({"a":"\u001f\u0001\n\r\t\"\\","b":[1,-2.5e3,true,false,null],"c":{}})",
+        R"({"a":"\u001F"})", R"({"a":"\u0009"})", R"(["\u0022","\u005c","\/","\b","\f","\u00e9","\uD83D\uDE00"])",
+        "[\"tab\there\"]", "{\"k\\u0041y\":1,\"k\\\"\":[ ]}", "[1, 2]", "{\"a\" :1}", "[[[\"deep\"]],{\"x\":{\"y\":[]}}]",
+    };
+    for (const char* text : more) ExpectPiecesAgree(text);
+}
+
+TEST(JsonOutline, RandomTextsAreTakenAsTheReaderTakesThem)
+{
+    // Valid texts spoilt at random: each verdict and each piece agrees.
+    const std::string seeds[] = {
+        R"({"status":"ok","paragraphs":[{"id":1,"body":"Tom \"reads\"\n","grade":null,"done":true}],"n":-1.5})",
+        R"([ {"a" : [1, 2, {"b": "c\u0041\u00e9"}]}, "x\ty", [], {} ])",
+        "\xEF\xBB\xBF{\"v\":1,\"saved\":\"01/01/2027\",\"replies\":{\"getusers\":{\"users\":[]}}}",
+    };
+    const char alphabet[] = "{}[]:,\" \\u0aeE+-.1tfn\t\n\x01\xC3\xA9";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4000; round++) {
+        std::string text = seeds[rng() % 3];
+        for (int edits = 1 + (int)(rng() % 3); edits > 0; edits--) {
+            size_t at = rng() % (text.size() + 1);
+            char c = alphabet[rng() % (sizeof alphabet - 1)];
+            switch (rng() % 3) {
+            case 0: text.insert(at, 1, c); break;
+            case 1: if (at < text.size()) text.erase(at, 1); break;
+            default: if (at < text.size()) text[at] = c; break;
+            }
+        }
+        Value v;
+        bool read = qv::json::Parse(text, v);
+        ASSERT_EQ(qv::json::Valid(text), read) << Printable(text);
+        if (read) ExpectPiecesAgree(text);
+    }
+}
+
+TEST(JsonOutline, ListsValuesInOrderDownToTheDepthAsked)
+{
+    std::vector<qv::json::Piece> pieces;
+    ASSERT_TRUE(qv::json::Outline(R"( {"a":{"b":[1,{"c":2}]},"k\u00e9y":"v" , "e":[]})", 2, pieces));
+    struct Expected {
+        const char* key;
+        const char* text;
+        int depth;
+        bool compact;
+    } expected[] = {
+        {"", R"({"a":{"b":[1,{"c":2}]},"k\u00e9y":"v" , "e":[]})", 0, false},
+        {"a", R"({"b":[1,{"c":2}]})", 1, true},
+        {"b", R"([1,{"c":2}])", 2, true},
+        {"k\xC3\xA9y", R"("v")", 1, true},
+        {"e", "[]", 1, true},
+    };
+    ASSERT_EQ(pieces.size(), std::size(expected));
+    for (size_t i = 0; i < pieces.size(); i++) {
+        EXPECT_EQ(pieces[i].key, expected[i].key) << i;
+        EXPECT_EQ(pieces[i].text, expected[i].text) << i;
+        EXPECT_EQ(pieces[i].depth, expected[i].depth) << i;
+        EXPECT_EQ(pieces[i].compact, expected[i].compact) << i;
+    }
+    EXPECT_FALSE(qv::json::Outline(R"({"a":[1,2})", 2, pieces));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+
 #include "editor/styled_runs.h"
 #include "markup_test_pupils.h"
 
@@ -329,5 +332,55 @@ TEST_F(StyledRuns, StopsAreOrderedAndInsideTheText)
         EXPECT_LT(s.begin, s.end);
         EXPECT_LE(s.end, text.size());
         last = s.end;
+    }
+}
+
+TEST_F(StyledRuns, QuickReadingsAgreeWithTheRuns)
+{
+    // The plain text, word count and stops are read without the long way
+    // round; random markup (codes, fields, raw blocks with carriage
+    // returns, line breaks, accents, broken UTF-8) reads as the runs do.
+    const char* const pieces[] = {"[b]", "[/b]", "[forename]", "[He/She]", "[his/her]", "[*his/her]", "[=he/she]",
+                                  "[raw]a\rb[/raw]", "[logo]", "[attended%]", "[red]", "[/red]", "[zzz]", "[", "]",
+                                  "\n", "\r\n", " ", "word", "Zo\xC3\xAB", "\xC3", "it's", "x-y", "  ", "[date,y]",
+                                  "[r,Right]", "[grid]"};
+    std::mt19937 rng(4);
+    for (int round = 0; round < 2000; round++) {
+        std::string text;
+        for (int k = 0, n = int(rng() % 30); k < n; k++) text += pieces[rng() % std::size(pieces)];
+        std::vector<qv::markup::Run> runs = Read(text);
+        std::string joined;
+        int words = 0;
+        bool inWord = false;
+        std::vector<CaretStop> stops;
+        for (const qv::markup::Run& run : runs) {
+            if (run.newline) {
+                joined += '\n';
+                inWord = false;
+                stops.push_back({run.sourceBegin, run.sourceEnd, false});
+                continue;
+            }
+            for (char c : run.text) {
+                if (c != '\r') joined += c;
+                bool ends = static_cast<unsigned char>(c) <= 32, starts = std::isalnum(static_cast<unsigned char>(c));
+                if (ends) inWord = false;
+                else if (starts && !inWord) words++, inWord = true;
+            }
+            if (run.atomic) {
+                stops.push_back({run.sourceBegin, run.sourceEnd, true});
+                continue;
+            }
+            for (size_t k = 0; k < run.text.size(); k += CharacterLength(run.text, k))
+                stops.push_back({run.sourceBegin + k, run.sourceBegin + k + CharacterLength(run.text, k), false});
+        }
+        ASSERT_EQ(PlainText(text, context), joined) << text;
+        ASSERT_EQ(CountWords(runs), words) << text;
+        std::vector<CaretStop> quick = CaretStops(runs);
+        ASSERT_EQ(quick.size(), stops.size()) << text;
+        for (size_t k = 0; k < stops.size(); k++) {
+            ASSERT_EQ(quick[k].begin, stops[k].begin) << text;
+            ASSERT_EQ(quick[k].end, stops[k].end) << text;
+            ASSERT_EQ(quick[k].atomic, stops[k].atomic) << text;
+        }
     }
 }

@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include "output/decode_picture.h"
+#include "output/page_jpeg.h"
 #include "output/pdf_writer.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/support.h"
@@ -192,4 +194,30 @@ TEST(PdfWriter, RefusesPicturesWithoutPixelsAndWorksOnlyWhenOpen)
     EXPECT_FALSE(writer.AddPage(Bitmap{}, 210, 297, "A", false));
     EXPECT_TRUE(writer.AddPage(Page(10, 10), 210, 297, "A", false)); // ok is unchanged
     EXPECT_TRUE(writer.Finish());
+}
+
+TEST(PdfWriter, AJpegMadeInBandsDecodesToTheSinglePassPixels)
+{
+    // Sizes that leave part blocks at the right and the bottom; busy pixels
+    // so every block codes something.
+    for (auto [w, h] : {std::pair{248, 351}, {37, 16}, {300, 33}, {17, 205}}) {
+        Bitmap b;
+        b.width = w;
+        b.height = h;
+        b.pixels.resize(size_t(w) * size_t(h) * 3);
+        for (size_t i = 0; i < b.pixels.size(); i++) b.pixels[i] = uint8_t((i * 2654435761u) >> 13);
+        const std::string single = qv::pdf::EncodeJpegInBands(b.pixels.data(), w, h, 1);
+        int sw = 0, sh = 0;
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(qv::render::DecodeToRgba(single, sw, sh, expected));
+        for (int bands : {2, 3, 8, 40}) {
+            const std::string banded = qv::pdf::EncodeJpegInBands(b.pixels.data(), w, h, bands);
+            int bw = 0, bh = 0;
+            std::vector<uint8_t> pixels;
+            ASSERT_TRUE(qv::render::DecodeToRgba(banded, bw, bh, pixels)) << w << "x" << h << " in " << bands;
+            EXPECT_EQ(bw, w);
+            EXPECT_EQ(bh, h);
+            EXPECT_TRUE(pixels == expected) << w << "x" << h << " in " << bands;
+        }
+    }
 }

@@ -55,6 +55,11 @@ TEST_F(Fields, DecodeField)
         {qv::Base64Url(std::string("nul\0byte", 8)), "", true},
         {qv::Base64Url("bell\x07"), "", true},
         {qv::Base64Url("delete\x7f"), "", true},
+        // Inside long plain runs, which are checked eight bytes at a time.
+        {qv::Base64Url("A long plain sentence, then\x7f and more after it"), "", true},
+        {qv::Base64Url("A long plain sentence, then \x1f and more after it"), "", true},
+        {qv::Base64Url("A long plain sentence \xc3\xa9 then ~ and more after it!"),
+         "A long plain sentence \xc3\xa9 then ~ and more after it!", false},
         {qv::Base64Url("c1 \xc2\x85"), "", true},         // U+0085, a control character
         {qv::Base64Url("latin1 \xe9"), "", true},          // not UTF-8
         {qv::Base64Url("overlong \xc0\xaf"), "", true},

@@ -271,3 +271,99 @@ TEST_F(Readers, ParagraphsReplyReadsBackTheSameAndKeepsWhatItCantRead)
     EXPECT_EQ(again[0].grade, "A*");
     for (size_t i = 1; i < paragraphs.size(); i++) EXPECT_EQ(again[i], paragraphs[i]) << "row " << i;
 }
+
+namespace {
+
+// The two replies as they were first made, from values (the copy file holds
+// them, so the text written straight must be these bytes).
+std::string TreeParagraphsReply(const std::vector<Paragraph>& paragraphs, const std::vector<std::string>& bodies)
+{
+    qv::json::Value rows = qv::json::MakeArray();
+    for (size_t i = 0; i < paragraphs.size(); i++) {
+        const Paragraph& p = paragraphs[i];
+        qv::json::Value row = qv::json::MakeObject();
+        for (auto [key, n] : {std::pair<const char*, int32_t>{"id", p.id}, {"report_id", p.report_id},
+                              {"student_id", p.student_id}, {"subject_id", p.subject_id},
+                              {"document_id", p.document_id}, {"user_id", p.user_id}, {"state_id", p.state_id},
+                              {"assessment_id", p.assessment_id}})
+            row.Set(key, qv::json::MakeInt(n));
+        row.Set("body", qv::json::MakeString(bodies[i]));
+        row.Set("grade", qv::json::MakeString(EncodeField(p.grade)));
+        row.Set("assesstext", qv::json::MakeString(EncodeField(p.assesstext)));
+        row.Set("checksum", qv::json::MakeString(p.checksum));
+        row.Set("scaler", qv::json::MakeString(p.scaler));
+        row.Set("words", qv::json::MakeInt(p.words));
+        row.Set("updated_on", qv::json::MakeString(p.updated_on));
+        rows.Push(std::move(row));
+    }
+    qv::json::Value reply = qv::json::MakeObject();
+    reply.Set("status", qv::json::MakeString("ok"));
+    reply.Set("paragraphs", std::move(rows));
+    return qv::json::ToText(reply);
+}
+
+} // namespace
+
+TEST_F(Readers, RepliesAreWrittenByteForByteAsFromValues)
+{
+    SetFieldKey("oakfield");
+    std::vector<Paragraph> paragraphs = ReadParagraphs(Fixture("paragraphs.json"));
+    ASSERT_FALSE(paragraphs.empty());
+    Paragraph odd = paragraphs[0];
+    odd.id = -2147483647 - 1;
+    odd.words = 2147483647;
+    odd.body = "Quotes \" and \\ and\ttabs\n\x01 and caf\xC3\xA9";
+    odd.checksum = "a\"b";
+    odd.updated_on = "";
+    paragraphs.push_back(odd);
+    std::vector<std::string> bodies;
+    for (size_t i = 0; i < paragraphs.size(); i++)
+        bodies.push_back(i + 1 == paragraphs.size() ? EncodeField(odd.body) : paragraphs[i].storedBody);
+    EXPECT_EQ(WriteParagraphsReply(paragraphs), TreeParagraphsReply(paragraphs, bodies));
+    EXPECT_EQ(WriteParagraphsReply({}), R"({"status":"ok","paragraphs":[]})");
+
+    Document d;
+    d.id = 7;
+    d.year = -3;
+    d.app[0] = "\"x\"";
+    d.app[3] = "caf\xC3\xA9\n";
+    qv::json::Value row = qv::json::MakeObject();
+    for (auto [key, n] : {std::pair<const char*, int32_t>{"id", 7}, {"student_id", 0}, {"form_id", 0}, {"report_id", 0},
+                          {"profile_id", 0}, {"year", -3}, {"state_id", 0}, {"attended", 0}, {"late", 0},
+                          {"unauthorised", 0}, {"total", 0}})
+        row.Set(key, qv::json::MakeInt(n));
+    for (size_t k = 0; k < d.app.size(); k++) row.Set("app" + std::to_string(k + 1), qv::json::MakeString(d.app[k]));
+    qv::json::Value reply = qv::json::MakeObject();
+    reply.Set("status", qv::json::MakeString("ok"));
+    reply.Set("documents", qv::json::MakeArray().Push(row).Push(row));
+    EXPECT_EQ(WriteDocumentsReply({d, d}), qv::json::ToText(reply));
+}
+
+TEST_F(Readers, RowsOfMixedShapesReadAsEachAlone)
+{
+    // Members in other orders, other cases, repeated, missing or deleted,
+    // one row after another: each row reads as it would on its own.
+    qv::json::Value rows;
+    ASSERT_TRUE(qv::json::Parse(R"([
+        {"id":1,"student_id":5,"body":"QQ","grade":"Qg"},
+        {"id":2,"student_id":6,"body":"Qw","grade":"RA"},
+        {"student_id":7,"id":3,"body":"RQ","grade":"Rg"},
+        {"ID":4,"Student_Id":8,"body":"Rw","grade":"SA"},
+        {"id":5,"id":50,"student_id":9,"body":"SQ"},
+        {"id":6,"student_id":10,"body":"Sg","grade":"Sw","deleted_id":"1"},
+        {"id":7,"student_id":11,"body":"TA","grade":"TQ"},
+        {"id":8},
+        "not a row",
+        {"id":9,"student_id":12,"body":"Tg","grade":"Tw"}])", rows));
+    qv::json::Value reply = qv::json::MakeObject().Set("paragraphs", rows);
+    std::vector<Paragraph> all = ReadParagraphs(reply);
+    std::vector<Paragraph> alone;
+    for (const qv::json::Value& row : rows.items) {
+        qv::json::Value one = qv::json::MakeObject().Set("paragraphs", qv::json::MakeArray().Push(row));
+        for (Paragraph& p : ReadParagraphs(one)) alone.push_back(p);
+    }
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all, alone);
+    EXPECT_EQ(all[3].id, 4);
+    EXPECT_EQ(all[4].id, 5); // the first of repeated members
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/texteditor/editor_frame.h"
 #include "texteditor/text_editor.h"
 
@@ -181,4 +183,58 @@ TEST(EditorRows, MiniMapRunsLeaveOutWhiteSpace)
     EXPECT_FALSE(e.rowRuns.update(e, e.document, e.rows)); // nothing changed
     e.showMiniMap = true;
     EXPECT_TRUE(e.rowRuns.update(e, e.document, e.rows));
+}
+
+TEST(EditorRows, KeptLineReadingsStayTrueThroughEdits)
+{
+    // Each line keeps its minimap runs and its brackets until it changes;
+    // after random edits (brackets opened and closed far above, strings and
+    // comments that recolour the lines after them, wrapping on and off)
+    // they are what reading every line afresh gives.
+    const char* const pieces[] = {"(", ")", "[", "]", "{", "}", "\"", "--", "--[[", "]]", "\n", " ", "x", "end",
+                                  "local t = {1, 2}\n", "\t"};
+    std::mt19937 rng(8);
+    TextEditor e;
+    e.setLanguage(&TextEditor::Language::Lua());
+    e.showMiniMap = true;
+    e.setText("local function f(a)\n  return {a, [1] = (a)}\nend\n-- done\nprint(\"x\")\n");
+    EditorFrame(e);
+    for (int round = 0; round < 400; round++) {
+        if (round % 50 == 0) {
+            e.wordWrap = !e.wordWrap;
+            e.geometry.visibleColumns = 12;
+        }
+        const size_t line = rng() % e.document.lines.size();
+        e.setCursor({line, rng() % (e.document.lines[line].size() + 1)});
+        if (rng() % 3 == 0)
+            qv::test::Backspace(e);
+        else
+            qv::test::TypeText(e, pieces[rng() % std::size(pieces)]);
+        EditorFrame(e);
+
+        TextEditor fresh = e;
+        for (qv::texteditor::Line& l : fresh.document.lines)
+            l.bracketsKnown = l.rowRunsKnown = false;
+        fresh.document.changed = true;
+        fresh.brackets.update(fresh, fresh.document);
+        fresh.rowRuns.miniMapSeen = false;
+        fresh.rowRuns.update(fresh, fresh.document, fresh.rows);
+        ASSERT_EQ(e.rowRuns.entries.size(), fresh.rowRuns.entries.size());
+        for (size_t r = 0; r < e.rowRuns.entries.size(); r++) {
+            const auto &kept = e.rowRuns.entries[r].runs, &made = fresh.rowRuns.entries[r].runs;
+            ASSERT_EQ(kept.size(), made.size()) << "row " << r << " after round " << round;
+            for (size_t k = 0; k < kept.size(); k++) {
+                ASSERT_EQ(kept[k].first, made[k].first);
+                ASSERT_EQ(kept[k].end, made[k].end);
+                ASSERT_EQ(kept[k].colour, made[k].colour) << "row " << r << " after round " << round;
+            }
+        }
+        ASSERT_EQ(e.brackets.pairs.size(), fresh.brackets.pairs.size()) << round;
+        for (size_t p = 0; p < e.brackets.pairs.size(); p++) {
+            ASSERT_EQ(e.brackets.pairs[p].openPos, fresh.brackets.pairs[p].openPos);
+            ASSERT_EQ(e.brackets.pairs[p].closePos, fresh.brackets.pairs[p].closePos);
+        }
+        for (size_t l = 0; l < e.document.lines.size(); l++)
+            ASSERT_EQ(qv::test::LineColours(e, l), qv::test::LineColours(fresh, l)) << "line " << l;
+    }
 }
