@@ -45,7 +45,9 @@ struct ReturningTeacher {
 ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix);
 
 // Asks for special answers: {"school":code, "send_again":n, "fail":{name:message},
-// "expire_tokens":true}.
+// "refuse_once":[{"name":name, "nth":n, "message":text}], "expire_tokens":true}.
+// "fail" refuses every request of the name; "refuse_once" only the nth of
+// that name from then on (counted from 1), with that message.
 bool ServerControl(const json::Value& control);
 
 } // namespace qv::test
