@@ -29,7 +29,8 @@ void App::DrawManager()
 
     const bool surnameFirst = settings.surname_first;
     editor::ManagerTable table = editor::MakeManagerTable(view, PupilOrder(), surnameFirst,
-        [&](int row, int box) { return editor::SectionWords(view, school, row, box, surnameFirst); });
+        [&](int row, int box) { return managerView.words.Count(view, school, row, box, surnameFirst); });
+    managerView.words.EndFrame();
     ImGui::TextUnformatted(
         editor::ManagerSummary(view.className, static_cast<int>(view.pupils.size()), table).c_str());
     ImGui::SameLine();

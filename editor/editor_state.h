@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/banks.h"
+#include "editor/manager_table.h"
 #include "editor/quick_replace.h"
 #include "editor/title_translations.h"
 #include "editor/word_lists.h"
@@ -37,6 +38,7 @@ struct AssessmentsView {
 struct ManagerView {
     bool open = false;
     std::function<double()> clock; // the refresh's clock in seconds; empty: the steady clock
+    editor::WordCounts words;      // what the table read in the last frame
 };
 struct ReportWindowState {
     int32_t pageWidth = 2100;  // tenths of a millimetre

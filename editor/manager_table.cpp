@@ -12,6 +12,35 @@ namespace {
 
 ImU32 Colour(uint32_t rgb) { return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255); }
 
+// Everything of a reading's context that a field, a pronoun or a name can
+// show: two contexts with the same hash read a text alike.
+uint64_t ContextHash(const MarkupContext& c)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    auto text = [&h](const std::string& s) {
+        h = (h ^ std::hash<std::string>{}(s)) * 0x100000001B3ull;
+    };
+    auto number = [&h](int64_t n) { h = (h ^ uint64_t(n)) * 0x100000001B3ull; };
+    if (const ReportPupil* p = c.pupil) {
+        for (const std::string* s : {&p->forename, &p->knownAs, &p->surname, &p->upn, &p->dob})
+            text(*s);
+        number(p->gender);
+    } else {
+        number(-1);
+    }
+    for (const std::string* s : {&c.subject, &c.language, &c.country, &c.className, &c.year, &c.reportName, &c.school,
+             &c.head, &c.deputy, &c.reportDate})
+        text(*s);
+    for (const std::string& t : c.teachers)
+        text(t);
+    number(int64_t(c.teachers.size()));
+    number(c.surnameFirst);
+    number(c.sessions);
+    for (int32_t n : {c.attendance.attended, c.attendance.late, c.attendance.unauthorised, c.attendance.total})
+        number(n);
+    return h;
+}
+
 const char* AssessmentWord(Assessment a)
 {
     switch (a) {
@@ -40,6 +69,27 @@ int SectionWords(const ReportSetView& view, const SchoolInfo& school, int row, i
     if (s.text.empty() || view.IsGridSection(row, box))
         return 0;
     return markup::CountWords(markup::BuildRuns(s.text, markup::BuildContext(view, school, row, box, surnameFirst)));
+}
+
+int WordCounts::Count(const ReportSetView& view, const SchoolInfo& school, int row, int box, bool surnameFirst)
+{
+    const Section& s = view.rows[size_t(row)].sections[size_t(box)];
+    if (s.text.empty() || view.IsGridSection(row, box))
+        return 0;
+    MarkupContext context = markup::BuildContext(view, school, row, box, surnameFirst);
+    Key key{std::hash<std::string>{}(s.text), ContextHash(context)};
+    if (auto now = used_.find(key); now != used_.end())
+        return now->second;
+    auto before = kept_.find(key);
+    int words = before != kept_.end() ? before->second : markup::CountWords(markup::BuildRuns(s.text, context));
+    used_.emplace(key, words);
+    return words;
+}
+
+void WordCounts::EndFrame()
+{
+    kept_.swap(used_);
+    used_.clear();
 }
 
 ManagerTable MakeManagerTable(const ReportSetView& view, const std::vector<int>& order, bool surnameFirst,

@@ -2,8 +2,10 @@
 // report section, each cell the pupil's section there with its state, word
 // count and assessment, and what is finished, row by row and in all.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "school/school_data.h"
@@ -17,6 +19,27 @@ std::string ColumnHeading(const std::string& title);
 // The words a section's text reads as for its pupil, names and fields
 // counted as the words they become; 0 for an empty text or a grid.
 int SectionWords(const ReportSetView& view, const SchoolInfo& school, int row, int box, bool surnameFirst);
+
+// Word counts kept by the hash of the text and of what it is read against,
+// so that a frame reads only the sections that changed since the last one.
+class WordCounts {
+public:
+    // As SectionWords.
+    int Count(const ReportSetView& view, const SchoolInfo& school, int row, int box, bool surnameFirst);
+    // Forgets the counts that weren't asked for since the last call.
+    void EndFrame();
+
+private:
+    struct Key {
+        uint64_t text = 0;
+        uint64_t context = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return size_t(k.text ^ (k.context * 0x9E3779B97F4A7C15ull)); }
+    };
+    std::unordered_map<Key, int, KeyHash> kept_, used_;
+};
 
 struct ManagerCell {
     int box = -1; // the pupil's section for the report section; -1 when the layout lacks it

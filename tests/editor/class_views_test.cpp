@@ -107,6 +107,23 @@ TEST(ManagerTable, CountsTheSectionsEachPupilHasAndTheirWords)
     EXPECT_EQ(editor::ManagerCellTip("Zoë Ng", "English", table.rows[2].cells[1]), "Zoë Ng - English\nStarted, 1 words");
 }
 
+TEST(ManagerTable, KeptCountsFollowTheTextAndThePupilTheyAreReadFor)
+{
+    ReportSetView view = SmallClass();
+    SchoolInfo school;
+    editor::WordCounts counts;
+    EXPECT_EQ(counts.Count(view, school, 0, 0, true), 3);
+    EXPECT_EQ(counts.Count(view, school, 0, 2, true), 0) << "a grid";
+    counts.EndFrame();
+    view.rows[0].sections[0].text += " Always.";
+    EXPECT_EQ(counts.Count(view, school, 0, 0, true), 4);
+    view.pupils[0].forename = "Mary Ann";
+    EXPECT_EQ(counts.Count(view, school, 0, 0, true), 5) << "the name is read again";
+    counts.EndFrame();
+    counts.EndFrame(); // nothing asked: forgotten, and counted afresh
+    EXPECT_EQ(counts.Count(view, school, 0, 0, true), editor::SectionWords(view, school, 0, 0, true));
+}
+
 TEST(ManagerTable, PercentagesRoundDownAndAClassWithoutSectionsIsNoneOfNone)
 {
     ReportSetView view = SmallClass();
