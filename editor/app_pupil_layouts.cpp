@@ -108,7 +108,7 @@ void App::DrawLayoutItems()
         }
         for (const legacy::Profile& p : schoolData.profiles)
             if (ui::IconMenuItem(nullptr, editor::LayoutMenuLabel(p).c_str()))
-                Choose(*this, p.id, true, "\"" + editor::LayoutName(p) + "\"");
+                Choose(*this, p.id, true, editor::LayoutDescription(p));
         ImGui::EndMenu();
         return;
     }
@@ -123,7 +123,7 @@ void App::DrawLayoutItems()
     ImGui::Separator();
     for (const legacy::Profile& p : schoolData.profiles)
         if (!editor::LayoutHidden(p) && ui::IconMenuItem(nullptr, editor::LayoutMenuLabel(p).c_str()))
-            Choose(*this, p.id, false, "\"" + editor::LayoutName(p) + "\"");
+            Choose(*this, p.id, false, editor::LayoutDescription(p));
     ImGui::EndMenu();
 }
 

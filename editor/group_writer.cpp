@@ -85,8 +85,11 @@ std::vector<int> ChosenRows(const std::vector<char>& chosen)
 std::string PupilNumbers(const std::vector<char>& chosen)
 {
     std::string numbers;
-    for (int r : ChosenRows(chosen))
-        numbers += (numbers.empty() ? "" : ",") + std::to_string(r + 1);
+    for (int r : ChosenRows(chosen)) {
+        if (!numbers.empty())
+            numbers += ',';
+        numbers += std::to_string(r + 1);
+    }
     return numbers;
 }
 

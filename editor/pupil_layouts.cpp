@@ -28,6 +28,14 @@ std::string LayoutMenuLabel(const legacy::Profile& profile)
     return LayoutName(profile) + (LayoutHidden(profile) ? "  (hidden)" : "") + "##" + std::to_string(profile.id);
 }
 
+std::string LayoutDescription(const legacy::Profile& profile)
+{
+    std::string quoted = "\"";
+    quoted += LayoutName(profile);
+    quoted += '"';
+    return quoted;
+}
+
 std::vector<int32_t> StudentItems(const ReportSetView& view, const std::vector<int>& rows)
 {
     std::vector<int32_t> items;

@@ -27,6 +27,8 @@ std::string SetLayoutTip(size_t pupils);
 std::string LayoutName(const legacy::Profile& profile);
 bool LayoutHidden(const legacy::Profile& profile);
 std::string LayoutMenuLabel(const legacy::Profile& profile);
+// The layout as the confirmation names it: its name in double quotes.
+std::string LayoutDescription(const legacy::Profile& profile);
 
 // The student ids of the given rows of the class, in that order, leaving
 // out rows out of range and pupils not yet on the school server.

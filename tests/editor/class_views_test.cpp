@@ -242,6 +242,7 @@ TEST(PupilLayoutRules, TheQuestionsAndMenusSayWhoAndWhich)
     EXPECT_EQ(editor::LayoutMenuLabel(shown), "Infants##7");
     EXPECT_EQ(editor::LayoutMenuLabel(hidden), "Infants  (hidden)##8");
     EXPECT_EQ(editor::LayoutName(hidden), "Infants");
+    EXPECT_EQ(editor::LayoutDescription(hidden), "\"Infants\"");
     EXPECT_TRUE(editor::LayoutHidden(hidden));
     EXPECT_FALSE(editor::LayoutHidden(shown));
 }
