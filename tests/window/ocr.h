@@ -23,7 +23,7 @@ struct Word {
 // tesseract gives them; only the given part of it when right > left.
 inline std::vector<Word> ReadWords(const std::string& name, int left = 0, int top = 0, int right = 0, int bottom = 0)
 {
-    std::string command = "python3 " QV_SOURCE_DIR "/tests/window/ocr_words.py screenshots/" + name + ".png";
+    std::string command = "/usr/bin/python3 " QV_SOURCE_DIR "/tests/window/ocr_words.py screenshots/" + name + ".png";
     if (right > left)
         command += " " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " "
             + std::to_string(bottom);

@@ -5,8 +5,8 @@
 
 Prints one line per word: its left, top, width and height in the picture's
 own pixels, then the word. The picture (or the part given) is made grey,
-dark text on light, and scaled up first: the user interface's small text
-reads far better that way.
+dark text on light, scaled up and made black and white first: the user
+interface's small and faint text reads far better that way.
 """
 
 import subprocess
@@ -27,6 +27,8 @@ def main():
     if sum(picture.getdata()) / (picture.width * picture.height) < 128:
         picture = ImageOps.invert(picture)
     picture = picture.resize((picture.width * SCALE, picture.height * SCALE), Image.LANCZOS)
+    # Faint text (disabled, hints) as dark as the rest.
+    picture = picture.point(lambda v: 0 if v < 215 else 255)
     with tempfile.NamedTemporaryFile(suffix=".png") as scaled:
         picture.save(scaled.name)
         tsv = subprocess.run(["tesseract", scaled.name, "-", "--psm", "11", "tsv"], check=True,
