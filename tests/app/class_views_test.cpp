@@ -29,15 +29,6 @@ protected:
     qv::Section& At(int row, int box) { return app.view.rows[size_t(row)].sections[size_t(box)]; }
     std::string NewestUndo() const { return app.undo.undoGroups.empty() ? "" : app.undo.undoGroups.back().label; }
 
-    // The window drawn inside that one whose name begins with the child's.
-    static std::string ChildWindow(const std::string& parent, const std::string& child)
-    {
-        const std::string start = parent + "/" + child + "_";
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-            if (std::string(w->Name).rfind(start, 0) == 0)
-                return w->Name;
-        return "";
-    }
     // Where the keyboard's navigation is: the item pressed last.
     static ImVec2 NavItemCentre()
     {
@@ -141,7 +132,7 @@ TEST_F(ClassViews, GroupWriterChoosesTheBoysAndWritesForThePupilsInClassOrder)
 {
     ASSERT_TRUE(app.RunCommand("window.groupwriter", {}).ok);
     Frames(3);
-    const std::string pupils = ChildWindow("GroupWriter", "##gwpupils");
+    const std::string pupils = qv::test::ChildWindowName("GroupWriter", "##gwpupils");
     ASSERT_FALSE(pupils.empty());
     app.groupWriter.chosen.assign(app.view.pupils.size(), 1);
     Press(pupils, {"Boys"});

@@ -18,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 
 namespace {
 
@@ -344,4 +345,48 @@ TEST_F(ClassViews, APastSetsReportsTakeTheForcedLayout)
             EXPECT_EQ(d.GetInt("profile_id", 0), kInfants) << d.GetInt("id", 0);
         }
     EXPECT_EQ(app.view.pupils[0].layoutName, "Infants");
+}
+
+// The administrator judges Mathematics for the whole class in the
+// Assessments view and writes one sentence for the boys with GroupWriter;
+// both are saved like any change.
+TEST_F(ClassViews, TheAssessmentsViewAndGroupWriterChangeTheClassOnTheServer)
+{
+    qv::App& app = StartAsAdministrator();
+    ASSERT_TRUE(app.RunCommand("window.assessment", {}).ok);
+    program->Frames(3);
+    for (int row = 0; row < int(app.view.pupils.size()); row++) {
+        qv::test::PressItem(qv::test::ItemId("Assessments", {"##assess", row, 0, "cell"}));
+        program->Frames(3);
+    }
+    for (int row = 0; row < int(app.view.pupils.size()); row++)
+        EXPECT_EQ(app.view.rows[size_t(row)].sections[size_t(app.view.LayoutBoxFor(row, 0))].assessment,
+            row == qv::FindPupilRow(app.view, kTom) ? qv::Assessment::Above : qv::Assessment::Below)
+            << "Tom was judged at: one more click takes him above";
+
+    ASSERT_TRUE(app.RunCommand("window.groupwriter", {}).ok);
+    program->Frames(3);
+    qv::test::PressItem(qv::test::ItemId(qv::test::ChildWindowName("GroupWriter", "##gwpupils"), {"Boys"}));
+    program->Frames(3);
+    app.groupWriter.column = 0;
+    app.groupWriter.text = "[He/She] has worked hard.";
+    program->Frames(2);
+    qv::test::PressItem(qv::test::ItemId("GroupWriter", {"Write for 1 pupil###gwwrite"}));
+    program->Frames(3);
+    EXPECT_EQ(app.statusText, "Written for 1 pupil.");
+
+    ASSERT_TRUE(program->Save()) << app.saveError;
+    qv::json::Value state = qv::test::ServerState(code);
+    int judged = 0;
+    for (const qv::json::Value& p : state.Get("paragraphs").items) {
+        if (p.GetInt("report_id", 0) != 2 || p.GetInt("subject_id", 0) != kMaths)
+            continue;
+        if (p.GetInt("student_id", 0) == kTom) {
+            EXPECT_EQ(p.GetString("body"), "[forename] works hard in mathematics.  [He/She] has worked hard.");
+            EXPECT_EQ(p.GetInt("assessment_id", 0), 3); // above
+        } else {
+            judged += p.GetInt("assessment_id", 0) == 1; // below
+        }
+    }
+    EXPECT_EQ(judged, 2) << "Zoë and Ada";
 }
