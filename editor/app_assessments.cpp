@@ -8,6 +8,7 @@
 
 #include "core/widgets.h"
 #include "editor/assessments_table.h"
+#include "editor/manager_table.h"
 #include "editor/pupil_list.h"
 #include "misc/cpp/imgui_stdlib.h"
 
@@ -78,9 +79,8 @@ void App::DrawAssessments()
         return;
 
     if (signedIn) {
-        if (ImGui::SmallButton("Refresh##assess"))
+        if (editor::RefreshButton("Refresh##assess"))
             RefreshReports();
-        ui::Tooltip("Fetch what the other teachers have written since (your own changes are saved first).");
         if (IsAdministrator()) {
             ImGui::SameLine();
             if (ImGui::SmallButton("Import...##assess") && IsAdministrator())
@@ -89,10 +89,7 @@ void App::DrawAssessments()
                         "ResultEnglish, English_Judgement (below, at, above), ResultMaths, Maths_Judgement...\n"
                         "Fills in this class's assessments. Make sure the teachers have saved first.");
         }
-        if (!refreshedAt.empty()) {
-            ImGui::SameLine();
-            ImGui::TextDisabled("updated %s", refreshedAt.c_str());
-        }
+        editor::RefreshedLabel(refreshedAt);
         ImGui::SameLine();
     }
     ImGui::TextDisabled(

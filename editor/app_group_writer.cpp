@@ -10,6 +10,7 @@
 #include "core/widgets.h"
 #include "editor/flow_button.h"
 #include "editor/group_writer.h"
+#include "editor/manager_table.h"
 #include "editor/markup_context.h"
 #include "editor/pupil_list.h"
 #include "editor/styled_runs.h"
@@ -54,12 +55,12 @@ void DrawPupilList(App& app, float scale)
         for (int row : app.PupilOrder()) {
             ImGui::PushID(row);
             ImVec2 start = ImGui::GetCursorScreenPos();
-            int box = app.view.LayoutBoxFor(row, gw.column);
-            const std::vector<Section>& sections = app.view.rows[size_t(row)].sections;
-            if (box >= 0 && size_t(box) < sections.size() && radius >= 0.5f)
+            int box = -1;
+            const Section* s = editor::SectionFor(app.view, row, gw.column, box);
+            if (s && radius >= 0.5f)
                 ImGui::GetWindowDrawList()->AddCircleFilled(
                     ImVec2(start.x + 0.3f * rowHeight, start.y + 0.5f * rowHeight), radius,
-                    Colour(editor::StateColour(sections[size_t(box)].state)));
+                    Colour(editor::StateColour(s->state)));
             ImGui::SetCursorScreenPos(ImVec2(start.x + 0.7f * rowHeight, start.y));
             bool chosen = gw.chosen[size_t(row)] != 0;
             std::string name = editor::ShownName(app.view.pupils[size_t(row)], app.settings.surname_first);

@@ -17,13 +17,9 @@ void App::DrawManager()
         return;
 
     if (signedIn) {
-        if (ImGui::SmallButton("Refresh##man"))
+        if (editor::RefreshButton("Refresh##man"))
             RefreshReports();
-        ui::Tooltip("Fetch what the other teachers have written since (your own changes are saved first).");
-        if (!refreshedAt.empty()) {
-            ImGui::SameLine();
-            ImGui::TextDisabled("updated %s", refreshedAt.c_str());
-        }
+        editor::RefreshedLabel(refreshedAt);
         ImGui::SameLine();
     }
 

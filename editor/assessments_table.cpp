@@ -81,15 +81,12 @@ AssessTable MakeAssessTable(const ReportSetView& view, const std::vector<int>& o
         r.row = row;
         r.name = ShownName(view.pupils[size_t(row)], surnameFirst);
         r.cells.resize(table.titles.size());
-        const std::vector<Section>& sections = view.rows[size_t(row)].sections;
         for (size_t c = 0; c < r.cells.size(); c++) {
             AssessCell& cell = r.cells[c];
-            cell.box = view.LayoutBoxFor(row, int(c));
-            if (cell.box < 0 || size_t(cell.box) >= sections.size()) {
-                cell.box = -1;
+            const Section* found = SectionFor(view, row, int(c), cell.box);
+            if (!found)
                 continue;
-            }
-            const Section& s = sections[size_t(cell.box)];
+            const Section& s = *found;
             cell.assessment = s.assessment;
             cell.result = s.result;
             if (s.assessment != Assessment::None)
@@ -107,13 +104,7 @@ AssessClick DrawAssessTable(const AssessTable& table, float scale)
         | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
     if (columns > IMGUI_TABLE_MAX_COLUMNS || !ImGui::BeginTable("##assess", columns, flags))
         return click;
-    ImGui::TableSetupScrollFreeze(1, 1);
-    ImGui::TableSetupColumn("Pupil", ImGuiTableColumnFlags_WidthFixed, 170 * scale);
-    std::vector<std::string> headings;
-    for (size_t c = 0; c < table.titles.size(); c++) {
-        headings.push_back(ColumnHeading(table.titles[c]) + "##" + std::to_string(c));
-        ImGui::TableSetupColumn(headings.back().c_str(), ImGuiTableColumnFlags_WidthFixed, 74 * scale);
-    }
+    SetupSectionColumns(table.titles, scale);
     ImGui::TableHeadersRow();
 
     const float height = ImGui::GetFontSize();

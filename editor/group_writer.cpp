@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "editor/manager_table.h"
+
 namespace qv::editor {
 
 std::vector<char> ChoosePupils(const ReportSetView& view, int column, GroupChoice choice)
@@ -10,9 +12,8 @@ std::vector<char> ChoosePupils(const ReportSetView& view, int column, GroupChoic
     std::vector<char> chosen(view.pupils.size(), 0);
     for (size_t r = 0; r < chosen.size(); r++) {
         const ReportPupil& p = view.pupils[r];
-        int box = view.LayoutBoxFor(int(r), column);
-        const std::vector<Section>& sections = view.rows[r].sections;
-        const Section* s = box >= 0 && size_t(box) < sections.size() ? &sections[size_t(box)] : nullptr;
+        int box = -1;
+        const Section* s = SectionFor(view, int(r), column, box);
         bool yes = false;
         switch (choice) {
         case GroupChoice::All: yes = true; break;

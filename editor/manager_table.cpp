@@ -1,5 +1,6 @@
 #include "editor/manager_table.h"
 
+#include "core/widgets.h"
 #include "editor/markup_context.h"
 #include "editor/pupil_list.h"
 #include "editor/styled_runs.h"
@@ -63,6 +64,30 @@ std::string ColumnHeading(const std::string& title)
     return title.substr(0, cut) + "\xE2\x80\xA6";
 }
 
+const Section* SectionFor(const ReportSetView& view, int row, int column, int& box)
+{
+    const std::vector<Section>& sections = view.rows[size_t(row)].sections;
+    box = view.LayoutBoxFor(row, column);
+    if (box < 0 || size_t(box) >= sections.size()) {
+        box = -1;
+        return nullptr;
+    }
+    return &sections[size_t(box)];
+}
+
+void SetupSectionColumns(const std::vector<std::string>& titles, float scale)
+{
+    ImGui::TableSetupScrollFreeze(1, 1);
+    ImGui::TableSetupColumn("Pupil", ImGuiTableColumnFlags_WidthFixed, 170 * scale);
+    for (size_t c = 0; c < titles.size(); c++) {
+        // The column's index keeps two headings of one title apart.
+        std::string heading = ColumnHeading(titles[c]);
+        heading += "##";
+        heading += std::to_string(c);
+        ImGui::TableSetupColumn(heading.c_str(), ImGuiTableColumnFlags_WidthFixed, 74 * scale);
+    }
+}
+
 int SectionWords(const ReportSetView& view, const SchoolInfo& school, int row, int box, bool surnameFirst)
 {
     const Section& s = view.rows[size_t(row)].sections[size_t(box)];
@@ -104,15 +129,12 @@ ManagerTable MakeManagerTable(const ReportSetView& view, const std::vector<int>&
         r.row = row;
         r.name = ShownName(view.pupils[size_t(row)], surnameFirst);
         r.cells.resize(table.titles.size());
-        const std::vector<Section>& sections = view.rows[size_t(row)].sections;
         for (size_t c = 0; c < r.cells.size(); c++) {
             ManagerCell& cell = r.cells[c];
-            cell.box = view.LayoutBoxFor(row, int(c));
-            if (cell.box < 0 || size_t(cell.box) >= sections.size()) {
-                cell.box = -1;
+            const Section* found = SectionFor(view, row, int(c), cell.box);
+            if (!found)
                 continue;
-            }
-            const Section& s = sections[size_t(cell.box)];
+            const Section& s = *found;
             cell.state = s.state;
             cell.assessment = s.assessment;
             cell.words = words(row, cell.box);
@@ -140,6 +162,21 @@ std::string ManagerCellTip(const std::string& name, const std::string& title, co
         + (assessed.empty() ? "" : ", " + assessed);
 }
 
+bool RefreshButton(const char* label)
+{
+    bool clicked = ImGui::SmallButton(label);
+    ui::Tooltip("Fetch what the other teachers have written since (your own changes are saved first).");
+    return clicked;
+}
+
+void RefreshedLabel(const std::string& refreshedAt)
+{
+    if (refreshedAt.empty())
+        return;
+    ImGui::SameLine();
+    ImGui::TextDisabled("updated %s", refreshedAt.c_str());
+}
+
 ManagerClick DrawManagerTable(const ManagerTable& table, int currentPupil, int currentSection, float scale)
 {
     ManagerClick click;
@@ -148,13 +185,7 @@ ManagerClick DrawManagerTable(const ManagerTable& table, int currentPupil, int c
         | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
     if (columns > IMGUI_TABLE_MAX_COLUMNS || !ImGui::BeginTable("##manager", columns, flags))
         return click;
-    ImGui::TableSetupScrollFreeze(1, 1);
-    ImGui::TableSetupColumn("Pupil", ImGuiTableColumnFlags_WidthFixed, 170 * scale);
-    std::vector<std::string> headings;
-    for (size_t c = 0; c < table.titles.size(); c++) {
-        headings.push_back(ColumnHeading(table.titles[c]) + "##" + std::to_string(c));
-        ImGui::TableSetupColumn(headings.back().c_str(), ImGuiTableColumnFlags_WidthFixed, 74 * scale);
-    }
+    SetupSectionColumns(table.titles, scale);
     ImGui::TableSetupColumn("Done", ImGuiTableColumnFlags_WidthFixed, 56 * scale);
 
     // The heading row by hand, so that a cut title shows whole on hover.

@@ -16,6 +16,14 @@ namespace qv::editor {
 // 9 bytes (fewer when a character would be cut) and "…".
 std::string ColumnHeading(const std::string& title);
 
+// Row's section for report section column of the class's layout, and its
+// box index in the pupil's layout; null (box -1) when the layout lacks it.
+const Section* SectionFor(const ReportSetView& view, int row, int column, int& box);
+
+// Sets up a table's "Pupil" column and one column per report section,
+// headed by ColumnHeading, at fixed widths (scale: the user-interface scale).
+void SetupSectionColumns(const std::vector<std::string>& titles, float scale);
+
 // The words a section's text reads as for its pupil, names and fields
 // counted as the words they become; 0 for an empty text or a grid.
 int SectionWords(const ReportSetView& view, const SchoolInfo& school, int row, int box, bool surnameFirst);
@@ -69,6 +77,12 @@ std::string ManagerSummary(const std::string& className, int pupils, const Manag
 // A cell's hover text: the pupil, the section's title, its state, words and
 // assessment.
 std::string ManagerCellTip(const std::string& name, const std::string& title, const ManagerCell& cell);
+
+// The small refresh button of the Manager and the Assessments view, with its
+// tooltip; true when clicked.
+bool RefreshButton(const char* label);
+// "updated 10:42" on the same line, once a refresh has completed.
+void RefreshedLabel(const std::string& refreshedAt);
 
 // What a click on the table asked for: a pupil (box -1 for the name) or one
 // of the pupil's sections; row -1 when nothing was clicked.

@@ -116,17 +116,49 @@ protected:
         return s ? s->GetInt("profile_id", 0) : -1;
     }
     // Another teacher saves a section from their own computer, with a
-    // client of the protocol that shares nothing with ours.
+    // client of the protocol that shares nothing with ours (Python's urllib).
+    // Under Wine the test can't wait for a program of this computer's own, so
+    // there the same requests go through the test's HTTP client.
     void AnotherTeacherSaves(const std::string& who, const std::string& password, int32_t student,
         int32_t subject, int state, const std::string& text) const
     {
+        const std::string login = qv::test::SchoolLogin(who, code);
+#ifndef _WIN32
         std::string out;
         int rc = qv::test::RunProgram({"/usr/bin/python3", QV_SOURCE_DIR "/tests/school_server/another_teacher.py",
-                                          SchoolServer().http, qv::test::SchoolLogin(who, code), password,
-                                          std::to_string(student), std::to_string(subject), std::to_string(state),
-                                          text},
+                                          SchoolServer().http, login, password, std::to_string(student),
+                                          std::to_string(subject), std::to_string(state), text},
             out);
         ASSERT_EQ(rc, 0) << out;
+#else
+        auto post = [&](const std::string& name, const qv::legacy::Request& body) {
+            qv::platform::HttpClientResult r = qv::platform::HttpPost(SchoolServer().http + "/live/" + name,
+                body.Body(), "application/json", 10000, {});
+            qv::json::Value reply;
+            EXPECT_TRUE(qv::json::Parse(r.body, reply) && reply.GetString("status") == "ok") << name << ": " << r.body;
+            return reply;
+        };
+        auto signedIn = [&] { return qv::legacy::Request::WithLogin(login, password); };
+        const int64_t report = post("getdetails", signedIn()).GetInt("report", 0);
+        qv::json::Value document = post("downloaddocument", signedIn().AddText("idonly", "1")
+            .AddNumber("student", student).AddNumber("form", 1).AddNumber("report", report)
+            .AddNumber("profile", 0).AddNumber("year", 3));
+        const qv::json::Value* old = nullptr;
+        qv::json::Value paragraphs = post("getparagraphs", signedIn().AddNumber("report", report));
+        for (const qv::json::Value& p : paragraphs.Get("paragraphs").items)
+            if (p.GetInt("student_id", 0) == student && p.GetInt("subject_id", 0) == subject)
+                old = &p;
+        qv::legacy::Request save = signedIn();
+        save.AddText("newcheck", qv::legacy::TextChecksum(text)).AddText("body", qv::legacy::EncodeField(text))
+            .AddNumber("report", report).AddNumber("state", state).AddNumber("assessment", 0)
+            .AddText("assesstext", "").AddNumber("words", 0).AddText("scaler", "0").AddText("grade", "")
+            .AddNumber("document", document.Get("document").items.at(0).GetInt("id", 0))
+            .AddNumber("subject", subject).AddNumber("student", student);
+        if (old)
+            save.AddNumber("paragraph", old->GetInt("id", 0));
+        save.AddText("oldcheck", old ? old->GetString("checksum") : "0");
+        post("saveparagraph", save);
+#endif
     }
     // The layout change confirmed in the question window.
     void ConfirmLayout(int32_t layout, bool past, const std::string& description, std::vector<int> pupils)
