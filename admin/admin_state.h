@@ -40,6 +40,12 @@ struct AdminWindows {
     legacy::User user;
     std::string filter = "*";
 };
+// How the last reload of the school's tables ended, for callers that say why
+// it failed: offline when the server couldn't be reached, else its words.
+struct TableReload {
+    bool offline = false;
+    std::string message; // empty when every table arrived
+};
 struct SupportState {
     bool open = false;
 };

@@ -18,11 +18,4 @@ void App::DrawSupportQuestions() {}
 void App::DrawAdminMenu() { ImGui::TextDisabled("Administration isn't in this version of the program yet."); }
 void App::DrawSupportMenu() { ImGui::MenuItem("Support", nullptr, false, false); }
 
-// No table is fetched until the school server is reached: the caller hears
-// that nothing arrived.
-void App::ReloadTables(std::vector<std::string>, std::function<void(bool)> then)
-{
-    then(false);
-}
-
 } // namespace qv

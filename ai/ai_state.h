@@ -31,7 +31,9 @@ struct AiMenuState {
     bool open = false;
 };
 struct AiWritingState {
-    std::shared_ptr<AiJob> job;
+    std::shared_ptr<AiJob> job; // the request under way, until it is done
+    std::string kind;           // what was asked last ("variants": GroupWriter's)
+    std::string status;         // how it went, for the window that asked
     std::string undoCopy;
     int action = -1;
     bool keepUndo = true;

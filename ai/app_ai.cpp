@@ -15,4 +15,12 @@ void App::DrawAiActionsAdmin() {}
 void App::DrawSchoolAiWindow() {}
 const ai::SchoolAi& App::SchoolAi() const { return schoolAiCache; }
 
+// Nothing is sent until the AI's writing comes: the request says so where
+// GroupWriter shows its outcome.
+void App::AiGroupWriterVariants(const std::vector<int>&, int, const std::string&, bool)
+{
+    aiWriting.kind = "variants";
+    aiWriting.status = "AI writing isn't in this version of the program yet.";
+}
+
 } // namespace qv

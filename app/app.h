@@ -351,6 +351,13 @@ public:
     void DrawPupilsPane();
     void DrawSortMenu(bool withRecords);
     void DrawPupilMenu();
+    // Pupils' own layouts (editor/app_pupil_layouts.cpp): the pupil menu's
+    // items, their confirmation, and the runs that send each pupil's or
+    // report's change to the school server one at a time.
+    void DrawLayoutItems();
+    void DrawLayoutConfirm();
+    void SetPupilsLayout(const std::vector<int>& pupils, int layout);
+    void ForcePastLayout(const std::vector<int>& pupils, int layout);
     void DrawBanksPane();
     void RunBankSearch();
     void DrawStatementsPane();
@@ -458,7 +465,8 @@ public:
     void DrawAdminMenu();
     void DrawSupportMenu();
     // Fetches the named tables in turn and rebuilds the school from them;
-    // then hears whether every one arrived.
+    // then hears whether every one arrived, tableReload why not
+    // (admin/app_reload_tables.cpp).
     void ReloadTables(std::vector<std::string> requests, std::function<void(bool ok)> then);
 
     // ---- Import, attendance, GDPR (import/app_import.cpp) ----
@@ -470,6 +478,7 @@ public:
     void GdprExport(bool startNow);
     void OpenGdprImport();
     void OpenAttendance();
+    void ImportAssessments();
 
     // ---- AI assistant (ai/app_ai.cpp) ----
     bool AiAllowed(int level) const;
@@ -484,6 +493,8 @@ public:
     const ai::SchoolAi& SchoolAi() const;
     // Asks a web school's server for its AI credits (ai/app_credits.cpp).
     void FetchCredits();
+    // Asks the AI for the text in other words for each pupil (GroupWriter).
+    void AiGroupWriterVariants(const std::vector<int>& pupils, int section, const std::string& text, bool replace);
 
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();
@@ -744,6 +755,8 @@ public:
     editor::GradePrompt gradePrompt;
     // Administration: the Support menu
     SupportState support;
+    // Administration: how the last reload of the tables ended
+    TableReload tableReload;
     // Pages and output
     SignatureTidyState signatureTidy;
     // Administration: the pupil dialog
@@ -792,6 +805,7 @@ public:
     ReportPupil pupilForm;
     // Report editor
     GroupWriterState groupWriter;
+    LayoutChange layoutChange;
     // Report editor: favourites, kept undo steps, refreshing (editor/app_*.cpp).
     std::string favouritesText;
     int32_t favouritesLevel = 0;           // index of the favourites tab shown

@@ -2,6 +2,7 @@
 // step, and the teacher's favourite statements per subject and level.
 #include "app/app.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text.h"
@@ -12,9 +13,11 @@ namespace qv {
 
 namespace {
 
-// Every run of digits is a pupil number, taken in the order written.
+// Every run of digits is a pupil number, taken in the order written; a
+// pupil named again is still written once.
 bool ReadPupilList(const std::string& text, int pupils, std::vector<int>& rows, std::string& error)
 {
+    std::vector<char> listed(size_t(std::max(pupils, 0)), 0);
     if (ToLower(text) == "all") {
         for (int r = 0; r < pupils; r++)
             rows.push_back(r);
@@ -34,7 +37,10 @@ bool ReadPupilList(const std::string& text, int pupils, std::vector<int>& rows, 
             error = "Pupil " + digits + " doesn't exist: use 1 to " + std::to_string(pupils) + ".";
             return false;
         }
-        rows.push_back(static_cast<int>(n) - 1);
+        if (!listed[size_t(n - 1)]) {
+            listed[size_t(n - 1)] = 1;
+            rows.push_back(static_cast<int>(n) - 1);
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editor/group_writer.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 
@@ -67,8 +68,7 @@ cmd::Result OpenGroupWriter(App& app)
 {
     int column = app.ReportSectionIndex(app.pupil, app.section);
     app.groupWriter.column = column < 0 ? 0 : column;
-    if (app.groupWriter.chosen.size() != app.view.pupils.size())
-        app.groupWriter.chosen.resize(app.view.pupils.size(), 0);
+    editor::FollowPupils(app.groupWriter.chosen, app.groupWriter.students, app.view.pupils);
     return OpenWindow(app.groupWriter.open, "GroupWriter");
 }
 

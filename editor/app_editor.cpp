@@ -5,9 +5,6 @@
 
 namespace qv {
 
-void App::DrawManager() {}
-void App::DrawAssessments() {}
-void App::DrawGroupWriter() {}
 void App::DrawSpellchecker() {}
 void App::DrawHistoryWindow() {}
 void App::DownloadDictionaries(bool) {}

@@ -108,8 +108,10 @@ void App::DrawPupilsPane()
 
     const ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterH
         | ImGuiTableFlags_ScrollY;
-    if (!ImGui::BeginTable("##pupils", 4, flags))
+    if (!ImGui::BeginTable("##pupils", 4, flags)) {
+        DrawLayoutConfirm();
         return;
+    }
     const float fontSize = ImGui::GetFontSize();
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("##state",
@@ -175,6 +177,7 @@ void App::DrawPupilsPane()
         ImGui::PopID();
     }
     ImGui::EndTable();
+    DrawLayoutConfirm();
 }
 
 void App::DrawSortMenu(bool withRecords)
@@ -212,13 +215,13 @@ void App::DrawSortMenu(bool withRecords)
     pair("Mathematics", 8, tip);
 }
 
-// The pupil layout items join this menu when layouts can be chosen per pupil.
 void App::DrawPupilMenu()
 {
     if (ImGui::BeginMenu("Sort")) {
         DrawSortMenu(false);
         ImGui::EndMenu();
     }
+    DrawLayoutItems();
 }
 
 } // namespace qv

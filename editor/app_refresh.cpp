@@ -14,7 +14,7 @@ void App::RefreshReports()
         SetStatus("Refresh needs the school server.");
         return;
     }
-    double now = SteadySeconds();
+    double now = managerView.clock ? managerView.clock() : SteadySeconds();
     double elapsed = now - refreshTime;
     if (elapsed < 60) {
         SetStatus("Refreshed less than a minute ago: try again in " + std::to_string(static_cast<int>(61 - elapsed))
@@ -28,9 +28,14 @@ void App::RefreshReports()
             SetStatus("Fetching everyone's latest reports...");
             ReloadTables({"getreports"}, [this](bool ok) {
                 if (!ok) {
-                    SetStatus("The school server couldn't be reached.");
+                    // A refusal in the server's own words; no answer as such.
+                    SetStatus(tableReload.offline || tableReload.message.empty()
+                            ? "The school server couldn't be reached."
+                            : tableReload.message);
                     return;
                 }
+                // A set that fails to load says why and leaves the class as
+                // it was: this goes on only once it has loaded.
                 LoadReportSet(view.report, [this] {
                     RebuildClassLists();
                     ClearUndoForClass();

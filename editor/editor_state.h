@@ -3,12 +3,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/banks.h"
+#include "editor/manager_table.h"
 #include "editor/quick_replace.h"
 #include "editor/title_translations.h"
 #include "editor/word_lists.h"
@@ -22,12 +24,21 @@ struct StatementBanks {
     bool demonstration = false;    // no bank file was found: the built-in ones
 };
 
+// The Assessments window and its result editor, which a right click on a
+// cell opens for that pupil's section.
 struct AssessmentsView {
     bool open = false;
     int selected = -1;
+    int editPupil = -1;   // the pupil's row in the class
+    int editSection = -1; // the pupil's section (box index)
+    std::string editResult;
+    int editLevel = 0;     // 0 none, 1 below, 2 at, 3 above: the assessment plus one
+    bool editOpen = false; // asked for; cleared when the editor opens
 };
 struct ManagerView {
     bool open = false;
+    std::function<double()> clock; // the refresh's clock in seconds; empty: the steady clock
+    editor::WordCounts words;      // what the table read in the last frame
 };
 struct ReportWindowState {
     int32_t pageWidth = 2100;  // tenths of a millimetre
@@ -137,12 +148,28 @@ struct GradePrompt {
     std::array<char, 64> buffer{};
 };
 } // namespace editor
+// GroupWriter: the chosen pupils (by row, with the student ids they were
+// chosen for, editor/group_writer.h), the report section, the text and how
+// it is written.
 struct GroupWriterState {
     bool open = false;
     int column = 0;
     std::vector<char> chosen;
+    std::vector<int32_t> students;
     std::string text;
     std::string search;
+    int mode = 0;            // 0 add to the end, 1 replace
+    bool aiWording = false;  // a different wording for each pupil, from the AI
+};
+
+// A change of pupils' layout chosen from the pupil menu, waiting for the
+// administrator to confirm it.
+struct LayoutChange {
+    bool requested = false;  // open the confirmation at the next frame
+    int32_t layout = 0;      // the layout's id; 0 the class's layout
+    bool past = false;       // the layout kept with the reports of the open past set
+    std::string description; // "their class's", or the layout's name in double quotes
+    std::vector<int> pupils; // rows of the class, as chosen when the item was picked
 };
 
 } // namespace qv

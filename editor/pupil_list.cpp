@@ -100,8 +100,26 @@ SectionCounts CountSections(const std::vector<Section>& sections)
 uint32_t StateMarkColour(const SectionCounts& counts)
 {
     if (counts.finished == counts.total)
-        return 0x28AA5A;
-    return counts.touched != 0 ? 0xF0AA28 : 0xC83C3C;
+        return StateColour(SectionState::Finished);
+    return StateColour(counts.touched != 0 ? SectionState::Started : SectionState::Empty);
+}
+
+uint32_t StateColour(SectionState state)
+{
+    switch (state) {
+    case SectionState::Finished: return 0x28AA5A;
+    case SectionState::Started: return 0xF0AA28;
+    default: return 0xC83C3C;
+    }
+}
+
+const char* StateName(SectionState state)
+{
+    switch (state) {
+    case SectionState::Finished: return "Finished";
+    case SectionState::Started: return "Started";
+    default: return "Not started";
+    }
 }
 
 } // namespace qv::editor

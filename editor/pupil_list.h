@@ -38,5 +38,9 @@ SectionCounts CountSections(const std::vector<Section>& sections);
 // The state mark's colour, 0xRRGGBB: green when every section is finished
 // (also when there are none), orange when any is touched, else red.
 uint32_t StateMarkColour(const SectionCounts& counts);
+// One section's state as its coloured mark (the same palette) and in words:
+// "Not started", "Started", "Finished".
+uint32_t StateColour(SectionState state);
+const char* StateName(SectionState state);
 
 } // namespace qv::editor

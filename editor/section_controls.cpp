@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "editor/pupil_list.h"
+
 namespace qv::editor {
 
 namespace {
@@ -20,9 +22,7 @@ std::string Joined(const std::vector<std::string>& items)
 
 std::string StatusTooltip(SectionState state, int words)
 {
-    const char* now = state == SectionState::Finished ? "Finished"
-        : state == SectionState::Started              ? "Started"
-                                                      : "Not started";
+    const char* now = StateName(state);
     const char* next = state == SectionState::Finished ? "not finished" : "finished";
     return std::string(now) + " - " + std::to_string(words) + " words.\nClick to mark " + next + ".";
 }

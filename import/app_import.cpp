@@ -17,6 +17,12 @@ void App::GdprExport(bool)
 
 void App::OpenGdprImport() { SetStatus("The data-protection import isn't in this version of the program yet."); }
 
+// The Assessments view's "Import..." hands over here at the next frame.
+void App::ImportAssessments()
+{
+    RunLater([this] { SetStatus("The assessments import isn't in this version of the program yet."); });
+}
+
 void App::OpenAttendance()
 {
     if (!signedIn)

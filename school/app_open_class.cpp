@@ -4,6 +4,7 @@
 // the first pupil. Choosing a class from the picker saves first.
 #include "app/app.h"
 
+#include "editor/group_writer.h"
 #include "school/class_picker.h"
 #include "school/locks.h"
 #include "school/report_set_view.h"
@@ -39,7 +40,7 @@ void App::OpenClass(int32_t form, int32_t report)
     pageFlag = true;
     pageView.layoutPupil = -1;
     sectionPane.pupil = -1;
-    groupWriter.chosen.resize(view.pupils.size(), 0);
+    editor::FollowPupils(groupWriter.chosen, groupWriter.students, view.pupils);
     RegisterCommands();
 }
 

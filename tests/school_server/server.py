@@ -204,11 +204,12 @@ class School:
         for r in self.tables["reports"]:
             r["documents"] = now_stamp()
         self.send_again = 0  # saves still to be answered "send again"
-        self.fail = {}       # request name -> [HTTP status, message]
+        self.fail = {}       # request name -> [message], refused every time
         self.garble = {}     # request name -> a broken answer (see GARBLED)
         self.slow = {}       # request name -> ms between the bytes of its answer
         self.credits = data.get("ai_credits", {"ai_banned": False, "balances": {"included": 0},
                                                "allowed_tiers": ["standard"], "costs": {"standard": 1}})
+        self.refuse = []     # one request refused once: {name, nth, message, seen}
 
     # -- output --
     def encode(self, table, row):
@@ -345,6 +346,11 @@ def handle_live(name, body, web_user=None, school=None):
 
     if name in school.fail:
         raise Refusal(*school.fail[name])
+    for once in school.refuse:
+        if once["name"] == name:
+            once["seen"] += 1
+            if once["seen"] == once["nth"]:
+                raise Refusal(once["message"])
     if name in ADMIN_ONLY and not school.is_admin(user):
         raise Refusal("Only the school's administrator can do that.")
 
@@ -628,6 +634,10 @@ def handle_test(method, path, query, body):
             school.garble = {k: v for k, v in body["garble"].items() if v in GARBLED}
         if "slow" in body:
             school.slow = {k: int(v) for k, v in body["slow"].items()}
+        if "refuse_once" in body:
+            # The nth request of that name from now on is refused, once.
+            school.refuse = [{"name": r["name"], "nth": int(r.get("nth", 1)), "seen": 0,
+                              "message": r.get("message", "Refused, as asked.")} for r in body["refuse_once"]]
         if body.get("expire_tokens"):
             for token in [t for t, held in STATE.tokens.items() if held[0] == school.code]:
                 del STATE.tokens[token]

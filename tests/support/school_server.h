@@ -46,9 +46,11 @@ struct ReturningTeacher {
 ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix);
 
 // Asks for special answers: {"school":code, "send_again":n, "fail":{name:message},
-// "garble":{name:kind}, "expire_tokens":true}. A garbled answer is one of
-// "garbage" (not JSON), "cut" (the body cut off), "empty", "html" (a web
-// server's error page) or "redirect".
+// "garble":{name:kind}, "refuse_once":[{"name":name, "nth":n, "message":text}],
+// "expire_tokens":true}. "fail" refuses every request of the name;
+// "refuse_once" only the nth of that name from then on (counted from 1), with
+// that message. A garbled answer is one of "garbage" (not JSON), "cut" (the
+// body cut off), "empty", "html" (a web server's error page) or "redirect".
 bool ServerControl(const json::Value& control);
 // The school's answers to the request name garbled as kind ("" for none).
 bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind);

@@ -52,4 +52,13 @@ bool WindowShown(const std::string& name)
     return window && window->Active;
 }
 
+std::string ChildWindowName(const std::string& parent, const std::string& child)
+{
+    const std::string start = parent + "/" + child + "_";
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string_view(window->Name).starts_with(start))
+            return window->Name;
+    return "";
+}
+
 } // namespace qv::test

@@ -31,5 +31,8 @@ void QueueChord(ImGuiKeyChord chord);
 void QueueText(const char* utf8);
 // The window of that name was drawn in the last frame.
 bool WindowShown(const std::string& name);
+// The name of the child window drawn inside a window under that id ("" when
+// there is none), for the ids of the items in it.
+std::string ChildWindowName(const std::string& parent, const std::string& child);
 
 } // namespace qv::test

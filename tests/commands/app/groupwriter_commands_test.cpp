@@ -44,8 +44,11 @@ TEST_F(CommandTest, GroupWriterReadsPupilNumbersInTheOrderWritten)
 {
     At(0, 3).text = "Good.";
     app.settings.two_spaces = false;
-    EXPECT_EQ(Run("groupwriter.write section=4 pupils=\"1,1\" text=x").text, "Written for 2 pupils.");
-    EXPECT_EQ(At(0, 3).text, "Good. x x");
+    // A pupil named twice is written once.
+    EXPECT_EQ(Run("groupwriter.write section=4 pupils=\"1,1\" text=x").text, "Written for 1 pupil.");
+    EXPECT_EQ(At(0, 3).text, "Good. x");
+    EXPECT_EQ(Run("groupwriter.write section=4 pupils=\"3,1,3\" text=w").text, "Written for 2 pupils.");
+    EXPECT_EQ(At(0, 3).text, "Good. x w");
     EXPECT_EQ(Run("groupwriter.write section=4 pupils=\"2-4\" text=y mode=replace").text, "Written for 2 pupils.");
     EXPECT_EQ(At(1, 3).text, "y");
     EXPECT_EQ(At(3, 3).text, "y");
