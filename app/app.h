@@ -464,6 +464,9 @@ public:
     void DrawAiActionsAdmin();
     void DrawSchoolAiWindow();
     const ai::SchoolAi& SchoolAi() const;
+    // The teacher's own AI accounts in the settings (ai/app_ai_accounts.cpp).
+    std::vector<ai::Account> OwnAiAccounts() const;
+    void SaveOwnAiAccounts(const std::vector<ai::Account>& accounts);
 
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();
