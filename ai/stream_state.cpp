@@ -16,7 +16,8 @@ std::string TextOf(const json::Value& object, std::string_view name) { return ob
 json::Value& Member(json::Value& object, std::string_view name)
 {
     if (json::Value* found = object.FindExact(name)) return *found;
-    return object.Set(std::string(name), json::Value());
+    object.Set(std::string(name), json::Value());
+    return object.values.back();
 }
 
 void AppendText(json::Value& object, std::string_view name, const std::string& text)
@@ -35,6 +36,19 @@ json::Value& FirstItem(json::Value& array)
     if (array.type != json::TypeArray) array = json::MakeArray();
     if (array.items.empty()) array.items.push_back(json::MakeObject());
     return array.items[0];
+}
+
+// 1 when the body begins with a field of server-sent events, 0 when it
+// can't (JSON, and error pages of proxies in HTML or plain text), -1 while
+// too little has come to tell.
+int Judge(std::string_view head)
+{
+    int judged = 0;
+    for (std::string_view field : {"data:", "event:", "id:", "retry:", ":"}) {
+        if (head.starts_with(field)) return 1;
+        if (head.size() < field.size() && field.starts_with(head)) judged = -1;
+    }
+    return judged;
 }
 
 bool GoodIndex(int64_t index) { return index >= 0 && index <= kMostIndex; }
@@ -56,9 +70,12 @@ bool StreamState::Feed(const char* bytes, size_t count)
         raw.append(bytes, count);
         size_t first = raw.find_first_not_of(" \t\r\n");
         if (first == std::string::npos) return true;
+        began = true;
+        int judged = Judge(std::string_view(raw).substr(first));
+        if (judged < 0) return true;
         decided = true;
-        if (raw[first] == '{' || raw[first] == '[') return true;
-        streamed = true;
+        streamed = judged > 0;
+        if (!streamed) return true;
         // A stream's bytes live on only in what is made of them.
         pending = std::move(raw);
         raw.clear();

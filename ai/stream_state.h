@@ -1,8 +1,9 @@
 // Server-sent events of the four dialects put back together into the one
 // JSON reply the service would have sent without streaming, with the text
 // so far for windows to show. Whether an answer is a stream is judged from
-// its first bytes, so error bodies and servers that ignore the stream flag
-// are read as plain JSON. No lock of its own: the job's lock guards it.
+// its first bytes (a field of server-sent events), so error bodies, a
+// proxy's error page and servers that ignore the stream flag are read as
+// they came. No lock of its own: the job's lock guards it.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -32,7 +33,7 @@ public:
     // The reply for the readers; the state is unchanged.
     std::string Finish() const;
     // Whether anything but blanks has arrived.
-    bool Began() const { return decided; }
+    bool Began() const { return began; }
     bool TooLarge() const { return tooLarge; }
 
     Provider provider;
@@ -40,7 +41,7 @@ public:
     std::string raw;     // a plain answer's bytes (a stream's are not kept once judged)
     std::string text;    // the visible text so far
     std::string event;   // the current event name
-    bool decided = false;
+    bool decided = false; // judged plain or stream
     bool streamed = false;
     json::Value assembled;
     std::vector<std::string> toolInput; // Anthropic: each block's input pieces
@@ -54,6 +55,7 @@ private:
     void OnGoogle(const json::Value& data);
     void OnLocal(const json::Value& data);
 
+    bool began = false;
     bool finished = false;     // the dialect's last event came
     bool sawCandidate = false; // Google: a candidate arrived
     bool tooLarge = false;
