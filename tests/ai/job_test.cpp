@@ -11,6 +11,8 @@
 #include "core/text.h"
 #include "platform/host.h"
 #include "tests/support/ai_service.h"
+#include "tests/support/child_process.h"
+#include "tests/support/support.h"
 
 namespace qv::ai {
 namespace {
@@ -347,6 +349,27 @@ TEST(AiJobs, GoThroughTheTeachersProxy)
     std::vector<json::Value> requests = script.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].GetString("proxied"), "true");
+}
+
+TEST(AiAsk, TheToolAsksEachDialectAndPrintsTheAnswer)
+{
+    NEED_STAND_IN();
+    test::ScopedEnv key("QV_AI_KEY", "sk-tool");
+    for (Provider provider : kAll) {
+        test::AiScript script;
+        ASSERT_TRUE(script.Answer(AiAnswer(R"({"text":"Yes, she has.","piece":3})")));
+        std::string url = At(provider, script.Url()).baseUrl, out;
+        EXPECT_EQ(test::RunProgram({QV_AI_ASK, "--provider", ProviderTextName(provider), "--url", url, "Has", "Amy", "improved?"}, out), 0);
+        EXPECT_EQ(out, "Yes, she has.\n") << ProviderTextName(provider);
+        std::vector<json::Value> requests = script.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_NE(requests[0].GetString("body").find("Has Amy improved?"), std::string::npos);
+    }
+    test::AiScript refused;
+    ASSERT_TRUE(refused.Answer(AiAnswer(R"({"status":401,"message":"Invalid API key"})")));
+    std::string out;
+    EXPECT_EQ(test::RunProgram({QV_AI_ASK, "--provider", "openai", "--url", refused.Url(), "--no-stream", "Hi"}, out), 1);
+    EXPECT_EQ(test::RunProgram({QV_AI_ASK, "--url", "http://192.0.2.1/v1", "Hi"}, out), 1) << "the key's address is checked first";
 }
 
 } // namespace
