@@ -37,6 +37,7 @@ void Work(Bundle bundle)
         } else {
             job.reply = job.stream.Finish();
         }
+        job.stream.Forget();
     }
     job.done = true;
     if (bundle.host) bundle.host->Wake();

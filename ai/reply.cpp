@@ -21,7 +21,7 @@ bool IsErrorAnswer(Provider provider, const json::Value& v)
     return provider != Provider::OpenAI || TextOf(v, "status") != "completed";
 }
 
-void ReadAnthropic(Conversation& c, const json::Value& v, Reply& reply)
+void ReadAnthropic(Conversation& c, json::Value& v, Reply& reply)
 {
     const json::Value& content = v.GetExact("content");
     if (content.type == json::TypeArray) {
@@ -31,9 +31,10 @@ void ReadAnthropic(Conversation& c, const json::Value& v, Reply& reply)
             else if (type == "tool_use") reply.calls.push_back({TextOf(block, "id"), TextOf(block, "name"), block.GetExact("input")});
         }
         if (!content.items.empty()) {
+            // Moved, not copied: the answer is read once and dropped.
             json::Value turn = json::MakeObject();
             turn.Set("role", Str("assistant"));
-            turn.Set("content", content);
+            turn.Set("content", std::move(*v.FindExact("content")));
             c.messages.Push(std::move(turn));
         }
     }
@@ -65,7 +66,7 @@ void ReadOpenAi(Conversation& c, const json::Value& v, Reply& reply)
     reply.outputTokens = IntOf(usage.GetExact("output_tokens"));
 }
 
-bool ReadGoogle(Conversation& c, const json::Value& v, Reply& reply)
+bool ReadGoogle(Conversation& c, json::Value& v, Reply& reply)
 {
     const json::Value& candidates = v.GetExact("candidates");
     if (candidates.type != json::TypeArray || candidates.items.empty()) {
@@ -73,9 +74,12 @@ bool ReadGoogle(Conversation& c, const json::Value& v, Reply& reply)
         reply.error = "Gemini gave no answer" + (reason.empty() ? std::string(".") : " (blocked: " + reason + ").");
         return false;
     }
-    const json::Value& candidate = candidates.items[0];
-    json::Value turn = candidate.GetExact("content");
-    if (turn.type != json::TypeObject) turn = json::MakeObject();
+    json::Value& candidate = v.FindExact("candidates")->items[0];
+    json::Value turn;
+    if (json::Value* content = candidate.FindExact("content"); content && content->type == json::TypeObject)
+        turn = std::move(*content);
+    else
+        turn = json::MakeObject();
     turn.Set("role", Str("model"));
     if (turn.GetExact("parts").type != json::TypeArray) turn.Set("parts", json::MakeArray());
     for (const json::Value& part : turn.GetExact("parts").items) {
@@ -94,16 +98,19 @@ bool ReadGoogle(Conversation& c, const json::Value& v, Reply& reply)
     return true;
 }
 
-bool ReadLocal(Conversation& c, const json::Value& v, Reply& reply)
+bool ReadLocal(Conversation& c, json::Value& v, Reply& reply)
 {
     const json::Value& choices = v.GetExact("choices");
     if (choices.type != json::TypeArray || choices.items.empty()) {
         reply.error = "The server gave no answer.";
         return false;
     }
-    const json::Value& choice = choices.items[0];
-    json::Value message = choice.GetExact("message");
-    if (message.type != json::TypeObject) message = json::MakeObject();
+    json::Value& choice = v.FindExact("choices")->items[0];
+    json::Value message;
+    if (json::Value* m = choice.FindExact("message"); m && m->type == json::TypeObject)
+        message = std::move(*m);
+    else
+        message = json::MakeObject();
     message.Set("role", Str("assistant"));
     reply.text = TextOf(message, "content");
     for (const json::Value& item : message.GetExact("tool_calls").items) {

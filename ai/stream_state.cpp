@@ -323,7 +323,15 @@ void StreamState::OnLocal(const json::Value& data)
         assembled.Set("usage", data.GetExact("usage"));
 }
 
-std::string StreamState::Finish() const
+void StreamState::Forget()
+{
+    assembled = json::Value();
+    toolInput = {};
+    pending = {};
+    raw = {};
+}
+
+std::string StreamState::Finish()
 {
     if (tooLarge) return kTooLargeReply;
     if (!streamed) return raw;
@@ -342,10 +350,18 @@ std::string StreamState::Finish() const
         return json::ToText(copy);
     }
     if (provider == Provider::Local) {
-        json::Value copy = assembled;
-        json::Value* msg = FirstItem(Member(copy, "choices")).FindExact("message");
-        if (msg && msg->FindExact("tool_calls") && TextOf(*msg, "content").empty()) msg->Set("content", json::Value());
-        return json::ToText(copy);
+        // Written with the content swapped for null and put back, not from a
+        // copy: a long answer isn't held twice more.
+        json::Value* choices = assembled.FindExact("choices");
+        json::Value* msg = choices && !choices->items.empty() ? choices->items[0].FindExact("message") : nullptr;
+        json::Value* content = msg && msg->FindExact("tool_calls") ? msg->FindExact("content") : nullptr;
+        if (content && content->AsString().empty()) {
+            json::Value kept = std::move(*content);
+            *content = json::Value();
+            std::string text = json::ToText(assembled);
+            *content = std::move(kept);
+            return text;
+        }
     }
     return json::ToText(assembled);
 }

@@ -30,8 +30,10 @@ public:
     // One piece of the body as it arrived. False once the answer has grown
     // past kMostAnswer: the rest is not wanted.
     bool Feed(const char* bytes, size_t count);
-    // The reply for the readers; the state is unchanged.
-    std::string Finish() const;
+    // The reply for the readers; the state is left as it was.
+    std::string Finish();
+    // Frees what only Finish needed once its reply is taken; the text stays.
+    void Forget();
     // Whether anything but blanks has arrived.
     bool Began() const { return began; }
     bool TooLarge() const { return tooLarge; }

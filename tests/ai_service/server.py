@@ -34,6 +34,7 @@ One answer (every member may be left out):
     at200                the dialect's error body with status 200
     blockReason          (Google) the question refused, no candidate
     ignoreStream         a plain reply even when a stream was asked for
+    delta                characters of text per event (default: a word each)
     piece                stream bytes per write (default: one event a write)
     pause                milliseconds between writes
     crlf                 CR LF line ends in the stream
@@ -100,6 +101,12 @@ def words(text):
     return out
 
 
+def text_pieces(a, text):
+    """The answer's text as its deltas: words, or pieces of "delta" characters."""
+    size = a.get("delta")
+    return [text[i:i + size] for i in range(0, len(text), size)] if size else words(text)
+
+
 def halves(text):
     cut = len(text) // 2
     return [p for p in (text[:cut], text[cut:]) if p]
@@ -153,7 +160,7 @@ def anthropic_events(a, request):
         if block["type"] == "text":
             yield "content_block_start", {"type": "content_block_start", "index": i,
                                           "content_block": {"type": "text", "text": ""}}
-            for n, piece in enumerate(words(block["text"])):
+            for n, piece in enumerate(text_pieces(a, block["text"])):
                 yield "content_block_delta", {"type": "content_block_delta", "index": i,
                                               "delta": {"type": "text_delta", "text": piece}}
                 if n == 0 and a.get("streamError"):
@@ -234,7 +241,7 @@ def openai_events(a, request, rid):
             yield event("response.content_part.added", {"item_id": item["id"], "output_index": index,
                                                         "content_index": 0, "part": part})
             text = item["content"][0]["text"]
-            for n, piece in enumerate(words(text)):
+            for n, piece in enumerate(text_pieces(a, text)):
                 yield event("response.output_text.delta", {"item_id": item["id"], "output_index": index,
                                                            "content_index": 0, "delta": piece})
                 if n == 0 and a.get("streamError"):
@@ -306,7 +313,7 @@ def google_events(a, model):
     chunks = []
     if a.get("thought"):
         chunks.append({"text": a["thought"], "thought": True})
-    for piece in words(a.get("text", "")):
+    for piece in text_pieces(a, a.get("text", "")):
         chunks.append({"text": piece})
     for c in a.get("calls", []):
         call = {"name": c["name"], "args": c.get("arguments", {})}
@@ -364,7 +371,7 @@ def local_events(a, request):
                       "choices": [{"index": 0, "delta": delta, "finish_reason": finish}]}
 
     yield chunk({"role": "assistant", "content": ""})
-    for n, piece in enumerate(words(a.get("text", ""))):
+    for n, piece in enumerate(text_pieces(a, a.get("text", ""))):
         yield chunk({"content": piece})
         if n == 0 and a.get("streamError"):
             yield None, {"error": {"message": a["streamError"], "type": "server_error"}}
