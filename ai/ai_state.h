@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_job.h"
+
 namespace qv {
 
 namespace ai {
@@ -13,12 +15,6 @@ struct SchoolAi {
     int defaultLevel = 3;
 };
 } // namespace ai
-
-// One AI request running on a worker thread.
-struct AiJob {
-    bool done = false;
-    std::string reply;
-};
 
 struct AssistantState {
     bool open = false;

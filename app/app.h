@@ -495,6 +495,12 @@ public:
     void FetchCredits();
     // Asks the AI for the text in other words for each pupil (GroupWriter).
     void AiGroupWriterVariants(const std::vector<int>& pupils, int section, const std::string& text, bool replace);
+    // The teacher's own AI accounts in the settings (ai/app_ai_accounts.cpp).
+    std::vector<ai::Account> OwnAiAccounts() const;
+    void SaveOwnAiAccounts(const std::vector<ai::Account>& accounts);
+    // An AI request on its own thread, waking this window, through the
+    // teacher's proxy (ai/app_ai_jobs.cpp).
+    std::shared_ptr<AiJob> StartAiJob(ai::Provider provider, const ai::HttpCall& call);
 
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();

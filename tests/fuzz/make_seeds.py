@@ -139,3 +139,25 @@ seed("layout_ini", "hash_of_table", "[Tab303Gj@E][0x00001234,3]\nColumn 0 Order=
 # The editor's editing operations: a script's length and text, then operations.
 script = b"local t = {\n  a = (1 + 2), -- sum\n}\nprint(t.a)\n"
 seed("text_editing", "script", bytes([len(script)]) + script + bytes(range(64)))
+
+# Streamed AI answers: a dialect's byte, a cutting byte, then the stream.
+ai_streams = {
+    "anthropic": (0, 'event: message_start\ndata: {"type":"message_start","message":{"id":"m","content":[]}}\n\n'
+                     'data: {"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}}\n'
+                     'data: {"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"Hi "}}\n'
+                     'data: {"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"t","name":"f"}}\n'
+                     'data: {"type":"content_block_delta","index":1,"delta":{"type":"input_json_delta","partial_json":"{\\"a\\":1}"}}\n'
+                     'data: {"type":"content_block_stop","index":1}\n'
+                     'data: {"type":"message_delta","delta":{"stop_reason":"end_turn"},"usage":{"output_tokens":2}}\n'
+                     'event: message_stop\ndata: {"type":"message_stop"}\n\n'),
+    "openai": (1, 'event: response.output_text.delta\ndata: {"type":"response.output_text.delta","delta":"Hi"}\n\n'
+                  'data: {"type":"response.completed","response":{"id":"r","status":"completed","output":[]}}\r\n\r\n'),
+    "google": (2, 'data: {"candidates":[{"content":{"parts":[{"text":"Hi","thought":true},{"text":"Hello"}]}}]}\r\n\r\n'
+                  'data: {"candidates":[{"content":{"parts":[{"functionCall":{"name":"f","args":{}}}]},"finishReason":"STOP"}],'
+                  '"usageMetadata":{"promptTokenCount":1}}\r\n\r\n'),
+    "local": (3, 'data: {"choices":[{"delta":{"content":"Hi","tool_calls":[{"index":1,"id":"c","function":{"name":"f",'
+                 '"arguments":"{}"}}]}}]}\n\ndata: {"choices":[{"delta":{},"finish_reason":"stop"}],"usage":{}}\n\ndata: [DONE]\n\n'),
+}
+for name, (dialect, text) in ai_streams.items():
+    seed("stream_state", name, bytes([dialect, 7]) + text.encode())
+seed("stream_state", "plain", bytes([0, 1]) + b'  {"content":[{"type":"text","text":"Hi"}]}')
