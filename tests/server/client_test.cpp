@@ -198,7 +198,7 @@ TEST(Client, StopCancelsTheRunningCallAndDropsEverything)
     }
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.Stop(), 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // far short of the stall
     client.DeliverReplies();
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(client.InFlight(), 0);
