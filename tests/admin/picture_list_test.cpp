@@ -65,7 +65,7 @@ TEST(PictureList, FiltersAndSortKeys)
     EXPECT_EQ(ListedPictures(data, 0, "", 0, false), (V{3, 4, 2, 1, 5}));
     EXPECT_EQ(ListedPictures(data, 0, "", 0, true), (V{5, 1, 2, 4, 3}));
     EXPECT_EQ(ListedPictures(data, 0, "", 1, false), (V{4, 2, 1, 3, 5}));     // kind digit, then name
-    X
+    EXPECT_EQ(ListedPictures(data, 0, "", 2, false), (V{2, 5, 4, 3, 1})); // unused first, then "3b's", "ajones", "the"
     EXPECT_EQ(ListedPictures(data, 1, "", 0, false), (V{4, 2}));             // "Pictures"
     EXPECT_EQ(ListedPictures(data, 0, "AN", 0, false), (V{3, 2}));
 }
