@@ -186,6 +186,7 @@ void App::DrawPictureList(float height)
             const bool ready = cached != pictureCache.end() && cached->second.image;
             Thumbnail(texture, ready ? cached->second.image->width : 0, ready ? cached->second.image->height : 0, row);
             ImGui::SameLine();
+            ImGui::AlignTextToFramePadding();
             const bool chosen = !s.adding
                 && (s.selected.size() >= 2 ? std::find(s.selected.begin(), s.selected.end(), id) != s.selected.end()
                                            : id == s.current);
