@@ -425,3 +425,51 @@ TEST_F(AdminServer, ADroppedFileThatIsNoPictureSendsNothing)
         EXPECT_EQ(id, highest);
     }
 }
+
+TEST_F(AdminServer, PicturesSayWhatWentWrong)
+{
+    qv::App& a = app();
+    a.OpenPicturesAdmin();
+    qv::PicturesAdminState& s = a.picturesAdmin;
+    const size_t before = Logged();
+
+    s.adding = true;
+    s.form.name = "New";
+    a.SavePicture();
+    EXPECT_EQ(s.message, "Load a picture first.");
+
+    // A picture not downloaded yet has nothing to send again.
+    s.adding = false;
+    s.current = 43;
+    s.form = a.schoolData.images[2];
+    std::filesystem::remove(a.ImageCachePath(43));
+    a.SavePicture();
+    EXPECT_EQ(s.message, "The picture hasn't been downloaded yet: try again in a moment.");
+    EXPECT_FALSE(s.busy);
+    EXPECT_TRUE(NamesSince(before).empty());
+
+    // Refused: said in the server's words, the edits kept.
+    a.WantImage(43);
+    ASSERT_TRUE(Until([&] { return a.pictureCache[43].state != qv::SchoolPicture::Asked; }));
+    s.form.resizex = 12;
+    Fail("uploadimage", "The disk is full.");
+    a.SavePicture();
+    EXPECT_TRUE(s.busy);
+    ASSERT_TRUE(Until([&] { return !s.busy; }));
+    EXPECT_EQ(s.message, "It wasn't saved: The disk is full.");
+    EXPECT_EQ(s.form.resizex, 12);
+    EXPECT_EQ(s.current, 43);
+
+    // Sent, but the pictures couldn't be read back: it still counts as saved.
+    Fail("getimages", "Not now.");
+    a.SavePicture();
+    ASSERT_TRUE(Until([&] { return !s.busy; }));
+    EXPECT_EQ(s.message, "Saved, but the pictures couldn't be loaded again.");
+    EXPECT_EQ(s.current, 43);
+    Fail("", "");
+    bool resized = false;
+    const qv::json::Value state = qv::test::ServerState(code);
+    for (const qv::json::Value& image : state.Get("images").items)
+        resized |= image.GetInt("id", 0) == 43 && image.GetInt("resizex", 0) == 12;
+    EXPECT_TRUE(resized);
+}
