@@ -247,24 +247,24 @@ void App::DrawPictureForm()
         ImGui::TextUnformatted("Resize width");
         ImGui::SameLine(labels);
         ImGui::SetNextItemWidth(field);
-        ImGui::InputInt("##rw", &s.form.resizex);
+        ImGui::InputInt("##rw", &s.form.resizex, 0, 0);
         ui::Tooltip("Added to its width on the page (page units, tenths of a millimetre; negative makes it smaller).");
         ImGui::SameLine();
         ImGui::TextUnformatted("height");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(field);
-        ImGui::InputInt("##rh", &s.form.resizey);
+        ImGui::InputInt("##rh", &s.form.resizey, 0, 0);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Offset x");
         ImGui::SameLine(labels);
         ImGui::SetNextItemWidth(field);
-        ImGui::InputInt("##ox", &s.form.offsetx);
+        ImGui::InputInt("##ox", &s.form.offsetx, 0, 0);
         ui::Tooltip("Moves it on the page (page units): right and down are positive.");
         ImGui::SameLine();
         ImGui::TextUnformatted("y");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(field);
-        ImGui::InputInt("##oy", &s.form.offsety);
+        ImGui::InputInt("##oy", &s.form.offsety, 0, 0);
 
         ImTextureID texture = s.loadedTexture;
         int w = s.loadedWidth, h = s.loadedHeight;

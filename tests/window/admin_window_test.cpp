@@ -158,6 +158,8 @@ TEST_F(AdminWindowTest, TheAdministratorDeletesThreePicturesOneAlreadyGone)
     const Word* name = FindWord(pictures, "Name");
     ASSERT_TRUE(header && name) << WordsText(pictures);
     ASSERT_TRUE(Click(screen.Display(), window, name->x + 60, header->y + header->h / 2 + 25));
+    // The one chosen shows its settings and its picture (kept for a look).
+    Shot(window, "admin_pictures_one");
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
     pictures = ReadUntil(window, "admin_pictures_chosen", "3 pictures selected");
     ASSERT_NE(WordsText(pictures).find("3 pictures selected"), std::string::npos) << WordsText(pictures);
