@@ -20,6 +20,7 @@
 #include "server/request.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
+#include "tests/support/stand_in.h"
 
 #include "stb_image_write.h"
 
@@ -193,4 +194,68 @@ TEST_F(AdminWindowTest, ATeacherSeesTheItemsDimmedAndWhy)
     const std::string text = WordsText(OpenAdminMenu(window, "admin_menu_teacher", "administrator"));
     EXPECT_NE(text.find("Only the school's administrator can change these."), std::string::npos) << text;
     EXPECT_NE(text.find("School details"), std::string::npos) << text;
+}
+
+namespace {
+
+// Where the list shows a pixel of that colour (the thumbnail of a picture
+// of one colour), or {-1, -1}.
+std::pair<int, int> FindColour(const Picture& p, qv::test::Rgb colour, int left, int right, int top, int bottom)
+{
+    for (int y = top; y < bottom && y < p.h; y++)
+        for (int x = left; x < right && x < p.w; x++)
+            if (qv::test::Near(p.At(x, y), colour, 6))
+                return {x, y};
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST_F(AdminWindowTest, TheAdministratorAddsAPictureFromAFileSeesItAndDeletesIt)
+{
+    qv::test::StandIns standIns(true); // the program finds this zenity first
+    const std::filesystem::path file = dir / "logo.png";
+    std::vector<uint8_t> rgb(size_t(300) * 200 * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 210;
+        rgb[i + 1] = 30;
+        rgb[i + 2] = 40;
+    }
+    std::string png;
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); },
+        &png, 300, 200, 3, rgb.data(), 300 * 3);
+    ASSERT_TRUE(qv::test::WriteWholeFile(file, png));
+    standIns.Add("zenity", file.string());
+
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(ClickWord(window, OpenAdminMenu(window, "admin_add_menu", "wizard"), "Pictures", 60));
+    std::vector<Word> words = ReadUntil(window, "admin_add_window", "Used by");
+    ASSERT_TRUE(ClickWord(window, words, "Add...", 700));
+    // Loaded: the preview and its size show, and Save sends it.
+    const qv::test::Rgb red{210, 30, 40};
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 600, 1080, 380, 700).first >= 0; }));
+    Shot(window, "admin_add_loaded");
+    ASSERT_TRUE(ClickWord(window, ReadScreenshotWords("admin_add_loaded"), "Save", 700));
+    const bool thumbnail =
+        WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 200, 230, 280, 420).first >= 0; });
+    Picture listed = Shot(window, "admin_add_listed");
+    ASSERT_TRUE(thumbnail);
+    const qv::json::Value saved = qv::test::ServerState(code);
+    bool there = false;
+    for (const qv::json::Value& image : saved.Get("images").items)
+        there |= image.GetString("name") == "logo.png" && image.GetString("deleted_id").empty();
+    EXPECT_TRUE(there);
+
+    // Its thumbnail's row chosen, then Delete and Delete in the confirmation.
+    auto [x, y] = FindColour(listed, red, 200, 230, 280, 420);
+    ASSERT_TRUE(Click(screen.Display(), window, x + 60, y));
+    ASSERT_TRUE(ClickWord(window, ReadUntil(window, "admin_add_chosen", "Delete"), "Delete", 700));
+    std::vector<Word> popup = ReadUntil(window, "admin_add_confirm", "undone");
+    const Word* warning = FindWord(popup, "undone.");
+    ASSERT_NE(warning, nullptr) << WordsText(popup);
+    ASSERT_TRUE(ClickWord(window, popup, "Delete", warning->y + warning->h));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 200, 230, 280, 420).first < 0; }));
+    const std::string said = WordsText(ReadUntil(window, "admin_add_deleted", "Deleted"));
+    EXPECT_NE(said.find("Deleted 1 picture."), std::string::npos) << said;
 }
