@@ -41,6 +41,17 @@ void Thumbnail(ImTextureID texture, int w, int h, float size)
     ImGui::GetWindowDrawList()->AddImage(ImTextureRef(texture), min, ImVec2(min.x + shown.x, min.y + shown.y));
 }
 
+// A school picture from the cache (asked for once) as a thumbnail; an empty
+// square until it is there.
+void CachedThumbnail(App& app, int32_t id, float size)
+{
+    app.WantImage(id);
+    const ImTextureID texture = app.SchoolPictureTexture(id);
+    const auto cached = app.pictureCache.find(id);
+    const bool ready = cached != app.pictureCache.end() && cached->second.image;
+    Thumbnail(texture, ready ? cached->second.image->width : 0, ready ? cached->second.image->height : 0, size);
+}
+
 } // namespace
 
 void App::DrawPicturesAdmin()
@@ -67,7 +78,7 @@ void App::DrawPicturesAdmin()
         const float height = std::max(ImGui::GetFrameHeight() * 4, ImGui::GetContentRegionAvail().y - reserve);
         const float listWidth = ImGui::GetContentRegionAvail().x * 0.45f;
         if (ImGui::BeginChild("##list", ImVec2(listWidth, height)))
-            DrawPictureList(ImGui::GetContentRegionAvail().y);
+            DrawPictureList();
         ImGui::EndChild();
         ImGui::SameLine();
         if (ImGui::BeginChild("##form", ImVec2(0, height)))
@@ -140,7 +151,7 @@ void App::DrawPicturesAdmin()
     }
 }
 
-void App::DrawPictureList(float height)
+void App::DrawPictureList()
 {
     PicturesAdminState& s = picturesAdmin;
     const float scale = host ? host->DpiScale() : 1.0f;
@@ -155,7 +166,6 @@ void App::DrawPictureList(float height)
         | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_Resizable;
     if (!ImGui::BeginTable("##picturelist", 3, flags, ImVec2(0, ImGui::GetContentRegionAvail().y)))
         return;
-    (void)height;
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch | ImGuiTableColumnFlags_DefaultSort, 1.0f);
     ImGui::TableSetupColumn("Kind", ImGuiTableColumnFlags_WidthFixed, 70 * scale);
@@ -180,11 +190,7 @@ void App::DrawPictureList(float height)
                 continue;
             ImGui::TableNextRow(0, row);
             ImGui::TableNextColumn();
-            WantImage(id);
-            const ImTextureID texture = SchoolPictureTexture(id);
-            const auto cached = pictureCache.find(id);
-            const bool ready = cached != pictureCache.end() && cached->second.image;
-            Thumbnail(texture, ready ? cached->second.image->width : 0, ready ? cached->second.image->height : 0, row);
+            CachedThumbnail(*this, id, row);
             ImGui::SameLine();
             ImGui::AlignTextToFramePadding();
             const bool chosen = !s.adding
@@ -307,12 +313,8 @@ void App::DrawPictureForm()
     for (int32_t id : s.selected) {
         if (n++ % across != 0)
             ImGui::SameLine();
-        WantImage(id);
-        const ImTextureID texture = SchoolPictureTexture(id);
-        const auto cached = pictureCache.find(id);
-        const bool ready = cached != pictureCache.end() && cached->second.image;
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        Thumbnail(texture, ready ? cached->second.image->width : 0, ready ? cached->second.image->height : 0, size);
+        CachedThumbnail(*this, id, size);
         ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + size, at.y + size), ImGui::GetColorU32(ImGuiCol_Border));
         if (const legacy::Image* image = FindImage(schoolData, id))
             ui::Tooltip(image->name.c_str());

@@ -469,7 +469,7 @@ public:
     void DeleteNextPicture();
     std::string PictureUsedBy(int32_t id) const;
     void ForgetLoadedPicture();
-    void DrawPictureList(float height);
+    void DrawPictureList();
     void DrawPictureForm();
     void DrawPicturesDeletePopup();
     void DrawSchoolDetails();
