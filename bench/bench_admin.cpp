@@ -59,7 +59,7 @@ const std::string& Photo()
 }
 
 double Millis(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double ours = 0, turbo = 0, reload = 0, seal = 0;
+double ours = 0, turbo = 0, reload = 0, copy = 0, seal = 0;
 
 void BM_LoadPictureOurs(benchmark::State& state)
 {
@@ -161,6 +161,19 @@ void BM_ReloadFormsWithCopy(benchmark::State& state)
 }
 BENCHMARK(BM_ReloadFormsWithCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Of that, writing copy.dat (the loaded set's texts written out, the copy
+// formatted, sealed and written).
+void BM_WriteOfflineCopyAlone(benchmark::State& state)
+{
+    Administrator admin;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        admin.app.WriteOfflineCopy();
+        copy = Millis(std::chrono::steady_clock::now() - start);
+    }
+}
+BENCHMARK(BM_WriteOfflineCopyAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_SealSameCopy(benchmark::State& state)
 {
     Administrator admin;
@@ -184,7 +197,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("4000 x 3000 JPEG in Pictures: %.0f ms, libjpeg-turbo %.0f ms: %.2f times (aim: within 2, under 400 ms)\n",
         ours, turbo, turbo > 0 ? ours / turbo : 0.0);
-    std::printf("Reload of getforms with copy.dat: %.0f ms, sealing the same copy alone %.0f ms (aim: under 150 ms)\n",
-        reload, seal);
+    std::printf("Reload of getforms with copy.dat: %.0f ms, of it copy.dat %.0f ms; sealing the same copy alone %.0f ms "
+                "(aim: under 150 ms)\n",
+        reload, copy, seal);
     return 0;
 }
