@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "core/json.h"
 #include "server/fields.h"
+#include "server/readers.h"
 #include "server/request.h"
 #include "server/text_helpers.h"
 #include "server/user_access.h"
@@ -125,4 +127,35 @@ TEST(LessNoCase, ComparesLowerCasedBytes)
     std::vector<std::string> v = {"b", "A", "a", "C"};
     std::stable_sort(v.begin(), v.end(), [](const std::string& x, const std::string& y) { return LessNoCase(x, y); });
     EXPECT_EQ(v, (std::vector<std::string>{"A", "a", "b", "C"}));
+}
+
+TEST(UploadBuilders, WhatTheBuildersSendReadsBack)
+{
+    // The fields the builders send, as a server's tables hold them, read back.
+    qv::json::Value reply;
+    ASSERT_TRUE(qv::json::Parse(R"({"status":"ok","id":"9","name2":")" + EncodeField("Oak") + R"(","address2":")"
+            + EncodeField("1 Lane\rTown") + R"(","telephone":")" + EncodeField("0123") + R"(","sessions":"1",)"
+            + R"("actions":")" + EncodeField("1as a poem\r") + R"(",)"
+            + R"("forms":[{"id":3,"name":"!3B","next_id":"4","matched":"3 Blue"}],)"
+            + R"("profiles":[{"id":5,"name":"KS1","orientation":"1"}],)"
+            + R"("users":[{"id":2,"login":"a","email":")" + EncodeField("a@b.c") + R"(","tokens":"5000000000"}],)"
+            + R"("subjects":[{"id":12,"name":"RE","bank":"Religious Education KS2, more"}]})",
+        reply));
+    School school = ReadSchool(reply);
+    EXPECT_EQ(school.id, 9);
+    EXPECT_EQ(school.name, "Oak");
+    EXPECT_EQ(school.address, "1 Lane\rTown");
+    EXPECT_EQ(school.telephone, "0123");
+    EXPECT_EQ(school.sessions, "1");
+    EXPECT_EQ(school.actions, "1as a poem\r");
+    Form form = ReadForms(reply).at(0);
+    EXPECT_EQ(form.name, "3B");
+    EXPECT_TRUE(form.hidden);
+    EXPECT_EQ(form.next_id, 4);
+    EXPECT_EQ(form.matched, "3 Blue");
+    EXPECT_EQ(ReadProfiles(reply).at(0).orientation, 1);
+    User user = ReadUsers(reply).at(0);
+    EXPECT_EQ(user.email, "a@b.c");
+    EXPECT_EQ(user.tokens, 5000000000);
+    EXPECT_EQ(ReadSubjects(reply).at(0).bank, "Religious Education");
 }
