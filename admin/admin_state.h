@@ -1,9 +1,14 @@
 // The administration windows' state held by the application object.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "imgui.h"
+#include "layout/grades.h"
 #include "server/records.h"
+#include "server/user_access.h"
 
 namespace qv {
 
@@ -11,9 +16,35 @@ struct BanksAdminState {
     bool open = false;
     int selectedBank = -1;
     int selectedEntry = -1;
+    std::string banks; // the school's banks text being edited
 };
+
+// A school picture's kind, sent as "imagetype".
+enum class PictureKind : int32_t { Picture = 0, Logo = 1, Signature = 2, Portrait = 3 };
+
+// The Pictures window. generation counts fresh states: a reply that comes
+// back to an older one changes nothing of the window now shown.
 struct PicturesAdminState {
     bool open = false;
+    bool adding = false;   // the form holds a new picture, not yet on the server
+    bool busy = false;     // a save or a deletion run is under way
+    bool askDelete = false;
+    int32_t current = 0;   // the picture shown in the form; 0 none
+    int32_t kindFilter = 0; // 0 every kind, k + 1 kind k
+    int32_t anchor = 0;    // where Shift-clicks select from
+    std::vector<int32_t> selected; // in the order they were chosen
+    std::vector<int32_t> deleteQueue;
+    int32_t deletedCount = 0;
+    std::string notDeleted;
+    std::array<char, 64> find{};
+    legacy::Image form;
+    std::string loadedBytes; // an encoded picture waiting to be sent
+    std::string message;
+    int32_t loadedWidth = 0, loadedHeight = 0;
+    ImTextureID loadedTexture = ImTextureID_Invalid;
+    int32_t sortColumn = 0;     // 0 name, 1 kind, 2 used by; -1 table order
+    bool sortDescending = false;
+    uint64_t generation = 0;
 };
 struct QuickstartState {
     bool open = false;
@@ -34,11 +65,32 @@ enum class AdminPage : int32_t {
     Teachers = 5,
     Pupils = 6,
 };
-struct AdminWindows {
-    AdminPage open = AdminPage::None;
+// The one open administration page and what it edits. A fresh form is all
+// zeros and empty texts but for the access's past part ("*") and the pupil's
+// gender (1, the reader's default). generation counts fresh forms, so a reply
+// that comes back to a form since replaced leaves the form now open alone.
+struct AdminForm {
+    AdminPage page = AdminPage::None;
+    bool showHidden = false;
+    bool busy = false;      // a write is on its way or being reloaded
+    std::string message;    // the status line
+    int32_t selectedId = 0;
+    int32_t deleteId = 0;   // awaiting the delete popup's answer
+    bool isNew = false;
+    std::string filter;
+    int32_t classFilter = 0;
     legacy::School details;
-    legacy::User user;
-    std::string filter = "*";
+    std::vector<GradeScale> grades; // ten rows while School details is open
+    legacy::Report reportSet;
+    legacy::Form schoolClass;
+    legacy::Subject subject;
+    legacy::User teacher;
+    std::string originalLogin;
+    std::string password;
+    std::string passwordAgain;
+    legacy::UserAccess access;
+    legacy::Student pupil;
+    uint64_t generation = 0;
 };
 // How the last reload of the school's tables ended, for callers that say why
 // it failed: offline when the server couldn't be reached, else its words.

@@ -1,71 +1,114 @@
-// Fetching some of the school's tables again while signed in: each request
-// in turn with the teacher's login, each reply stored as signing in stores
-// it, then the school and the open class rebuilt from the new tables and the
-// copy on this computer written.
+// Reloading the school's tables one request at a time, and the one way every
+// administration change is written: the write, then the reload of the tables
+// it touched, then the window's continuation.
 #include "app/app.h"
-
-#include <memory>
 
 #include "school/load_steps.h"
 #include "school/report_set_view.h"
+#include "server/readers.h"
+#include "server/subjects.h"
 
 namespace qv {
 
 namespace {
 
-int TableStep(const std::string& request)
+// The load step that reads the table of a request name; -1 for none.
+int StepOf(const std::string& name)
 {
     for (int step = 0; step < kLoadSteps; step++)
-        if (request == LoadSteps()[size_t(step)].request)
+        if (name == LoadSteps()[size_t(step)].request)
             return step;
     return -1;
 }
 
-void ReloadFrom(App& app, std::shared_ptr<const std::vector<std::string>> requests, size_t next,
-    std::function<void(bool)> then)
+} // namespace
+
+void App::ReloadTables(std::vector<std::string> tables, std::function<void(bool ok)> done)
 {
-    if (next == requests->size()) {
-        app.school = MakeSchoolInfo(app.schoolData, app.credentials.licence);
-        if (const legacy::User* user = AccountUser(app.schoolData))
-            app.teacher = *user;
-        app.WriteOfflineCopy();
-        app.RebuildClassLists();
-        then(true);
+    if (tables.empty()) {
+        school = MakeSchoolInfo(schoolData, credentials.licence);
+        for (const legacy::User& user : schoolData.users)
+            if (user.id == teacher.id && teacher.id != 0)
+                teacher = user;
+        WriteOfflineCopy();
+        RebuildClassLists();
+        if (done)
+            done(true);
         return;
     }
-    const std::string& request = (*requests)[next];
-    int step = TableStep(request);
-    if (step < 0) {
-        app.tableReload = {false, "\"" + request + "\" isn't one of the school's tables."};
-        then(false);
+    // Without a connection (not signed in, or working from the copy on this
+    // computer) there is nothing to ask; tableReload says why for the callers
+    // that show it.
+    tableReload = {};
+    if (!client || !signedIn || offline) {
+        tableReload = {true, "The school server couldn't be reached."};
+        if (done)
+            done(false);
         return;
     }
-    app.client->Send(request, app.LoginRequest().Body(), 0,
-        [&app, requests, next, step, then = std::move(then)](const legacy::Reply& reply) {
+    std::string name = tables.front();
+    tables.erase(tables.begin());
+    client->Send(name, LoginRequest().Body(), 0,
+        [this, name, rest = std::move(tables), done = std::move(done)](const legacy::Reply& reply) mutable {
             if (!reply.ok) {
-                app.tableReload = {reply.offline, reply.message};
-                then(false);
+                tableReload = {reply.offline, reply.message};
+                if (done)
+                    done(false);
                 return;
             }
-            app.offlineCopy.replies[(*requests)[next]] = reply.text;
-            app.ApplyTableReply(step, reply.json);
-            ReloadFrom(app, requests, next + 1, then);
+            offlineCopy.replies[name] = reply.text;
+            if (name == "getdetails") {
+                freshDetails = reply.json;
+                schoolData.details = legacy::ReadSchool(reply.json);
+                // The built-in areas follow the new details; the school's own subjects stay.
+                std::vector<legacy::Subject> own;
+                for (const legacy::Subject& subject : schoolData.subjects)
+                    if (subject.id > 0)
+                        own.push_back(subject);
+                schoolData.subjects = legacy::BuildSubjectList(schoolData.details.vsubjects, own);
+            } else if (int step = StepOf(name); step > 0) {
+                ApplyTable(schoolData, step, reply.json);
+            }
+            ReloadTables(std::move(rest), std::move(done));
         });
 }
 
-} // namespace
-
-void App::ReloadTables(std::vector<std::string> requests, std::function<void(bool ok)> then)
+void App::AdminWrite(const std::string& request, const legacy::Request& fields, std::vector<std::string> tables,
+    std::function<void(bool ok, const std::string& error)> done)
 {
-    tableReload = {};
-    // Without a connection (not signed in to a school, or working from the
-    // copy on this computer) there is nothing to ask.
-    if (!signedIn || offline || !client) {
-        tableReload = {true, "The school server couldn't be reached."};
-        then(false);
+    admin.busy = true;
+    admin.message.clear();
+    const uint64_t generation = admin.generation;
+    if (!client) {
+        admin.busy = false;
+        admin.message = "It wasn't saved: Sign in first.";
+        if (done)
+            done(false, "Sign in first.");
         return;
     }
-    ReloadFrom(*this, std::make_shared<const std::vector<std::string>>(std::move(requests)), 0, std::move(then));
+    client->Send(request, fields.Body(), 1,
+        [this, generation, tables = std::move(tables), done = std::move(done)](const legacy::Reply& reply) mutable {
+            // The school's data is always brought up to date; the form only
+            // when it is still the one the write came from.
+            if (!reply.ok) {
+                if (admin.generation != generation)
+                    return;
+                admin.busy = false;
+                admin.message = "It wasn't saved: " + reply.message;
+                if (done)
+                    done(false, reply.message);
+                return;
+            }
+            ReloadTables(std::move(tables), [this, generation, done = std::move(done)](bool reloaded) {
+                if (admin.generation != generation)
+                    return;
+                admin.busy = false;
+                if (!reloaded)
+                    admin.message = "Saved, but the school's data couldn't be loaded again.";
+                if (done)
+                    done(true, reloaded ? "" : "the school's data couldn't be loaded again");
+            });
+        });
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/actions.h"
 #include "ai/ai_job.h"
 
 namespace qv {
@@ -34,9 +35,18 @@ struct AiWritingState {
     int action = -1;
     bool keepUndo = true;
 };
+// The administrator's AI actions window: the list being edited.
 struct AiActionsForm {
     bool open = false;
-    int selected = -1;
+    int selected = -1; // -1 none
+    std::vector<ai::Action> actions;
+    std::string text;
+};
+// The administrator's School AI window; loaded is cleared on each opening,
+// so it starts from the settings in force.
+struct SchoolAiWindowState {
+    bool open = false;
+    bool loaded = false;
 };
 
 } // namespace qv

@@ -442,6 +442,18 @@ public:
     void DrawPagesToPrint();
     void DrawEmailWindow();
     void DrawSignatureTidy();
+    // Shrinks, encodes and sends the pixels as a new school picture of that
+    // kind and name; done gets its id (the highest of that name after the
+    // reload) or 0 and why not (output/app_picture_upload.cpp).
+    void UploadPicturePixels(std::vector<uint8_t> rgba, int width, int height, int kind, const std::string& name,
+        std::function<void(int32_t id, const std::string& error)> done);
+    // The signature tidying: mode 0 for a teacher's id, 1 for a picture's.
+    void OpenSignatureTidy(int mode, int32_t id, const std::string& name);
+    // The cache entry dropped (its texture released) and its file deleted.
+    void ForgetImage(int32_t id);
+    // A cached school picture's texture, made on first drawing; invalid
+    // until the picture is ready (output/app_page_pictures.cpp).
+    ImTextureID SchoolPictureTexture(int32_t id);
     void DrawPrintMenu();
     void DrawPdfMenu();
 
@@ -450,7 +462,41 @@ public:
     void WordExport(bool allListed, bool documentEach);
     void WordMerge(bool allListed);
 
-    // ---- Administration (admin/app_admin.cpp) ----
+    // ---- Administration (admin/app_admin.cpp; the Admin menu and pages in
+    // admin/app_admin_menu.cpp, reloading and writing in admin/app_reload_tables.cpp,
+    // the pages' status line and combos in admin/app_admin_form.cpp, dropped
+    // pictures in admin/app_dropped_pictures.cpp, the Pictures window in
+    // admin/app_pictures_window.cpp and admin/app_pictures_actions.cpp) ----
+    // A fresh form holding that page, replacing whatever page was open.
+    void OpenAdminPage(AdminPage page);
+    // Sends the write, reloads tables when it was taken, then done: ok false
+    // with the server's words when refused; ok true with an error text when
+    // written but not reloaded (the form's message says so then). Neither
+    // the form nor done is touched when the form was replaced meanwhile.
+    void AdminWrite(const std::string& request, const legacy::Request& fields, std::vector<std::string> tables,
+        std::function<void(bool ok, const std::string& error)> done);
+    void DrawAdminStatus(const std::string& message, bool busy);
+    // kind -1: every kind of picture.
+    bool PictureCombo(const char* label, int32_t* id, int kind);
+    bool ClassCombo(const char* label, int32_t* id, const char* firstItem);
+    bool LayoutCombo(const char* label, int32_t* id, const char* firstItem);
+    bool TeacherCombo(const char* label, int32_t* id);
+    // The first file dropped inside the window being drawn: path set, every
+    // dropped file claimed.
+    bool TakeDroppedFile(std::string& path);
+    // Reads, decodes and sends a picture file as a new school picture; done
+    // gets its id, or 0 and why not.
+    void UploadPictureFile(const std::string& path, int kind, const std::string& name,
+        std::function<void(int32_t id, const std::string& error)> done);
+    void OpenPicturesAdmin();
+    void LoadPictureFile(); // run it through RunLater: it opens a dialog
+    void SavePicture();
+    void DeleteNextPicture();
+    std::string PictureUsedBy(int32_t id) const;
+    void ForgetLoadedPicture();
+    void DrawPictureList();
+    void DrawPictureForm();
+    void DrawPicturesDeletePopup();
     void DrawSchoolDetails();
     void DrawReportSetsAdmin();
     void DrawClassesAdmin();
@@ -648,6 +694,7 @@ public:
     AiMenuState aiMenu;
     AiWritingState aiWriting;
     AiActionsForm aiActionsForm;
+    SchoolAiWindowState schoolAiWindow;
     // Tutorials and videos (tutorial/)
     TutorialRecorder tutorialRecorder;
     int32_t controlsEvery = 0; // QV_CONTROLS_EVERY seconds
@@ -691,10 +738,11 @@ public:
     // Layouts
     LayoutEditorState layoutEditor;
     LayoutsWindowState layoutsWindow;
+    StyleWindowState styleWindow;
     page::Style schoolStyle;
     page::Style layoutStyle;
     // Administration
-    AdminWindows admin;
+    AdminForm admin;
     // Import and attendance
     CsvWizardState csvWizard;
     PupilImportState pupilImport;

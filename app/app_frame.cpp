@@ -119,11 +119,11 @@ void App::DrawSignedInWindows()
     DrawLayoutEditor();
     DrawWordTemplateWindow();
     DrawStyleWindow();
-    if (admin.open != AdminPage::None) {
+    if (admin.page != AdminPage::None) {
         if (!IsAdministrator()) {
-            admin.open = AdminPage::None;
+            admin.page = AdminPage::None;
         } else {
-            switch (admin.open) {
+            switch (admin.page) {
             case AdminPage::SchoolDetails: DrawSchoolDetails(); break;
             case AdminPage::ReportSets: DrawReportSetsAdmin(); break;
             case AdminPage::Classes: DrawClassesAdmin(); break;

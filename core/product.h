@@ -13,6 +13,7 @@ inline constexpr const char* kReleaseBuild = "release"; // the kind of build, fo
 inline constexpr const char* kWebsite = "https://www.quorvale.invalid";
 inline constexpr const char* kHelpWebsite = "https://help.quorvale.invalid";
 inline constexpr const char* kServiceStatusPage = "https://status.quorvale.invalid";
+inline constexpr const char* kSchoolWebApp = "https://app.quorvale.invalid"; // schools on the web platform
 inline constexpr const char* kSupportEmail = "support@quorvale.invalid";
 
 } // namespace qv

@@ -1,6 +1,10 @@
 // Layout windows' state held by the application object.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "layout/grades.h"
+#include "layout/page_style.h"
 
 namespace qv {
 
@@ -12,6 +16,17 @@ struct LayoutEditorState {
 
 struct LayoutsWindowState {
     bool open = false;
+    std::string message;
+};
+
+// "Fonts, colours and page settings": the style being edited, the same as
+// loaded, the school's grade scales, and the window's message.
+struct StyleWindowState {
+    bool open = false;
+    page::Style style;
+    page::Style unchanged;
+    std::vector<GradeScale> grades;
+    std::string message;
 };
 
 // Importing a layout file step by step: missing subjects first, then the layout.

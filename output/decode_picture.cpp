@@ -1,6 +1,7 @@
 #include "output/decode_picture.h"
 
 #include <climits>
+#include <cstdint>
 
 #include "stb_image.h"
 
@@ -11,6 +12,12 @@ bool DecodeToRgba(std::string_view bytes, int& width, int& height, std::vector<u
     if (bytes.empty() || bytes.size() > size_t(INT_MAX))
         return false;
     int w = 0, h = 0, channels = 0;
+    // Measured first: a file claiming a vast size is refused before any
+    // pixel memory is taken.
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &w, &h,
+            &channels)
+        || w < 1 || h < 1 || int64_t(w) * h > kMaxDecodedPixels)
+        return false;
     unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                   int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels)

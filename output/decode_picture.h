@@ -1,4 +1,4 @@
-// A PNG or JPEG file in memory decoded to 8-bit RGBA pixels.
+// A PNG, JPEG, BMP or GIF file in memory decoded to 8-bit RGBA pixels.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -6,8 +6,12 @@
 
 namespace qv::render {
 
+// Larger pictures are refused unread.
+inline constexpr int64_t kMaxDecodedPixels = 100'000'000;
+
 // Rows top down, width x height x 4 bytes; 16-bit channels keep their high
-// byte. False when the bytes don't decode; rgba is then left as it was.
+// byte; a GIF gives its first frame. False when the bytes don't decode or
+// hold more than kMaxDecodedPixels; rgba is then left as it was.
 bool DecodeToRgba(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba);
 
 } // namespace qv::render

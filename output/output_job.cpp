@@ -85,16 +85,25 @@ std::string CoarserPagesNote(const std::vector<CoarserPage>& pages, float dpi)
     if (pages.empty())
         return "";
     if (pages.size() == 1) {
-        std::string text = one(pages[0]);
-        text[0] = 'P';
-        return " " + text + " was drawn at " + std::to_string(pages[0].dpi) + " dots per inch: at " + asked
+        std::string text = " ";
+        text += one(pages[0]);
+        text[1] = 'P';
+        return text + " was drawn at " + std::to_string(pages[0].dpi) + " dots per inch: at " + asked
             + " it would be too large to draw.";
     }
     constexpr size_t kNamed = 3; // the rest are counted
-    std::string text = " " + std::to_string(pages.size()) + " pages were drawn at a lower resolution, as at " + asked
-        + " dots per inch they would be too large to draw: ";
-    for (size_t i = 0; i < pages.size() && i < kNamed; i++)
-        text += (i ? ", " : "") + one(pages[i]) + " (" + std::to_string(pages[i].dpi) + ")";
+    // Built piece by piece: GCC 12 at -O3 takes " " + a temporary for overlapping copies.
+    std::string text = " ";
+    text += std::to_string(pages.size());
+    text += " pages were drawn at a lower resolution, as at " + asked + " dots per inch they would be too large to draw: ";
+    for (size_t i = 0; i < pages.size() && i < kNamed; i++) {
+        if (i)
+            text += ", ";
+        text += one(pages[i]);
+        text += " (";
+        text += std::to_string(pages[i].dpi);
+        text += ")";
+    }
     if (pages.size() > kNamed)
         text += " and " + std::to_string(pages.size() - kNamed) + " more";
     return text + ".";

@@ -48,6 +48,9 @@ struct OutputFlags {
 
 struct SignatureTidyState {
     bool open = false;
+    int mode = 0;        // 0 a teacher's signature, 1 a picture of the Pictures window
+    int32_t id = 0;      // the teacher's or the picture's
+    std::string name;
     bool keepColour = true;
     float threshold = 0.15f;
     float softness = 0.55f;

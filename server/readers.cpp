@@ -174,6 +174,14 @@ School ReadSchool(const json::Value& reply)
     school.vsubjects = Decoded(reply, "vsubjects");
     school.banks = Decoded(reply, "banks");
     school.gdpr = ReadGdpr(reply);
+    school.id = Int(reply, "id");
+    school.address = Decoded(reply, "address");
+    if (school.address.empty()) school.address = Decoded(reply, "address2");
+    school.telephone = Decoded(reply, "telephone");
+    school.website = Decoded(reply, "website");
+    school.email = Decoded(reply, "email");
+    school.sessions = Text(reply, "sessions");
+    school.actions = Decoded(reply, "actions");
     return school;
 }
 
@@ -192,6 +200,13 @@ std::vector<User> ReadUsers(const json::Value& reply)
         u.censor = Int(row, "censor");
         u.favourites = Decoded(row, "favourites");
         u.spelling = Decoded(row, "spelling");
+        u.email = Decoded(row, "email");
+        u.weblogincount = Int(row, "weblogincount");
+        u.tokens = row.GetInt("tokens", 0);
+        u.weblastlogin = Text(row, "weblastlogin");
+        u.version = Text(row, "version");
+        u.created_on = Text(row, "created_on");
+        u.updated_on = Text(row, "updated_on");
         return u;
     });
 }
@@ -207,6 +222,8 @@ std::vector<Form> ReadForms(const json::Value& reply)
         f.year = Int(row, "year");
         f.image_id = Int(row, "image_id");
         ReadHiddenName(row, f.name, f.hidden);
+        f.next_id = Int(row, "next_id");
+        f.matched = Text(row, "matched");
         return f;
     });
 }
@@ -214,7 +231,13 @@ std::vector<Form> ReadForms(const json::Value& reply)
 std::vector<Profile> ReadProfiles(const json::Value& reply)
 {
     return ReadRows<Profile>(reply, "profiles", [](const Row& row) {
-        return Profile{Int(row, "id"), Text(row, "name"), Int(row, "advanced"), Text(row, "sectionlist")};
+        Profile p;
+        p.id = Int(row, "id");
+        ReadHiddenName(row, p.name, p.hidden);
+        p.advanced = Int(row, "advanced");
+        p.sections = Text(row, "sectionlist");
+        p.orientation = Int(row, "orientation");
+        return p;
     });
 }
 
@@ -237,6 +260,8 @@ std::vector<Student> ReadStudents(const json::Value& reply)
         s.dob = Text(row, "dob");
         if (s.dob == "null" || s.dob.starts_with("0000")) s.dob.clear(); // a date not set
         s.copies = Int(row, "copies");
+        s.edited_id = Int(row, "edited_id");
+        s.updated_on = Text(row, "updated_on");
         return s;
     });
 }
@@ -244,7 +269,10 @@ std::vector<Student> ReadStudents(const json::Value& reply)
 std::vector<Subject> ReadSubjects(const json::Value& reply)
 {
     return ReadRows<Subject>(reply, "subjects", [](const Row& row) {
-        return Subject{Int(row, "id"), Text(row, "name"), Text(row, "bank")};
+        Subject s{Int(row, "id"), Text(row, "name"), Text(row, "bank")};
+        // Every spelling of the one religious education bank is that bank.
+        if (ToLower(s.bank.substr(0, 19)) == "religious education") s.bank.resize(19);
+        return s;
     });
 }
 

@@ -39,6 +39,15 @@ struct School {
     std::string banks;     // the statement banks offered, one a line
     GdprInfo gdpr;
 
+    // Read after the fields above; every one empty or 0 until the school sets it.
+    int32_t id{};
+    std::string address{};   // lines separated by CR
+    std::string telephone{};
+    std::string website{};
+    std::string email{};
+    std::string sessions{};  // "1": attendance counted in sessions, else days
+    std::string actions{};   // the AI actions text, one CR line each
+
     bool operator==(const School&) const = default;
 };
 
@@ -54,6 +63,14 @@ struct User {
     int32_t censor = 0;   // not 0: other teachers' subjects are hidden
     std::string favourites; // the teacher's favourite statements, a bank text
     std::string spelling;   // the teacher's own words, one a line
+
+    std::string email{};
+    int32_t weblogincount{};
+    int64_t tokens{};
+    std::string weblastlogin{}; // dates as sent: "YYYY-MM-DD HH:MM:SS"
+    std::string version{};
+    std::string created_on{};
+    std::string updated_on{};
 
     bool operator==(const User&) const = default;
 };
@@ -76,14 +93,19 @@ struct Form {
     std::string name; // without the "!" that marks a hidden class
     bool hidden = false;
 
+    int32_t next_id{};      // next year's class
+    std::string matched{};  // the class's other names, separated by ","
+
     bool operator==(const Form&) const = default;
 };
 
 struct Profile {
     int32_t id = 0;
-    std::string name; // kept as stored: "!" first for a hidden layout
+    std::string name; // without the "!" that marks a hidden layout
     int32_t advanced = 0;
     std::string sections; // the section-list text
+    int32_t orientation{};
+    bool hidden{};
 
     bool operator==(const Profile&) const = default;
 };
@@ -99,6 +121,9 @@ struct Student {
     std::string email;
     int32_t copies = 0;
 
+    int32_t edited_id{};
+    std::string updated_on{};
+
     bool operator==(const Student&) const = default;
 };
 
@@ -106,6 +131,7 @@ struct Subject {
     int32_t id = 0; // negative for the built-in areas
     std::string name;
     std::string bank;
+    std::string text{}; // a built-in subject's starting text; "" for the school's own
 
     bool operator==(const Subject&) const = default;
 };

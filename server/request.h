@@ -21,6 +21,28 @@ public:
     // and "copies"; names and e-mail in base64url. A date of 10 characters
     // gets a midnight time; no date is "NULL".
     Request& AddStudent(const Student& student);
+    // The other upload records, each field in the order the server reads
+    // them; "old" (the id) only for a record already on the server.
+    // A report set: "old", "name" ("!" first when hidden), "layout".
+    Request& AddReport(const Report& report);
+    // A class: "old", "name" ("!" first when hidden), "profile", "profile1",
+    // "profile2", "next", "year", "image", "matched".
+    Request& AddForm(const Form& form);
+    // A subject: "old" (the school's own only: id above 0), "name", "bank".
+    Request& AddSubject(const Subject& subject);
+    // A teacher: "new" (userToChange lower-cased, else the record's login
+    // lower-cased), "pass" (the digest of newPassword, when there is one),
+    // "user" (the new login, when it renames userToChange), "email" and
+    // "fullname" (base64url), "form", "image", "access", "subjects",
+    // "censor", "students".
+    Request& AddUser(const User& user, std::string_view userToChange, std::string_view newPassword);
+    // The school's details: "name", "address", "telephone", "website",
+    // "email" (base64url), "sessions", "head", "deputy" (whole numbers read
+    // from their texts), "image", "report".
+    Request& AddSchool(const School& school);
+    // The data-protection contact: "gdprdate", "gdprname", "gdprdelete",
+    // "gdprdelname"; a date that isn't real goes as "0000-00-00 00:00:00".
+    Request& AddGdprInfo(const GdprInfo& gdpr);
     // "{" + the pairs joined by "," + "}".
     std::string Body() const;
 

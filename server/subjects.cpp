@@ -22,7 +22,7 @@ const BuiltInSubject kBuiltInSubjects[] = {
 std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vector<Subject>& schoolSubjects)
 {
     std::vector<Subject> list;
-    for (const BuiltInSubject& s : kBuiltInSubjects) list.push_back({-s.number, s.name, s.bank});
+    for (const BuiltInSubject& s : kBuiltInSubjects) list.push_back({-s.number, s.name, s.bank, s.text});
 
     size_t start = 0;
     while (start <= renames.size()) {

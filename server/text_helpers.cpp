@@ -1,5 +1,6 @@
 #include "server/text_helpers.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/text.h"
@@ -92,6 +93,18 @@ bool SameStamp(std::string_view newStamp, std::string_view oldStamp)
 {
     if (newStamp.empty()) return false;
     return ToLower(std::string(newStamp.substr(0, 19))) == ToLower(std::string(oldStamp.substr(0, 19)));
+}
+
+bool LessNoCase(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; i++) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
+        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
 }
 
 } // namespace qv::legacy

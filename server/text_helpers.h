@@ -31,6 +31,10 @@ std::map<std::string, std::string> ReadSettingLines(std::string_view text);
 bool AccessAllowsClass(std::string_view access, bool currentReportSet, std::string_view ownClassName,
                        std::string_view className);
 
+// a before b, each lower-cased byte by byte and compared as bytes (a prefix
+// of the other sorts first).
+bool LessNoCase(std::string_view a, std::string_view b);
+
 // A date text that starts with a year after 2017 ("0000-00-00 ..." is none).
 bool IsRealDate(std::string_view text);
 // Two change stamps name the same time: their first 19 characters agree,

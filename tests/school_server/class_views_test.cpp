@@ -14,7 +14,7 @@
 #include "school/report_set_view.h"
 #include "server/fields.h"
 #include "server/request.h"
-#include "tests/school_server/program.h"
+#include "tests/support/app_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"

@@ -58,6 +58,27 @@ ENCODED = {
     "usernames": ("fullname",),
 }
 TABLES = ("users", "forms", "profiles", "students", "subjects", "reports", "images")
+# Every member each table's readers name, with what a row holds before it is set.
+COLUMNS = {
+    "users": {"id": 0, "form_id": 0, "image_id": 0, "login": "", "fullname": "", "access": "", "favourites": "",
+              "spelling": "", "subjects": "", "email": "", "students": 0, "censor": 0, "weblogincount": 0, "tokens": 0,
+              "weblastlogin": "", "version": "", "created_on": "", "updated_on": ""},
+    "forms": {"id": 0, "profile_id": 0, "profile1_id": 0, "profile2_id": 0, "next_id": 0, "year": 0, "image_id": 0,
+              "name": "", "matched": ""},
+    "profiles": {"id": 0, "name": "", "advanced": 0, "orientation": 0, "sectionlist": ""},
+    "students": {"id": 0, "form_id": 0, "profile_id": 0, "year_id": 0, "image_id": 0, "gender": 1, "upn": "",
+                 "knownas": "", "forename": "", "surname": "", "dob": "", "email": "", "copies": 0, "edited_id": 0,
+                 "updated_on": ""},
+    "subjects": {"id": 0, "name": "", "bank": ""},
+    "reports": {"id": 0, "layout_id": 0, "name": "", "documents": ""},
+    "images": {"id": 0, "imagetype_id": 0, "offsetx": 0, "offsety": 0, "resizex": 0, "resizey": 0, "name": "", "crc": ""},
+}
+# The upload fields that name a column of another name; a field is stored
+# under its column only where the table has that column.
+RENAMES = {"profile": "profile_id", "profile1": "profile1_id", "profile2": "profile2_id", "next": "next_id",
+           "image": "image_id", "year": "year_id", "form": "form_id", "layout": "layout_id",
+           "imagetype": "imagetype_id", "head": "headteacher", "deputy": "deputyhead"}
+LOGIN_FIELDS = ("username", "password", "check")
 ADMIN_ONLY = {"updatedetails", "uploadreport", "deletereport", "uploadform", "deleteform", "uploadsubject",
               "deletesubject", "uploadprofile", "deleteprofile", "uploadimage", "deleteimage", "createuser",
               "deleteuser", "markinactive", "allowbackup"}
@@ -213,7 +234,7 @@ class School:
 
     # -- output --
     def encode(self, table, row):
-        out = {}
+        out = dict(COLUMNS.get(table, {}))
         for key, value in row.items():
             if key == "digest" or key == "graphic" and table == "images":
                 continue
@@ -403,8 +424,8 @@ def handle_live(name, body, web_user=None, school=None):
         return delete_row(school, name[6:] + "s", body)
     if name == "updatedetails":
         for key, value in body.items():
-            if key not in ("username", "password", "check"):
-                school.details[key] = decoded(value) if key in ENCODED["details"] else value
+            if key not in LOGIN_FIELDS:
+                school.details[column("details", key)] = decoded(value) if key in ENCODED["details"] else value
         return ok()
     if name == "allowbackup":
         backup = school.details.get("gdprbackup", "")
@@ -416,6 +437,15 @@ def handle_live(name, body, web_user=None, school=None):
     if name == "updatetokens":
         return ok()
     raise Refusal("Unknown request: " + name)
+
+
+def column(table, key):
+    """The column an upload field is stored in."""
+    renamed = RENAMES.get(key)
+    columns = COLUMNS.get(table, {})
+    if renamed and (renamed in columns or (table == "details" and renamed in ("headteacher", "deputyhead"))):
+        return renamed
+    return key
 
 
 def decoded(value):
@@ -548,19 +578,22 @@ def update_document(school, body):
 def upload_row(school, table, body):
     old = as_int(body.get("old"))
     row = school.find(table, old) if old else None
+    if old and not row:
+        raise Refusal("That isn't on the school server.")
     if not row:
         row = {"id": school.next_id(school.tables[table])}
         school.tables[table].append(row)
     for key, value in body.items():
-        if key not in ("username", "password", "check", "old"):
-            row[key] = value
+        if key not in LOGIN_FIELDS + ("old",):
+            name = column(table, key)
+            row[name] = as_int(value) if isinstance(COLUMNS[table].get(name), int) else value
     school.bump(table)
     return ok(id=row["id"])
 
 
 def delete_row(school, table, body):
     old = body.get("old", "")
-    for row in school.tables[table]:
+    for row in school.live(table):
         if str(row["id"]) == old or (table == "users" and row["login"].lower() == old.lower()):
             row["deleted_id"] = str(row["id"])
             school.bump(table)
@@ -621,8 +654,10 @@ def handle_test(method, path, query, body):
         school = STATE.school(query.get("school", [""])[0])
         if not school:
             return 404, {"message": "No such school."}
-        return 200, {"paragraphs": school.paragraphs, "documents": school.documents,
-                     "students": school.tables["students"], "stamps": school.stamps}
+        state = {t: [{k: v for k, v in r.items() if k != "digest"} for r in school.tables[t]] for t in TABLES}
+        state.update({"paragraphs": school.paragraphs, "documents": school.documents, "stamps": school.stamps,
+                      "details": school.details})
+        return 200, state
     if path == "/test/control" and method == "POST":
         school = STATE.school(body.get("school"))
         if not school:
@@ -700,6 +735,19 @@ def test_bytes(handler, query):
         handler.wfile.flush()
 
 
+class RepeatedMember(ValueError):
+    pass
+
+
+def unique_members(pairs):
+    seen = {}
+    for key, value in pairs:
+        if key in seen:
+            raise RepeatedMember(key)
+        seen[key] = value
+    return seen
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -751,8 +799,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return test_bytes(self, query)
         if url.path.startswith("/test/cut"):
             return answer_garbled(self, "cut")
+        repeated = None
         try:
-            body = json.loads(raw.decode("utf-8")) if raw else {}
+            try:
+                body = json.loads(raw.decode("utf-8"), object_pairs_hook=unique_members) if raw else {}
+            except RepeatedMember as member:
+                repeated = member.args[0]
+                body = json.loads(raw.decode("utf-8"))
         except (UnicodeDecodeError, ValueError):
             return self.answer(400, {"message": "The request wasn't JSON."})
         if not isinstance(body, (dict, list)):
@@ -764,7 +817,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             entry = {"time": time.time(), "method": method, "path": url.path, "school": "",
                      "name": url.path.rsplit("/", 1)[-1], "body": body,
                      "authorization": self.headers.get("Authorization", ""),
-                     "content_type": self.headers.get("Content-Type", ""), "length": len(raw)}
+                     "content_type": self.headers.get("Content-Type", ""), "length": len(raw),
+                     "raw": raw.decode("utf-8", "replace")}
             STATE.log.append(entry)
             if url.path.startswith("/live/") and method == "POST":
                 name = url.path[len("/live/"):]
@@ -773,6 +827,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 garbling = STATE.school(entry["school"])
                 if garbling and name in garbling.garble:
                     return answer_garbled(self, garbling.garble[name])
+                if repeated is not None:
+                    # Escaping gone wrong shows as a refusal, never as another record changed.
+                    return self.answer(200, {"status": "error", "message": "The request names \"%s\" twice." % repeated})
                 try:
                     reply = handle_live(name, body if isinstance(body, dict) else {})
                 except Refusal as refusal:

@@ -20,7 +20,8 @@
 #include "server/fields.h"
 #include "server/readers.h"
 #include "server/request.h"
-#include "tests/school_server/program.h"
+#include "tests/support/app_program.h"
+#include "tests/support/popup_clicks.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
@@ -33,6 +34,8 @@ using qv::test::SchoolServer;
 // From tests/school_server/school.json.
 constexpr int32_t kTom = 100, kZoe = 101, kMaths = 20, kEnglish = 17, kReport = 2;
 constexpr const char* kTomsMaths = "[forename] works hard in mathematics.";
+
+using qv::test::Program;
 
 class Session : public ::testing::Test {
 protected:

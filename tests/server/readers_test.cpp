@@ -98,12 +98,12 @@ TEST_F(Readers, FormsAndReportsTakeTheHiddenMarkOffTheName)
     EXPECT_EQ(reports[1], (Report{6, 2, "Autumn 2023", true, ""}));
 }
 
-TEST_F(Readers, ProfilesAndSubjectsKeepTheirNamesAsStored)
+TEST_F(Readers, ProfilesTakeTheHiddenMarkOffAndSubjectsKeepIt)
 {
     std::vector<Profile> profiles = ReadProfiles(Fixture("profiles.json"));
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0], (Profile{5, "KS2", 0, "1S,20,3:B"}));
-    EXPECT_EQ(profiles[1], (Profile{6, "!Spare", 1, ""}));
+    EXPECT_EQ(profiles[1], (Profile{6, "Spare", 1, "", 0, true}));
 
     std::vector<Subject> subjects = ReadSubjects(Fixture("subjects.json"));
     ASSERT_EQ(subjects.size(), 2u);

@@ -15,6 +15,7 @@
 #include "core/today.h"
 #include "mcp/local_http_server.h"
 #include "program_session.h"
+#include "screen_words.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/download_site.h"
 #include "tests/support/stand_in.h"
@@ -23,55 +24,13 @@ using namespace qvtest;
 
 namespace {
 
-// One word tesseract read, with its box in window pixels.
-struct Word {
-    std::string text;
-    int x = 0, y = 0, w = 0, h = 0;
-    int line = 0; // block, paragraph and line together
-};
-
-bool HaveTesseract() { return std::filesystem::exists("/usr/bin/tesseract"); }
-
 class HelpAndBanksTest : public ProgramTest {
 protected:
-    // The words of a kept screenshot, read at twice its size.
-    std::vector<Word> Read(const std::string& name)
-    {
-        const std::string png = "screenshots/" + name + ".png";
-        std::string tsv = Output("/usr/bin/tesseract '" + png + "' stdout --dpi 144 tsv 2>/dev/null");
-        std::vector<Word> words;
-        std::istringstream lines(tsv);
-        std::string line;
-        std::getline(lines, line); // the column names
-        while (std::getline(lines, line)) {
-            std::vector<std::string> f;
-            std::istringstream cells(line);
-            for (std::string cell; std::getline(cells, cell, '\t');)
-                f.push_back(cell);
-            if (f.size() < 12 || qv::Trim(f[11]).empty())
-                continue;
-            words.push_back({qv::Trim(f[11]), std::stoi(f[6]), std::stoi(f[7]), std::stoi(f[8]), std::stoi(f[9]),
-                std::stoi(f[2]) * 10000 + std::stoi(f[3]) * 100 + std::stoi(f[4])});
-        }
-        return words;
-    }
-    static std::string Text(const std::vector<Word>& words)
-    {
-        std::string text;
-        int line = -1;
-        for (const Word& w : words) {
-            text += (w.line != line && line >= 0 ? "\n" : text.empty() ? "" : " ") + w.text;
-            line = w.line;
-        }
-        return text;
-    }
-    // The first word that is text, right of minX (and left of maxX); null when none.
+    static std::vector<Word> Read(const std::string& name) { return ReadScreenshotWords(name); }
+    static std::string Text(const std::vector<Word>& words) { return WordsText(words); }
     static const Word* Find(const std::vector<Word>& words, const std::string& text, int minX = 0, int maxX = 1 << 20)
     {
-        for (const Word& w : words)
-            if (w.text == text && w.x >= minX && w.x < maxX)
-                return &w;
-        return nullptr;
+        return FindWord(words, text, minX, maxX);
     }
     std::string Call(const std::string& tool, const std::string& arguments)
     {

@@ -1,11 +1,9 @@
-// The application object on a host with no window, driven through frames as
-// the main loop runs them, for the tests against the school server: signing
-// in as a teacher, editing and saving sections, and clicking the buttons of
-// the popups that come up.
+// The whole application on the host with no window, signing in to the
+// school server as a teacher does and driven through frames, for the tests
+// that talk to the server through the real client.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -56,11 +54,11 @@ public:
     bool Shows(const char* title)
     {
         Frames(3);
-        return qv::test::PopupShows(title);
+        return PopupShows(title);
     }
     void Click(const char* title, size_t index, const std::vector<float>& widths)
     {
-        EXPECT_TRUE(qv::test::ClickPopupButton(title, index, widths, [this] { app.Frame(); })) << title;
+        EXPECT_TRUE(ClickPopupButton(title, index, widths, [this] { app.Frame(); })) << title;
     }
 
     qv::Section& At(int32_t student, int32_t subject)

@@ -1,0 +1,53 @@
+// The administration frame's rules that need no application object: fresh
+// forms, year-group names, how the status line shows a message, and the
+// Admin menu's items.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "admin/admin_state.h"
+
+namespace qv {
+
+// A fresh form holding page; School details also takes a copy of the
+// school's details and exactly ten grade rows read from their grades text.
+AdminForm NewAdminForm(AdminPage page, const legacy::School& details, uint64_t generation);
+
+// -2 "Nursery 1", -1 "Nursery 2", 0 "Reception", else "Year " and the number.
+std::string YearGroupName(int32_t year);
+
+// How a status line shows its message.
+enum class StatusLook { Empty, Plain, Red, Dimmed };
+// The admin pages' line: neutral prefixes plainly, any other message in red,
+// else "Saving..." dimmed while busy. text is what to print.
+StatusLook AdminStatusLook(const std::string& message, bool busy, std::string& text);
+
+// What the Admin menu shows, in order.
+enum class AdminAction {
+    None, Page, ImportPupils, Layouts, Style, Gdpr, Pictures, Banks, Email, SchoolAi, AiActions, Wizard, WebApp
+};
+struct AdminMenuItem {
+    enum Kind { Item, Separator, Note } kind = Item;
+    std::string label{};
+    bool enabled = false;
+    bool checked = false;
+    std::string tooltip{};
+    AdminAction action = AdminAction::None;
+    AdminPage page = AdminPage::None;
+};
+struct AdminMenuFacts {
+    bool signedIn = false;
+    bool offline = false;
+    bool webSchool = false;
+    bool administrator = false;
+    bool mayImportPupils = false; // head, deputy, administrator, add rights or "studentadd"
+    bool classHasPupils = false;
+    bool noReportSets = false;
+    AdminPage page = AdminPage::None;
+    bool layoutsOpen = false, styleOpen = false, gdprOpen = false, picturesOpen = false, banksOpen = false;
+    bool importOpen = false, emailOpen = false, schoolAiOpen = false, aiActionsOpen = false, wizardOpen = false;
+};
+std::vector<AdminMenuItem> AdminMenuItems(const AdminMenuFacts& facts);
+
+} // namespace qv

@@ -1,0 +1,25 @@
+// A school picture made ready to send: shrunk to what a report page needs,
+// then encoded as the smaller of a PNG and a JPEG (a PNG whenever it has
+// transparency).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Pictures of this many pixels or more are shrunk below it.
+inline constexpr int64_t kShrinkFrom = 786432;
+
+// RGBA rows top down, changed in place: from kShrinkFrom pixels up, the
+// scale goes from 1 down by steps of 1/1.1 until the whole-number sides
+// multiply to less than kShrinkFrom (each side at least 1); each new pixel
+// is the average, rounded down, of the source pixels under it.
+void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height);
+
+// A PNG with alpha when any pixel isn't fully opaque; otherwise the smaller
+// of a PNG without alpha and a JPEG of quality 90 (the PNG when equal).
+// Empty for a size below 1 x 1 or fewer pixels than the size needs.
+std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int height);
+
+} // namespace qv

@@ -1,0 +1,261 @@
+// The Admin menu and the Pictures window in the real program on a virtual X
+// screen, driven by real X input against the school server: the
+// administrator's menu and a teacher's, read by tesseract; three pictures
+// chosen and deleted, one of them gone from the server meanwhile. The
+// screenshots are kept.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/base64.h"
+#include "core/text.h"
+#include "platform/http.h"
+#include "program_session.h"
+#include "screen_words.h"
+#include "server/fields.h"
+#include "server/request.h"
+#include "tests/support/pictures.h"
+#include "tests/support/school_server.h"
+#include "tests/support/stand_in.h"
+
+#include "stb_image_write.h"
+
+using namespace qvtest;
+
+namespace {
+
+std::string Png(int w, int h, uint8_t shade)
+{
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3, shade);
+    std::string out;
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); },
+        &out, w, h, 3, rgb.data(), w * 3);
+    return out;
+}
+
+class AdminWindowTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (qv::test::SchoolServer().http.empty())
+            GTEST_SKIP() << "no school server (run the tests through ctest)";
+        if (!HaveTesseract())
+            GTEST_SKIP() << "tesseract-ocr (scripts/setup installs it)";
+        code = qv::test::FreshSchoolCode("adminwindow");
+        qv::json::Value school = qv::test::MadeUpSchool(code);
+        qv::json::Value images = qv::json::MakeArray();
+        const char* names[] = {"Crest", "Hall", "Signature"};
+        for (int i = 0; i < 3; i++) {
+            const std::string graphic = qv::Base64Url(Png(24, 16, uint8_t(60 * i)));
+            qv::json::Value row = qv::json::MakeObject();
+            row.Set("id", qv::json::MakeInt(41 + i));
+            row.Set("name", qv::json::MakeString(names[i]));
+            row.Set("imagetype_id", qv::json::MakeInt(0));
+            row.Set("graphic", qv::json::MakeString(graphic));
+            row.Set("crc", qv::json::MakeString(qv::legacy::TextChecksum(graphic)));
+            images.Push(row);
+        }
+        school.Set("images", images);
+        ASSERT_TRUE(qv::test::LoadSchool(school));
+    }
+
+    // Signs in as that user, remembered from an earlier day; the main window or 0.
+    unsigned long SignIn(const std::string& login, const std::string& password)
+    {
+        std::filesystem::create_directories(dir / "data/Settings");
+        if (!qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+                "licence=" + code + "\nlast_licence=0\nlast_user=" + login + "\nfit_width=false\n"))
+            return 0;
+        if (!Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}))
+            return 0;
+        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+        if (!window || !WaitForSize(screen.Display(), window, 664, 606, 10))
+            return 0;
+        for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
+            Pause();
+        qv::test::SteadyPicture(Reader(window), Pause);
+        if (!Click(screen.Display(), window, 310, 499))
+            return 0;
+        qv::test::SteadyPicture(Reader(window), Pause);
+        if (!TypeText(screen.Display(), window, password) || !PressKeys(screen.Display(), window, {XK_Return}))
+            return 0;
+        if (!WaitForTitle(screen.Display(), std::string(kTitle) + " - " + code + " - Logged in as " + login, 30))
+            return 0;
+        if (!WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }))
+            return 0;
+        main = Shot(window, "admin_signed_in");
+        return window;
+    }
+
+    // Opens the Admin menu from the toolbar; its words once it shows.
+    std::vector<Word> OpenAdminMenu(unsigned long window, const std::string& shot, const std::string& expect)
+    {
+        std::vector<int> labels = qv::test::InkRuns(main, 3 + 37 + 3, 3 + 37 + 13, 10, 4);
+        EXPECT_EQ(labels.size(), 10u);
+        if (labels.size() != 10)
+            return {};
+        EXPECT_TRUE(Click(screen.Display(), window, labels[6], 30)); // Admin
+        return ReadUntil(window, shot, expect);
+    }
+
+    std::vector<Word> ReadUntil(unsigned long window, const std::string& name, const std::string& expect)
+    {
+        std::vector<Word> words;
+        for (int i = 0; i < 20; i++) {
+            Shot(window, name);
+            words = ReadScreenshotWords(name);
+            if (WordsText(words).find(expect) != std::string::npos)
+                break;
+            Pause();
+        }
+        return words;
+    }
+    bool ClickWord(unsigned long window, const std::vector<Word>& words, const std::string& text, int minY = 0)
+    {
+        for (const Word& w : words)
+            if (w.text == text && w.y >= minY)
+                return Click(screen.Display(), window, w.x + w.w / 2, w.y + w.h / 2);
+        ADD_FAILURE() << "no word \"" << text << "\" below " << minY << " in:\n" << WordsText(words);
+        return false;
+    }
+
+    Child program;
+    std::string code;
+    Picture main;
+};
+
+} // namespace
+
+TEST_F(AdminWindowTest, TheAdministratorDeletesThreePicturesOneAlreadyGone)
+{
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    std::vector<Word> menu = OpenAdminMenu(window, "admin_menu_administrator", "wizard");
+    // tesseract reads "AI" as "Al" and drops dots now and then: compared loosely.
+    auto loose = [](std::string t) {
+        t = qv::ToLower(t);
+        std::replace(t.begin(), t.end(), 'l', 'i');
+        t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
+        return t;
+    };
+    const std::string text = loose(WordsText(menu));
+    for (const char* item : {"School details", "Report sets", "Classes", "Teachers", "Pupils", "Subjects",
+             "Import pupils...", "Layouts", "Fonts, colours and page settings", "GDPR information", "Pictures",
+             "Statement banks", "E-Mail Documents...", "School AI...", "AI actions", "New set of reports wizard"})
+        EXPECT_NE(text.find(loose(item)), std::string::npos) << item << " not read in:\n" << text;
+    EXPECT_EQ(text.find(loose("Only the school's administrator")), std::string::npos);
+
+    // Pictures: every row chosen with a click and Ctrl+A, then Delete.
+    ASSERT_TRUE(ClickWord(window, menu, "Pictures", 60));
+    std::vector<Word> pictures = ReadUntil(window, "admin_pictures", "Used by");
+    // The first row lies under the header (the names beside their
+    // thumbnails are more than tesseract reads reliably).
+    const Word* header = FindWord(pictures, "Used");
+    const Word* name = FindWord(pictures, "Name");
+    ASSERT_TRUE(header && name) << WordsText(pictures);
+    ASSERT_TRUE(Click(screen.Display(), window, name->x + 60, header->y + header->h / 2 + 25));
+    // The one chosen shows its settings and its picture (kept for a look).
+    Shot(window, "admin_pictures_one");
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
+    pictures = ReadUntil(window, "admin_pictures_chosen", "3 pictures selected");
+    ASSERT_NE(WordsText(pictures).find("3 pictures selected"), std::string::npos) << WordsText(pictures);
+
+    // Meanwhile another computer deletes "Hall".
+    qv::legacy::Request request = qv::legacy::Request::WithLogin(code, "office-pass");
+    request.AddText("old", "42");
+    qv::platform::HttpClientResult r = qv::platform::HttpPost(qv::test::SchoolServer().http + "/live/deleteimage",
+        request.Body(), "application/json", 10000, {});
+    ASSERT_NE(r.body.find("\"ok\""), std::string::npos) << r.body;
+
+    ASSERT_TRUE(ClickWord(window, pictures, "Delete"));
+    std::vector<Word> popup = ReadUntil(window, "admin_pictures_confirm", "undone");
+    const Word* question = FindWord(popup, "these");
+    ASSERT_NE(question, nullptr) << WordsText(popup);
+    ASSERT_TRUE(ClickWord(window, popup, "Delete", question->y + question->h));
+    std::vector<Word> after = ReadUntil(window, "admin_pictures_deleted", "Not deleted");
+    EXPECT_NE(WordsText(after).find("Not deleted: Hall"), std::string::npos) << WordsText(after);
+    // One request a picture, one after another; the two still there are gone.
+    std::vector<std::string> asked;
+    for (const qv::json::Value& entry : qv::test::ServerLog(code).items)
+        if (entry.GetString("name") == "deleteimage")
+            asked.push_back(entry.Get("body").GetString("old"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"42", "41", "42", "43"}));
+}
+
+TEST_F(AdminWindowTest, ATeacherSeesTheItemsDimmedAndWhy)
+{
+    unsigned long window = SignIn(qv::test::SchoolLogin("bjones", code), "teacher-pass");
+    ASSERT_NE(window, 0ul);
+    const std::string text = WordsText(OpenAdminMenu(window, "admin_menu_teacher", "administrator"));
+    EXPECT_NE(text.find("Only the school's administrator can change these."), std::string::npos) << text;
+    EXPECT_NE(text.find("School details"), std::string::npos) << text;
+}
+
+namespace {
+
+// Where the list shows a pixel of that colour (the thumbnail of a picture
+// of one colour), or {-1, -1}.
+std::pair<int, int> FindColour(const Picture& p, qv::test::Rgb colour, int left, int right, int top, int bottom)
+{
+    for (int y = top; y < bottom && y < p.h; y++)
+        for (int x = left; x < right && x < p.w; x++)
+            if (qv::test::Near(p.At(x, y), colour, 6))
+                return {x, y};
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST_F(AdminWindowTest, TheAdministratorAddsAPictureFromAFileSeesItAndDeletesIt)
+{
+    qv::test::StandIns standIns(true); // the program finds this zenity first
+    const std::filesystem::path file = dir / "logo.png";
+    std::vector<uint8_t> rgb(size_t(300) * 200 * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 210;
+        rgb[i + 1] = 30;
+        rgb[i + 2] = 40;
+    }
+    std::string png;
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); },
+        &png, 300, 200, 3, rgb.data(), 300 * 3);
+    ASSERT_TRUE(qv::test::WriteWholeFile(file, png));
+    standIns.Add("zenity", file.string());
+
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(ClickWord(window, OpenAdminMenu(window, "admin_add_menu", "wizard"), "Pictures", 60));
+    std::vector<Word> words = ReadUntil(window, "admin_add_window", "Used by");
+    ASSERT_TRUE(ClickWord(window, words, "Add...", 700));
+    // Loaded: the preview and its size show, and Save sends it.
+    const qv::test::Rgb red{210, 30, 40};
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 600, 1080, 380, 700).first >= 0; }));
+    Shot(window, "admin_add_loaded");
+    ASSERT_TRUE(ClickWord(window, ReadScreenshotWords("admin_add_loaded"), "Save", 700));
+    const bool thumbnail =
+        WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 200, 230, 280, 420).first >= 0; });
+    Picture listed = Shot(window, "admin_add_listed");
+    ASSERT_TRUE(thumbnail);
+    const qv::json::Value saved = qv::test::ServerState(code);
+    bool there = false;
+    for (const qv::json::Value& image : saved.Get("images").items)
+        there |= image.GetString("name") == "logo.png" && image.GetString("deleted_id").empty();
+    EXPECT_TRUE(there);
+
+    // Its thumbnail's row chosen, then Delete and Delete in the confirmation.
+    auto [x, y] = FindColour(listed, red, 200, 230, 280, 420);
+    ASSERT_TRUE(Click(screen.Display(), window, x + 60, y));
+    ASSERT_TRUE(ClickWord(window, ReadUntil(window, "admin_add_chosen", "Delete"), "Delete", 700));
+    std::vector<Word> popup = ReadUntil(window, "admin_add_confirm", "undone");
+    const Word* warning = FindWord(popup, "undone.");
+    ASSERT_NE(warning, nullptr) << WordsText(popup);
+    ASSERT_TRUE(ClickWord(window, popup, "Delete", warning->y + warning->h));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 200, 230, 280, 420).first < 0; }));
+    const std::string said = WordsText(ReadUntil(window, "admin_add_deleted", "Deleted"));
+    EXPECT_NE(said.find("Deleted 1 picture."), std::string::npos) << said;
+}
