@@ -202,7 +202,7 @@ std::vector<User> ReadUsers(const json::Value& reply)
         u.spelling = Decoded(row, "spelling");
         u.email = Decoded(row, "email");
         u.weblogincount = Int(row, "weblogincount");
-        u.tokens = row.GetInt("tokens", 0);
+        u.tokens = row.Get("tokens").AsInt(0);
         u.weblastlogin = Text(row, "weblastlogin");
         u.version = Text(row, "version");
         u.created_on = Text(row, "created_on");
