@@ -372,7 +372,8 @@ TEST_F(ClassViews, APastSetsReportsTakeTheForcedLayout)
         EXPECT_EQ(bodies[i].GetString("report"), std::to_string(kPastReport));
         EXPECT_EQ(bodies[i].GetString("profile"), std::to_string(kInfants));
     }
-    for (const qv::json::Value& d : qv::test::ServerState(code).Get("documents").items)
+    qv::json::Value state = qv::test::ServerState(code);
+    for (const qv::json::Value& d : state.Get("documents").items)
         if (d.GetInt("report_id", 0) == kPastReport) {
             EXPECT_EQ(d.GetInt("profile_id", 0), kInfants) << d.GetInt("id", 0);
         }
