@@ -66,10 +66,10 @@ TEST_F(AppRun, LayoutIniOfAnOlderVersionIsThrownAwayAndOfTheCurrentOneKept)
     };
     for (Case c : {Case{2, false}, Case{0, false}, Case{3, true}}) {
         WriteLayoutIni();
+        qv::HeadlessHost window; // outlives the program, whose downloads may still wake it
         qv::App fresh;
         fresh.settingsPath = app.settingsPath;
         fresh.settings.layout_version = c.version;
-        qv::HeadlessHost window;
         ASSERT_TRUE(fresh.Init(&window));
         EXPECT_EQ(fs::exists(LayoutIni()), c.kept) << "layout_version " << c.version;
         EXPECT_EQ(fresh.settings.layout_version, 3);

@@ -201,9 +201,9 @@ TEST_F(SignInScreens, ASchoolsSignInSendsThePasswordOnceAndForgetsTheTypedCopy)
     app.settings.licence = {"OAK"};
     app.startOptions.userName = "TEACHER";
     Start(SignInScreen::TeacherLogin);
-    // The teacher list is asked for once, for this code.
+    // The teacher list is asked for once, for this code (no server answers
+    // for it, so how soon the request gives up is the machine's business).
     EXPECT_EQ(app.userListCode, "OAK");
-    EXPECT_TRUE(app.fetchingUsers);
 
     Press(kSignIn, {"login", "##b"});
     EXPECT_EQ(app.signInMessage, "Enter your password.");
@@ -214,7 +214,8 @@ TEST_F(SignInScreens, ASchoolsSignInSendsThePasswordOnceAndForgetsTheTypedCopy)
     EXPECT_EQ(Password(), "s3cret");
     Keys(ImGuiKey_Enter);
     EXPECT_TRUE(PasswordEmpty());
-    EXPECT_TRUE(app.signingIn);
+    // Sent: still signing in, or already told why not.
+    EXPECT_TRUE(app.signingIn || app.signInMessage != "Enter your password.") << app.signInMessage;
     EXPECT_EQ(app.signInScreen, SignInScreen::TeacherLogin);
     app.SaveSettings();
     EXPECT_EQ(SavedSettings().find("s3cret"), std::string::npos);

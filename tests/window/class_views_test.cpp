@@ -10,7 +10,7 @@
 #include <string>
 
 #include "mcp/local_http_server.h"
-#include "ocr.h"
+#include "screen_words.h"
 #include "program_session.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/pictures.h"
@@ -154,8 +154,8 @@ TEST_F(ClassViewsTest, AManagerCellMakesThatPupilAndSectionCurrent)
     std::vector<Word> words = ReadWords("manager_open", area.x0, area.y0, area.x1, area.y1);
 
     // Jacob Dunmore, fourth by surname, and the Mathematics column.
-    const Word* dunmore = FindWord(words, "Dunmore", true);
-    const Word* maths = FindWord(words, "Mathem", true);
+    const Word* dunmore = FindWordStarting(words, "Dunmore");
+    const Word* maths = FindWordStarting(words, "Mathem");
     ASSERT_NE(dunmore, nullptr) << "no pupil row read";
     ASSERT_NE(maths, nullptr) << "no Mathematics heading read";
     ASSERT_TRUE(Click(screen.Display(), window, maths->CentreX(), dunmore->CentreY()));

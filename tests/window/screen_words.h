@@ -1,6 +1,10 @@
 // What tesseract reads in a kept screenshot: its words with their boxes in
-// window pixels, joined into lines, and found by their text.
+// window pixels, joined into lines, and found by their text, so that a test
+// can find a button or a message by its words and click it with real input.
+// One Word for every window test: the tests link into one program.
 #pragma once
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +18,8 @@ struct Word {
     std::string text;
     int x = 0, y = 0, w = 0, h = 0;
     int line = 0; // block, paragraph and line together
+    int CentreX() const { return x + w / 2; }
+    int CentreY() const { return y + h / 2; }
 };
 
 inline bool HaveTesseract() { return std::filesystem::exists("/usr/bin/tesseract"); }
@@ -59,6 +65,49 @@ inline const Word* FindWord(const std::vector<Word>& words, const std::string& t
         if (w.text == text && w.x >= minX && w.x < maxX)
             return &w;
     return nullptr;
+}
+
+// The words of screenshots/<name>.png as tests/window/ocr_words.py reads
+// them (made dark on light and scaled first), left to right within lines;
+// only the given part of it when right > left.
+inline std::vector<Word> ReadWords(const std::string& name, int left = 0, int top = 0, int right = 0, int bottom = 0)
+{
+    std::string command = "/usr/bin/python3 " QV_SOURCE_DIR "/tests/window/ocr_words.py screenshots/" + name + ".png";
+    if (right > left)
+        command += " " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " "
+            + std::to_string(bottom);
+    std::istringstream out(Output(command + " 2>/dev/null"));
+    std::vector<Word> words;
+    Word w;
+    while (out >> w.x >> w.y >> w.w >> w.h) {
+        std::getline(out >> std::ws, w.text);
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The first word that begins with text; null when none.
+inline const Word* FindWordStarting(const std::vector<Word>& words, const std::string& text)
+{
+    for (const Word& w : words)
+        if (w.text.rfind(text, 0) == 0)
+            return &w;
+    return nullptr;
+}
+
+// The words on the line of the given word, from it on, left to right,
+// joined by spaces.
+inline std::string LineFrom(const std::vector<Word>& words, const Word& first)
+{
+    std::vector<const Word*> on;
+    for (const Word& w : words)
+        if (w.x >= first.x && std::abs(w.CentreY() - first.CentreY()) <= first.h / 2 + 2)
+            on.push_back(&w);
+    std::sort(on.begin(), on.end(), [](const Word* a, const Word* b) { return a->x < b->x; });
+    std::string line;
+    for (const Word* w : on)
+        line += (line.empty() ? "" : " ") + w->text;
+    return line;
 }
 
 } // namespace qvtest
