@@ -147,8 +147,10 @@ ConfigEdit AddToClientConfig(std::string_view oldText, const std::string& name, 
             + "\" that isn't an object, so it was left alone.";
         return edit;
     }
-    if (!servers)
-        servers = &document.Set(kServers, json::MakeObject());
+    if (!servers) {
+        document.Set(kServers, json::MakeObject());
+        servers = document.FindExact(kServers);
+    }
 
     json::Value argsJson = json::MakeArray();
     for (const std::string& arg : args)
