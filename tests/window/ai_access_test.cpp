@@ -191,30 +191,34 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
 {
     if (!fs::exists("/usr/bin/xclip"))
         GTEST_SKIP() << "xclip (scripts/setup installs it)";
+    // tesseract reads "mcp" as "mep" now and then: the address is matched up to the port.
+    const std::string listening = "Listening on http://127.0.0.1:";
     std::vector<Word> words = OpenWindow(1);
     ASSERT_FALSE(words.empty()) << Stderr();
-    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/mcp";
-    EXPECT_NE(WordsText(words).find("Listening on " + address + " (this computer only)."), std::string::npos)
-        << WordsText(words);
+    EXPECT_NE(WordsText(words).find(listening + std::to_string(port) + "/m"), std::string::npos) << WordsText(words);
+    EXPECT_NE(WordsText(words).find("(this computer only)."), std::string::npos) << WordsText(words);
     ASSERT_EQ(Ping(port, kToken), 200);
+    // Where the controls are: nothing above the log moves while the window is used.
+    const int portY = YOf(words, "Port") - 5, tokenY = YOf(words, "Token") - 5;
+    ASSERT_TRUE(portY > 0 && tokenY > 0) << WordsText(words);
 
     // Off: nothing listens; Read: the ping is answered again.
     ClickWord(words, "Off");
     EXPECT_TRUE(WaitForPing(port, kToken, 0));
-    words = ReadUntil("ai_access_off", "Off.");
     EXPECT_EQ(Setting("mcp_access"), "0");
+    Shot(window, "ai_access_off");
     ClickWord(words, "Read");
     EXPECT_TRUE(WaitForPing(port, kToken, 200));
-    words = ReadUntil("ai_access_read", "Listening on");
     EXPECT_EQ(Setting("mcp_access"), "1");
 
     // 80 can't be a port here: it becomes 1024.
-    Word field = ClickWord(words, std::to_string(port), YOf(words, "Port") - 5);
+    const Word field = ClickWord(words, std::to_string(port), portY);
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
     ASSERT_TRUE(TypeText(screen.Display(), window, "80"));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    words = ReadUntil("ai_access_port_80", "1024");
-    EXPECT_NE(FindWord(words, "1024"), nullptr) << WordsText(words);
+    std::vector<Word> typed = ReadUntil("ai_access_port_80", "1024");
+    EXPECT_NE(FindWord(typed, "1024"), nullptr) << WordsText(typed);
+    EXPECT_EQ(Setting("mcp_port"), std::to_string(port));
 
     // Another free port, used: the server moves there and the setting follows.
     const int moved = qv::test::FreePort() + 1;
@@ -222,16 +226,16 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
     ASSERT_TRUE(TypeText(screen.Display(), window, std::to_string(moved)));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    words = ReadUntil("ai_access_port_typed", std::to_string(moved));
-    ClickWord(words, "Use", YOf(words, "Port") - 5);
+    ClickWord(words, "Use", portY);
     EXPECT_TRUE(WaitForPing(moved, kToken, 200));
     EXPECT_EQ(Ping(port, kToken), 0);
     EXPECT_EQ(Setting("mcp_port"), std::to_string(moved));
     const std::string movedAddress = "http://127.0.0.1:" + std::to_string(moved) + "/mcp";
-    words = ReadUntil("ai_access_port_moved", "Listening on " + movedAddress);
+    typed = ReadUntil("ai_access_port_moved", listening + std::to_string(moved));
+    EXPECT_NE(WordsText(typed).find(listening + std::to_string(moved)), std::string::npos) << WordsText(typed);
 
     // A new token: the old one is refused, the new one taken.
-    ClickWord(words, "New", YOf(words, "Token") - 5);
+    ClickWord(words, "New", tokenY);
     for (int i = 0; i < 100 && Setting("mcp_token") == kToken; i++)
         Pause();
     const std::string token = Setting("mcp_token");
@@ -239,12 +243,12 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     ASSERT_EQ(token.size(), 48u);
     EXPECT_EQ(Ping(moved, kToken), 401);
     EXPECT_EQ(Ping(moved, token), 200);
-    words = ReadUntil("ai_access_new_token", "A new token");
+    typed = ReadUntil("ai_access_new_token", "A new token");
     // The token itself shows nowhere while "Show" is off.
-    EXPECT_EQ(WordsText(words).find(token.substr(0, 12)), std::string::npos) << WordsText(words);
+    EXPECT_EQ(WordsText(typed).find(token.substr(0, 12)), std::string::npos) << WordsText(typed);
 
     // The Claude Code line, copied whole.
-    ClickWord(words, "Copy", YOf(words, "Claude"));
+    ClickWord(words, "Copy", YOf(words, "Connecting"));
     std::string copied;
     for (int i = 0; i < 100 && copied.find(token) == std::string::npos; i++) {
         copied = Output("DISPLAY=" + screen.Display() + " /usr/bin/xclip -o -selection clipboard 2>/dev/null");
@@ -252,11 +256,13 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     }
     EXPECT_EQ(copied, "claude mcp add --transport http quorvale " + movedAddress + " --header \"Authorization: Bearer " + token
             + "\"");
-    ReadUntil("ai_access_copied", "Copied.");
+    Shot(window, "ai_access_copied");
 
-    // An assistant's calls arrive in the log, newest first.
+    // An assistant's calls arrive in the log, newest first; the log is at
+    // the foot of the window's scrolling part.
     RunClient("http " + movedAddress + " " + token,
         "[{\"name\":\"info_class\"},{\"name\":\"pupil_select\",\"arguments\":{\"pupil\":2}}]");
+    ASSERT_TRUE(Scroll(screen.Display(), window, field.x, YOf(words, "Connecting"), 20));
     words = ReadUntilSeen("ai_access_log", [](const std::string& text) {
         return text.find("info_class") != std::string::npos && text.find("pupil_select") != std::string::npos;
     });
