@@ -57,11 +57,14 @@ protected:
         EXPECT_NE(window, 0u) << Stderr();
         if (!window)
             return none;
-        qv::test::SteadyPicture(Reader(window), Pause);
+        // The palette, then the command found in it, each awaited as a change on the screen.
+        Picture before = qv::test::SteadyPicture(Reader(window), Pause);
         EXPECT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_Shift_L, XK_p}));
-        ReadUntil("ai_access_palette", "Command palette");
+        EXPECT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.bytes != before.bytes; }));
+        before = qv::test::SteadyPicture(Reader(window), Pause);
         EXPECT_TRUE(TypeText(screen.Display(), window, "AI access"));
-        ReadUntil("ai_access_palette_typed", "through MCP");
+        EXPECT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.bytes != before.bytes; }));
+        Shot(window, "ai_access_palette");
         EXPECT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
         return ReadUntil("ai_access_opened", "may do");
     }
@@ -74,7 +77,7 @@ protected:
     {
         std::vector<Word> words;
         for (int i = 0; i < 20; i++) {
-            Shot(window, name);
+            last = Shot(window, name);
             words = ReadScreenshotWords(name);
             if (test(WordsText(words)))
                 break;
@@ -92,6 +95,24 @@ protected:
             }
         ADD_FAILURE() << "no word \"" << text << "\" below " << minY << " in:\n" << WordsText(words);
         return {};
+    }
+    // What tesseract reads as one line in a part of the last screenshot,
+    // scaled up three times (a number in a small field is misread whole).
+    std::string ReadLine(const Picture& shot, int x, int y, int w, int h)
+    {
+        Picture part;
+        part.w = w * 3;
+        part.h = h * 3;
+        part.pitch = part.w * 3;
+        part.bytes.resize(size_t(part.pitch) * size_t(part.h));
+        for (int py = 0; py < part.h; py++)
+            for (int px = 0; px < part.w; px++) {
+                const qv::test::Rgb c = shot.At(std::min(shot.w - 1, x + px / 3), std::min(shot.h - 1, y + py / 3));
+                uint8_t* out = &part.bytes[size_t(py) * size_t(part.pitch) + size_t(px) * 3];
+                out[0] = uint8_t(c.r), out[1] = uint8_t(c.g), out[2] = uint8_t(c.b);
+            }
+        EXPECT_TRUE(qv::test::KeepScreenshot(part, "ai_access_part"));
+        return qv::Trim(Output("OMP_THREAD_LIMIT=1 /usr/bin/tesseract screenshots/ai_access_part.png stdout --psm 7 2>/dev/null"));
     }
     static int YOf(const std::vector<Word>& words, const std::string& text)
     {
@@ -141,6 +162,7 @@ protected:
 
     Child program;
     unsigned long window = 0;
+    Picture last; // the latest screenshot read
     int port = qv::test::FreePort();
     std::string sdk;
 };
@@ -199,8 +221,16 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     EXPECT_NE(WordsText(words).find("(this computer only)."), std::string::npos) << WordsText(words);
     ASSERT_EQ(Ping(port, kToken), 200);
     // Where the controls are: nothing above the log moves while the window is used.
-    const int portY = YOf(words, "Port") - 5, tokenY = YOf(words, "Token") - 5;
-    ASSERT_TRUE(portY > 0 && tokenY > 0) << WordsText(words);
+    // The port row lies between the Connection line and the token row; its
+    // field is the second thing on it (the number is misread as often as not).
+    const int listenY = YOf(words, "Listening"), tokenY = YOf(words, "New") - 5;
+    ASSERT_TRUE(listenY > 0 && tokenY > 0) << WordsText(words);
+    const int portY = listenY + 8;
+    Word field;
+    for (const Word& w : words)
+        if (w.y > portY && w.y < tokenY && (field.text.empty() || w.x < field.x) && w.x > FindWord(words, "Listening")->x + 20)
+            field = w;
+    ASSERT_FALSE(field.text.empty()) << WordsText(words);
 
     // Off: nothing listens; Read: the ping is answered again.
     ClickWord(words, "Off");
@@ -212,12 +242,17 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     EXPECT_EQ(Setting("mcp_access"), "1");
 
     // 80 can't be a port here: it becomes 1024.
-    const Word field = ClickWord(words, std::to_string(port), portY);
+    ASSERT_TRUE(Click(screen.Display(), window, field.x + field.w / 2, field.y + field.h / 2));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
     ASSERT_TRUE(TypeText(screen.Display(), window, "80"));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    std::vector<Word> typed = ReadUntil("ai_access_port_80", "1024");
-    EXPECT_NE(FindWord(typed, "1024"), nullptr) << WordsText(typed);
+    std::string read;
+    for (int i = 0; i < 20 && read != "1024"; i++) {
+        const Picture shot = Shot(window, "ai_access_port_80");
+        read = ReadLine(shot, field.x - 6, field.y - 4, 80, field.h + 8);
+    }
+    EXPECT_EQ(read, "1024");
+    std::vector<Word> typed;
     EXPECT_EQ(Setting("mcp_port"), std::to_string(port));
 
     // Another free port, used: the server moves there and the setting follows.
@@ -226,7 +261,9 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
     ASSERT_TRUE(TypeText(screen.Display(), window, std::to_string(moved)));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    ClickWord(words, "Use", portY);
+    // "Use this port" is grey, and hard to read, until the field differs.
+    typed = ReadUntil("ai_access_port_typed", "Use this port");
+    ClickWord(typed, "Use", portY);
     EXPECT_TRUE(WaitForPing(moved, kToken, 200));
     EXPECT_EQ(Ping(port, kToken), 0);
     EXPECT_EQ(Setting("mcp_port"), std::to_string(moved));
@@ -261,14 +298,24 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     // An assistant's calls arrive in the log, newest first; the log is at
     // the foot of the window's scrolling part.
     RunClient("http " + movedAddress + " " + token,
-        "[{\"name\":\"info_class\"},{\"name\":\"pupil_select\",\"arguments\":{\"pupil\":2}}]");
+        "[{\"name\":\"info_class\"},{\"name\":\"info_report\",\"arguments\":{\"pupil\":1,\"section\":2}}]");
     ASSERT_TRUE(Scroll(screen.Display(), window, field.x, YOf(words, "Connecting"), 20));
     words = ReadUntilSeen("ai_access_log", [](const std::string& text) {
-        return text.find("info_class") != std::string::npos && text.find("pupil_select") != std::string::npos;
+        return text.find("info_class") != std::string::npos && text.find("info_report") != std::string::npos;
     });
-    const Word* newest = FindWord(words, "pupil_select");
+    // The client's calls: an unknown tool first (refused, in red), then the two.
+    const Word* newest = FindWord(words, "info_report");
     const Word* older = FindWord(words, "info_class");
-    ASSERT_TRUE(newest && older) << WordsText(words);
+    const Word* refused = FindWord(words, "unknown");
+    ASSERT_TRUE(newest && older && refused) << WordsText(words);
     EXPECT_LT(newest->y, older->y) << WordsText(words);
+    EXPECT_LT(older->y, refused->y) << WordsText(words);
+    int red = 0;
+    for (int y = refused->y; y < refused->y + refused->h; y++)
+        for (int x = refused->x; x < refused->x + refused->w; x++) {
+            const qv::test::Rgb c = last.At(x, y);
+            red += c.r > 180 && c.g < 120 && c.b < 120;
+        }
+    EXPECT_GT(red, 10);
     EXPECT_NE(WordsText(words).find("qv-sdk-check"), std::string::npos) << WordsText(words);
 }
