@@ -20,14 +20,11 @@ const std::string kCommand = "/opt/Quorvale/quorvale";
 const std::vector<std::string> kArgs = {"--mcp", "--data-dir", "/srv/qv data"};
 const std::string kEntry = "{\"command\":\"/opt/Quorvale/quorvale\",\"args\":[\"--mcp\",\"--data-dir\",\"/srv/qv data\"]}";
 
+#ifndef _WIN32
 // The text as Python's json module reads it, written back compactly; "" when
-// it can't be read.
+// it can't be read (Linux's Python: not under Wine).
 std::string AsPythonReadsIt(const std::string& text)
 {
-#ifdef _WIN32
-    (void)text;
-    return "";
-#else
     qv::test::TempFolder folder("qv_client_config");
     qv::test::WriteWholeFile(folder / "file.json", text);
     std::string out;
@@ -35,8 +32,8 @@ std::string AsPythonReadsIt(const std::string& text)
         "import json,sys; sys.stdout.buffer.write(json.dumps(json.load(open(sys.argv[1],encoding='utf-8')),"
         "separators=(',',':'),ensure_ascii=False).encode())", (folder / "file.json").string()}, out);
     return code == 0 ? out : "";
-#endif
 }
+#endif
 
 struct Case {
     const char* what;

@@ -237,9 +237,12 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     EXPECT_TRUE(WaitForPing(port, kToken, 0));
     EXPECT_EQ(Setting("mcp_access"), "0");
     Shot(window, "ai_access_off");
+    // While off, the set-up section is shut: "Add to Claude Desktop" writes nothing.
+    ClickWord(words, "Add", YOf(words, "Connecting"));
     ClickWord(words, "Read");
     EXPECT_TRUE(WaitForPing(port, kToken, 200));
     EXPECT_EQ(Setting("mcp_access"), "1");
+    EXPECT_FALSE(fs::exists(dir / "home/.config/Claude"));
 
     // 80 can't be a port here: it becomes 1024.
     ASSERT_TRUE(Click(screen.Display(), window, field.x + field.w / 2, field.y + field.h / 2));
