@@ -29,12 +29,14 @@ protected:
         // The prefix's own folders: an ordinary install's and a packaged one's.
         const fs::path roaming = qv::platform::KnownFolderPath(qv::platform::KnownFolder::RoamingAppData);
         const fs::path local = qv::platform::KnownFolderPath(qv::platform::KnownFolder::LocalAppData);
-        made = {roaming / "Claude", local / "Packages" / "Claude_qvtest"};
-        for (const fs::path& folder : made)
+        const fs::path package = local / "Packages" / "Claude_qvtest";
+        for (const fs::path& folder : {roaming / "Claude", package})
             if (fs::exists(folder))
                 GTEST_SKIP() << folder.string() << " is there already";
+        // Whatever the test makes goes again: Packages too, when it wasn't there.
+        made = {roaming / "Claude", fs::exists(local / "Packages") ? package : local / "Packages"};
         fs::create_directories(made[0]);
-        fs::create_directories(made[1] / "LocalCache/Roaming/Claude");
+        fs::create_directories(package / "LocalCache/Roaming/Claude");
 #else
         config.emplace("XDG_CONFIG_HOME", qv::Utf8FromPath(data / "config").c_str());
 #endif
