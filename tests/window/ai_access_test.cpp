@@ -209,10 +209,8 @@ TEST_F(AiAccessTest, TheTeacherAddsTheProgramToClaudeDesktop)
     EXPECT_FALSE(fs::exists(fs::path(file) += ".before-quorvale.json"));
 }
 
-TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
+TEST_F(AiAccessTest, TheLevelAndThePortWorkAsTheTeacherSeesThem)
 {
-    if (!fs::exists("/usr/bin/xclip"))
-        GTEST_SKIP() << "xclip (scripts/setup installs it)";
     // tesseract reads "mcp" as "mep" now and then: the address is matched up to the port.
     const std::string listening = "Listening on http://127.0.0.1:";
     std::vector<Word> words = OpenWindow(1);
@@ -270,9 +268,22 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     EXPECT_TRUE(WaitForPing(moved, kToken, 200));
     EXPECT_EQ(Ping(port, kToken), 0);
     EXPECT_EQ(Setting("mcp_port"), std::to_string(moved));
-    const std::string movedAddress = "http://127.0.0.1:" + std::to_string(moved) + "/mcp";
     typed = ReadUntil("ai_access_port_moved", listening + std::to_string(moved));
     EXPECT_NE(WordsText(typed).find(listening + std::to_string(moved)), std::string::npos) << WordsText(typed);
+}
+
+// Apart from the test above, so that each stays well inside its time on a
+// busy machine: every screen read takes seconds there.
+TEST_F(AiAccessTest, ANewTokenTheCopiedLineAndTheLogWorkAsTheTeacherSeesThem)
+{
+    if (!fs::exists("/usr/bin/xclip"))
+        GTEST_SKIP() << "xclip (scripts/setup installs it)";
+    std::vector<Word> words = OpenWindow(2);
+    ASSERT_FALSE(words.empty()) << Stderr();
+    const int tokenY = YOf(words, "New") - 5, connecting = YOf(words, "Connecting");
+    ASSERT_TRUE(tokenY > 0 && connecting > 0) << WordsText(words);
+    const int moved = port;
+    const std::string movedAddress = "http://127.0.0.1:" + std::to_string(moved) + "/mcp";
 
     // A new token: the old one is refused, the new one taken.
     ClickWord(words, "New", tokenY);
@@ -283,12 +294,12 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     ASSERT_EQ(token.size(), 48u);
     EXPECT_EQ(Ping(moved, kToken), 401);
     EXPECT_EQ(Ping(moved, token), 200);
-    typed = ReadUntil("ai_access_new_token", "A new token");
+    std::vector<Word> typed = ReadUntil("ai_access_new_token", "A new token");
     // The token itself shows nowhere while "Show" is off.
     EXPECT_EQ(WordsText(typed).find(token.substr(0, 12)), std::string::npos) << WordsText(typed);
 
     // The Claude Code line, copied whole.
-    ClickWord(words, "Copy", YOf(words, "Connecting"));
+    ClickWord(words, "Copy", connecting);
     std::string copied;
     for (int i = 0; i < 100 && copied.find(token) == std::string::npos; i++) {
         copied = Output("DISPLAY=" + screen.Display() + " /usr/bin/xclip -o -selection clipboard 2>/dev/null");
@@ -302,7 +313,7 @@ TEST_F(AiAccessTest, LevelPortTokenCopyAndLogWorkAsTheTeacherSeesThem)
     // the foot of the window's scrolling part.
     RunClient("http " + movedAddress + " " + token,
         "[{\"name\":\"info_class\"},{\"name\":\"info_report\",\"arguments\":{\"pupil\":1,\"section\":2}}]");
-    ASSERT_TRUE(Scroll(screen.Display(), window, field.x, YOf(words, "Connecting"), 20));
+    ASSERT_TRUE(Scroll(screen.Display(), window, FindWord(words, "Connecting")->x + 200, connecting, 20));
     words = ReadUntilSeen("ai_access_log", [](const std::string& text) {
         return text.find("info_class") != std::string::npos && text.find("info_report") != std::string::npos;
     });
