@@ -597,7 +597,15 @@ public:
     void BeforeMcpCommand(const mcp::cmd::Command& command);
     void AfterMcpCommand(const mcp::cmd::Command& command, const mcp::cmd::Result& result);
     void LogMcp(const mcp::LogEntry& entry);
+    // The AI access window (mcp/app_ai_access_window.cpp); its command opens
+    // it with the port field reset to the saved port.
+    void OpenAiAccess();
     void DrawAiAccessWindow();
+    void DrawAiAccessContents(float scale);
+    void DrawAiCopyLine(const char* label, const char* id, const std::string& text);
+    // Writes this program's entry into every Claude Desktop settings file and
+    // reports each in mcp.message (mcp/app_claude_desktop.cpp).
+    void AddToClaudeDesktop();
     // Report pages and pupils' names for AIs (mcp/app_view_report.cpp).
     // Unless "mcp_show_names" is on, text going out has the pupils' names
     // hidden and text coming back has them restored.
@@ -674,6 +682,9 @@ public:
         std::shared_ptr<McpState> state;
         std::unique_ptr<platform::LocalHttpServer> server; // made when first needed
         bool accessOpen = false;
+        int accessPort = 0;   // the AI access window's port field; 0 until first set
+        bool showToken = false; // the window shows the token, not bullets
+        std::string message;  // under the window's set-up texts
         std::map<std::string, std::string> toolNames;
         double lastChange = -100.0; // when an AI's command last changed something
         std::unique_ptr<mcp::Server> protocol; // its level is the access level in force

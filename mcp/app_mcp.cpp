@@ -189,6 +189,4 @@ void App::LogMcp(const mcp::LogEntry& entry)
         mcp.log.pop_front();
 }
 
-void App::DrawAiAccessWindow() {}
-
 } // namespace qv
