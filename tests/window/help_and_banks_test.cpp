@@ -147,7 +147,12 @@ TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
     said = Text(crash);
     EXPECT_NE(said.find("Crash reports"), std::string::npos) << said;
     EXPECT_EQ(said.find("Unsaved work"), std::string::npos) << said;
-    const Word* search = Find(crash, "Search");
+    // The help's own search box (its faint hint may read in lower case), not
+    // the Statements pane's Search button.
+    const Word* search = nullptr;
+    for (const Word& w : crash)
+        if (!search && (w.text == "Search" || w.text == "search") && LineFrom(crash, w).find(" the help") == 6)
+            search = &w;
     ASSERT_NE(search, nullptr) << said;
     const int pageLeft = search->x + 250;
 
