@@ -6,16 +6,9 @@
 
 #include "ai/actions.h"
 #include "ai/ai_job.h"
+#include "ai/school_ai.h"
 
 namespace qv {
-
-namespace ai {
-// The school's AI settings.
-struct SchoolAi {
-    int ownAccounts = 1; // teachers may use their own AI accounts
-    int defaultLevel = 3;
-};
-} // namespace ai
 
 struct AssistantState {
     bool open = false;
