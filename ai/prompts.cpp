@@ -273,7 +273,7 @@ std::map<int, std::string> ParseReportSections(std::string_view answer)
     return sections;
 }
 
-std::vector<std::string> ParseVariants(std::string_view answer, int count)
+std::vector<std::string> ReadVariants(std::string_view answer)
 {
     std::vector<std::string> list;
     const std::string s = CleanAnswer(answer);
@@ -314,6 +314,12 @@ std::vector<std::string> ParseVariants(std::string_view answer, int count)
         }
         end();
     }
+    return list;
+}
+
+std::vector<std::string> ParseVariants(std::string_view answer, int count)
+{
+    std::vector<std::string> list = ReadVariants(answer);
     if (count < 0)
         count = 0;
     const size_t had = list.size();

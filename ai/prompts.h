@@ -50,6 +50,9 @@ std::string WholeReportPrompt(int gender, const std::vector<WholeReportSection>&
 std::string CleanAnswer(std::string_view answer);
 // A whole-report answer: section number -> text (JSON object or array).
 std::map<int, std::string> ParseReportSections(std::string_view answer);
+// The wordings of a GroupWriter answer as the AI gave them: a JSON array of
+// strings, else numbered or blank-line separated versions.
+std::vector<std::string> ReadVariants(std::string_view answer);
 // Exactly count wordings (repeated in turn or cut), or none.
 std::vector<std::string> ParseVariants(std::string_view answer, int count);
 // The name and pronoun tags of a text, lower-cased, in order, repeats kept.
