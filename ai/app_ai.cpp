@@ -39,11 +39,11 @@ void App::AiGroupWriterVariants(const std::vector<int>& pupils, int section, con
     std::vector<std::string> words;
     for (int row : pupils) {
         const Section* s = editor::SectionAt(*this, row, view.LayoutBoxFor(row, section));
-        words.push_back(s ? TextForAi(ai::AssessmentWords(s->assessment, s->grade, s->result, view.style.grades)) : "");
+        words.push_back(s ? ai::AssessmentWords(s->assessment, s->grade, s->result, view.style.grades) : "");
     }
     const std::vector<ReportSection>& titles = view.layout.sections;
     const std::string title = section >= 0 && size_t(section) < titles.size() ? titles[size_t(section)].title : "";
-    SendAiText(ai::VariantsPrompt(text, int(pupils.size()), title, words), 1);
+    SendAiText(ai::VariantsPrompt(text, int(pupils.size()), title, words), 1); // names hidden there
 }
 
 } // namespace qv
