@@ -203,8 +203,14 @@ TEST_F(AiWritingServer, AWebSchoolsCreditsWriteOnceAndAreCharged)
     qv::test::ScopedEnv web("QV_WEB_SERVER", (SchoolServer().http + "/v1").c_str());
     qv::App& app = SignIn();
     ASSERT_TRUE(program->Run([&] { return app.credits.known; })) << app.credits.error;
+    // A tier the school doesn't allow gives way to the first it does.
+    app.settings.ai_credit_tier = "premium";
+    app.FetchCredits();
+    ASSERT_TRUE(program->Run([&] { return !app.credits.asking; }));
+    EXPECT_EQ(app.settings.ai_credit_tier, "standard");
     ASSERT_TRUE(app.UsesSchoolCredits());
     EXPECT_EQ(app.CreditEstimate(1), "about 2 credits");
+    EXPECT_EQ(app.CreditEstimate(0), "about 2 credits");
     qv::json::Value answer;
     ASSERT_TRUE(qv::json::Parse(R"({"school":")" + code + R"(","ai_generate":{"text":"[forename] Pupil 1 works )"
                                 R"(diligently in mathematics.","input_tokens":30,"output_tokens":20}})", answer));
