@@ -35,4 +35,22 @@ std::vector<Action> ParseActions(std::string_view text)
     return actions;
 }
 
+std::string FormatActions(const std::vector<Action>& actions)
+{
+    std::string out;
+    size_t written = 0;
+    for (const Action& action : actions) {
+        if (action.words.empty())
+            continue;
+        if (written++ == kMaxActions)
+            break;
+        out += action.offered ? '1' : '0';
+        for (char c : action.words)
+            if (c != '\r' && c != '\n')
+                out += c;
+        out += '\r';
+    }
+    return out;
+}
+
 } // namespace qv::ai

@@ -21,5 +21,8 @@ const std::vector<Action>& DefaultActions();
 // more bytes is one action (offered when its first byte is "1"), at most 23;
 // the defaults when the text gives none.
 std::vector<Action> ParseActions(std::string_view text);
+// The stored text: the first 23 actions with words, each "1" or "0", its
+// words without line breaks and one CR. Actions with no words don't count.
+std::string FormatActions(const std::vector<Action>& actions);
 
 } // namespace qv::ai

@@ -1,21 +1,17 @@
 // The AI assistant's state held by the application object.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/actions.h"
 #include "ai/ai_job.h"
+#include "ai/conversation.h"
+#include "ai/school_ai.h"
 
 namespace qv {
-
-namespace ai {
-// The school's AI settings.
-struct SchoolAi {
-    int ownAccounts = 1; // teachers may use their own AI accounts
-    int defaultLevel = 3;
-};
-} // namespace ai
 
 struct AssistantState {
     bool open = false;
@@ -27,13 +23,37 @@ struct AssistantState {
 struct AiMenuState {
     bool open = false;
 };
+namespace ai {
+// What a writing request asks for; its name goes to the school server as "kind".
+enum class WritingKind : int { Rewrite = 0, NewText = 1, Variants = 2, WholeReport = 3 };
+const char* WritingKindName(WritingKind kind);
+} // namespace ai
+
+// The one AI writing request in flight or last answered. The caller sets
+// what it is about (kind to applyWhenDone); SendAiText sets the request
+// members, the status and the answer.
 struct AiWritingState {
-    std::shared_ptr<AiJob> job; // the request under way, until it is done
-    std::string kind;           // what was asked last ("variants": GroupWriter's)
-    std::string status;         // how it went, for the window that asked
-    std::string undoCopy;
-    int action = -1;
-    bool keepUndo = true;
+    ai::WritingKind kind = ai::WritingKind::Rewrite;
+    int pupil = -1;   // row
+    int section = -1; // report section of the row's layout
+    std::string sourceText;     // the selection or the section's text it was asked about
+    bool selectionOnly = false; // a selection or caret inside the section
+    int64_t selectionStart = 0, selectionEnd = 0;
+    std::string instruction; // what was asked, in words: the undo label's
+    std::string answer;
+    std::string status;
+    std::shared_ptr<AiJob> job; // a request to the teacher's own account
+    std::shared_ptr<ai::Conversation> conversation;
+    bool applyWhenDone = false;
+    bool aiCopyOpen = false;
+    bool creditsBusy = false; // a school-credits request in flight
+    int sequence = 0;         // of the last school-credits request; raised on Stop
+    // GroupWriter's wordings: the chosen rows, in order, and the column.
+    std::vector<int> variantRows;
+    int variantSection = -1;
+    bool variantReplace = false;
+    // A whole report's answer: section number -> text, for the teacher to choose from.
+    std::map<int, std::string> reportSections;
 };
 // The administrator's AI actions window: the list being edited.
 struct AiActionsForm {

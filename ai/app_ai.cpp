@@ -1,11 +1,11 @@
-// The AI assistant as the frame sees it. Until the school's AI settings
-// arrive, its default level holds for every teacher.
+// The AI assistant as the frame sees it.
+#include "ai/prompts.h"
 #include "app/app.h"
+#include "editor/app_section_editor.h"
 
 namespace qv {
 
-bool App::AiAllowed(int level) const { return level <= schoolAiCache.defaultLevel || IsAdministrator(); }
-void App::PollAssistant() {}
+void App::PollAssistant() { PollAiWriting(); }
 void App::InitAiModels() {}
 void App::DrawAssistantWindow() {}
 void App::DrawAiAccounts() {}
@@ -13,14 +13,37 @@ void App::DrawAiCopyWindow() {}
 void App::DrawAiReportWindow() {}
 void App::DrawAiActionsAdmin() {}
 void App::DrawSchoolAiWindow() {}
-const ai::SchoolAi& App::SchoolAi() const { return schoolAiCache; }
 
-// Nothing is sent until the AI's writing comes: the request says so where
-// GroupWriter shows its outcome.
-void App::AiGroupWriterVariants(const std::vector<int>&, int, const std::string&, bool)
+// One request for every chosen pupil: the text in other words for each,
+// kept consistent with what is recorded for that pupil.
+void App::AiGroupWriterVariants(const std::vector<int>& pupils, int section, const std::string& text, bool replace)
 {
-    aiWriting.kind = "variants";
-    aiWriting.status = "AI writing isn't in this version of the program yet.";
+    AiWritingState& w = aiWriting;
+    w.kind = ai::WritingKind::Variants;
+    std::string error;
+    if (!AiReady(&error, 2)) {
+        w.status = error;
+        return;
+    }
+    CommitTyping();
+    w.pupil = pupils.empty() ? -1 : pupils.front();
+    w.section = section;
+    w.sourceText = text;
+    w.selectionOnly = false;
+    w.selectionStart = w.selectionEnd = 0;
+    w.instruction = "GroupWriter";
+    w.applyWhenDone = false;
+    w.variantRows = pupils;
+    w.variantSection = section;
+    w.variantReplace = replace;
+    std::vector<std::string> words;
+    for (int row : pupils) {
+        const Section* s = editor::SectionAt(*this, row, view.LayoutBoxFor(row, section));
+        words.push_back(s ? ai::AssessmentWords(s->assessment, s->grade, s->result, view.style.grades) : "");
+    }
+    const std::vector<ReportSection>& titles = view.layout.sections;
+    const std::string title = section >= 0 && size_t(section) < titles.size() ? titles[size_t(section)].title : "";
+    SendAiText(ai::VariantsPrompt(text, int(pupils.size()), title, words), 1); // names hidden there
 }
 
 } // namespace qv

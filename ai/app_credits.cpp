@@ -1,5 +1,7 @@
 // The school's AI credits on the web service: asked for after each sign-in
 // and kept for the AI features; never written to disk.
+#include <algorithm>
+
 #include "app/app.h"
 
 namespace qv {
@@ -16,6 +18,9 @@ void App::FetchCredits()
             return;
         }
         ai::ReadCredits(reply.json, credits);
+        const std::vector<std::string>& tiers = credits.allowedTiers;
+        if (!tiers.empty() && std::find(tiers.begin(), tiers.end(), settings.ai_credit_tier) == tiers.end())
+            settings.ai_credit_tier = tiers.front(); // in memory only
     });
 }
 

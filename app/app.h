@@ -527,7 +527,26 @@ public:
     void ImportAssessments();
 
     // ---- AI assistant (ai/app_ai.cpp) ----
+    // The school's AI settings, read again whenever the school's variables or
+    // the licence code change; may the teacher use AI at that level (0 No AI
+    // to 3 Everything); the accounts they may use now, the school's first
+    // (ai/app_school_ai.cpp).
+    const ai::SchoolAi& SchoolAi() const;
     bool AiAllowed(int level) const;
+    std::vector<ai::Account> UsableAiAccounts() const;
+    // AI writing (ai/app_ai_writing.cpp): the one road of every writing
+    // request, to the school's credits or the teacher's own account. The
+    // caller fills aiWriting's request fields first.
+    bool AiReady(std::string* error, int level) const;
+    bool UsesSchoolCredits() const;
+    std::string CreditEstimate(int comments) const;
+    bool SendAiText(const std::string& prompt, int comments);
+    void PollAiWriting();
+    void ReportAiTokens(int64_t tokens);
+    void StopAiWriting();
+    // The answer into the sections (ai/app_ai_answer.cpp).
+    void HandleAiAnswer(const ai::Reply& reply, const std::string& note);
+    void ApplyAiAnswer(bool replace);
     void PollAssistant();
     void InitAiModels();
     void DrawAssistantWindow();
@@ -536,7 +555,6 @@ public:
     void DrawAiReportWindow();
     void DrawAiActionsAdmin();
     void DrawSchoolAiWindow();
-    const ai::SchoolAi& SchoolAi() const;
     // Asks a web school's server for its AI credits (ai/app_credits.cpp).
     void FetchCredits();
     // Asks the AI for the text in other words for each pupil (GroupWriter).
@@ -697,7 +715,8 @@ public:
     // AI assistant (ai/)
     AssistantState assistant;
     ai::SchoolAi schoolAiForm;
-    ai::SchoolAi schoolAiCache;
+    mutable ai::SchoolAi schoolAiCache; // SchoolAi()'s, with the texts it was read from
+    mutable std::string schoolAiSource;
     ai::SchoolCredits credits; // a web school's, as last fetched; forgotten at sign-out
     // Application frame: the AI level the bridge was last set for
     bool aiLevelSeen = true;

@@ -72,6 +72,7 @@ void EachKey(S& s, F&& f)
     f("tutorial_voice_speed", s.tutorial_voice_speed, Range{50, 200});
     f("voice_account", s.voice_account);
     f("ai_credit_tier", s.ai_credit_tier);
+    f("ai_key_phrase", s.ai_key_phrase);
     f("mcp_access", s.mcp_access, kAnyInt);
     f("mcp_port", s.mcp_port, kAnyInt);
     f("ai_models_checked", s.ai_models_checked);
@@ -175,6 +176,8 @@ platform::ReadOutcome Settings::Load(const std::filesystem::path& path)
     EachKey(s, Reader{s.store});
     if (s.ai_credit_tier.empty())
         s.ai_credit_tier = "standard";
+    if (s.ai_key_phrase.empty())
+        s.ai_key_phrase = Settings().ai_key_phrase;
     // Files from before pupil_sort existed only know surname_first.
     s.pupil_sort = std::clamp(s.store.GetInt("pupil_sort", s.surname_first ? 1 : 0), 0, 13);
     s.surname_first = s.pupil_sort % 2 == 1;

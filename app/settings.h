@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/school_ai.h"
 #include "core/key_value.h"
 #include "platform/files.h"
 
@@ -67,6 +68,9 @@ struct Settings {
     int tutorial_voice_speed = 100;
     std::vector<std::string> voice_account;
     std::string ai_credit_tier = "standard";
+    // What the school's AI key is scrambled with (ai/school_ai.h): the same in
+    // every copy of the program, so that each reads the keys the others wrote.
+    std::string ai_key_phrase = ai::kDefaultKeyPhrase;
     int mcp_access = 0;                           // the bridge clamps it to 0..3
     int mcp_port = 8656;
     std::string ai_models_checked;

@@ -166,13 +166,13 @@ void App::DrawGroupWriter()
     ImGui::PopStyleColor();
 
     const bool aiWording = aiAllowed && gw.aiWording;
-    const bool aiBusy = aiWriting.job && !aiWriting.job->done;
+    const bool aiBusy = aiWriting.job || aiWriting.creditsBusy;
     if (aiAllowed) {
         ImGui::Checkbox("Different wording for each pupil (AI)", &gw.aiWording);
         ui::Tooltip("Asks your AI account for a version of the text in different words for each pupil, with the same "
                     "meaning, so the reports don't all read alike. One request for all of them; pupils' names aren't "
                     "sent.");
-        if (aiWriting.kind == "variants" && !aiWriting.status.empty()) {
+        if (aiWriting.kind == ai::WritingKind::Variants && !aiWriting.status.empty()) {
             ImGui::SameLine();
             const std::string& status = aiWriting.status;
             bool quiet = status.rfind("Written", 0) == 0 || status.rfind("Asking", 0) == 0;

@@ -30,3 +30,31 @@ TEST(AiActions, LinesFlagsAndTheLimit)
     // Every action switched off is still the school's list, not the defaults.
     EXPECT_EQ(ParseActions("0a\r0b\r"), (std::vector<Action>{{false, "a"}, {false, "b"}}));
 }
+
+TEST(AiActions, WrittenTextReadsBack)
+{
+    using qv::ai::FormatActions;
+    const auto& defaults = qv::ai::DefaultActions();
+    const std::string text = FormatActions(defaults);
+    EXPECT_TRUE(text.starts_with("1using different words\r1as if they wrote it about themself\r")) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(ParseActions(text), defaults);
+
+    // Line breaks in words go, empty words neither write nor count, a leading space stays.
+    std::vector<Action> list{{true, "as\r\na poem"}, {false, ""}, {false, " softly"}};
+    for (int i = 0; i < 30; i++)
+        list.push_back({true, "n" + std::to_string(i)});
+    const std::string written = FormatActions(list);
+    EXPECT_TRUE(written.starts_with("1asa poem\r0 softly\r1n0\r")) << written;
+    auto read = ParseActions(written);
+    ASSERT_EQ(read.size(), 23u);
+    EXPECT_EQ(read[1], (Action{false, " softly"}));
+    EXPECT_EQ(read.back().words, "n20");
+
+    // An all-off list stays off; an empty list writes nothing, which reads as the defaults.
+    EXPECT_EQ(FormatActions({{false, "a"}, {false, "b"}}), "0a\r0b\r");
+    EXPECT_EQ(ParseActions(FormatActions({{false, "a"}, {false, "b"}})), (std::vector<Action>{{false, "a"}, {false, "b"}}));
+    EXPECT_EQ(FormatActions({}), "");
+    EXPECT_EQ(FormatActions({{true, ""}}), "");
+    EXPECT_EQ(ParseActions(FormatActions({})), defaults);
+}

@@ -222,11 +222,11 @@ TEST_F(AppBridge, TheSchoolsAiPolicyStopsAndStartsTheServerOnTheNextFrame)
     ASSERT_TRUE(app.Init(&host));
     app.Frame();
     EXPECT_TRUE(app.mcp.server->running);
-    app.schoolAiCache.defaultLevel = 2;
+    app.schoolData.details.variables["aidefault"] = "2";
     app.Frame();
     EXPECT_FALSE(app.mcp.server->running);
     EXPECT_EQ(app.mcp.protocol->level, 0);
-    app.schoolAiCache.defaultLevel = 3;
+    app.schoolData.details.variables["aidefault"] = "3";
     app.Frame();
     EXPECT_TRUE(Listening(app.settings.mcp_port));
     EXPECT_EQ(app.mcp.protocol->level, 2);

@@ -160,14 +160,15 @@ TEST_F(ClassViews, GroupWriterChoosesTheBoysAndWritesForThePupilsInClassOrder)
     const std::string& written = At(2, box).text;
     EXPECT_EQ(written.substr(written.size() - 25), "[He/She] has worked hard.");
 
-    // Ticked for the AI, the button asks it instead and writes nothing.
+    // Ticked for the AI, the button asks it instead and writes nothing: here
+    // there is no AI account to ask.
     app.groupWriter.aiWording = true;
     size_t steps = app.undo.undoGroups.size();
     Frames(2);
     Press("GroupWriter", {"Write for 3 pupils###gwwrite"});
     EXPECT_EQ(app.undo.undoGroups.size(), steps);
-    EXPECT_EQ(app.aiWriting.kind, "variants");
-    EXPECT_EQ(app.aiWriting.status, "AI writing isn't in this version of the program yet.");
+    EXPECT_EQ(app.aiWriting.kind, qv::ai::WritingKind::Variants);
+    EXPECT_EQ(app.aiWriting.status, "There's no AI account yet: add one in View > AI assistants.");
 }
 
 TEST_F(ClassViews, TheLayoutQuestionNamesWhoAndWhichAndEscapeChangesNothing)

@@ -52,7 +52,7 @@ const char* const kAllKeys[] = {
     "plugins_off", "subject_bank", "ai_account", "ai_default", "ai_stream", "ai_access", "ai_picture",
     "ai_use_credits", "fit_width", "click_sounds", "colourful_icons", "tab_rows", "history_copies",
     "undo_kept", "ruler_h", "ruler_v", "tutorial_camera", "tutorial_voice", "tutorial_voice_speed",
-    "voice_account", "ai_credit_tier", "mcp_access", "mcp_port", "ai_models_checked", "check_updates",
+    "voice_account", "ai_credit_tier", "ai_key_phrase", "mcp_access", "mcp_port", "ai_models_checked", "check_updates",
     "updates_checked", "skip_update", "crash_reports", "mcp_token", "mcp_show_names", "plugin_panels",
     "print_pages", "pdf_dpi", "pdf_jpeg", "pdf_per_pupil", "pdf_open", "recent", "licence", "web_school",
     "last_licence", "last_user", "connection", "use_ssl", "proxy_on", "proxy_tunnel", "beta", "proxy_host",
@@ -176,6 +176,9 @@ TEST_F(SettingsFile, AnEmptyCreditTierReadsAsStandard)
 {
     EXPECT_EQ(Loaded("ai_credit_tier=\n").ai_credit_tier, "standard");
     EXPECT_EQ(Loaded("ai_credit_tier=premium\n").ai_credit_tier, "premium");
+    // The school key's phrase: missing or empty reads as the one every copy uses.
+    EXPECT_EQ(Loaded("ai_key_phrase=\n").ai_key_phrase, "Zoverodozud tide beacon Z");
+    EXPECT_EQ(Loaded("ai_key_phrase=Other words\n").ai_key_phrase, "Other words");
 }
 
 TEST_F(SettingsFile, PupilSortAndSurnameFirstFollowEachOther)

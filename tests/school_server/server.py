@@ -228,8 +228,16 @@ class School:
         self.fail = {}       # request name -> [message], refused every time
         self.garble = {}     # request name -> a broken answer (see GARBLED)
         self.slow = {}       # request name -> ms between the bytes of its answer
+        # The school's AI on the web service: "ai_banned", the four balances,
+        # "allowed_tiers" and "costs" in school.json (or all of them as "ai_credits").
         self.credits = data.get("ai_credits", {"ai_banned": False, "balances": {"included": 0},
                                                "allowed_tiers": ["standard"], "costs": {"standard": 1}})
+        for key in ("ai_banned", "balances", "allowed_tiers", "costs"):
+            if key in data:
+                self.credits[key] = data[key]
+        self.generate = {"text": "Written by the school's AI.", "input_tokens": 10, "output_tokens": 5}
+        self.generate_refusal = ""  # refuses every "aigenerate" when set
+        self.tokens = 0             # as counted by "updatetokens"
         self.refuse = []     # one request refused once: {name, nth, message, seen}
 
     # -- output --
@@ -435,6 +443,7 @@ def handle_live(name, body, web_user=None, school=None):
             age = float("inf")
         return ok(allow=1 if age > 90 * 86400 else 0)
     if name == "updatetokens":
+        school.tokens += as_int(body.get("increment"))
         return ok()
     raise Refusal("Unknown request: " + name)
 
@@ -630,6 +639,17 @@ def handle_web(method, path, body, token):
         return 200, ok()
     if method == "GET" and parts == ["ai", "credits"]:
         return 200, school.credits
+    if method == "POST" and parts == ["ai", "generate"]:
+        try:
+            return 200, generate(school, body)
+        except Refusal as refusal:
+            return 200, {"status": "error", "message": refusal.args[0]}
+    if method == "POST" and parts == ["ai", "usage"]:
+        tokens = body.get("tokens")
+        if not isinstance(tokens, int) or isinstance(tokens, bool):
+            return 200, {"status": "error", "message": "The tokens weren't a number."}
+        school.tokens += tokens
+        return 200, ok()
     if method == "GET" and parts == ["report-sets"]:
         return 200, [school.encode("reports", r) for r in school.tables["reports"]]
     if method == "POST" and len(parts) == 2 and parts[0] == "legacy":
@@ -638,6 +658,43 @@ def handle_web(method, path, body, token):
         except Refusal as refusal:
             return 200, {"status": "error", "message": refusal.args[0]}
     return 404, {"message": "Not found."}
+
+
+WEB_AI_NAMES = {"/ai/credits": "aicredits", "/ai/generate": "aigenerate", "/ai/usage": "updatetokens"}
+BALANCES = ("included", "purchased", "gifted", "personal")
+
+
+def generate(school, body):
+    """A writing request through the school's credits: the answer set by the
+    test (/test/control "ai_generate"), charged per comment for its tier and
+    taken off the balances in order."""
+    credits = school.credits
+    if str(credits.get("ai_banned", False)).lower() == "true":
+        raise Refusal("The school has turned AI off.")
+    if school.generate_refusal:
+        raise Refusal(school.generate_refusal)
+    if list(body.keys()) != ["tier", "system", "prompt", "kind", "comments"]:
+        raise Refusal("The request's members aren't the ones expected.")
+    tier, comments = body.get("tier"), body.get("comments")
+    if tier not in credits.get("allowed_tiers", []):
+        raise Refusal("The school doesn't allow that tier.")
+    if not isinstance(comments, int) or isinstance(comments, bool) or comments < 1:
+        raise Refusal("The number of comments isn't right.")
+    charged = school.generate.get("charged", as_int(str(credits.get("costs", {}).get(tier, 1))) * comments)
+    balances = credits.setdefault("balances", {})
+    held = {k: balances.get(k, 0) if isinstance(balances.get(k, 0), int) else 0 for k in BALANCES}
+    if sum(held.values()) < charged:
+        raise Refusal("The school has run out of AI credits.")
+    left = charged
+    for k in BALANCES:
+        taken = min(left, held[k])
+        held[k] -= taken
+        left -= taken
+    balances.update(held)
+    return ok(text=school.generate.get("text", ""),
+              usage={"input_tokens": school.generate.get("input_tokens", 0),
+                     "output_tokens": school.generate.get("output_tokens", 0)},
+              credits={"charged": charged, "balances": dict(held)})
 
 
 # ---- Test controls ----
@@ -656,7 +713,7 @@ def handle_test(method, path, query, body):
             return 404, {"message": "No such school."}
         state = {t: [{k: v for k, v in r.items() if k != "digest"} for r in school.tables[t]] for t in TABLES}
         state.update({"paragraphs": school.paragraphs, "documents": school.documents, "stamps": school.stamps,
-                      "details": school.details})
+                      "details": school.details, "ai_credits": school.credits, "ai_tokens": school.tokens})
         return 200, state
     if path == "/test/control" and method == "POST":
         school = STATE.school(body.get("school"))
@@ -673,6 +730,10 @@ def handle_test(method, path, query, body):
             # The nth request of that name from now on is refused, once.
             school.refuse = [{"name": r["name"], "nth": int(r.get("nth", 1)), "seen": 0,
                               "message": r.get("message", "Refused, as asked.")} for r in body["refuse_once"]]
+        if "ai_generate" in body:
+            school.generate = dict(body["ai_generate"])
+        if "ai_generate_refusal" in body:
+            school.generate_refusal = str(body["ai_generate_refusal"])
         if body.get("expire_tokens"):
             for token in [t for t, held in STATE.tokens.items() if held[0] == school.code]:
                 del STATE.tokens[token]
@@ -848,6 +909,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     entry["school"] = urllib.parse.unquote(parts[3]).lower()
                 else:
                     entry["school"] = str(body.get("school", "") if isinstance(body, dict) else "").lower()
+                # The AI requests are logged under their names on the older protocol.
+                entry["name"] = WEB_AI_NAMES.get(url.path[3:], entry["name"])
                 return self.answer(*handle_web(method, url.path[3:], body if isinstance(body, dict) else {}, token))
         if slow:
             # Outside the lock: the other tests' requests go on meanwhile.

@@ -1,0 +1,137 @@
+// An AI writing answer into the sections: each change through
+// SetSectionText, one undo step, never over a section changed meanwhile.
+#include "ai/answer_text.h"
+#include "ai/prompts.h"
+#include "app/app.h"
+#include "editor/app_section_editor.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kNoText = "The AI's answer had no text in it. Try again.";
+
+std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+} // namespace
+
+void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
+{
+    AiWritingState& w = aiWriting;
+    if (!reply.ok) {
+        w.status = reply.error;
+        if (w.applyWhenDone)
+            SetStatus("AI: " + reply.error);
+        return;
+    }
+    if (w.kind == ai::WritingKind::WholeReport) {
+        w.reportSections.clear();
+        for (const auto& [number, text] : ai::ParseReportSections(reply.text))
+            w.reportSections[number] = TextFromAi(text);
+        w.status = w.reportSections.empty() ? "The AI's answer had no sections in it. Try again."
+                                            : "Done (" + note + ").";
+        return;
+    }
+    if (w.kind == ai::WritingKind::Variants) {
+        const size_t given = ai::ReadVariants(reply.text).size();
+        const std::vector<std::string> wordings = ai::ParseVariants(reply.text, int(w.variantRows.size()));
+        if (wordings.empty()) {
+            w.status = kNoText;
+            return;
+        }
+        const std::string separator = settings.two_spaces ? "  " : " ";
+        size_t count = 0;
+        undo.BeginGroup("GroupWriter (AI)", false, "");
+        for (size_t j = 0; j < w.variantRows.size() && j < wordings.size(); j++) {
+            const int row = w.variantRows[j];
+            if (row < 0 || size_t(row) >= view.rows.size())
+                continue;
+            const int box = view.LayoutBoxFor(row, w.variantSection);
+            if (box < 0 || SectionLocked(row, box, false))
+                continue;
+            const Section* section = editor::SectionAt(*this, row, box);
+            if (!section)
+                continue;
+            const std::string wording = TextFromAi(wordings[j]);
+            const std::string text = w.variantReplace ? wording : ai::AppendAnswer(section->text, wording, separator);
+            if (SetSectionText(row, box, text, "GroupWriter (AI)").empty())
+                count++;
+        }
+        undo.EndGroup();
+        // Fewer wordings than pupils written for: say so rather than claim each differs.
+        if (given < count)
+            w.status = "Written for " + Plural(count, "pupil") + "; the AI gave only " + Plural(given, "wording")
+                + ", so some pupils share one (" + note + ").";
+        else
+            w.status = "Written for " + Plural(count, "pupil") + ", each in different words (" + note + ").";
+        SetStatus(w.status);
+        return;
+    }
+    w.answer = TextFromAi(ai::CleanAnswer(reply.text));
+    if (w.answer.empty()) {
+        w.status = kNoText;
+        return;
+    }
+    if (w.kind == ai::WritingKind::Rewrite && !ai::PupilMarkupTags(w.sourceText).empty()
+        && ai::PupilMarkupTags(w.answer).empty()) {
+        w.status = "The AI wrote the pupil's name or pronouns as plain words, so it would read wrongly for other "
+                   "pupils: check it first.";
+        if (w.applyWhenDone) {
+            w.aiCopyOpen = true;
+            w.applyWhenDone = false;
+        }
+        return;
+    }
+    w.status = "Done (" + note + ").";
+    if (w.applyWhenDone)
+        ApplyAiAnswer(true);
+}
+
+void App::ApplyAiAnswer(bool replace)
+{
+    AiWritingState& w = aiWriting;
+    if (w.answer.empty() || !HasSection(w.pupil, w.section) || SectionLocked(w.pupil, w.section, true))
+        return;
+    CommitTyping();
+    if (pageEditor.writing)
+        StopEditing();
+    const Section* section = editor::SectionAt(*this, w.pupil, w.section);
+    if (!section)
+        return;
+    const std::string current = section->text;
+    const std::string separator = settings.two_spaces ? "  " : " ";
+    const bool newText = w.kind == ai::WritingKind::NewText;
+    const size_t start = size_t(std::max<int64_t>(w.selectionStart, 0));
+    const size_t end = size_t(std::max<int64_t>(w.selectionEnd, int64_t(start)));
+    std::string text;
+    if (!replace || (newText && !w.selectionOnly)) {
+        text = ai::AppendAnswer(current, w.answer, separator);
+    } else if (newText && start == end) {
+        text = ai::InsertAnswerAtCaret(current, start, w.answer, separator);
+    } else if (w.selectionOnly && current.size() >= end && current.compare(start, end - start, w.sourceText) == 0) {
+        text = current.substr(0, start) + w.answer + current.substr(end);
+    } else if (!w.selectionOnly && current == w.sourceText) {
+        text = w.answer;
+    } else {
+        w.status = "The section has changed since: use Add to the end, or copy what you want.";
+        w.aiCopyOpen = true;
+        return;
+    }
+    const std::string label = "AI: " + w.instruction;
+    const std::string refused = SetSectionText(w.pupil, w.section, text, label.c_str());
+    if (!refused.empty()) {
+        w.status = refused;
+        return;
+    }
+    SetStatus(w.status.starts_with("Done") ? label + " " + w.status.substr(5) : label);
+    if (replace && w.selectionOnly) {
+        w.selectionEnd = w.selectionStart + int64_t(w.answer.size());
+        w.sourceText = w.answer;
+    } else {
+        w.sourceText = text;
+    }
+    if (!replace)
+        w.selectionOnly = false;
+}
+
+} // namespace qv

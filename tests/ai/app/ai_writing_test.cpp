@@ -1,0 +1,331 @@
+// AI writing on a small class made by hand: what the school allows, the
+// refusals, one request to a local account of the stand-in AI service, and
+// answers into the sections with their undo steps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ai/provider.h"
+#include "app/app.h"
+#include "core/text.h"
+#include "tests/support/ai_service.h"
+#include "tests/support/support.h"
+
+namespace qv {
+namespace {
+
+class AiWriting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto section = [](int32_t subject, const char* title) {
+            ReportSection s;
+            s.subject = subject;
+            s.title = title;
+            return s;
+        };
+        auto part = [](int32_t kind, int32_t subject) {
+            page::Part p;
+            p.kind = kind;
+            p.subject = subject;
+            return p;
+        };
+        app.view.layout.parts = {part(page::kReport, 10), part(page::kReport, 20)};
+        app.view.layout.sections = {section(10, "English"), section(20, "Maths")};
+        const char* names[][2] = {{"Anna", "Smith"}, {"Ben", "Price"}, {"Cara", "Jones"}};
+        for (auto& name : names) {
+            ReportPupil p;
+            p.forename = name[0];
+            p.surname = name[1];
+            app.view.pupils.push_back(p);
+            ReportRow row;
+            row.sections.resize(2);
+            app.view.rows.push_back(row);
+        }
+        app.settings.two_spaces = false;
+        app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":"http://127.0.0.1:9/v1"})"};
+        app.credentials.licence = "Oak";
+    }
+    Section& At(int row, int index) { return app.view.rows[size_t(row)].sections[size_t(index)]; }
+    std::string UndoLabel() const { return app.undo.undoGroups.empty() ? "" : app.undo.undoGroups.back().label; }
+    void Ask(ai::WritingKind kind, int row, int section, std::string source, std::string instruction)
+    {
+        AiWritingState& w = app.aiWriting;
+        w.kind = kind;
+        w.pupil = row;
+        w.section = section;
+        w.sourceText = std::move(source);
+        w.selectionOnly = false;
+        w.instruction = std::move(instruction);
+        w.applyWhenDone = true;
+        w.aiCopyOpen = false;
+    }
+    void Answer(const std::string& text, const std::string& note = "1 credit")
+    {
+        ai::Reply reply;
+        reply.ok = true;
+        reply.text = text;
+        app.HandleAiAnswer(reply, note);
+    }
+
+    App app;
+};
+
+TEST_F(AiWriting, TheSchoolsLevelsAndAccounts)
+{
+    auto& vars = app.schoolData.details.variables;
+    app.signedIn = true;
+    app.credentials.login = "bjones";
+    app.teacher.id = 7;
+    EXPECT_TRUE(app.AiAllowed(3)); // nothing set: everyone has everything
+    vars["ailevels"] = "7:1,8:0";
+    EXPECT_TRUE(app.AiAllowed(1));
+    EXPECT_FALSE(app.AiAllowed(2));
+    vars["ailevels"] = "8:0";
+    vars["aidefault"] = "2";
+    EXPECT_TRUE(app.AiAllowed(2));
+    EXPECT_FALSE(app.AiAllowed(3));
+    app.teacher.id = 8;
+    EXPECT_FALSE(app.AiAllowed(1));
+    EXPECT_TRUE(app.UsableAiAccounts().empty()); // not even their own
+    app.credentials.login = "OAK"; // the administrator: everything
+    EXPECT_TRUE(app.AiAllowed(3));
+
+    // On the web service with AI turned off, nobody has any.
+    app.webSchool = true;
+    app.credits.banned = true;
+    EXPECT_TRUE(app.AiAllowed(0));
+    EXPECT_FALSE(app.AiAllowed(1));
+    app.credits.banned = false;
+
+    // The school's account first, once it is set up; own accounts as allowed.
+    app.credentials.login = "bjones";
+    app.teacher.id = 7;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const ai::Account& a : app.UsableAiAccounts()) out.push_back(a.name);
+        return out;
+    };
+    EXPECT_EQ(names(), std::vector<std::string>{"Home"});
+    vars["aiprovider"] = "openai"; // no key: not set up
+    EXPECT_EQ(names(), std::vector<std::string>{"Home"});
+    vars["aiprovider"] = "local";
+    EXPECT_EQ(names(), (std::vector<std::string>{"School AI", "Home"}));
+    vars["aiown"] = "0";
+    EXPECT_EQ(names(), std::vector<std::string>{"School AI"});
+    // Read again when the licence code changes too.
+    app.credentials.licence = "Elm";
+    app.SchoolAi();
+    EXPECT_TRUE(app.schoolAiSource.starts_with("Elm\x1F"));
+}
+
+TEST_F(AiWriting, RefusalsBeforeAnythingIsSent)
+{
+    app.signedIn = true;
+    app.credentials.login = "bjones";
+    app.teacher.id = 3;
+    auto& vars = app.schoolData.details.variables;
+    std::string error;
+    vars["aidefault"] = "1";
+    EXPECT_FALSE(app.AiReady(&error, 2));
+    EXPECT_EQ(error, "The school hasn't given you this much AI (ask the administrator: Admin > School AI).");
+    EXPECT_TRUE(app.AiReady(&error, 1));
+    app.aiWriting.creditsBusy = true;
+    EXPECT_FALSE(app.AiReady(&error, 1));
+    EXPECT_EQ(error, "The AI is still working on the last request.");
+    app.aiWriting.creditsBusy = false;
+    app.settings.ai_account.clear();
+    EXPECT_FALSE(app.AiReady(&error, 1));
+    EXPECT_EQ(error, "There's no AI account yet: add one in View > AI assistants.");
+    EXPECT_FALSE(app.SendAiText("Hi", 1));
+    EXPECT_EQ(app.aiWriting.status, "There's no AI account yet: add one in View > AI assistants.");
+    vars["aiown"] = "0";
+    EXPECT_FALSE(app.AiReady(&error, 1));
+    EXPECT_EQ(error, "The school's AI isn't set up yet: ask the administrator (Admin > School AI).");
+    app.webSchool = true;
+    app.credits.known = true;
+    app.credits.banned = true;
+    vars["aidefault"] = "3";
+    EXPECT_FALSE(app.AiReady(&error, 0));
+    EXPECT_EQ(error, "The school doesn't use AI.");
+
+    // A cloud account without a key in the store is refused by name.
+    test::TempFolder data("qv_ai_writing");
+    test::ScopedEnv folder("QV_DATA_DIR", data.Utf8().c_str());
+    app.settings.ai_account = {R"({"name":"Work","provider":"openai","model":"m"})"};
+    vars["aiown"] = "1";
+    app.credits = {};
+    EXPECT_FALSE(app.SendAiText("Hi", 1));
+    EXPECT_EQ(app.aiWriting.status, "There's no key for Work: store one in View > AI assistants.");
+}
+
+TEST_F(AiWriting, CreditsOnlyOnAWebSchoolWithKnownUnbannedCredits)
+{
+    app.signedIn = true;
+    app.webSchool = true;
+    app.credits.known = true;
+    app.credits.allowedTiers = {"standard", "careful"};
+    app.credits.costs = {{"careful", 4}};
+    EXPECT_FALSE(app.UsesSchoolCredits()); // no client
+    EXPECT_EQ(app.CreditEstimate(3), "");
+}
+
+TEST_F(AiWriting, AnswersIntoTheSection)
+{
+    // A rewrite of the whole section: one undo step named for the action.
+    At(0, 0).text = "[He/She] is good.";
+    Ask(ai::WritingKind::Rewrite, 0, 0, "[He/She] is good.", "more formal");
+    Answer("```text\n[He/She] performs well, Pupil 2 agrees.\n```");
+    EXPECT_EQ(At(0, 0).text, "[He/She] performs well, Ben agrees.");
+    EXPECT_EQ(UndoLabel(), "AI: more formal");
+    EXPECT_EQ(app.statusText, "AI: more formal (1 credit).");
+
+    // Changed meanwhile: never written over.
+    At(0, 0).text = "Typed since.";
+    Answer("[He/She] is fine.");
+    EXPECT_EQ(At(0, 0).text, "Typed since.");
+    EXPECT_EQ(app.aiWriting.status, "The section has changed since: use Add to the end, or copy what you want.");
+    EXPECT_TRUE(app.aiWriting.aiCopyOpen);
+    // Add to the end still works: trailing spaces go, one separator.
+    At(0, 0).text = "Typed since.   ";
+    app.ApplyAiAnswer(false);
+    EXPECT_EQ(At(0, 0).text, "Typed since. [He/She] is fine.");
+
+    // Plain names or pronouns for a text with codes: not put in.
+    At(1, 0).text = "[forename] reads.";
+    Ask(ai::WritingKind::Rewrite, 1, 0, "[forename] reads.", "as a poem");
+    Answer("Ben reads, he does.");
+    EXPECT_EQ(At(1, 0).text, "[forename] reads.");
+    EXPECT_EQ(app.aiWriting.status, "The AI wrote the pupil's name or pronouns as plain words, so it would read "
+                                    "wrongly for other pupils: check it first.");
+    EXPECT_TRUE(app.aiWriting.aiCopyOpen);
+    EXPECT_FALSE(app.aiWriting.applyWhenDone);
+
+    Ask(ai::WritingKind::Rewrite, 1, 0, "[forename] reads.", "x");
+    Answer("  ");
+    EXPECT_EQ(app.aiWriting.status, "The AI's answer had no text in it. Try again.");
+    ai::Reply failed;
+    failed.error = "The AI service refused.";
+    app.HandleAiAnswer(failed, "");
+    EXPECT_EQ(app.statusText, "AI: The AI service refused.");
+
+    // A selection replaced only while it is unchanged; a second Replace follows what was stored.
+    At(2, 1).text = "One. Two. Three.";
+    Ask(ai::WritingKind::Rewrite, 2, 1, "Two.", "shorter");
+    app.aiWriting.selectionOnly = true;
+    app.aiWriting.selectionStart = 5;
+    app.aiWriting.selectionEnd = 9;
+    Answer("2!");
+    EXPECT_EQ(At(2, 1).text, "One. 2! Three.");
+    app.aiWriting.answer = "II.";
+    app.ApplyAiAnswer(true);
+    EXPECT_EQ(At(2, 1).text, "One. II. Three.");
+    At(2, 1).text = "One. Xx. Three.";
+    app.ApplyAiAnswer(true);
+    EXPECT_EQ(app.aiWriting.status, "The section has changed since: use Add to the end, or copy what you want.");
+}
+
+TEST_F(AiWriting, NewTextLandsAtTheEndOfTheSentence)
+{
+    using Case = std::tuple<std::string, int, bool, std::string>;
+    const Case cases[] = {
+        {"First sentence here.   Second one.", 3, true, "First sentence here. New. Second one."},
+        {"Start.", 0, true, "New. Start."},
+        {"Line one\nLine two", 6, true, "Line one New.\nLine two"},
+        {"Ends with spaces   ", 0, false, "Ends with spaces New."},
+        {"Ends with a break\n", 0, false, "Ends with a break\nNew."},
+        {"", 0, false, "New."},
+    };
+    for (const auto& [text, caret, atCaret, want] : cases) {
+        At(0, 1).text = text;
+        Ask(ai::WritingKind::NewText, 0, 1, "", "Tries hard");
+        app.aiWriting.selectionOnly = atCaret;
+        app.aiWriting.selectionStart = app.aiWriting.selectionEnd = caret;
+        Answer("New.");
+        EXPECT_EQ(At(0, 1).text, want) << text;
+        EXPECT_EQ(UndoLabel(), "AI: Tries hard");
+    }
+    app.settings.two_spaces = true;
+    At(0, 1).text = "A.";
+    Ask(ai::WritingKind::NewText, 0, 1, "", "Average");
+    Answer("B.");
+    EXPECT_EQ(At(0, 1).text, "A.  B.");
+}
+
+TEST_F(AiWriting, GroupWriterWordingsGoRoundAndSkipLockedRows)
+{
+    app.view.past = false;
+    At(0, 0).text = "Old.";
+    app.aiWriting.kind = ai::WritingKind::Variants;
+    app.aiWriting.variantRows = {0, 1, 2};
+    app.aiWriting.variantSection = 0;
+    app.aiWriting.variantReplace = false;
+    Answer(R"(["Pupil 1 is kind.", "[He/She] is helpful."])");
+    EXPECT_EQ(At(0, 0).text, "Old. Anna is kind.");
+    EXPECT_EQ(At(1, 0).text, "[He/She] is helpful.");
+    EXPECT_EQ(At(2, 0).text, "Anna is kind."); // the first wording again
+    EXPECT_EQ(UndoLabel(), "GroupWriter (AI)");
+    EXPECT_EQ(app.aiWriting.status, "Written for 3 pupils; the AI gave only 2 wordings, so some pupils share one (1 credit).");
+    const size_t steps = app.undo.undoGroups.size();
+
+    // A locked row is skipped and not counted; one pupil has no plural.
+    app.view.past = true;
+    Answer(R"(["A."])");
+    EXPECT_EQ(app.undo.undoGroups.size(), steps);
+    EXPECT_EQ(app.aiWriting.status, "Written for 0 pupils, each in different words (1 credit).");
+    app.view.past = false;
+    app.aiWriting.variantRows = {1};
+    app.aiWriting.variantReplace = true;
+    Answer(R"(["Fresh."])", "");
+    EXPECT_EQ(At(1, 0).text, "Fresh.");
+    EXPECT_EQ(app.aiWriting.status, "Written for 1 pupil, each in different words ().");
+    Answer("");
+    EXPECT_EQ(app.aiWriting.status, "The AI's answer had no text in it. Try again.");
+}
+
+// One request to a local account: no key header, no pupil's name, and the
+// answer written back with the names restored.
+TEST_F(AiWriting, ALocalAccountIsAskedWithoutAKeyOrNames)
+{
+    if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
+    test::AiScript script;
+    ASSERT_TRUE(script.Answer(test::AiAnswer(R"({"text":"Pupil 1 is a most diligent reader."})")));
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Nobody";
+    At(0, 0).text = "Anna Smith reads well.";
+    Ask(ai::WritingKind::Rewrite, 0, 0, At(0, 0).text, "more formal");
+    ASSERT_TRUE(app.AiReady(nullptr, 1));
+    ASSERT_TRUE(app.SendAiText("Rewrite: Anna Smith reads well. Smith, Anna. Ben.", 1));
+    EXPECT_EQ(app.aiWriting.status, "Asking Home...");
+    std::string error;
+    EXPECT_FALSE(app.AiReady(&error, 1));
+    EXPECT_EQ(error, "The AI is still working on the last request.");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
+        app.PollAiWriting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(app.aiWriting.job);
+    EXPECT_EQ(At(0, 0).text, "Anna is a most diligent reader.");
+    EXPECT_EQ(UndoLabel(), "AI: more formal");
+    ASSERT_EQ(script.Requests().size(), 1u);
+    const json::Value request = script.Requests()[0];
+    const std::string body = request.GetString("body");
+    EXPECT_NE(body.find("Rewrite: Pupil 1 reads well. Pupil 1. Pupil 2."), std::string::npos) << body;
+    for (const char* name : {"Anna", "Smith", "Ben", "Price"}) EXPECT_EQ(body.find(name), std::string::npos) << name;
+    for (const json::Value& header : request.Get("headers").items) {
+        const std::string name = ToLower(header.items[0].AsString());
+        EXPECT_NE(name, "authorization");
+        EXPECT_NE(name, "x-api-key");
+    }
+
+    // Stop drops the request; nothing comes of it.
+    ASSERT_TRUE(app.SendAiText("Again.", 1));
+    app.StopAiWriting();
+    EXPECT_FALSE(app.aiWriting.job);
+    EXPECT_EQ(app.aiWriting.status, "Stopped.");
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,277 @@
+// AI writing against the school server and the stand-in AI service, on a host
+// with no window: a rewrite through a teacher's own local account and through
+// a web school's credits, new text with the school's own account, GroupWriter
+// wordings, and a teacher the school gives no AI. What reaches the AIs holds
+// no pupil's name; no key lands in a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "ai/prompts.h"
+#include "ai/school_ai.h"
+#include "app/app.h"
+#include "platform/credentials.h"
+#include "platform/folders.h"
+#include "school/save_walk.h"
+#include "tests/support/ai_service.h"
+#include "tests/support/app_program.h"
+#include "tests/support/school_server.h"
+#include "tests/support/support.h"
+
+namespace {
+
+using qv::test::Program;
+using qv::test::SchoolServer;
+
+// From tests/school_server/school.json.
+constexpr int32_t kTom = 100, kZoe = 101, kMaths = 20;
+constexpr const char* kNames[] = {"Thomas", "Tom", "Brown", "Zoë", "Ng", "Sam", "Okafor"};
+constexpr const char* kSchoolKey = "school-key-5f3a9c1e7b2d4f60a8c3e5b7d9f1a2c4";
+constexpr const char* kOwnKey = "own-key-0d2b4f6a8c1e3b5d7f9a0c2e4b6d8f1a";
+
+class AiWritingServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SchoolServer().http.empty() || qv::test::AiService().empty())
+            GTEST_SKIP() << "no school server or AI stand-in (run the tests through ctest)";
+        code = qv::test::FreshSchoolCode("aiw");
+        school = qv::test::MadeUpSchool(code);
+        std::filesystem::create_directories(data / "Settings");
+        qv::platform::SetDataFolderOverride(data.Path());
+        env = std::make_unique<qv::test::ScopedEnv>("QV_SERVER", SchoolServer().http.c_str());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        env.reset();
+        qv::platform::SetDataFolderOverride({});
+    }
+    void AddVariables(const std::string& lines)
+    {
+        qv::json::Value details = school.Get("details");
+        details.Set("variables", qv::json::MakeString(details.GetString("variables") + "\r" + lines));
+        school.Set("details", details);
+    }
+    qv::App& SignIn()
+    {
+        EXPECT_TRUE(qv::test::LoadSchool(school));
+        program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
+        EXPECT_TRUE(program->SignIn(qv::test::SchoolLogin("bjones", code), "teacher-pass")) << program->app.signInMessage;
+        return program->app;
+    }
+    // A rewrite of the student's Maths section as the AI menu asks for one.
+    void AskRewrite(int32_t student, const std::string& how)
+    {
+        qv::App& app = program->app;
+        int row = 0, column = 0;
+        ASSERT_TRUE(qv::LocateSection(app.view, student, kMaths, row, column));
+        qv::AiWritingState& w = app.aiWriting;
+        w.kind = qv::ai::WritingKind::Rewrite;
+        w.pupil = row;
+        w.section = column;
+        w.sourceText = app.view.rows[size_t(row)].sections[size_t(column)].text;
+        w.selectionOnly = false;
+        w.instruction = how;
+        w.applyWhenDone = true;
+        ASSERT_TRUE(app.AiReady(nullptr, 1)) << w.status;
+        const std::string prompt = qv::ai::RewritePrompt(how, w.sourceText, "Maths", "") + "\n(" + kNames[0] + " "
+            + kNames[2] + ", known as " + kNames[1] + ")";
+        ASSERT_TRUE(app.SendAiText(prompt, qv::ai::CommentCount(w.sourceText)));
+    }
+    bool WaitForAnswer()
+    {
+        qv::App& app = program->app;
+        return program->Run([&] { return !app.aiWriting.job && !app.aiWriting.creditsBusy; }, 60);
+    }
+    std::vector<qv::json::Value> Logged(const std::string& name) const
+    {
+        std::vector<qv::json::Value> found;
+        for (const qv::json::Value& e : qv::test::ServerLog(code).items)
+            if (e.GetString("name") == name) found.push_back(e);
+        return found;
+    }
+    // No pupil's name in what went to an AI.
+    static void ExpectNoNames(const std::string& text)
+    {
+        for (const char* name : kNames)
+            EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << text;
+    }
+    const qv::Section& Maths(int32_t student) { return program->At(student, kMaths); }
+    std::string UndoLabel() const
+    {
+        const auto& groups = program->app.undo.undoGroups;
+        return groups.empty() ? "" : groups.back().label;
+    }
+
+    std::string code;
+    qv::json::Value school;
+    qv::test::TempFolder data{"qv_ai_writing"};
+    std::unique_ptr<qv::test::ScopedEnv> env;
+    std::unique_ptr<Program> program;
+};
+
+TEST_F(AiWritingServer, OwnAccountsAndTheSchoolsAccountWriteWithoutNamesOrKeysLeftBehind)
+{
+    qv::test::AiScript script;
+    qv::ai::SchoolAi settings;
+    settings.configured = true;
+    settings.account.provider = qv::ai::Provider::Local;
+    settings.account.baseUrl = script.Url();
+    settings.key = kSchoolKey;
+    std::string lines;
+    for (const auto& [name, value] : qv::ai::SchoolAiVariables(settings, code)) lines += name + "=" + value + "\r";
+    AddVariables(lines);
+    qv::App& app = SignIn();
+    ASSERT_TRUE(app.SchoolAi().configured);
+    ASSERT_TRUE(qv::platform::SaveCredential("Quorvale AI: Mine", kOwnKey));
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})",
+        R"({"name":"Mine","provider":"openai","model":"m","baseUrl":")" + script.Url() + R"("})"};
+
+    // A rewrite through the own local account: one undo step, tokens counted once.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"[forename] applies Pupil 1's effort to mathematics.","inputTokens":12,"outputTokens":3})")));
+    app.settings.ai_default = "Home";
+    const size_t steps = app.undo.undoGroups.size();
+    AskRewrite(kTom, "more formal");
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_EQ(Maths(kTom).text, "[forename] applies Tom's effort to mathematics.") << app.aiWriting.status;
+    EXPECT_EQ(app.undo.undoGroups.size(), steps + 1);
+    EXPECT_EQ(UndoLabel(), "AI: more formal");
+    ASSERT_TRUE(program->Run([&] { return !Logged("updatetokens").empty(); }));
+    ASSERT_EQ(Logged("updatetokens").size(), 1u);
+    EXPECT_EQ(Logged("updatetokens")[0].Get("body").GetString("increment"), "15");
+
+    // New text through the school's account, with the school's key.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"[He/She] counts with care."})")));
+    app.settings.ai_default = "School AI";
+    int row = 0, column = 0;
+    ASSERT_TRUE(qv::LocateSection(app.view, kZoe, kMaths, row, column));
+    app.aiWriting.kind = qv::ai::WritingKind::NewText;
+    app.aiWriting.pupil = row;
+    app.aiWriting.section = column;
+    app.aiWriting.sourceText.clear();
+    app.aiWriting.instruction = "Tries hard";
+    ASSERT_TRUE(app.SendAiText(qv::ai::NewTextPrompt("Tries hard", "Maths", 1, "") + " Zoë Ng.", 1));
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_TRUE(Maths(kZoe).text.ends_with("[He/She] counts with care.")) << Maths(kZoe).text;
+    EXPECT_EQ(UndoLabel(), "AI: Tries hard");
+
+    // GroupWriter's wordings through the own key.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"[\"Pupil 1 adds up.\", \"[He/She] adds well.\"]"})")));
+    app.settings.ai_default = "Mine";
+    std::vector<int> rows;
+    for (int32_t student : {kTom, kZoe}) {
+        ASSERT_TRUE(qv::LocateSection(app.view, student, kMaths, row, column));
+        rows.push_back(row);
+    }
+    app.AiGroupWriterVariants(rows, column, "Thomas Brown adds up.", true);
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_EQ(app.aiWriting.status.rfind("Written for 2 pupils, each in different words (", 0), 0u) << app.aiWriting.status;
+    EXPECT_EQ(UndoLabel(), "GroupWriter (AI)");
+
+    const std::vector<qv::json::Value> requests = script.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    std::vector<std::string> keys;
+    for (const qv::json::Value& request : requests) {
+        ExpectNoNames(request.GetString("body"));
+        std::string key;
+        for (const qv::json::Value& header : request.Get("headers").items)
+            if (header.items[1].AsString().find("key-") != std::string::npos) key = header.items[1].AsString();
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"", std::string("Bearer ") + kSchoolKey, std::string("Bearer ") + kOwnKey}));
+
+    // Nothing under the data folder holds either key in the clear.
+    program.reset();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data.Path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string bytes = qv::test::FileText(entry.path());
+        EXPECT_EQ(bytes.find(kSchoolKey), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find(kOwnKey), std::string::npos) << entry.path();
+    }
+    qv::platform::DeleteCredential("Quorvale AI: Mine");
+}
+
+TEST_F(AiWritingServer, AWebSchoolsCreditsWriteOnceAndAreCharged)
+{
+    school.Set("web", qv::json::MakeBool(true));
+    qv::json::Value credits;
+    ASSERT_TRUE(qv::json::Parse(R"({"ai_banned":false,"balances":{"included":3,"purchased":10,"gifted":0,"personal":0},)"
+                                R"("allowed_tiers":["standard"],"costs":{"standard":2}})", credits));
+    school.Set("ai_credits", credits);
+    qv::test::ScopedEnv web("QV_WEB_SERVER", (SchoolServer().http + "/v1").c_str());
+    qv::App& app = SignIn();
+    ASSERT_TRUE(program->Run([&] { return app.credits.known; })) << app.credits.error;
+    // A tier the school doesn't allow gives way to the first it does.
+    app.settings.ai_credit_tier = "premium";
+    app.FetchCredits();
+    ASSERT_TRUE(program->Run([&] { return !app.credits.asking; }));
+    EXPECT_EQ(app.settings.ai_credit_tier, "standard");
+    ASSERT_TRUE(app.UsesSchoolCredits());
+    EXPECT_EQ(app.CreditEstimate(1), "about 2 credits");
+    EXPECT_EQ(app.CreditEstimate(0), "about 2 credits");
+    qv::json::Value answer;
+    ASSERT_TRUE(qv::json::Parse(R"({"school":")" + code + R"(","ai_generate":{"text":"[forename] Pupil 1 works )"
+                                R"(diligently in mathematics.","input_tokens":30,"output_tokens":20}})", answer));
+    ASSERT_TRUE(qv::test::ServerControl(answer));
+
+    const size_t steps = app.undo.undoGroups.size();
+    AskRewrite(kTom, "more formal");
+    EXPECT_EQ(app.aiWriting.status, "Asking (school credits, standard)...");
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_EQ(Maths(kTom).text, "[forename] Tom works diligently in mathematics.") << app.aiWriting.status;
+    EXPECT_EQ(app.undo.undoGroups.size(), steps + 1);
+    EXPECT_EQ(UndoLabel(), "AI: more formal");
+    EXPECT_EQ(app.statusText, "AI: more formal (2 credits).");
+    EXPECT_EQ(app.credits.included, 1);
+    EXPECT_EQ(app.credits.purchased, 10);
+
+    std::vector<qv::json::Value> asked = Logged("aigenerate");
+    ASSERT_EQ(asked.size(), 1u);
+    qv::json::Value body;
+    ASSERT_TRUE(qv::json::Parse(asked[0].GetString("raw"), body));
+    EXPECT_EQ(body.keys, (std::vector<std::string>{"tier", "system", "prompt", "kind", "comments"}));
+    EXPECT_EQ(body.GetString("system"), qv::ai::kWritingSystemPrompt);
+    EXPECT_EQ(body.GetString("kind"), "rewrite");
+    EXPECT_EQ(body.Get("comments").type, qv::json::TypeNumber);
+    ExpectNoNames(asked[0].GetString("raw"));
+    EXPECT_TRUE(Logged("updatetokens").empty()); // the school server counts them itself
+    const qv::json::Value state = qv::test::ServerState(code);
+    EXPECT_EQ(state.Get("ai_credits").Get("balances").GetInt("included", -1), 1);
+
+    // Stopped: the answer that still comes changes nothing.
+    const std::string before = Maths(kTom).text;
+    AskRewrite(kTom, "as a poem");
+    app.StopAiWriting();
+    ASSERT_TRUE(program->Run([&] { return Logged("aigenerate").size() == 2 && app.client->InFlight() == 0; }));
+    program->Frames(3);
+    EXPECT_EQ(Maths(kTom).text, before);
+    EXPECT_EQ(app.aiWriting.status, "Stopped.");
+    EXPECT_EQ(UndoLabel(), "AI: more formal");
+
+    // A refusal is told as the server words it.
+    qv::json::Value refuse;
+    ASSERT_TRUE(qv::json::Parse(R"({"school":")" + code + R"(","ai_generate_refusal":"The school has run out."})", refuse));
+    ASSERT_TRUE(qv::test::ServerControl(refuse));
+    AskRewrite(kTom, "more formal");
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_EQ(app.aiWriting.status, "The school has run out.");
+    EXPECT_EQ(app.statusText, "AI: The school has run out.");
+}
+
+TEST_F(AiWritingServer, ATeacherTheSchoolGivesNoAiFindsItGone)
+{
+    AddVariables("ailevels=3:0");
+    qv::App& app = SignIn();
+    ASSERT_EQ(app.teacher.id, 3);
+    EXPECT_FALSE(app.AiAllowed(1));
+    EXPECT_TRUE(app.UsableAiAccounts().empty());
+    std::string error;
+    EXPECT_FALSE(app.AiReady(&error, 1));
+    EXPECT_EQ(error, "The school hasn't given you this much AI (ask the administrator: Admin > School AI).");
+    program->Frames(2);
+    EXPECT_EQ(app.mcp.protocol->level, 0); // outside assistants are refused
+}
+
+} // namespace
