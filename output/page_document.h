@@ -111,6 +111,19 @@ struct Document {
     std::vector<Page> pages;
     std::vector<Region> regions;
     bool overflow = false; // a visible region other than a Header runs past the bottom margin
+
+    // The strip of one page that shows a report section (the layout's
+    // numbering) with its headings, its pre and post texts, its grades and
+    // the neighbouring columns of its block; false when no visible region
+    // shows it. regions lists the strip's regions.
+    bool SectionBand(int section, int& page, float& top, float& bottom, std::vector<int>& regions) const;
+};
+
+// A laid-out document kept until what it was laid out from changes, the
+// key saying what that was.
+struct CachedDocument {
+    std::string key;
+    Document document;
 };
 
 } // namespace qv::page
