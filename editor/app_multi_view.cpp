@@ -2,6 +2,7 @@
 // one band of page under another; a click on another pupil's band makes
 // that pupil current and starts writing there.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "app/app.h"
@@ -78,6 +79,7 @@ void App::DrawMultiView()
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImGuiIO& io = ImGui::GetIO();
     int choose = -1, chooseSection = -1;
+    std::map<const void*, std::string> viewKeys; // one a layout, for this frame
 
     for (int row : pupils) {
         if (row < 0 || size_t(row) >= view.pupils.size() || size_t(row) >= view.rows.size())
@@ -105,7 +107,7 @@ void App::DrawMultiView()
             PrepareImages(pageFonts, row);
             fresh = page::LayOutReport(ReportInput(row, true), pageFonts);
         }
-        const page::Document& document = current ? fresh : editor::CachedPages(*this, row);
+        const page::Document& document = current ? fresh : editor::CachedPages(*this, row, &viewKeys);
         int pageIndex = 0;
         float top = 0, bottom = 0;
         std::vector<int> band;

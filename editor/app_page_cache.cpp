@@ -39,11 +39,21 @@ std::string PageViewKey(const App& app, int row)
     return key;
 }
 
-const page::Document& CachedPages(App& app, int row)
+const page::Document& CachedPages(App& app, int row, std::map<const void*, std::string>* viewKeys)
 {
     page::CachedDocument& entry = app.pageCache[row];
     const std::vector<Section>& sections = app.view.rows[size_t(row)].sections;
-    std::string key = PageCacheKey(app.settings.report_zoom, PageViewKey(app, row), sections);
+    std::string view;
+    if (viewKeys) {
+        auto [it, made] = viewKeys->try_emplace(&app.view.LayoutForRow(row));
+        if (made)
+            it->second = PageViewKey(app, row);
+        view = it->second;
+    } else {
+        view = PageViewKey(app, row);
+    }
+    entry.texts.Update(sections);
+    std::string key = PageCacheKey(app.settings.report_zoom, view, sections, entry.texts);
     if (entry.key != key) {
         app.PrepareImages(app.pageFonts, row);
         entry.key = std::move(key);

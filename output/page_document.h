@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/page_cache_key.h"
+
 namespace qv::page {
 
 enum ItemKind : uint8_t { kRect = 0, kCircle = 1, kLine = 2, kText = 3, kPicture = 4 };
@@ -124,6 +126,7 @@ struct Document {
 struct CachedDocument {
     std::string key;
     Document document;
+    editor::TextHashes texts; // of the sections the key was last made from
 };
 
 } // namespace qv::page

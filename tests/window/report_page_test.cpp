@@ -6,9 +6,11 @@
 
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <string>
 
 #include "mcp/local_http_server.h"
+#include "ocr.h"
 #include "program_session.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/pictures.h"
@@ -68,7 +70,45 @@ std::pair<int, int> FirstWrittenBar(const Picture& p)
     return {-1, -1};
 }
 
-class ReportPageTest : public ProgramTest {};
+class ReportPageTest : public ProgramTest {
+protected:
+    // Settings that let the bridge answer, so what is stored can be read back.
+    void AllowBridge()
+    {
+        std::filesystem::create_directories(dir / "data/Settings");
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+            "mcp_access=1\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token + "\n"));
+    }
+    // The current section as the bridge's "info.report" reads it.
+    std::string InfoReport()
+    {
+        int status = 0;
+        std::string body, error;
+        EXPECT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"info_report\","
+            "\"arguments\":{}}}",
+            status, body, error)) << error;
+        EXPECT_EQ(status, 200) << body;
+        return body;
+    }
+    // Clicks the first word read in the shot's area that is text.
+    bool ClickWord(unsigned long window, const std::string& shot, const std::string& text, const Picture& p)
+    {
+        const std::vector<Word> words = ReadWords(shot, 0, 0, p.w, p.h);
+        const Word* w = FindWord(words, text);
+        if (!w) {
+            std::string seen;
+            for (const Word& word : words)
+                seen += word.text + " ";
+            ADD_FAILURE() << "\"" << text << "\" isn't on " << shot << ": " << seen;
+            return false;
+        }
+        return Click(screen.Display(), window, w->CentreX(), w->CentreY());
+    }
+
+    const int port = qv::test::FreePort();
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
+};
 
 } // namespace
 
@@ -143,4 +183,64 @@ TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoo
     const float zoom = std::stof(settings.substr(at + 13));
     EXPECT_GT(zoom, 0.6f);
     EXPECT_LT(zoom, 0.95f);
+}
+
+TEST_F(ReportPageTest, ARightClickOpensTheEditMenuAndPastesTheClipboardAsItIs)
+{
+    AllowBridge();
+    Child program;
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
+    const Picture first = Shot(window, "edit_menu_start");
+    const Area panel = PagePanel(first);
+    ASSERT_TRUE(Scroll(screen.Display(), window, (panel.x0 + panel.x1) / 2, 400, 20));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return StateBars(p) > 200; }));
+    const Picture sections = Shot(window, "edit_menu_sections");
+    const auto [barX, barY] = FirstWrittenBar(sections);
+    ASSERT_GE(barX, 0) << "no written section in view";
+
+    // What another program copied, with a Windows line break in it.
+    const std::string pidText = Output("printf 'a\\r\\nb' | DISPLAY=" + screen.Display()
+        + " /usr/bin/xclip -quiet -selection clipboard -i >/dev/null 2>&1 & echo $!");
+    const int xclip = std::atoi(pidText.c_str());
+    ASSERT_GT(xclip, 0);
+
+    ASSERT_TRUE(ClickWith(screen.Display(), window, barX + 200, barY, 3, {}));
+    const Picture menu = Shot(window, "edit_menu_open");
+    const std::vector<Word> words = ReadWords("edit_menu_open", 0, 0, menu.w, menu.h);
+    EXPECT_TRUE(FindWord(words, "Cut") && FindWord(words, "Copy") && FindWord(words, "Formatting"))
+        << "the edit menu's items aren't there";
+    ASSERT_TRUE(ClickWord(window, "edit_menu_open", "special", menu));
+    const Picture special = Shot(window, "edit_menu_paste_special");
+    ASSERT_TRUE(ClickWord(window, "edit_menu_paste_special", "(as", special));
+    Shot(window, "edit_menu_pasted");
+    const std::string report = InfoReport();
+    EXPECT_NE(report.find("a\\nb"), std::string::npos) << report; // JSON's line feed, and no CR
+    EXPECT_EQ(report.find("a\\r"), std::string::npos) << report;
+    kill(xclip, SIGTERM);
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+}
+
+TEST_F(ReportPageTest, ThreePupilsChosenWithCtrlGetATabEachNamedForThem)
+{
+    Child program;
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
+    const Picture start = Shot(window, "report_tabs_start");
+    // The pupils' list is at the left, under the Pupils pane's tools.
+    const std::vector<Word> pupils = ReadWords("report_tabs_start", 0, 100, 320, start.h);
+    for (const char* surname : {"Barlow", "Carver"}) {
+        const Word* w = FindWord(pupils, surname, true);
+        ASSERT_NE(w, nullptr) << surname << " isn't in the Pupils pane";
+        ASSERT_TRUE(ClickWith(screen.Display(), window, w->CentreX(), w->CentreY(), 1, {XK_Control_L}));
+        Pause();
+    }
+    const Picture tabs = Shot(window, "report_tabs_three");
+    const std::vector<Word> row = ReadWords("report_tabs_three", 320, 60, tabs.w, 140);
+    for (const char* surname : {"Abbott", "Barlow", "Carver"})
+        EXPECT_NE(FindWord(row, surname, true), nullptr) << "no tab for " << surname;
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
 }
