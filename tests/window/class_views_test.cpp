@@ -70,7 +70,7 @@ protected:
     bool ClickToolbar(unsigned long window, const std::string& shot, const std::string& label)
     {
         Picture p = Shot(window, shot);
-        const Word* w = FindWord(ReadWords(shot, 0, 0, p.w, kToolbarBottom), label);
+        const OcrWord* w = FindWord(ReadWords(shot, 0, 0, p.w, kToolbarBottom), label);
         return w && Click(screen.Display(), window, w->CentreX(), w->CentreY())
             && Scroll(screen.Display(), window, p.w - 4, p.h - 6, 0);
     }
@@ -104,13 +104,13 @@ TEST_F(ClassViewsTest, GroupWriterWritesForTheBoysAndSaysSo)
     ASSERT_TRUE(WaitForChange(window, before));
     Picture open = Shot(window, "groupwriter_open");
     const Box area = Changed(before, open);
-    std::vector<Word> words = ReadWords("groupwriter_open", area.x0, area.y0, area.x1, area.y1);
+    std::vector<OcrWord> words = ReadWords("groupwriter_open", area.x0, area.y0, area.x1, area.y1);
 
-    const Word* boys = FindWord(words, "Boys");
+    const OcrWord* boys = FindWord(words, "Boys");
     ASSERT_NE(boys, nullptr) << "no Boys button read";
     ASSERT_TRUE(Click(screen.Display(), window, boys->CentreX(), boys->CentreY()));
     // The text box is the wide field above the preview's label.
-    const Word* preview = FindWord(words, "Preview");
+    const OcrWord* preview = FindWord(words, "Preview");
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(Click(screen.Display(), window, preview->x + 60, preview->y - 30));
     ASSERT_TRUE(TypeText(screen.Display(), window, "[He/She] has worked hard."));
@@ -118,8 +118,8 @@ TEST_F(ClassViewsTest, GroupWriterWritesForTheBoysAndSaysSo)
 
     Picture typed = Snap(window, "groupwriter_typed");
     words = ReadWords("groupwriter_typed", area.x0, area.y0, area.x1, area.y1);
-    const Word* write = nullptr;
-    for (const Word& w : words)
+    const OcrWord* write = nullptr;
+    for (const OcrWord& w : words)
         if (w.text == "Write" && LineFrom(words, w).rfind("Write for", 0) == 0)
             write = &w;
     ASSERT_NE(write, nullptr) << "no Write button read";
@@ -129,7 +129,7 @@ TEST_F(ClassViewsTest, GroupWriterWritesForTheBoysAndSaysSo)
     ASSERT_TRUE(WaitForChange(window, typed));
     Picture written = Snap(window, "groupwriter_written");
     words = ReadWords("groupwriter_written", 0, written.h - 40, written.w, written.h);
-    const Word* status = FindWord(words, "Written");
+    const OcrWord* status = FindWord(words, "Written");
     ASSERT_NE(status, nullptr) << "no status read";
     EXPECT_EQ(LineFrom(words, *status).rfind("Written for 10 pupils.", 0), 0u) << LineFrom(words, *status);
 
@@ -151,11 +151,11 @@ TEST_F(ClassViewsTest, AManagerCellMakesThatPupilAndSectionCurrent)
     ASSERT_TRUE(WaitForChange(window, before));
     Picture open = Shot(window, "manager_open");
     const Box area = Changed(before, open);
-    std::vector<Word> words = ReadWords("manager_open", area.x0, area.y0, area.x1, area.y1);
+    std::vector<OcrWord> words = ReadWords("manager_open", area.x0, area.y0, area.x1, area.y1);
 
     // Jacob Dunmore, fourth by surname, and the Mathematics column.
-    const Word* dunmore = FindWord(words, "Dunmore", true);
-    const Word* maths = FindWord(words, "Mathem", true);
+    const OcrWord* dunmore = FindWord(words, "Dunmore", true);
+    const OcrWord* maths = FindWord(words, "Mathem", true);
     ASSERT_NE(dunmore, nullptr) << "no pupil row read";
     ASSERT_NE(maths, nullptr) << "no Mathematics heading read";
     ASSERT_TRUE(Click(screen.Display(), window, maths->CentreX(), dunmore->CentreY()));

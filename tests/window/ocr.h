@@ -12,7 +12,7 @@
 
 namespace qvtest {
 
-struct Word {
+struct OcrWord {
     int x = 0, y = 0, w = 0, h = 0;
     std::string text;
     int CentreX() const { return x + w / 2; }
@@ -21,15 +21,15 @@ struct Word {
 
 // The words of screenshots/<name>.png, left to right within lines as
 // tesseract gives them; only the given part of it when right > left.
-inline std::vector<Word> ReadWords(const std::string& name, int left = 0, int top = 0, int right = 0, int bottom = 0)
+inline std::vector<OcrWord> ReadWords(const std::string& name, int left = 0, int top = 0, int right = 0, int bottom = 0)
 {
     std::string command = "/usr/bin/python3 " QV_SOURCE_DIR "/tests/window/ocr_words.py screenshots/" + name + ".png";
     if (right > left)
         command += " " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " "
             + std::to_string(bottom);
     std::istringstream out(Output(command + " 2>/dev/null"));
-    std::vector<Word> words;
-    Word w;
+    std::vector<OcrWord> words;
+    OcrWord w;
     while (out >> w.x >> w.y >> w.w >> w.h) {
         std::getline(out >> std::ws, w.text);
         words.push_back(w);
@@ -38,9 +38,9 @@ inline std::vector<Word> ReadWords(const std::string& name, int left = 0, int to
 }
 
 // The first word that is text (or begins with it, when prefix is set).
-inline const Word* FindWord(const std::vector<Word>& words, const std::string& text, bool prefix = false)
+inline const OcrWord* FindWord(const std::vector<OcrWord>& words, const std::string& text, bool prefix = false)
 {
-    for (const Word& w : words)
+    for (const OcrWord& w : words)
         if (prefix ? w.text.rfind(text, 0) == 0 : w.text == text)
             return &w;
     return nullptr;
@@ -48,15 +48,15 @@ inline const Word* FindWord(const std::vector<Word>& words, const std::string& t
 
 // The words on the line of the given word, from it on, left to right,
 // joined by spaces.
-inline std::string LineFrom(const std::vector<Word>& words, const Word& first)
+inline std::string LineFrom(const std::vector<OcrWord>& words, const OcrWord& first)
 {
-    std::vector<const Word*> on;
-    for (const Word& w : words)
+    std::vector<const OcrWord*> on;
+    for (const OcrWord& w : words)
         if (w.x >= first.x && std::abs(w.CentreY() - first.CentreY()) <= first.h / 2 + 2)
             on.push_back(&w);
-    std::sort(on.begin(), on.end(), [](const Word* a, const Word* b) { return a->x < b->x; });
+    std::sort(on.begin(), on.end(), [](const OcrWord* a, const OcrWord* b) { return a->x < b->x; });
     std::string line;
-    for (const Word* w : on)
+    for (const OcrWord* w : on)
         line += (line.empty() ? "" : " ") + w->text;
     return line;
 }

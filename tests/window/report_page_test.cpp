@@ -91,21 +91,6 @@ protected:
         EXPECT_EQ(status, 200) << body;
         return body;
     }
-    // Clicks the first word read in the shot's area that is text.
-    bool ClickWord(unsigned long window, const std::string& shot, const std::string& text, const Picture& p)
-    {
-        const std::vector<Word> words = ReadWords(shot, 0, 0, p.w, p.h);
-        const Word* w = FindWord(words, text);
-        if (!w) {
-            std::string seen;
-            for (const Word& word : words)
-                seen += word.text + " ";
-            ADD_FAILURE() << "\"" << text << "\" isn't on " << shot << ": " << seen;
-            return false;
-        }
-        return Click(screen.Display(), window, w->CentreX(), w->CentreY());
-    }
-
     const int port = qv::test::FreePort();
     const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
 };
@@ -205,14 +190,25 @@ TEST_F(ReportPageTest, ARightClickOpensTheEditMenuAndPastesTheClipboardAsItIs)
     const int xclip = std::atoi(pidText.c_str());
     ASSERT_GT(xclip, 0);
 
-    ASSERT_TRUE(ClickWith(screen.Display(), window, barX + 200, barY, 3, {}));
+    // The menu opens down and to the right of the pointer. Only its first
+    // rows are read, as reading more is slow; its other rows and the
+    // submenu beside them are found from where those words are.
+    const int x = barX + 200, y = barY;
+    ASSERT_TRUE(ClickWith(screen.Display(), window, x, y, 3, {}));
     const Picture menu = Shot(window, "edit_menu_open");
-    const std::vector<Word> words = ReadWords("edit_menu_open", 0, 0, menu.w, menu.h);
-    EXPECT_TRUE(FindWord(words, "Cut") && FindWord(words, "Copy") && FindWord(words, "Formatting"))
-        << "the edit menu's items aren't there";
-    ASSERT_TRUE(ClickWord(window, "edit_menu_open", "special", menu));
-    const Picture special = Shot(window, "edit_menu_paste_special");
-    ASSERT_TRUE(ClickWord(window, "edit_menu_paste_special", "(as", special));
+    const std::vector<OcrWord> words =
+        ReadWords("edit_menu_open", x, y, std::min(menu.w, x + 200), std::min(menu.h, y + 60));
+    const OcrWord* cut = FindWord(words, "Cut");
+    const OcrWord* copy = FindWord(words, "Copy");
+    ASSERT_TRUE(cut && copy) << "the edit menu's first items aren't there";
+    const int row = copy->CentreY() - cut->CentreY();
+    ASSERT_GT(row, 10);
+    // "Paste special" is the fourth row; "Paste from Word (as it is)" the
+    // submenu's second, level with it and to the right of the menu.
+    const int specialY = cut->CentreY() + 3 * row;
+    ASSERT_TRUE(Click(screen.Display(), window, cut->x + 30, specialY));
+    Shot(window, "edit_menu_paste_special");
+    ASSERT_TRUE(Click(screen.Display(), window, cut->x + 260, specialY + row));
     Shot(window, "edit_menu_pasted");
     const std::string report = InfoReport();
     EXPECT_NE(report.find("a\\nb"), std::string::npos) << report; // JSON's line feed, and no CR
@@ -228,17 +224,15 @@ TEST_F(ReportPageTest, ThreePupilsChosenWithCtrlGetATabEachNamedForThem)
     Child program;
     unsigned long window = StartDemonstration(program);
     ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
-    const Picture start = Shot(window, "report_tabs_start");
-    // The pupils' list is at the left, under the Pupils pane's tools.
-    const std::vector<Word> pupils = ReadWords("report_tabs_start", 0, 100, 320, start.h);
-    for (const char* surname : {"Barlow", "Carver"}) {
-        const Word* w = FindWord(pupils, surname, true);
-        ASSERT_NE(w, nullptr) << surname << " isn't in the Pupils pane";
-        ASSERT_TRUE(ClickWith(screen.Display(), window, w->CentreX(), w->CentreY(), 1, {XK_Control_L}));
+    Shot(window, "report_tabs_start");
+    // The pupils' list at the left, a row each in surname order: Abbott,
+    // then Barlow and Carver.
+    for (int i = 1; i <= 2; i++) {
+        ASSERT_TRUE(ClickWith(screen.Display(), window, 60, 262 + 20 * i, 1, {XK_Control_L}));
         Pause();
     }
     const Picture tabs = Shot(window, "report_tabs_three");
-    const std::vector<Word> row = ReadWords("report_tabs_three", 320, 60, tabs.w, 140);
+    const std::vector<OcrWord> row = ReadWords("report_tabs_three", 300, 68, std::min(tabs.w, 1000), 96);
     for (const char* surname : {"Abbott", "Barlow", "Carver"})
         EXPECT_NE(FindWord(row, surname, true), nullptr) << "no tab for " << surname;
     ASSERT_TRUE(SendClose(screen.Display(), window));
