@@ -41,6 +41,7 @@
 #include "mcp/local_http_server.h"
 #include "mcp/protocol_server.h"
 #include "output/output_state.h"
+#include "output/page_document.h"
 #include "platform/host.h"
 #include "school/rights.h"
 #include "school/save_dialogs.h"
@@ -364,10 +365,20 @@ public:
     void DrawSectionPane();
     // Stores the Section pane's open edit as one undo step on its own section.
     void EndSectionPaneEdit();
+    // The report window, or one for each chosen pupil docked as tabs
+    // (editor/app_report_windows.cpp); a chosen pupil's pages, read-only
+    // (editor/app_pupil_pages.cpp); one section for every chosen pupil
+    // (editor/app_multi_view.cpp); a section as it would look with another
+    // text (editor/app_section_preview.cpp).
     void DrawReportWindow();
+    void DrawPupilPages(int row);
+    void DrawMultiView();
+    void DrawSectionPreview(int row, int section, const std::string& text, const std::string& grade);
     // The report page panel (editor/app_report_page.cpp): the current
     // pupil's report laid out afresh every frame and drawn as its pages.
     void DrawReportPage();
+    // The row of buttons above the pages (editor/app_page_toolbar.cpp).
+    void DrawPageToolbar();
     // The page input of one pupil's report as the editor shows it.
     page::Input ReportInput(int row, bool noPageBreaks) const;
     // The texture of a picture item on a page of row's report: a school
@@ -413,6 +424,11 @@ public:
     void LoadKeptUndo();
     void ClearUndoForClass();
     void SetKeptStepText(int32_t student, int32_t subject, const std::string& text);
+    // The undo scope of the section written in on the page; "" none.
+    std::string EditedSectionKey() const;
+    // A text put back into a section as one undo step with that label,
+    // writing on the page ended first (editor/app_restore.cpp).
+    void RestoreSectionText(int row, int section, const std::string& text, const std::string& label);
     // Refreshing everyone's reports (editor/app_refresh.cpp).
     void RefreshReports();
     void OpenHistoryWindow(int32_t report, int32_t student, int32_t subject);
@@ -559,6 +575,10 @@ public:
     void FetchCredits();
     // Asks the AI for the text in other words for each pupil (GroupWriter).
     void AiGroupWriterVariants(const std::vector<int>& pupils, int section, const std::string& text, bool replace);
+    // The "AI" menu's items for the current section, and its left-click
+    // action on the page (ai/app_ai_menu.cpp).
+    void DrawAiMenu();
+    void AiRewriteToFitAttainment();
     // The teacher's own AI accounts in the settings (ai/app_ai_accounts.cpp).
     std::vector<ai::Account> OwnAiAccounts() const;
     void SaveOwnAiAccounts(const std::vector<ai::Account>& accounts);
@@ -837,6 +857,15 @@ public:
     int32_t gradeMenuColumn = -1;
     GridTextPrompt gridTextPrompt;
     editor::GradePrompt gradePrompt;
+    // Report editor: the page's menus and toolbar (editor/app_page_menus.cpp,
+    // editor/app_page_toolbar.cpp)
+    bool resetWanted = false;  // ask to reset the section to the layout's text
+    bool aiMenuWanted = false; // open the toolbar's "aimenu" at its next drawing
+    bool multiView = false;    // "one part for all": a section for each chosen pupil
+    // Report editor: laid-out pages of pupils who are not current, and the
+    // last section preview
+    std::map<int, page::CachedDocument> pageCache;
+    page::CachedDocument previewCache;
     // Administration: the Support menu
     SupportState support;
     // Administration: how the last reload of the tables ended

@@ -49,7 +49,10 @@ void App::SelectPupil(int n)
     StopEditing(); // what was typed stays with the pupil it was typed for
     int column = ReportSectionIndex(pupil, section);
     pupilChanged = true;
+    const int before = pupil;
     pupil = ((n % count) + count) % count;
+    if (pupil != before)
+        reportWindow.bringToFront = true; // its report tab comes to the front
 
     if (!selectedPupils.empty()
         && std::find(selectedPupils.begin(), selectedPupils.end(), pupil) == selectedPupils.end())

@@ -74,6 +74,23 @@ constexpr IconGlyph kIcons[] = {
     {0xE71C, 0xF274}, // calendar-check-o
     {0xE71D, 0xF160}, // sort-amount-asc
     {0xE71E, 0xF005}, // star
+    // The page toolbar.
+    {0xE71F, 0xF07E}, // arrows-h
+    {0xE720, 0xF0C4}, // scissors
+    {0xE721, 0xF0C5}, // files-o
+    {0xE722, 0xF0EA}, // clipboard
+    {0xE723, 0xF1C2}, // file-word-o
+    {0xE724, 0xF032}, // bold
+    {0xE725, 0xF033}, // italic
+    {0xE726, 0xF0CD}, // underline
+    {0xE727, 0xF0CC}, // strikethrough
+    {0xE728, 0xF1FC}, // paint-brush
+    {0xE729, 0xF066}, // compress
+    {0xE72A, 0xF065}, // expand
+    {0xE72B, 0xF0E2}, // undo
+    {0xE72C, 0xF01E}, // repeat
+    {0xE72D, 0xF0D0}, // magic
+    {0xE72E, 0xF24D}, // clone
 };
 
 constexpr ImWchar kIconRange[] = {kIconFirst, kIconLast, 0};
@@ -85,16 +102,24 @@ constexpr struct {
     const char* glyph;
 } kNamedIcons[] = {
     {"admin", "\xEE\x9C\x80"},
+    {"ai", "\xEE\x9C\xAD"},
     {"attendance", "\xEE\x9C\x9C"},
     {"backup", "\xEE\x9C\x81"},
+    {"bold", "\xEE\x9C\xA4"},
     {"cancel", "\xEE\x9C\x82"},
+    {"copy", "\xEE\x9C\xA1"},
+    {"cut", "\xEE\x9C\xA0"},
     {"demonstration", "\xEE\x9C\x83"},
     {"edit", "\xEE\x9C\x9B"},
     {"favourite1", "\xEE\x9C\x9E"},
+    {"fontscolours", "\xEE\x9C\xA8"},
+    {"fullpage", "\xEE\x9C\x9F"},
     {"gdprbackup", "\xEE\x9C\x84"},
     {"group", "\xEE\x9C\x85"},
     {"help", icon::Help},
     {"internet", "\xEE\x9C\x86"},
+    {"italic", "\xEE\x9C\xA5"},
+    {"larger", "\xEE\x9C\xAA"},
     {"left", "\xEE\x9C\x87"},
     {"login", "\xEE\x9C\x88"},
     {"management", "\xEE\x9C\x89"},
@@ -103,20 +128,28 @@ constexpr struct {
     {"ok", icon::Done},
     {"options", "\xEE\x9C\x8C"},
     {"password", "\xEE\x9C\x8D"},
+    {"paste", "\xEE\x9C\xA3"},
+    {"pastemarkup", "\xEE\x9C\xA2"},
     {"paused", "\xEE\x9C\x8E"},
     {"plus", "\xEE\x9C\x9A"},
     {"print", "\xEE\x9C\x8F"},
     {"quit", "\xEE\x9C\x90"},
     {"quorvale", "\xEE\x9C\x91"},
+    {"redo", "\xEE\x9C\xAC"},
     {"refresh", "\xEE\x9C\x92"},
     {"right", "\xEE\x9C\x99"},
     {"save", "\xEE\x9C\x93"},
     {"search", icon::Search},
+    {"smaller", "\xEE\x9C\xA9"},
     {"sort", "\xEE\x9C\x9D"},
     {"spellcheck", "\xEE\x9C\x94"},
     {"ssl", "\xEE\x9C\x95"},
     {"ssloff", "\xEE\x9C\x96"},
+    {"stack", "\xEE\x9C\xAE"},
+    {"strike", "\xEE\x9C\xA7"},
     {"tunnel", "\xEE\x9C\x97"},
+    {"underline", "\xEE\x9C\xA6"},
+    {"undo", "\xEE\x9C\xAB"},
     {"view", "\xEE\x9C\x98"},
 };
 

@@ -202,6 +202,16 @@ std::string UndoHistory::RedoLabelIn(std::string key) const
     return found < 0 ? std::string() : redoGroups[static_cast<size_t>(found)].label;
 }
 
+bool UndoHistory::CanUndoIn(const std::string& key) const
+{
+    return depth == 0 && FindGroup(undoGroups, key, true) >= 0;
+}
+
+bool UndoHistory::CanRedoIn(const std::string& key) const
+{
+    return depth == 0 && FindGroup(redoGroups, key, true) >= 0;
+}
+
 void UndoHistory::Trim()
 {
     if (depth != 0 || limit == 0 || undoGroups.size() <= limit)

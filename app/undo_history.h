@@ -46,6 +46,9 @@ public:
     bool RedoIn(std::string key);
     std::string UndoLabelIn(std::string key) const;
     std::string RedoLabelIn(std::string key) const;
+    // Whether UndoIn or RedoIn would act for key now.
+    bool CanUndoIn(const std::string& key) const;
+    bool CanRedoIn(const std::string& key) const;
 
     // Index of the newest step of the stack touching key, or -1. With alone,
     // only a single-section ungrouped step or the stack's newest step counts.

@@ -9,6 +9,8 @@
 #include "app/icon_font.h"
 #include "app/theme.h"
 #include "core/widgets.h"
+#include "editor/app_page_cache.h"
+#include "editor/app_page_menus.h"
 #include "editor/app_section_controls.h"
 #include "editor/app_section_editor.h"
 #include "imgui.h"
@@ -22,17 +24,6 @@
 namespace qv {
 
 namespace {
-
-// The pictures of one pupil's pages.
-class PupilTextures : public editor::PageTextures {
-public:
-    PupilTextures(App& app, int row) : app_(app), row_(row) {}
-    ImTextureID Texture(const std::string& key) override { return app_.PagePictureTexture(key, row_); }
-
-private:
-    App& app_;
-    int row_;
-};
 
 ImU32 Accent(int alpha)
 {
@@ -79,18 +70,18 @@ page::Input App::ReportInput(int row, bool noPageBreaks) const
     return input;
 }
 
-void App::DrawReportWindow()
-{
-    ui::Window window{"Report###Report"};
-    if (window)
-        DrawReportPage();
-}
-
 void App::DrawReportPage()
 {
-    // The page toolbar comes first, above the pages (DrawPageToolbar).
-    // With "one part for all" on and several pupils chosen, the multi-pupil
-    // view draws here instead of the pages.
+    // The page toolbar comes first, above the pages. With "one part for
+    // all" on and several pupils chosen, the multi-pupil view draws here
+    // instead of the pages.
+    DrawPageToolbar();
+    if (multiView && ChosenPupils().size() >= 2) {
+        DrawMultiView();
+        editor::DrawMenus(*this);
+        editor::DrawGridTextPrompt(*this);
+        return;
+    }
 
     const float dpi = host ? host->DpiScale() : 1.0f;
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -192,7 +183,7 @@ void App::DrawReportPage()
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
-    PupilTextures textures(*this, pupil);
+    editor::PupilTextures textures(*this, pupil);
     const int sectionCount = pupil >= 0 && pupil < int(view.rows.size())
         ? int(view.rows[size_t(pupil)].sections.size()) : 0;
     const float grow = float(boxStyle.boxw + boxStyle.boxm);
@@ -276,10 +267,10 @@ void App::DrawReportPage()
     } else if (panelHovered && hovered < 0 && !onControl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         StopEditing(); // a click beside the pages
     }
-    // The panel's popups: the edit and spelling menus come with their own
-    // windows; the grid text and grade prompts are the section controls'.
+    // The panel's popups: the edit and pronoun menus with the grade prompt
+    // and the reset's confirmation, then the section controls' grid text.
+    editor::DrawMenus(*this);
     editor::DrawGridTextPrompt(*this);
-    editor::DrawGradePrompt(*this);
     ImGui::EndChild();
 
     // The status line, with the zoom controls at its right.

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/theme.h"
+#include "editor/app_section_editor.h"
 #include "editor/styled_runs.h"
 #include "layout/parts.h"
 #include "school/report_set_view.h"
@@ -262,6 +263,21 @@ void HandleSectionControls(App& app, const PageHover& hover)
         if (left) {
             ClickSound(app);
             Run(app, SizeClick(n, larger, io.KeyShift, io.KeyCtrl));
+        }
+    }
+    if (app.AiAllowed(1) && app.HasSection(row, hover.aiSection)) {
+        const int r = hover.aiSection;
+        const Section& s = SectionOf(app, row, r);
+        const bool selection = app.pageEditor.writing && app.pageEditor.section == r && HasSelection(app);
+        Tip(AiTooltip(selection, IsBlankText(s.text), NothingRecorded(s.assessment, s.result, s.grade)));
+        if (left || right) {
+            if (!selection)
+                Run(app, {"section.select", {{"section", std::to_string(r + 1)}}});
+            ClickSound(app);
+            if (left)
+                app.AiRewriteToFitAttainment();
+            else
+                app.aiMenuWanted = true;
         }
     }
     HandleGrade(app, hover, left, right, io.KeyShift);

@@ -234,13 +234,19 @@ void CopySelection(App& app, bool cut)
         DeleteSelection(app);
 }
 
-void Paste(App& app, bool convert)
+std::string ClipboardText()
 {
     const char* clip = ImGui::GetClipboardText();
-    if (clip == nullptr || *clip == '\0' || EditedSection(app) == nullptr)
-        return;
-    std::string text(clip);
+    std::string text = ValidUtf8(clip != nullptr ? clip : "");
     std::erase(text, '\r');
+    return text;
+}
+
+void Paste(App& app, bool convert)
+{
+    std::string text = ClipboardText();
+    if (text.empty() || EditedSection(app) == nullptr)
+        return;
     const PageEditorState& pe = app.pageEditor;
     // What the program copied itself comes back with its markup (a copied
     // grid has none: its text goes in as it reads).

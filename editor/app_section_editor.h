@@ -52,6 +52,8 @@ void TypeText(App& app, std::string_view text);
 void WrapSelection(App& app, std::string_view open, std::string_view close);
 void CopySelection(App& app, bool cut);
 void Paste(App& app, bool convert);
+// What the clipboard holds, as every paste takes it: valid UTF-8, no CR.
+std::string ClipboardText();
 
 // One frame's keys, as EditSectionOnPage reads them from the interface.
 enum class EditKey : uint8_t {

@@ -55,6 +55,15 @@ void RightClick(App& app, int section, const std::vector<LaidPiece>& pieces, con
     if (s == nullptr || scale <= 0)
         return;
     PageEditorState& pe = app.pageEditor;
+    // A section that can't be changed still offers the menu, its changes
+    // disabled: copying, undo and the Spellchecker still serve.
+    if (app.SectionLocked(app.pupil, section, false)) {
+        if (pe.writing && pe.section != section)
+            app.StopEditing();
+        app.section = section;
+        pe.editMenuWanted = true;
+        return;
+    }
     const std::string& text = s->text;
     const float px = (point.x - origin.x) / scale, py = (point.y - origin.y) / scale;
     const LaidPiece* hit = PieceAt(pieces, px, py);
@@ -85,8 +94,6 @@ void RightClick(App& app, int section, const std::vector<LaidPiece>& pieces, con
     }
     // A misspelt word's own menu belongs to the spelling menu; here any
     // other click opens the edit menu.
-    if (app.SectionLocked(app.pupil, section, false))
-        return;
     const uint64_t pos = PlaceAt(origin, scale, places, point);
     if (WritingIn(app, section)) {
         const uint64_t a = ClampedOffset(app.typing.caret, text.size()), c = ClampedOffset(app.typing.anchor, text.size());

@@ -43,7 +43,11 @@ struct ManagerView {
 struct ReportWindowState {
     int32_t pageWidth = 2100;  // tenths of a millimetre
     int32_t pageHeight = 2970;
-    std::vector<int32_t> tabOrder; // pupil rows of the report windows' tabs, in tab order
+    std::vector<int32_t> tabOrder;   // pupil rows of the report windows' tabs, in tab order
+    uint32_t reportDock = 0;         // the dock node report windows go into; 0 none yet
+    std::vector<int32_t> shownLastFrame; // rows whose windows were visible last frame
+    bool bringToFront = false;       // the current pupil changed: select its tab
+    bool startWriting = false;       // a band was clicked: write there once its pupil is current
 };
 // A region of the report page fading in: it waits delay seconds, then its
 // progress runs from 0 to 1.

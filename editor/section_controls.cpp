@@ -85,6 +85,12 @@ ControlCommand SizeClick(int section, bool larger, bool shift, bool ctrl)
     return command;
 }
 
+bool NothingRecorded(Assessment assessment, std::string_view result, std::string_view grade)
+{
+    return assessment == Assessment::None && IsBlankText(result)
+        && grade.find_first_not_of(", ") == std::string_view::npos;
+}
+
 bool IsBlankText(std::string_view text)
 {
     for (char c : text)

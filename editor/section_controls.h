@@ -69,6 +69,9 @@ ControlCommand SizeClick(int section, bool larger, bool shift, bool ctrl);
 // breaks (IsBlankText); noAttainment: nothing is recorded to fit.
 std::string AiTooltip(bool selection, bool blank, bool noAttainment);
 bool IsBlankText(std::string_view text);
+// No assessment, result or grade is recorded for the section: the AI would
+// have no attainment to fit.
+bool NothingRecorded(Assessment assessment, std::string_view result, std::string_view grade);
 
 // A grade box of the scale for the section's grade text, field column.
 std::string GradeTooltip(const GradeScale& scale, std::string_view gradeText, int column);

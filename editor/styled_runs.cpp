@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/fnv1a.h"
 #include "editor/markup_fields.h"
 #include "editor/markup_text.h"
 #include "editor/pronouns.h"
@@ -181,13 +182,7 @@ struct CodeInfo {
 
 // Code names are a few letters: FNV-1a is quicker than the library's hash.
 struct NameHash {
-    size_t operator()(std::string_view name) const
-    {
-        uint64_t h = 0xcbf29ce484222325ull;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-        return static_cast<size_t>(h);
-    }
+    size_t operator()(std::string_view name) const { return static_cast<size_t>(Fnv1a(name)); }
 };
 
 const CodeInfo* FindCode(std::string_view name)

@@ -1,5 +1,7 @@
 #include "output/page_input.h"
 
+#include <atomic>
+
 #include "core/text.h"
 #include "layout/papers.h"
 #include "layout/page_style.h"
@@ -7,8 +9,15 @@
 
 namespace qv::page {
 
+namespace {
+std::atomic<uint64_t> layOuts{0};
+}
+
+uint64_t LayOutCount() { return layOuts.load(std::memory_order_relaxed); }
+
 Document LayOutReport(const Input& input, Metrics& metrics)
 {
+    layOuts.fetch_add(1, std::memory_order_relaxed);
     Document document;
     if (!input.style || !input.parts)
         return document;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/page_cache_key.h"
+
 namespace qv::page {
 
 enum ItemKind : uint8_t { kRect = 0, kCircle = 1, kLine = 2, kText = 3, kPicture = 4 };
@@ -111,6 +113,20 @@ struct Document {
     std::vector<Page> pages;
     std::vector<Region> regions;
     bool overflow = false; // a visible region other than a Header runs past the bottom margin
+
+    // The strip of one page that shows a report section (the layout's
+    // numbering) with its headings, its pre and post texts, its grades and
+    // the neighbouring columns of its block; false when no visible region
+    // shows it. regions lists the strip's regions.
+    bool SectionBand(int section, int& page, float& top, float& bottom, std::vector<int>& regions) const;
+};
+
+// A laid-out document kept until what it was laid out from changes, the
+// key saying what that was.
+struct CachedDocument {
+    std::string key;
+    Document document;
+    editor::TextHashes texts; // of the sections the key was last made from
 };
 
 } // namespace qv::page

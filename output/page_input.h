@@ -63,6 +63,9 @@ struct Input {
 // fonts, papers and pictures fall back to empty text, the fallback font, A4
 // and the missing-picture icon.
 Document LayOutReport(const Input& input, Metrics& metrics);
+// How many reports LayOutReport has laid out in this run, on any thread:
+// what shows whether a cache of laid-out pages keeps its promise.
+uint64_t LayOutCount();
 
 } // namespace page
 } // namespace qv

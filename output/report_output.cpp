@@ -1,6 +1,7 @@
 #include "output/report_output.h"
 
 #include "core/file_names.h"
+#include "core/fnv1a.h"
 #include "core/text.h"
 #include "editor/markup_context.h"
 #include "editor/markup_substitute.h"
@@ -127,15 +128,7 @@ bool RenderReportPage(const OutputRequest& request, int pupil, int page, float s
     return render::DrawPage(document, document.pages[size_t(page)], scale, fonts, &icons, out);
 }
 
-size_t Icons::Fnv1a::operator()(const std::string& s) const
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : s) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return size_t(hash);
-}
+size_t Icons::Fnv1a::operator()(const std::string& s) const { return size_t(qv::Fnv1a(s)); }
 
 const render::Image* Icons::ImageByName(const std::string& name) const
 {

@@ -155,6 +155,31 @@ void DrawTextItem(ImDrawList* list, const page::Item& item, ImVec2 pos, float sc
     }
 }
 
+// An item's rows on the page, in page units, wide enough for what it draws
+// beyond its box (line widths, a text's ascent and descent).
+void ItemRows(const page::Item& item, float& top, float& bottom)
+{
+    const float width = item.lineWidth;
+    switch (item.kind) {
+    case page::kCircle:
+        top = item.y - item.w - width;
+        bottom = item.y + item.w + width;
+        break;
+    case page::kLine:
+        top = std::min(item.y, item.h) - width;
+        bottom = std::max(item.y, item.h) + width;
+        break;
+    case page::kText:
+        top = item.y - 2 * item.size;
+        bottom = item.y + 2 * item.size;
+        break;
+    default:
+        top = std::min(item.y, item.y + item.h) - width;
+        bottom = std::max(item.y, item.y + item.h) + width;
+        break;
+    }
+}
+
 } // namespace
 
 void DrawPageOnScreen(ImDrawList* list, const page::Document& document, const page::Page& page, ImVec2 origin,
@@ -163,7 +188,17 @@ void DrawPageOnScreen(ImDrawList* list, const page::Document& document, const pa
     if (!list || page.items.empty())
         return;
     RegionClip clip{list, document, page, origin, scale, reveal};
+    // What lies wholly above or below the caller's clip is left out: a band
+    // of a page, or a page scrolled half out of view, draws only its part.
+    // A region's reveal only ever moves it down, by at most kRevealDrop.
+    const bool cull = scale > 0;
+    const float above = cull ? (list->GetClipRectMin().y - origin.y) / scale - kRevealDrop : 0;
+    const float below = cull ? (list->GetClipRectMax().y - origin.y) / scale : 0;
     for (const page::Item& item : page.items) {
+        float top = 0, bottom = 0;
+        ItemRows(item, top, bottom);
+        if (cull && (bottom < above || top > below))
+            continue;
         clip.Enter(item.region);
         if (clip.opacity <= 0)
             continue;

@@ -278,6 +278,8 @@ TEST_F(UndoHistoryTest, NothingIsUndoneOrRedoneWhileAGroupIsOpen)
     EXPECT_FALSE(h.Redo());
     EXPECT_FALSE(h.UndoIn("1:0"));
     EXPECT_FALSE(h.RedoIn("1:0"));
+    EXPECT_FALSE(h.CanUndoIn("1:0")); // nothing scoped acts while a group is open
+    EXPECT_FALSE(h.CanRedoIn("1:0"));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(h.changeCount, count);
     EXPECT_EQ(h.UndoLabelIn("1:0"), "a"); // the labels ignore the open group
@@ -385,7 +387,11 @@ TEST_F(UndoHistoryTest, AScopeTakesAStepOfSeveralSectionsOrAGroupOnlyWhenNewest)
         EXPECT_EQ(qv::UndoHistory::FindGroup(h.undoGroups, "2:0", true) >= 0, c.undone);
         EXPECT_EQ(qv::UndoHistory::FindGroup(h.undoGroups, "2:0", false), 0);
         EXPECT_EQ(h.UndoLabelIn("2:0"), c.undone ? "target" : "");
+        EXPECT_EQ(h.CanUndoIn("2:0"), c.undone); // the toolbar's answer is the scoped undo's
+        EXPECT_EQ(h.CanRedoIn("2:0"), false);
         EXPECT_EQ(h.UndoIn("2:0"), c.undone);
+        EXPECT_EQ(h.CanRedoIn("2:0"), c.undone);
+        EXPECT_FALSE(h.CanUndoIn("7:1")); // a key no step touches
         EXPECT_EQ(log.size(), c.undone ? 1u : 0u);
         EXPECT_EQ(h.changeCount, count + (c.undone ? 1 : 0));
         EXPECT_EQ(h.redoGroups.size(), c.undone ? 1u : 0u);

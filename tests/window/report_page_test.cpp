@@ -6,9 +6,11 @@
 
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <string>
 
 #include "mcp/local_http_server.h"
+#include "screen_words.h"
 #include "program_session.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/pictures.h"
@@ -68,7 +70,30 @@ std::pair<int, int> FirstWrittenBar(const Picture& p)
     return {-1, -1};
 }
 
-class ReportPageTest : public ProgramTest {};
+class ReportPageTest : public ProgramTest {
+protected:
+    // Settings that let the bridge answer, so what is stored can be read back.
+    void AllowBridge()
+    {
+        std::filesystem::create_directories(dir / "data/Settings");
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+            "mcp_access=1\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token + "\n"));
+    }
+    // The current section as the bridge's "info.report" reads it.
+    std::string InfoReport()
+    {
+        int status = 0;
+        std::string body, error;
+        EXPECT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"info_report\","
+            "\"arguments\":{}}}",
+            status, body, error)) << error;
+        EXPECT_EQ(status, 200) << body;
+        return body;
+    }
+    const int port = qv::test::FreePort();
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
+};
 
 } // namespace
 
@@ -143,4 +168,73 @@ TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoo
     const float zoom = std::stof(settings.substr(at + 13));
     EXPECT_GT(zoom, 0.6f);
     EXPECT_LT(zoom, 0.95f);
+}
+
+TEST_F(ReportPageTest, ARightClickOpensTheEditMenuAndPastesTheClipboardAsItIs)
+{
+    AllowBridge();
+    Child program;
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
+    const Picture first = Shot(window, "edit_menu_start");
+    const Area panel = PagePanel(first);
+    ASSERT_TRUE(Scroll(screen.Display(), window, (panel.x0 + panel.x1) / 2, 400, 20));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return StateBars(p) > 200; }));
+    const Picture sections = Shot(window, "edit_menu_sections");
+    const auto [barX, barY] = FirstWrittenBar(sections);
+    ASSERT_GE(barX, 0) << "no written section in view";
+
+    // What another program copied, with a Windows line break in it.
+    const std::string pidText = Output("printf 'a\\r\\nb' | DISPLAY=" + screen.Display()
+        + " /usr/bin/xclip -quiet -selection clipboard -i >/dev/null 2>&1 & echo $!");
+    const int xclip = std::atoi(pidText.c_str());
+    ASSERT_GT(xclip, 0);
+
+    // The menu opens down and to the right of the pointer. Only its first
+    // rows are read, as reading more is slow; its other rows and the
+    // submenu beside them are found from where those words are.
+    const int x = barX + 200, y = barY;
+    ASSERT_TRUE(ClickWith(screen.Display(), window, x, y, 3, {}));
+    const Picture menu = Shot(window, "edit_menu_open");
+    const std::vector<Word> words =
+        ReadWords("edit_menu_open", x, y, std::min(menu.w, x + 200), std::min(menu.h, y + 60));
+    const Word* cut = FindWord(words, "Cut");
+    const Word* copy = FindWord(words, "Copy");
+    ASSERT_TRUE(cut && copy) << "the edit menu's first items aren't there";
+    const int row = copy->CentreY() - cut->CentreY();
+    ASSERT_GT(row, 10);
+    // "Paste special" is the fourth row; "Paste from Word (as it is)" the
+    // submenu's second, level with it and to the right of the menu.
+    const int specialY = cut->CentreY() + 3 * row;
+    ASSERT_TRUE(Click(screen.Display(), window, cut->x + 30, specialY));
+    Shot(window, "edit_menu_paste_special");
+    ASSERT_TRUE(Click(screen.Display(), window, cut->x + 260, specialY + row));
+    Shot(window, "edit_menu_pasted");
+    const std::string report = InfoReport();
+    EXPECT_NE(report.find("a\\nb"), std::string::npos) << report; // JSON's line feed, and no CR
+    EXPECT_EQ(report.find("a\\r"), std::string::npos) << report;
+    kill(xclip, SIGTERM);
+
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
+}
+
+TEST_F(ReportPageTest, ThreePupilsChosenWithCtrlGetATabEachNamedForThem)
+{
+    Child program;
+    unsigned long window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
+    Shot(window, "report_tabs_start");
+    // The pupils' list at the left, a row each in surname order: Abbott,
+    // then Barlow and Carver.
+    for (int i = 1; i <= 2; i++) {
+        ASSERT_TRUE(ClickWith(screen.Display(), window, 60, 262 + 20 * i, 1, {XK_Control_L}));
+        Pause();
+    }
+    const Picture tabs = Shot(window, "report_tabs_three");
+    const std::vector<Word> row = ReadWords("report_tabs_three", 300, 68, std::min(tabs.w, 1000), 96);
+    for (const char* surname : {"Abbott", "Barlow", "Carver"})
+        EXPECT_NE(FindWordStarting(row, surname), nullptr) << "no tab for " << surname;
+    ASSERT_TRUE(SendClose(screen.Display(), window));
+    EXPECT_EQ(program.Wait(30), 0) << Stderr();
 }

@@ -154,6 +154,8 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     // The toolbar's ten buttons, the status bar, and the panels in their
     // first layout: the splitter between the left and right columns lies at
     // 23.5 % of the width (less the 2-pixel gap).
+    // The pointer waits at the toolbar's empty end, lighting up nothing.
+    ASSERT_TRUE(Scroll(screen.Display(), window, 1200, 30, 0));
     Picture main = Shot(window, "signed_in_main_window");
     EXPECT_EQ(ToolbarLabels(main).size(), 10u);
     EXPECT_TRUE(qv::test::InkInRows(main, main.h - 24, main.h - 6)) << "no status bar";
@@ -173,7 +175,10 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_TRUE(TypeText(screen.Display(), window, "Reset panel layout"));
     Shot(window, "palette_reset_layout");
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    // Only what lies under the pointer may differ from the first layout.
+    // The pointer, left where the drag ended, would light up the section
+    // under it: it goes back to the toolbar's empty end. Only what lies
+    // under it may differ from the first layout.
+    ASSERT_TRUE(Scroll(screen.Display(), window, 1200, 30, 0));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 1000; }))
         << "the first layout didn't come back";
     Shot(window, "panels_reset");

@@ -228,15 +228,28 @@ static bool MovePointer(::Display* d, unsigned long window, int x, int y)
 
 bool Click(const std::string& display, unsigned long window, int x, int y)
 {
+    return ClickWith(display, window, x, y, 1, {});
+}
+
+bool ClickWith(const std::string& display, unsigned long window, int x, int y, unsigned int button,
+    const std::vector<unsigned long>& held)
+{
     Connection c(display);
     if (!c.d || !MovePointer(c.d, window, x, y))
         return false;
-    XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+    if (!held.empty())
+        GiveKeyboard(c.d, window);
+    for (unsigned long key : held)
+        if (!FakeKey(c.d, key, true))
+            return false;
+    XTestFakeButtonEvent(c.d, button, True, CurrentTime);
     XSync(c.d, False);
     Pause(100);
-    XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+    XTestFakeButtonEvent(c.d, button, False, CurrentTime);
     XSync(c.d, False);
     Pause(50);
+    for (auto key = held.rbegin(); key != held.rend(); ++key)
+        FakeKey(c.d, *key, false);
     return true;
 }
 

@@ -43,6 +43,9 @@ bool SendKey(const std::string& display, unsigned long window, unsigned long key
 // the keyboard first: a chord's keys go down in order and up in reverse;
 // text is typed a character at a time (ASCII).
 bool Click(const std::string& display, unsigned long window, int x, int y);
+// A click of that button (1 left, 3 right) with the keys held down around it.
+bool ClickWith(const std::string& display, unsigned long window, int x, int y, unsigned int button,
+    const std::vector<unsigned long>& held);
 // Two clicks there, quickly enough to count as a double click.
 bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
 // The left button pressed at one point, the pointer moved in steps to

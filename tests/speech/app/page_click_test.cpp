@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/app_section_controls.h"
 #include "speech/clip.h"
+#include "speech/wav.h"
+#include "tests/support/support.h"
 #include "tests/commands/app/command_fixture.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/sound_tools.h"
@@ -71,5 +74,17 @@ TEST_F(PageClick, AClickOnASectionsControlIsHeard)
     const std::vector<int16_t> frames = audio->Frames();
     ASSERT_EQ(span.end - span.first, click.samples.size() - 1);
     EXPECT_TRUE(std::equal(click.samples.begin() + 1, click.samples.end(), frames.begin() + static_cast<long>(span.first)));
-    EXPECT_NEAR(audio->Stats(span.first, span.end).hertz, 2000, 60);
+    const qv::test::RawStats stats = audio->Stats(span.first, span.end);
+    EXPECT_NEAR(stats.hertz, 2000, 60);
+    EXPECT_NEAR(stats.seconds, 0.1, 0.002);
+    int peak = 0;
+    for (size_t i = span.first; i < span.end; i++)
+        peak = std::max(peak, std::abs(int(frames[i])));
+    EXPECT_NEAR(peak / 32767.0, 0.25, 0.005);
+
+    // The bytes the player hands PlaySound on Windows, read by sox.
+    qv::test::TempFolder folder("qv_click_wav");
+    const auto file = folder / "click.wav";
+    ASSERT_TRUE(qv::test::WriteWholeFile(file, qv::tts::WavBytes(click)));
+    EXPECT_EQ(qv::test::SoxInfo(file), "22050 1 16 2205");
 }
