@@ -9,6 +9,7 @@
 #include "app/icon_font.h"
 #include "app/theme.h"
 #include "core/widgets.h"
+#include "editor/app_pupil_textures.h"
 #include "editor/app_section_controls.h"
 #include "editor/app_section_editor.h"
 #include "imgui.h"
@@ -22,17 +23,6 @@
 namespace qv {
 
 namespace {
-
-// The pictures of one pupil's pages.
-class PupilTextures : public editor::PageTextures {
-public:
-    PupilTextures(App& app, int row) : app_(app), row_(row) {}
-    ImTextureID Texture(const std::string& key) override { return app_.PagePictureTexture(key, row_); }
-
-private:
-    App& app_;
-    int row_;
-};
 
 ImU32 Accent(int alpha)
 {
@@ -192,7 +182,7 @@ void App::DrawReportPage()
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 clipMin = list->GetClipRectMin(), clipMax = list->GetClipRectMax();
-    PupilTextures textures(*this, pupil);
+    editor::PupilTextures textures(*this, pupil);
     const int sectionCount = pupil >= 0 && pupil < int(view.rows.size())
         ? int(view.rows[size_t(pupil)].sections.size()) : 0;
     const float grow = float(boxStyle.boxw + boxStyle.boxm);
