@@ -155,7 +155,8 @@ TEST(DemoClass, TheFrontPageCarriesTheSchoolTheTitleAndThePupil)
     const std::string png = (folder / "demo_front_page.png").string();
     ASSERT_EQ(std::system((std::string(QV_PAGES_TOOL) + " --pupil 0 --dpi 254 --page 1 --png " + png).c_str()), 0);
     std::string read;
-    ASSERT_EQ(RunCommand("tesseract " + png + " - -l eng 2>/dev/null", read), 0);
+    // One thread: OpenMP's spinning workers take minutes on a busy machine.
+    ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 tesseract " + png + " - -l eng 2>/dev/null", read), 0);
     for (const char* words : {"Oakfield Primary School", "End of Year Report", "Hannah Abbott", "Year 4 Oak"})
         EXPECT_NE(read.find(words), std::string::npos) << words << " isn't on the page tesseract read:\n" << read;
 }

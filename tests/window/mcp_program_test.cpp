@@ -75,7 +75,7 @@ std::string ReadPicture(const qv::json::Value& call, const fs::path& dir)
         return "";
     const fs::path file = dir / "page.png";
     qv::test::WriteWholeFile(file, png);
-    return Output("tesseract " + file.string() + " - 2>/dev/null");
+    return Output("OMP_THREAD_LIMIT=1 tesseract " + file.string() + " - 2>/dev/null");
 }
 
 // What the client saw of plan kPagesAndNames.

@@ -9,6 +9,7 @@ dark text on light, scaled up and made black and white first: the user
 interface's small and faint text reads far better that way.
 """
 
+import os
 import subprocess
 import sys
 import tempfile
@@ -31,8 +32,10 @@ def main():
     picture = picture.point(lambda v: 0 if v < 215 else 255)
     with tempfile.NamedTemporaryFile(suffix=".png") as scaled:
         picture.save(scaled.name)
+        # One thread: OpenMP's spinning workers take minutes on a busy machine.
         tsv = subprocess.run(["tesseract", scaled.name, "-", "--psm", "11", "tsv"], check=True,
-                             capture_output=True, text=True).stdout
+                             capture_output=True, text=True,
+                             env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
     for line in tsv.splitlines()[1:]:
         cells = line.split("\t")
         if len(cells) < 12 or not cells[11].strip():

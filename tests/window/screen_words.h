@@ -22,7 +22,7 @@ inline bool HaveTesseract() { return std::filesystem::exists("/usr/bin/tesseract
 inline std::vector<Word> ReadScreenshotWords(const std::string& name)
 {
     const std::string png = "screenshots/" + name + ".png";
-    std::string tsv = Output("/usr/bin/tesseract '" + png + "' stdout --dpi 144 tsv 2>/dev/null");
+    std::string tsv = Output("OMP_THREAD_LIMIT=1 /usr/bin/tesseract '" + png + "' stdout --dpi 144 tsv 2>/dev/null");
     std::vector<Word> words;
     std::istringstream lines(tsv);
     std::string line;
