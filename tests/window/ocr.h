@@ -11,6 +11,9 @@
 #include "x_session.h"
 
 namespace qvtest {
+// A namespace of its own: screen_words.h has a Word of another shape, and
+// the two must not meet when the window tests are linked into one program.
+inline namespace ocr_words {
 
 struct Word {
     int x = 0, y = 0, w = 0, h = 0;
@@ -61,4 +64,5 @@ inline std::string LineFrom(const std::vector<Word>& words, const Word& first)
     return line;
 }
 
+} // namespace ocr_words
 } // namespace qvtest
