@@ -453,6 +453,9 @@ public:
     void PrepareImages(render::FontLibrary& fonts, int pupil);
     void ClearImages();
     void DrawPreview();
+    // The page input of row's report as the print preview lays it out
+    // (output/app_print_preview.cpp).
+    page::Input PreviewInput(int row) const;
     void DrawOutputProgress();
     void DrawBookletPopup();
     void DrawPagesToPrint();

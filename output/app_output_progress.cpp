@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/dock.h"
 #include "core/file_names.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -47,7 +48,7 @@ void App::DrawOutputProgress()
     ImGui::SetNextWindowSize(ImVec2(420 * dpi, 0));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize
         | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings
-        | ImGuiWindowFlags_NoFocusOnAppearing;
+        | ImGuiWindowFlags_NoFocusOnAppearing | dock::kWindowNoDocking;
     if (ui::Window w{"##output", nullptr, flags}) {
         ImGui::TextUnformatted(outputFlags.makingPdf ? "Making the PDF..." : "Printing...");
         const int total = std::max(int(outputJob.total), 1);

@@ -21,8 +21,15 @@ struct SchoolPicture {
     ImTextureID texture = ImTextureID_Invalid; // made by the screens that show it
 };
 
+// The Print menu's popups: each asked for by a menu item and opened by its
+// own drawing in that frame or the next.
 struct PrintMenuState {
-    bool booklet = false;
+    struct {
+        bool open = false;
+        bool all = false; // the booklet is for every listed pupil
+    } bookletPopup;
+    bool pagesPopup = false;
+    char pagesText[128] = {};
 };
 
 struct EmailForm {

@@ -143,4 +143,21 @@ TEST(DemoClass, TheToolDrawsAPupilsPagesAsPicturesPillowReads)
         EXPECT_FALSE(std::filesystem::exists(folder / "never.png")) << bad;
     }
 }
+
+// The front page read back by tesseract, an independent reader: the school,
+// the title and the pupil's details in their frames, as a teacher sees them.
+TEST(DemoClass, TheFrontPageCarriesTheSchoolTheTitleAndThePupil)
+{
+    if (std::system("command -v tesseract >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tesseract-ocr missing";
+    const std::filesystem::path folder = test::ArtefactPath("");
+    std::filesystem::create_directories(folder);
+    const std::string png = (folder / "demo_front_page.png").string();
+    ASSERT_EQ(std::system((std::string(QV_PAGES_TOOL) + " --pupil 0 --dpi 254 --page 1 --png " + png).c_str()), 0);
+    std::string read;
+    // One thread: OpenMP's spinning workers take minutes on a busy machine.
+    ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 tesseract " + png + " - -l eng 2>/dev/null", read), 0);
+    for (const char* words : {"Oakfield Primary School", "End of Year Report", "Hannah Abbott", "Year 4 Oak"})
+        EXPECT_NE(read.find(words), std::string::npos) << words << " isn't on the page tesseract read:\n" << read;
+}
 #endif

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor/word_lists.h"
+#include "layout/parts.h"
 #include "output/page_rasteriser.h"
 #include "tests/output/page_fixture.h"
 #include "tests/output/page_pictures.h"
@@ -44,6 +45,7 @@ struct RenderCase {
     std::string text;
     int32_t box = 0;
     bool editor = false;
+    std::string surface = {}; // a custom surface's commands in place of the report
 };
 
 std::vector<RenderCase> Cases()
@@ -56,6 +58,7 @@ std::vector<RenderCase> Cases()
                        "ideas with the class; her written work is neat and well organised.", 2},
         {"picture", "Before [image,25%,crest] after the crest, and [image,60,crest] a small one."},
         {"highlight", "[forename] is very kind and [he/she] often helps; she has been a helpfull friend.", 0, true},
+        {"front_page", "", 0, false, layout::FrontPageTemplates()[0]},
     };
 }
 
@@ -66,6 +69,10 @@ render::Bitmap Render(const RenderCase& c)
     page.parts = {MakePart(page::kHeader), MakePart(page::kSubjectStart, {}, c.box),
                   MakePart(page::kTitle, c.name, c.box), MakePart(page::kReport, {}, c.box),
                   MakePart(page::kSubjectEnd, {}, c.box), MakePart(page::kFooter)};
+    if (!c.surface.empty())
+        page.style.paper = "A4";
+    if (!c.surface.empty())
+        page.parts = {MakePart(page::kHeader), MakePart(page::kCustomSurface, c.surface), MakePart(page::kFooter)};
     page.sections = {MakeSection(c.text)};
     page.editor = c.editor;
     spelling::WordSet dictionary;

@@ -147,6 +147,31 @@ std::vector<GoldenCase> Cases()
             "oheader=[r]Odd header [forename]\nofooter=Odd footer[r][pageno,Page ]\n"
             "eheader=Even header [surname]\nefooter=[c]Even footer [pageno]"});
     }
+    // The demonstration school's front page: the school, its logo (the
+    // stand-in picture while the school has none) and the title in one
+    // frame, the pupil's details in another.
+    {
+        Layout l;
+        l.Header();
+        Entry surface = layout::NewPart(page::kCustomSurface, 0, 0);
+        surface.SetText(3, layout::FrontPageTemplates()[0]);
+        l.entries.push_back(surface);
+        l.Add(page::kFooter);
+        cases.push_back({"front_page", l, {}});
+    }
+    // A surface's elements: a portrait the printed page leaves out, a box,
+    // a circle and frames in the border colour, drawn from the last line up.
+    {
+        Layout l;
+        l.Header();
+        Entry surface = layout::NewPart(page::kCustomSurface, 0, 0);
+        surface.SetText(3, "text c,300,c:[school]\nlogo c,900,,900\nframe c,850,1700,1500\n; a comment\n"
+                           "portrait 200,400,300\nbox 1000,2000,200,,255,0,0,128\n"
+                           "circle 1500,2200,100,0,0,255,,4\ntext 100,2400,l,title,14,bi,#a00000:[forename]");
+        l.entries.push_back(surface);
+        l.Add(page::kFooter);
+        cases.push_back({"surface_elements", l, "borderc=#336699"});
+    }
     // Every page-number form, from two starts.
     const std::string forms = "ffooter=[pageno]|[pageno+1]|[pageno,Page ]|[pageno,p. ,roman]|[pageno,,roman,lower]"
                               "|[pageno,No. ,decimal,upper]\n";

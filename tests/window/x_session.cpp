@@ -34,8 +34,9 @@ static double Now()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool XScreen::Start()
+bool XScreen::Start(int width, int height)
 {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -46,7 +47,7 @@ bool XScreen::Start()
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(),
             "-nolisten", "tcp", "-noreset", (char*)nullptr);
         _exit(127);
     }

@@ -18,7 +18,8 @@ public:
     XScreen(const XScreen&) = delete;
     XScreen& operator=(const XScreen&) = delete;
     ~XScreen() { Stop(); }
-    bool Start();
+    // The screen's size in pixels.
+    bool Start(int width = 1280, int height = 1024);
     void Stop();
     const std::string& Display() const { return display; }
 

@@ -47,6 +47,29 @@ protected:
         app.DrawOutputProgress();
     }
 
+    // Runs an output command whose print dialog draws over the window: the
+    // test presses Enter (Print) there.
+    void RunThroughPrintDialog(const char* command)
+    {
+        qv::test::UiContext ui;
+        qv::HeadlessHost host;
+        host.InitBackends();
+        int frames = 0;
+        host.onPresent = [&frames] {
+            frames++;
+            ImGuiIO& io = ImGui::GetIO();
+            if (frames == 3 || frames == 4)
+                io.AddKeyEvent(ImGuiKey_Enter, frames == 3);
+            if (frames > 300)
+                io.AddKeyEvent(ImGuiKey_Escape, frames % 2 == 1);
+        };
+        qv::platform::SetModalWindow(&host);
+        EXPECT_TRUE(Run(command).ok);
+        RunToTheEnd();
+        qv::platform::SetModalWindow(nullptr);
+        host.ShutdownBackends();
+    }
+
     int PagesOf(int pupil)
     {
         qv::OutputRequest r = app.MakeOutputRequest(true);
@@ -273,24 +296,7 @@ TEST_F(OutputCommands, PrintAllLeavesOneReadableJobForEachPupil)
     app.view.pupils.resize(6);
     app.view.rows.resize(6);
 
-    // The print dialog draws over the window: the test presses Enter (Print).
-    qv::test::UiContext ui;
-    qv::HeadlessHost host;
-    host.InitBackends();
-    int frames = 0;
-    host.onPresent = [&frames] {
-        frames++;
-        ImGuiIO& io = ImGui::GetIO();
-        if (frames == 3 || frames == 4)
-            io.AddKeyEvent(ImGuiKey_Enter, frames == 3);
-        if (frames > 300)
-            io.AddKeyEvent(ImGuiKey_Escape, frames % 2 == 1);
-    };
-    qv::platform::SetModalWindow(&host);
-    EXPECT_TRUE(Run("print.all").ok);
-    RunToTheEnd();
-    qv::platform::SetModalWindow(nullptr);
-    host.ShutdownBackends();
+    RunThroughPrintDialog("print.all");
 
     int pages = 0;
     for (int p = 0; p < 6; p++)
@@ -311,5 +317,65 @@ TEST_F(OutputCommands, PrintAllLeavesOneReadableJobForEachPupil)
     }
     // Each job carries its pupil's name.
     EXPECT_NE(jobs[1].filename().string().find("barlow_benjamin"), std::string::npos);
+}
+
+// The best PDF quality from the PDF options, then the selected pupil's PDF:
+// its pages are 508 dots per inch, and the front page, drawn by poppler and
+// read by tesseract, carries the school, the title and the pupil.
+TEST_F(OutputCommands, TheBestQualityPdfHoldsTheFrontPageAtFourTimesTheDetail)
+{
+    if (!tools.Have() || qv::test::ToolPath("pdftoppm").empty() || qv::test::ToolPath("tesseract").empty())
+        GTEST_SKIP() << "qpdf, poppler-utils, mupdf-tools or tesseract-ocr missing";
+    app.settings.pdf_dpi = 508;
+    app.settings.pdf_open = false;
+    const fs::path file = out / "front.pdf";
+    standIns.Add("zenity", file.string());
+    EXPECT_TRUE(Run("pdf.pupil").ok);
+    RunToTheEnd();
+    const qv::test::PdfFacts facts = tools.Read(file);
+    EXPECT_TRUE(facts.checked) << facts.checkOutput;
+    ASSERT_FALSE(facts.pictures.empty());
+    EXPECT_EQ(facts.pictures[0].width, 4200);
+    EXPECT_EQ(facts.pictures[0].height, 5940);
+
+    const std::string stem = (out / "front").string();
+    ASSERT_EQ(std::system((qv::test::ToolPath("pdftoppm") + " -r 150 -f 1 -l 1 -gray -png '" + file.string() + "' '"
+                           + stem + "'").c_str()), 0);
+    fs::path page;
+    for (const auto& entry : fs::directory_iterator(out.Path()))
+        if (entry.path().extension() == ".png")
+            page = entry.path();
+    ASSERT_FALSE(page.empty());
+    const std::string text = out.Utf8() + "/front_words";
+    // One thread: OpenMP's spinning workers take minutes on a busy machine.
+    ASSERT_EQ(std::system(("OMP_THREAD_LIMIT=1 " + qv::test::ToolPath("tesseract") + " '" + page.string() + "' '" + text + "' -l eng 2>/dev/null")
+                              .c_str()), 0);
+    const std::string read = qv::test::FileText(text + ".txt");
+    for (const char* words : {"Oakfield Primary School", "End of Year Report", "Hannah Abbott"})
+        EXPECT_NE(read.find(words), std::string::npos) << words << " isn't in what tesseract read:\n" << read;
+}
+
+// "Print booklet..." for everyone listed: the printer gets one job a pupil.
+TEST_F(OutputCommands, BookletAllListedLeavesOneJobForEachPupil)
+{
+    IppPrinter printer;
+    if (!printer.running)
+        GTEST_SKIP() << "ippeveprinter (cups-ipp-utils) or dbus-daemon missing, or it didn't start";
+    qv::test::ScopedEnv address("QV_PRINTER_URI", printer.Address().c_str());
+    app.view.pupils.resize(3);
+    app.view.rows.resize(3);
+    app.printMenu.bookletPopup = {false, true}; // as "Booklet all listed" leaves it
+    RunThroughPrintDialog(app.printMenu.bookletPopup.all ? "print.booklet_all" : "print.booklet");
+
+    std::vector<fs::path> jobs;
+    for (int i = 0; i < 500 && (jobs = printer.Documents()).size() < 3; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(jobs.size(), 3u) << app.statusText;
+    for (const fs::path& job : jobs) {
+        SCOPED_TRACE(job.filename().string());
+        const RasterPages r = ReadRaster(job);
+        EXPECT_GE(r.pages, 1);
+        EXPECT_TRUE(r.whole);
+    }
 }
 #endif
