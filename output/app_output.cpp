@@ -8,7 +8,6 @@ namespace qv {
 void App::DrawPreview() {}
 void App::DrawBookletPopup() {}
 void App::DrawPagesToPrint() {}
-void App::DrawEmailWindow() {}
 void App::DrawSignatureTidy() {}
 // Until printing comes the toolbar's menus say so.
 void App::DrawPrintMenu() { ImGui::TextDisabled("Printing isn't in this version of the program yet."); }
