@@ -228,7 +228,7 @@ bool EmailJob::Start(Host* h, EmailRequest request)
         thread = makeThread ? makeThread(body) : std::thread(body);
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> hold(lock);
-        summary = "Stopped: the computer couldn't run another task. Close some programs and try again.";
+        summary = kEmailUnavailable;
         log += summary + "\n";
         finished = true;
         running = false;

@@ -64,7 +64,7 @@ public:
     EmailJob& operator=(const EmailJob&) = delete;
 
     // False, the request dropped, while a run is under way. A worker that
-    // can't be made ends the run at once, its summary saying why.
+    // can't be made leaves the job idle with kEmailUnavailable as its summary.
     bool Start(Host* host, EmailRequest request);
 
     std::thread thread;
@@ -104,7 +104,7 @@ std::string FillEmailTemplate(const std::string& text, const EmailFields& fields
 // 2n lower-case hexadecimal digits from one shared, well-seeded generator.
 std::string RandomHex(int n);
 
-// The RFC 5322 date of a moment in UTC: "Tue, 05 Mar 2026 09:05:07 +0000".
+// The RFC 5322 date of a moment in UTC: "Thu, 05 Mar 2026 09:05:07 +0000".
 std::string MailDate(int64_t unixSeconds);
 
 namespace smtp {
