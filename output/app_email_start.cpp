@@ -16,6 +16,7 @@ namespace qv {
 void App::ForgetEmailPassword()
 {
     platform::WipeBytes(email.password);
+    email.password.clear();
     email.passwordSchool.clear();
 }
 
