@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/base64.h"
 #include "core/text.h"
@@ -89,13 +90,69 @@ std::string QuotedName(std::string_view name)
     return "\"" + EncodeWords(kept) + "\"";
 }
 
+namespace {
+
+// Appends the base64 lines straight into out: 57 bytes make each full line
+// of 76 characters, so no second pass is needed to break them.
+constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Two digits for every 12 bits, so each group of 3 bytes takes two lookups.
+struct DigitPairs {
+    char pairs[4096][2];
+    DigitPairs()
+    {
+        for (int i = 0; i < 4096; i++) {
+            pairs[i][0] = kDigits[i >> 6];
+            pairs[i][1] = kDigits[i & 63];
+        }
+    }
+};
+
+void AppendBase64Lines(std::string& out, std::string_view bytes)
+{
+    static const DigitPairs table;
+    const size_t full = bytes.size() / 57, rest = bytes.size() % 57;
+    const size_t start = out.size();
+    out.resize(start + full * 78 + (rest ? (rest + 2) / 3 * 4 + 2 : 0));
+    char* o = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t line = 0; line < full; line++) {
+        for (int g = 0; g < 19; g++, p += 3, o += 4) {
+            const uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            std::memcpy(o, table.pairs[v >> 12], 2);
+            std::memcpy(o + 2, table.pairs[v & 4095], 2);
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    if (rest) {
+        size_t left = rest;
+        for (; left >= 3; left -= 3, p += 3, o += 4) {
+            const uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            o[0] = kDigits[v >> 18];
+            o[1] = kDigits[(v >> 12) & 63];
+            o[2] = kDigits[(v >> 6) & 63];
+            o[3] = kDigits[v & 63];
+        }
+        if (left) {
+            const uint32_t v = uint32_t(p[0]) << 16 | (left == 2 ? uint32_t(p[1]) << 8 : 0);
+            o[0] = kDigits[v >> 18];
+            o[1] = kDigits[(v >> 12) & 63];
+            o[2] = left == 2 ? kDigits[(v >> 6) & 63] : '=';
+            o[3] = '=';
+            o += 4;
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+}
+
+} // namespace
+
 std::string Base64Lines(std::string_view bytes)
 {
-    const std::string encoded = Base64(bytes);
     std::string out;
-    out.reserve(encoded.size() + (encoded.size() / 76) * 2 + 2);
-    for (size_t at = 0; at < encoded.size(); at += 76)
-        out.append(encoded, at, 76).append("\r\n");
+    AppendBase64Lines(out, bytes);
     return out;
 }
 
@@ -165,13 +222,13 @@ std::string BuildMessage(const Message& message, const std::string& date, const 
     const char* textHeaders = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     if (message.attachments.empty()) {
         out += textHeaders;
-        out += Base64Lines(body);
+        AppendBase64Lines(out, body);
         return out;
     }
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     out += "This is a message in MIME format.\r\n";
     out += "--" + boundary + "\r\n" + textHeaders;
-    out += Base64Lines(body);
+    AppendBase64Lines(out, body);
     for (const Attachment& a : message.attachments) {
         const std::string name = QuotedName(a.name);
         out += "--" + boundary + "\r\n";
@@ -179,7 +236,7 @@ std::string BuildMessage(const Message& message, const std::string& date, const 
             + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Disposition: attachment; filename=" + name + "\r\n\r\n";
-        out += Base64Lines(a.data);
+        AppendBase64Lines(out, a.data);
     }
     out += "--" + boundary + "--\r\n";
     return out;

@@ -229,23 +229,32 @@ bool Session::Send(const Message& message, const std::string& date, const std::s
     return true;
 }
 
-std::string DotStuff(const std::string& text)
+std::string DotStuff(std::string text)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 64 + 8);
-    size_t from = 0;
-    if (!text.empty() && text[0] == '.')
-        out += '.';
-    for (size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1) {
-        out.append(text, from, lf + 1 - from);
-        if (lf + 1 < text.size() && text[lf + 1] == '.')
-            out += '.';
+    // Dots are rare in a message (base64 has none): without one at a line's
+    // start the text stays where it is and only gains its ending.
+    size_t first = std::string::npos;
+    for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1))
+        if (dot == 0 || text[dot - 1] == '\n') {
+            first = dot;
+            break;
+        }
+    if (first != std::string::npos) {
+        std::string out;
+        out.reserve(text.size() + 64);
+        size_t from = 0;
+        for (size_t dot = first; dot != std::string::npos; dot = text.find('.', dot + 1))
+            if (dot == 0 || text[dot - 1] == '\n') {
+                out.append(text, from, dot - from).append(1, '.');
+                from = dot;
+            }
+        out.append(text, from, std::string::npos);
+        text = std::move(out);
     }
-    out.append(text, from, std::string::npos);
-    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0)
-        out += "\r\n";
-    out += ".\r\n";
-    return out;
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
+        text += "\r\n";
+    text += ".\r\n";
+    return text;
 }
 
 } // namespace qv::smtp

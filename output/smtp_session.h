@@ -56,6 +56,6 @@ std::string Refusal(int code, const std::string& text);
 
 // The text as sent after DATA: leading dots doubled, ending in CR LF, then
 // the terminating ".".
-std::string DotStuff(const std::string& text);
+std::string DotStuff(std::string text);
 
 } // namespace qv::smtp
