@@ -2,8 +2,11 @@
 // its report, as Python's email package, Pillow, qpdf and pdfinfo read it;
 // refusals, lost connections, stopping and the test e-mail end as the window
 // tells them. Linux only: the servers are Python programs of the tests.
-#ifndef _WIN32
 #include <gtest/gtest.h>
+
+#include "output/email_job.h"
+
+#ifndef _WIN32
 
 #include <chrono>
 #include <filesystem>
