@@ -44,7 +44,7 @@ void App::DrawAdminMenu()
     facts.picturesOpen = picturesAdmin.open;
     facts.banksOpen = banksAdmin.open;
     facts.importOpen = pupilImport.open;
-    facts.emailOpen = emailForm.open;
+    facts.emailOpen = email.open;
     facts.schoolAiOpen = schoolAiWindow.open;
     facts.aiActionsOpen = aiActionsForm.open;
     facts.wizardOpen = quickstart.open;
@@ -88,7 +88,7 @@ void App::DrawAdminMenu()
             }
             banksAdmin.open = true;
             break;
-        case AdminAction::Email: emailForm.open = true; break;
+        case AdminAction::Email: OpenEmailWindow(); break;
         case AdminAction::SchoolAi:
             schoolAiWindow.open = true;
             schoolAiWindow.loaded = false;

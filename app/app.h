@@ -459,7 +459,14 @@ public:
     void DrawOutputProgress();
     void DrawBookletPopup();
     void DrawPagesToPrint();
+    // E-mailing reports (output/app_email_start.cpp, the window in
+    // output/app_email_window.cpp).
+    void OpenEmailWindow();
     void DrawEmailWindow();
+    void StartEmail(bool test);
+    std::vector<EmailRecipient> EmailRecipients(bool wholeClass) const;
+    void SaveEmailLog(const std::string& log);
+    void ForgetEmailPassword(); // zeroed: at sign-out, and for another school
     void DrawSignatureTidy();
     // Shrinks, encodes and sends the pixels as a new school picture of that
     // kind and name; done gets its id (the highest of that name after the
@@ -785,8 +792,7 @@ public:
     UpdatesWindowState updatesWindow;
     CrashReportsState crashReports;
     // Pages and output
-    EmailForm emailForm;
-    EmailJob emailJob;
+    EmailWindowState email;
     OutputFlags outputFlags;
     // Layouts
     LayoutEditorState layoutEditor;

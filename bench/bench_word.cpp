@@ -106,7 +106,7 @@ const std::string& Template()
             "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
             "w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
         qv::archive::ZipWriter zip;
-        zip.compress = qv::archive::Deflate;
+        zip.compress = qv::archive::RawDeflate;
         zip.Add("[Content_Types].xml", "<Types/>");
         zip.Add("word/document.xml", document);
         zip.Add("word/styles.xml", Styles());

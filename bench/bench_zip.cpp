@@ -111,7 +111,7 @@ void DeflateOurs(benchmark::State& state)
 {
     const Sample& s = GetSample((int)state.range(0));
     size_t size = 0;
-    for (auto _ : state) size = qv::archive::Deflate(s.data).size();
+    for (auto _ : state) size = qv::archive::RawDeflate(s.data).size();
     state.counters["packed"] = (double)size;
     state.SetBytesProcessed((int64_t)(state.iterations() * s.data.size()));
 }
@@ -131,7 +131,7 @@ void ZipRoundTrip(benchmark::State& state)
     const Sample& s = GetSample(1);
     for (auto _ : state) {
         qv::archive::ZipWriter w;
-        w.compress = qv::archive::Deflate;
+        w.compress = qv::archive::RawDeflate;
         for (int i = 0; i < 8; i++) w.Add("part" + std::to_string(i), std::string_view(s.data).substr((size_t)i << 19, 1 << 19));
         std::vector<qv::archive::ZipEntry> entries;
         if (!qv::archive::ReadZip(w.Finish(), entries, qv::archive::Inflate)) state.SkipWithError("read failed");

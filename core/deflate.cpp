@@ -10,7 +10,7 @@ extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLen, i
 
 namespace qv::archive {
 
-std::string Deflate(std::string_view data)
+std::string RawDeflate(std::string_view data)
 {
     if (data.size() > INT_MAX) return {};
     int len = 0;

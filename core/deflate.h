@@ -9,7 +9,7 @@ namespace qv::archive {
 // The raw DEFLATE form of data, made by stb_image_write's zlib compressor at
 // quality 6. Empty when compression fails, and for empty data (the compressor
 // writes no block for it).
-std::string Deflate(std::string_view data);
+std::string RawDeflate(std::string_view data);
 
 // Inflates raw DEFLATE data into out. expectedSize 0 means unknown; otherwise
 // the result must be exactly that long. False for bad data or a wrong length.

@@ -9,6 +9,15 @@ namespace qv {
 static bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 static char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
+std::string TrimBlanks(std::string_view text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) b++;
+    while (e > b && blank(text[e - 1])) e--;
+    return std::string(text.substr(b, e - b));
+}
+
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')

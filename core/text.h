@@ -10,6 +10,9 @@ namespace qv {
 
 // Without leading and trailing isspace bytes (space, \t \n \v \f \r).
 std::string Trim(std::string_view text);
+// Without leading and trailing space, tab, CR and LF only: other white
+// space (form feed, no-break space) is kept.
+std::string TrimBlanks(std::string_view text);
 // A hexadecimal digit's value (either case); -1 for any other byte.
 int HexDigitValue(char c);
 // A to Z become a to z; every other byte stays.

@@ -3,7 +3,6 @@
 
 namespace qv {
 
-void App::DrawEmailWindow() {}
 void App::DrawSignatureTidy() {}
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "output/email_settings.h"
 #include "output/output_job.h"
 #include "output/page_fonts.h"
 #include "output/raster_primitives.h"
@@ -30,20 +31,6 @@ struct PrintMenuState {
     } bookletPopup;
     bool pagesPopup = false;
     char pagesText[128] = {};
-};
-
-struct EmailForm {
-    bool open = false;
-    bool rememberPassword = true;
-    int security = 2; // STARTTLS
-    int port = 587;
-    std::string host;
-};
-
-struct EmailJob {
-    bool running = false;
-    int pupil = -1;
-    int mode = 2;
 };
 
 struct OutputFlags {

@@ -8,11 +8,6 @@ namespace qv {
 
 namespace {
 
-void Append(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-}
-
 // The first source index under each of n new pixels across a side of size
 // source pixels, and one past the last; every new pixel covers at least one.
 std::vector<int> BoxEdges(int size, int n)
@@ -27,6 +22,12 @@ std::vector<int> BoxEdges(int size, int n)
 }
 
 } // namespace
+
+void WriteToString(void* context, void* data, int size)
+{
+    if (size > 0)
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
 
 void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height)
 {
@@ -78,11 +79,11 @@ std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int heigh
         return {};
     const size_t pixels = size_t(width) * size_t(height);
     bool opaque = true;
-    for (size_t i = 0; i < pixels && opaque; i++)
-        opaque = rgba[i * 4 + 3] == 255;
+    for (size_t i = 3; i < rgba.size() && opaque; i += 4)
+        opaque = rgba[i] == 255;
     std::string png;
     if (!opaque) {
-        stbi_write_png_to_func(Append, &png, width, height, 4, rgba.data(), width * 4);
+        stbi_write_png_to_func(WriteToString, &png, width, height, 4, rgba.data(), width * 4);
         return png;
     }
     std::vector<uint8_t> rgb(pixels * 3);
@@ -91,9 +92,9 @@ std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int heigh
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    stbi_write_png_to_func(Append, &png, width, height, 3, rgb.data(), width * 3);
+    stbi_write_png_to_func(WriteToString, &png, width, height, 3, rgb.data(), width * 3);
     std::string jpeg;
-    stbi_write_jpg_to_func(Append, &jpeg, width, height, 3, rgb.data(), 90);
+    stbi_write_jpg_to_func(WriteToString, &jpeg, width, height, 3, rgb.data(), 90);
     if (png.empty())
         return jpeg;
     return !jpeg.empty() && jpeg.size() < png.size() ? jpeg : png;

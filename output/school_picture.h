@@ -17,7 +17,12 @@ inline constexpr int64_t kShrinkFrom = 786432;
 // is the average, rounded down, of the source pixels under it.
 void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height);
 
-// A PNG with alpha when any pixel isn't fully opaque; otherwise the smaller
+// The encoders' write callback: appends size bytes of data to the
+// std::string at context.
+void WriteToString(void* context, void* data, int size);
+
+// A PNG with alpha when any alpha byte isn't 255 (every fourth byte of the
+// whole vector, extra bytes past the picture included); otherwise the smaller
 // of a PNG without alpha and a JPEG of quality 90 (the PNG when equal).
 // Empty for a size below 1 x 1 or fewer pixels than the size needs.
 std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int height);

@@ -41,6 +41,7 @@ void App::EndSession()
     copyBeforeReconnect = OfflineCopy();
     legacy::SetFieldKey("");
     platform::WipeBytes(credentials.password);
+    ForgetEmailPassword();
     credentials = Credentials();
     schoolData = SchoolData();
     teacher = legacy::User();

@@ -9,7 +9,7 @@
 #include "core/deflate.h"
 #include "tests/support/support.h"
 
-using qv::archive::Deflate;
+using qv::archive::RawDeflate;
 using qv::archive::Inflate;
 using qv::test::RandomBytes;
 
@@ -33,7 +33,7 @@ TEST(Deflate, RoundTripsThroughInflate)
     const std::string cases[] = {"a", "ab", SomeText(100), SomeText(70000), RandomBytes(5000, 1),
                                  std::string(1 << 20, '\0')};
     for (const std::string& data : cases) {
-        std::string packed = Deflate(data);
+        std::string packed = RawDeflate(data);
         ASSERT_FALSE(packed.empty()) << data.size();
         std::string back;
         ASSERT_TRUE(Inflate(packed, data.size(), back)) << data.size();
@@ -48,13 +48,13 @@ TEST(Deflate, RoundTripsThroughInflate)
 TEST(Deflate, GivesNothingForEmptyData)
 {
     // The compressor writes no block at all for it, so there is no usable stream.
-    EXPECT_EQ(Deflate(""), "");
+    EXPECT_EQ(RawDeflate(""), "");
 }
 
 TEST(Deflate, CompressesText)
 {
     std::string text = SomeText(100000);
-    EXPECT_LT(Deflate(text).size(), text.size() / 3);
+    EXPECT_LT(RawDeflate(text).size(), text.size() / 3);
 }
 
 // Raw streams made by zlib whose end-of-block code sits in the last few bits.
@@ -78,7 +78,7 @@ TEST(Inflate, ReadsStreamsThatEndRightAfterTheLastCode)
 TEST(Inflate, RefusesBadDataAndWrongSizes)
 {
     const std::string data = SomeText(3000);
-    const std::string packed = Deflate(data);
+    const std::string packed = RawDeflate(data);
     std::string out;
     EXPECT_FALSE(Inflate(packed, data.size() - 1, out));
     EXPECT_FALSE(Inflate(packed, data.size() + 1, out));

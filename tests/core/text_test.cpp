@@ -12,6 +12,14 @@ TEST(Text, TrimRemovesCLocaleWhiteSpaceOnly)
     EXPECT_EQ(qv::Trim("\xC2\xA0x"), "\xC2\xA0x"); // a UTF-8 non-breaking space is not white space
 }
 
+TEST(Text, TrimBlanksKeepsOtherWhiteSpace)
+{
+    EXPECT_EQ(qv::TrimBlanks(" \t\r\nab c \n"), "ab c");
+    EXPECT_EQ(qv::TrimBlanks("\f x \v"), "\f x \v");
+    EXPECT_EQ(qv::TrimBlanks("\xC2\xA0x "), "\xC2\xA0x");
+    EXPECT_EQ(qv::TrimBlanks(" \r\n\t"), "");
+}
+
 TEST(Text, ToLowerFoldsOnlyAscii)
 {
     EXPECT_EQ(qv::ToLower("AbC-Z\xC3\x89"), "abc-z\xC3\x89");

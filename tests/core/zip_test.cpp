@@ -105,7 +105,7 @@ TEST(ZipWriter, CentralDirectoryTakesTheTimeAtFinish)
 TEST(ZipWriter, StoresWhatDoesNotShrink)
 {
     ZipWriter w;
-    w.compress = qv::archive::Deflate;
+    w.compress = qv::archive::RawDeflate;
     const std::string noise = RandomBytes(4000, 1), text = SomeText(4000);
     w.Add("noise.bin", noise);
     w.Add("tiny.txt", "ab");
@@ -127,7 +127,7 @@ TEST(ZipWriter, StoresWhatDoesNotShrink)
 TEST(ZipReader, ReadsBackWhatWasWritten)
 {
     ZipWriter w;
-    w.compress = qv::archive::Deflate;
+    w.compress = qv::archive::RawDeflate;
     const std::vector<ZipEntry> entries = {
         {"report.txt", SomeText(20000)},
         {"picture.png", RandomBytes(3000, 2)},
@@ -194,7 +194,7 @@ TEST(ZipReader, FindsTheEndRecordBeforeAComment)
 TEST(ZipReader, RefusesDamagedArchives)
 {
     ZipWriter w;
-    w.compress = qv::archive::Deflate;
+    w.compress = qv::archive::RawDeflate;
     w.Add("notes.txt", SomeText(2000)); // deflated
     w.Add("raw.bin", RandomBytes(100, 3)); // stored
     const std::vector<ZipWriter::Entry> records = w.entries;
@@ -252,7 +252,7 @@ const char* const kTooLarge = "The archive is too large to open.";
 std::string SharedEntryArchive(const std::string& data, uint32_t copies)
 {
     ZipWriter w;
-    w.compress = qv::archive::Deflate;
+    w.compress = qv::archive::RawDeflate;
     w.Add("big.txt", data);
     std::string archive = w.Finish();
     const size_t end = archive.size() - 22;
@@ -283,7 +283,7 @@ struct CountingInflater {
 std::string CopiesArchive(const std::string& data, uint32_t copies)
 {
     ZipWriter w;
-    w.compress = qv::archive::Deflate;
+    w.compress = qv::archive::RawDeflate;
     for (uint32_t i = 0; i < copies; i++) w.Add("copy" + std::to_string(i) + ".txt", data);
     return w.Finish();
 }
@@ -498,7 +498,7 @@ protected:
 TEST_F(ZipPeer, OurArchivePassesUnzipAndPython)
 {
     ZipWriter w;
-    w.compress = qv::archive::Deflate;
+    w.compress = qv::archive::RawDeflate;
     w.year = 2025, w.month = 7, w.day = 14, w.hour = 9, w.minute = 30, w.second = 12;
     const std::vector<ZipEntry> entries = {
         {"report.txt", SomeText(50000)},

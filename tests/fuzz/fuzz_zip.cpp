@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         std::string out;
         if (!qv::archive::Inflate(input, 0, out) || out.empty()) return 0;
         std::string again;
-        std::string packed = qv::archive::Deflate(out);
+        std::string packed = qv::archive::RawDeflate(out);
         if (packed.empty() || !qv::archive::Inflate(packed, out.size(), again) || again != out) abort();
         return 0;
     }
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         return 0;
     }
     qv::archive::ZipWriter writer;
-    writer.compress = qv::archive::Deflate;
+    writer.compress = qv::archive::RawDeflate;
     for (const auto& e : entries) {
         (void)qv::archive::IsSafeEntryName(e.name);
         writer.Add(e.name, e.data);

@@ -107,6 +107,16 @@ TEST(SchoolPicture, OpaquePicturesGoAsTheSmallerFormTransparentOnesAsPng)
     ASSERT_TRUE(qv::render::DecodeToRgba(bytes, w, h, back));
     EXPECT_EQ(back, noise);
 
+    // Bytes past the picture are not encoded, but their alpha bytes still
+    // count: a trailing pixel of alpha 0 makes the flat picture a PNG with alpha.
+    std::vector<uint8_t> longer = Solid(200, 100, 40, 90, 200, 255);
+    longer.insert(longer.end(), {1, 2, 3, 0});
+    bytes = qv::EncodePicture(longer, 200, 100);
+    ASSERT_TRUE(qv::render::DecodeToRgba(bytes, w, h, back));
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(back, Solid(200, 100, 40, 90, 200, 255));
+    EXPECT_EQ(uint8_t(bytes[25]), 6); // colour type 6: RGBA
+
     EXPECT_TRUE(qv::EncodePicture({}, 0, 0).empty());
     EXPECT_TRUE(qv::EncodePicture(std::vector<uint8_t>(10), 2, 2).empty());
 }

@@ -77,7 +77,7 @@ COLUMNS = {
 # under its column only where the table has that column.
 RENAMES = {"profile": "profile_id", "profile1": "profile1_id", "profile2": "profile2_id", "next": "next_id",
            "image": "image_id", "year": "year_id", "form": "form_id", "layout": "layout_id",
-           "imagetype": "imagetype_id", "head": "headteacher", "deputy": "deputyhead"}
+           "imagetype": "imagetype_id", "head": "headteacher", "deputy": "deputyhead", "vars": "variables"}
 LOGIN_FIELDS = ("username", "password", "check")
 ADMIN_ONLY = {"updatedetails", "uploadreport", "deletereport", "uploadform", "deleteform", "uploadsubject",
               "deletesubject", "uploadprofile", "deleteprofile", "uploadimage", "deleteimage", "createuser",
@@ -452,7 +452,7 @@ def column(table, key):
     """The column an upload field is stored in."""
     renamed = RENAMES.get(key)
     columns = COLUMNS.get(table, {})
-    if renamed and (renamed in columns or (table == "details" and renamed in ("headteacher", "deputyhead"))):
+    if renamed and (renamed in columns or (table == "details" and renamed in ("headteacher", "deputyhead", "variables"))):
         return renamed
     return key
 

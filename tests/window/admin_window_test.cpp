@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "screen_words.h"
 #include "server/fields.h"
 #include "server/request.h"
+#include "tests/support/mail_server.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
 #include "tests/support/stand_in.h"
@@ -258,4 +260,91 @@ TEST_F(AdminWindowTest, TheAdministratorAddsAPictureFromAFileSeesItAndDeletesIt)
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return FindColour(p, red, 200, 230, 280, 420).first < 0; }));
     const std::string said = WordsText(ReadUntil(window, "admin_add_deleted", "Deleted"));
     EXPECT_NE(said.find("Deleted 1 picture."), std::string::npos) << said;
+}
+
+namespace {
+
+// How many pixels of the picture, in the rectangle, lie near that colour.
+int CountColour(const Picture& p, qv::test::Rgb colour, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = std::max(0, top); y < bottom && y < p.h; y++)
+        for (int x = std::max(0, left); x < right && x < p.w; x++)
+            n += qv::test::Near(p.At(x, y), colour, 12) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(AdminWindowTest, TheAdministratorTestsTheMailSettingsAndEmailsTheClass)
+{
+    // A real mail server on loopback that refuses one family's address.
+    qv::test::MailServer mail;
+    ASSERT_TRUE(mail.Start({"--security", "plain", "--refuse", "ng@home.example.com"}));
+    qv::json::Value school = qv::test::MadeUpSchool(code);
+    qv::json::Value* details = school.Find("details");
+    ASSERT_NE(details, nullptr);
+    details->Set("variables", qv::json::MakeString("smtpserver=" + qv::Base64Url("localhost") + "\r\nsmtpport="
+        + std::to_string(mail.port) + "\r\nsmtpssl=0\r\nsmtpfrom="
+        + qv::Base64Url("Oakfield School <office@school.example.org>")));
+    ASSERT_TRUE(qv::test::LoadSchool(school));
+
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    std::vector<Word> menu = OpenAdminMenu(window, "email_menu", "wizard");
+    const Word* item = FindWord(menu, "E-Mail");
+    ASSERT_NE(item, nullptr) << WordsText(menu);
+    ASSERT_TRUE(Click(screen.Display(), window, item->x + item->w / 2, item->y + item->h / 2));
+    std::vector<Word> words = ReadUntil(window, "email_window", "Result");
+    ASSERT_NE(WordsText(words).find("Server"), std::string::npos) << WordsText(words);
+    const Word* from = FindWord(words, "From");
+    ASSERT_NE(from, nullptr) << WordsText(words);
+
+    const Word* test = nullptr;
+    for (const Word& w : words)
+        if (w.text == "Test" && w.y > from->y + 100)
+            test = &w;
+    ASSERT_NE(test, nullptr) << WordsText(words);
+    const int buttonsY = test->y + test->h / 2;
+    ASSERT_TRUE(Click(screen.Display(), window, test->x + test->w / 2, buttonsY));
+    words = ReadUntil(window, "email_tested", "arrived");
+    EXPECT_NE(WordsText(words).find("The test email was sent to office@school.example.org: check it arrived."),
+              std::string::npos) << WordsText(words);
+
+    // "Send..." on the row of buttons (tesseract drops a dot now and then).
+    const Word* send = nullptr;
+    for (const Word& w : words)
+        if (w.text.rfind("Send", 0) == 0 && std::abs(w.y + w.h / 2 - buttonsY) < 12)
+            send = &w;
+    ASSERT_NE(send, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, send->x + send->w / 2, buttonsY));
+    std::vector<Word> popup = ReadUntil(window, "email_confirm", "called back");
+    const Word* back = FindWord(popup, "back.");
+    ASSERT_NE(back, nullptr) << WordsText(popup);
+    ASSERT_TRUE(ClickWord(window, popup, "Send", back->y + back->h));
+    words = ReadUntil(window, "email_sent", "not sent");
+    EXPECT_NE(WordsText(words).find("1 email sent, 1 not sent (see the list)."), std::string::npos) << WordsText(words);
+    // One green result, one red: the refused family's.
+    const Picture sent = Shot(window, "email_sent");
+    EXPECT_GT(CountColour(sent, {38, 153, 64}, 0, 0, sent.w, sent.h), 4);
+    EXPECT_GT(CountColour(sent, {217, 51, 51}, 0, 0, sent.w, sent.h), 4);
+
+    ASSERT_EQ(mail.Messages().size(), 2u); // the test and Tom's family
+    EXPECT_EQ(qv::test::ReadMail(mail.Messages()[1]).Get("to").AsString(), "[\"brown.family@home.example.com\"]");
+    // The settings went to the school first, then its details came back.
+    std::vector<std::string> asked;
+    std::string vars, all;
+    for (const qv::json::Value& entry : qv::test::ServerLog(code).items) {
+        const std::string name = entry.GetString("name");
+        all += name + " ";
+        if (name == "updatedetails" || (name == "getdetails" && !asked.empty() && asked.back() == "updatedetails"))
+            asked.push_back(name);
+        if (name == "updatedetails" && vars.empty())
+            vars = entry.Get("body").GetString("vars");
+    }
+    ASSERT_GE(asked.size(), 2u) << all << "\n" << Stderr();
+    EXPECT_EQ(asked[0], "updatedetails");
+    EXPECT_EQ(asked[1], "getdetails");
+    EXPECT_NE(vars.find("smtpsubject=" + qv::Base64Url("School report for [forename] [surname] ([report]).")),
+              std::string::npos) << vars;
 }

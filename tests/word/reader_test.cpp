@@ -20,7 +20,7 @@ namespace {
 std::string Zip(std::initializer_list<std::pair<std::string, std::string>> members)
 {
     archive::ZipWriter zip;
-    zip.compress = archive::Deflate;
+    zip.compress = archive::RawDeflate;
     for (const auto& [name, data] : members) zip.Add(name, data);
     return zip.Finish();
 }
