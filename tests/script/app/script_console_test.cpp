@@ -172,6 +172,7 @@ TEST_F(Console, BreakpointsMoveToCodeAndSteppingStartsFromIdle)
     EXPECT_EQ(LastOutput(), "The script isn't paused.");
 }
 
+#ifndef _WIN32 // the stand-in dialog programs are Linux's
 TEST_F(Console, SavingAPausedUntitledScriptKeepsItPausedUnderItsOldName)
 {
     qv::test::StandIns standIns(true);
@@ -192,6 +193,7 @@ TEST_F(Console, SavingAPausedUntitledScriptKeepsItPausedUnderItsOldName)
     EXPECT_FALSE(Paused());
     EXPECT_EQ(app.statusText, "untitled: finished.");
 }
+#endif
 
 TEST_F(Console, AChangedTextIsKeptBeforeNewReplacesIt)
 {
