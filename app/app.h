@@ -632,6 +632,43 @@ public:
     void RunScript(std::string text, std::string name);
     bool RunScriptFile(const std::string& nameOrPath, std::string& error);
     void ShowScriptResult(const script::RunResult& result, const std::string& name);
+    // Drops the keys pressed while a script ran (Escape to stop it).
+    void AfterScriptRan();
+    // The Scripts menu (script/app_scripts_menu.cpp)
+    void RunScriptDialog();
+    // The script console (script/app_script_console.cpp)
+    void OpenScriptConsole();
+    void SetConsoleText(const std::string& text, const std::string& path);
+    // SetConsoleText for New, Open and the like: a changed text is first kept
+    // in scripts/unsaved, and the status line says so.
+    void ReplaceConsoleText(const std::string& text, const std::string& path);
+    bool ConsoleChanged() const;
+    bool SaveConsoleScript(bool saveAs);
+    void OpenConsoleScript();
+    void CheckConsoleScript();
+    void RunConsoleScript();
+    void DrawConsoleTab(const char* label, int tab);
+    void DrawConsoleMenus(bool paused, bool busy);
+    void HandleConsoleKeys(bool paused, bool busy, bool focused);
+    void DrawConsoleOutput();
+    void DrawConsoleProblems();
+    std::string ConsoleScriptName() const;
+    std::string ConsolePluginId() const;
+    // The console's debugger (script/app_script_debugger.cpp)
+    void DebugScript(bool stopAtFirstLine);
+    void ContinueScript(script::Step step);
+    void StepConsoleScript(script::Step step);
+    void StopDebugging();
+    void SyncBreakpoints();
+    void ToggleBreakpoint(int line);
+    void ClearAllBreakpoints();
+    void ShowScriptPause(const script::RunResult& result, const std::string& name, bool console);
+    void DrawBreakpointGutter(int line, float width, float height, void* userData);
+    void DrawPausedToolRow();
+    void DrawDebugPane();
+    // Live scripts (script/app_script_events.cpp)
+    void FireKeyEvents();
+    cmd::Result StopScripts();
 
     // ---- Bridge and local server (mcp/app_mcp.cpp) ----
     void InitMcp();
@@ -909,6 +946,7 @@ public:
     bool invisible = false;
     // Application frame: theme, dock layout, frame and status
     bool themeChanged = true;
+    bool darkInterface = false; // the style in effect is dark
     bool rebuildDockLayout = false;
     bool resetLayoutAsked = false;
     bool advancedMenus = false; // Ctrl+D: the Support and Performance menus show

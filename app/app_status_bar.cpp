@@ -115,7 +115,7 @@ void App::DrawStatusBar()
     ImGui::SameLine(0, 16 * scale);
     if (scriptsWidth > 0) {
         DrawRunningScripts(false);
-        ImGui::SameLine();
+        ImGui::SameLine(0, 16 * scale);
     }
 
     ImVec2 at = ImGui::GetCursorScreenPos();

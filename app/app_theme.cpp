@@ -7,6 +7,7 @@ namespace qv {
 void App::ApplyTheme()
 {
     bool dark = ApplyUiStyle(settings.theme, settings.accent, kProductAccent, host->DpiScale(), settings.ui_scale);
+    darkInterface = dark;
     host->SetDarkTitleBar(dark);
     // The title bar takes the interface's own background, text and border.
     const ImVec4* colours = ImGui::GetStyle().Colors;

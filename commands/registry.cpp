@@ -1,8 +1,10 @@
 #include "commands/registry.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "commands/command_line.h"
+#include "core/file_names.h"
 
 namespace qv::cmd {
 
@@ -92,6 +94,7 @@ Result Registry::RunMacro(std::string_view text)
         explicit Depth(int& d) : depth(d) { depth++; }
         ~Depth() { depth--; }
     } depth(macroDepth);
+    AskedBy asked(*this, Asker::Code); // a macro's lines come from a file, whoever plays it
     Result result = Result::Ok();
     int count = 0;
     int number = 0;
@@ -115,6 +118,23 @@ Result Registry::RunMacro(std::string_view text)
     if (result.ok)
         result.text = std::to_string(count) + " command" + (count == 1 ? "" : "s") + " run.";
     return result;
+}
+
+bool StaysInsideFolder(const std::string& name)
+{
+    std::filesystem::path path = PathFromUtf8(name);
+    if (path.has_root_name() || path.has_root_directory())
+        return false;
+    int depth = 0;
+    for (const std::filesystem::path& part : path.lexically_normal()) {
+        if (part == "..")
+            depth--;
+        else if (part != "." && !part.empty())
+            depth++;
+        if (depth < 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace qv::cmd

@@ -4,6 +4,7 @@
 // the command, records it for a macro and tells the observer. User-interface
 // thread only.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,15 @@
 #include "commands/command.h"
 
 namespace qv::cmd {
+
+// Who asked for the command running now. Commands that reach a file by any
+// name ask it, so that code read from somewhere (a script, a macro, a
+// tutorial run, a plugin) can't reach files the person never chose.
+enum class Asker : uint8_t {
+    Person,    // at the keyboard: a menu, a dialog, the palette, a shortcut
+    Assistant, // an outside assistant through the bridge
+    Code,      // a script, a macro, a tutorial run or a plugin
+};
 
 class Registry {
 public:
@@ -25,6 +35,12 @@ public:
     bool recording = false;
     int macroDepth = 0; // above 0 while a macro or a script runs: nothing is recorded
     std::vector<std::string> recorded;
+    Asker asker = Asker::Person;
+    bool assistantFiles = false; // the asking assistant holds the bridge's Files level
+
+    // The person at the keyboard, or an assistant allowed files, may name
+    // any file; code only what lies inside its own folders.
+    bool MayNameAnyFile() const { return asker == Asker::Person || (asker == Asker::Assistant && assistantFiles); }
 
     // A command of the same name is replaced where it stands; otherwise the
     // command goes last.
@@ -39,5 +55,35 @@ public:
     // names its line. Nothing it runs is recorded.
     Result RunMacro(std::string_view text);
 };
+
+// Sets who is asking for as long as it lives, then puts back who asked
+// before. It only narrows: what code asks for stays code's, whoever it names.
+class AskedBy {
+public:
+    AskedBy(Registry& registry, Asker asker, bool files = false)
+        : registry_(registry), asker_(registry.asker), files_(registry.assistantFiles)
+    {
+        if (registry.asker == Asker::Code || (registry.asker == Asker::Assistant && asker == Asker::Person))
+            return;
+        registry.asker = asker;
+        registry.assistantFiles = files && asker == Asker::Assistant;
+    }
+    ~AskedBy()
+    {
+        registry_.asker = asker_;
+        registry_.assistantFiles = files_;
+    }
+    AskedBy(const AskedBy&) = delete;
+    AskedBy& operator=(const AskedBy&) = delete;
+
+private:
+    Registry& registry_;
+    Asker asker_;
+    bool files_;
+};
+
+// Whether a file name given to a command stays inside its folder: relative,
+// with no root, and never climbing out with "..".
+bool StaysInsideFolder(const std::string& name);
 
 } // namespace qv::cmd

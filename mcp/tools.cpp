@@ -188,6 +188,7 @@ ToolOutcome Server::RunCommand(const cmd::Command& command, const Value& argumen
     if (!command.readOnly && beforeCommand)
         beforeCommand(command);
     registry->macroDepth++;
+    cmd::AskedBy asked(*registry, cmd::Asker::Assistant, level == LevelFiles);
     cmd::Result result;
     try {
         result = registry->Run(command.name, pairs);

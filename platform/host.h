@@ -54,6 +54,12 @@ public:
     // Ends the main loop's idle wait. The one operation any thread may call.
     virtual void Wake() = 0;
 
+    // Drops the key presses and typed characters waiting in the window's
+    // queue (releases stay, so no key is left held): after a long stretch
+    // without frames, such as a script run, the keys pressed meanwhile
+    // (Escape to stop it) were meant for that stretch, not for what follows.
+    virtual void DropQueuedKeys() {}
+
     // An RGBA texture (w x h, rows top-down) the UI library can draw; 0 on failure.
     virtual ImTextureID CreateTexture(const unsigned char* rgba, int w, int h) = 0;
     virtual void ReleaseTexture(ImTextureID id) = 0; // 0 is ignored

@@ -1,8 +1,10 @@
-// Scripting as the frame sees it: the engine, its events and windows.
+// Scripting as the frame sees it: the engine and its callbacks, and the read
+// helpers reading the open class.
 #include "app/app.h"
 #include "imgui.h"
 
 #include "platform/key_state.h"
+#include "script/read_helpers.h"
 
 namespace qv {
 
@@ -28,15 +30,24 @@ void App::InitScripting()
     e.endGroup = [this] { undo.EndGroup(); };
     e.beginMergedGroup = [this](const std::string& label) { undo.BeginGroup(label, true, ""); };
     e.endMergedGroup = [this] { undo.EndGroup(); };
+    for (script::Helper& helper : script::ReadHelpers([this] {
+             script::ReadSource s;
+             s.view = &view;
+             s.school = &school;
+             s.pupil = pupil;
+             s.section = section;
+             s.readOnly = view.past;
+             s.online = signedIn;
+             s.surnameFirst = settings.surname_first;
+             s.sectionLocked = [this](int row, int column) { return SectionLocked(row, column, true); };
+             return s;
+         }))
+        e.AddHelper(std::move(helper));
     e.NewState();
 }
 
-void App::DispatchScriptEvents() {}
-void App::DrawScriptConsole() {}
 void App::DrawPluginPanels() {}
 void App::DrawPluginsWindow() {}
-void App::DrawScriptsMenu() { ImGui::TextDisabled("Scripts aren't in this version of the program yet."); }
 void App::DrawPluginsMenu() {}
-float App::DrawRunningScripts(bool) { return 0; }
 
 } // namespace qv

@@ -56,6 +56,12 @@ cmd::Result RunScriptCommand(App& app, const cmd::Args& args)
 {
     if (app.scripts.EngineBusy())
         return cmd::Result::Fail("A script can't run another script.");
+    // Code read from somewhere runs only what the scripts folder holds, so
+    // that no route through it runs any .luau on the disk.
+    const std::string& path = args.Get("path");
+    if (!app.commands.MayNameAnyFile() && !cmd::StaysInsideFolder(path))
+        return cmd::Result::Fail("Scripts, macros, tutorials and plugins can only run scripts in the scripts folder, "
+                                 "and \"" + path + "\" isn't in it.");
     std::string error;
     if (!app.RunScriptFile(args.Get("path"), error))
         return cmd::Result::Fail(error);
@@ -66,8 +72,13 @@ cmd::Result RunScriptCommand(App& app, const cmd::Args& args)
 
 void App::RegisterScriptCommands()
 {
-    commands.Add(cmd::WindowCommand("script.console", "Script console",
-        "Opens the script console: write, check and run Luau scripts.", scripts.consoleOpen));
+    cmd::Command console = cmd::MakeCommand("script.console", "Script console",
+        "Opens the script console: write, check and run Luau scripts.", {}, [this](const cmd::Args&) {
+            OpenScriptConsole();
+            return cmd::Result::Ok();
+        });
+    console.opensWindow = true;
+    commands.Add(std::move(console));
 
     cmd::Command run = cmd::MakeCommand("script.run", "Run a script",
         "Runs a script from the scripts folder (by name, or a full path). Its changes are one undo step.",
@@ -111,10 +122,9 @@ void App::RegisterPluginCommands()
     commands.Add(cmd::MakeCommand("plugins.reload", "Reload plugins",
         "Loads every plugin again from the plugins folder (after changing their files).", {},
         [](const cmd::Args&) { return cmd::Result::Fail("Plugins can't be loaded in this version of the program yet."); }));
-    // No script is ever left running yet, so there is nothing to stop.
     commands.Add(cmd::MakeCommand("script.stop", "Stop running scripts",
         "Stops what scripts have left running (their event handlers and tasks). Plugins keep going.", {},
-        [](const cmd::Args&) { return cmd::Result::Ok(); }));
+        [this](const cmd::Args&) { return StopScripts(); }));
 }
 
 } // namespace qv

@@ -7,7 +7,9 @@
 
 #include "core/file_names.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "script/script_folders.h"
+#include "texteditor/text_editor.h"
 
 namespace qv {
 
@@ -16,6 +18,8 @@ namespace {
 constexpr double kRunSeconds = 30;
 constexpr size_t kMostOutputLines = 5000;
 constexpr size_t kTrimmedLines = 1000; // trimmed a thousand at a time, so rarely
+constexpr ImU32 kFailedLineNumber = 0xFF3C3CDC; // red
+constexpr ImU32 kFailedLineText = 0x3C3C3CDC;   // the same red, faint behind the text
 
 } // namespace
 
@@ -47,8 +51,15 @@ void App::RunScript(std::string text, std::string name)
             return;
         // Whatever started meanwhile, the engine itself refuses.
         script::RunResult result = scripts.engine->Run(text, name, kRunSeconds);
+        AfterScriptRan();
         ShowScriptResult(result, name);
     });
+}
+
+void App::AfterScriptRan()
+{
+    if (host)
+        host->DropQueuedKeys();
 }
 
 bool App::RunScriptFile(const std::string& nameOrPath, std::string& error)
@@ -69,11 +80,26 @@ bool App::RunScriptFile(const std::string& nameOrPath, std::string& error)
 
 void App::ShowScriptResult(const script::RunResult& result, const std::string& name)
 {
+    TextEditor* editor = scripts.editor.get();
+    if (editor)
+        editor->clearMarkers();
+    bool console = name == ConsoleScriptName();
+    if (result.paused) {
+        ShowScriptPause(result, name, console);
+        return;
+    }
+    if (editor)
+        editor->readOnly = false;
+    scripts.callStack.clear();
+    scripts.locals.clear();
+    scripts.globals.clear();
     if (result.ok) {
         char finished[64];
         std::snprintf(finished, sizeof finished, "Finished in %.2f s.", result.seconds);
         AddScriptOutput(finished);
         SetStatus(name + ": finished.");
+        if (scripts.currentTab >= kTabVariables)
+            scripts.requestedTab = kTabOutput;
         return;
     }
     AddScriptOutput(result.line ? "Line " + std::to_string(result.line) + ": " + result.error : result.error);
@@ -81,6 +107,9 @@ void App::ShowScriptResult(const script::RunResult& result, const std::string& n
     if (!result.trace.empty() && !result.stopped)
         AddScriptOutput(result.trace);
     SetStatus(name + ": " + result.error);
+    scripts.requestedTab = kTabOutput;
+    if (editor && console && result.line > 0)
+        editor->addMarker(size_t(result.line - 1), kFailedLineNumber, kFailedLineText, result.error, result.error);
 }
 
 } // namespace qv

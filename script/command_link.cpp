@@ -55,6 +55,7 @@ CommandLink LinkRegistry(cmd::Registry& registry)
         return list;
     };
     link.run = [&registry](const std::string& name, const std::map<std::string, std::string>& settings) {
+        cmd::AskedBy asked(registry, cmd::Asker::Code); // script and plugin code alike
         cmd::Result r = registry.Run(name, settings);
         return CommandOutcome{r.ok, std::move(r.text)};
     };

@@ -38,6 +38,7 @@ public:
     void SetResizable(bool on) override;
     bool ReducedMotion() override;
     void Wake() override;
+    void DropQueuedKeys() override;
     ImTextureID CreateTexture(const unsigned char* rgba, int w, int h) override;
     void ReleaseTexture(ImTextureID id) override;
     bool BeginCapture(int w, int h, std::function<void(const unsigned char*, int)> callback) override;

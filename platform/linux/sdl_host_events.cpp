@@ -40,6 +40,16 @@ void SdlHost::WaitWhileMinimised()
         heldEvent = true;
 }
 
+void SdlHost::DropQueuedKeys()
+{
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    SDL_FlushEvent(SDL_TEXTEDITING);
+    if (heldEvent && (held.type == SDL_KEYDOWN || held.type == SDL_TEXTINPUT || held.type == SDL_TEXTEDITING))
+        heldEvent = false;
+}
+
 DrainResult SdlHost::DrainEvents()
 {
     DrainResult result;

@@ -204,6 +204,14 @@ void Win32Host::Wake()
         PostMessageW(target, WM_NULL, 0, 0);
 }
 
+void Win32Host::DropQueuedKeys()
+{
+    MSG msg;
+    for (UINT kind : {UINT(WM_KEYDOWN), UINT(WM_SYSKEYDOWN), UINT(WM_CHAR), UINT(WM_SYSCHAR)})
+        while (PeekMessageW(&msg, nullptr, kind, kind, PM_REMOVE)) {
+        }
+}
+
 RECT Win32Host::WorkArea()
 {
     HMONITOR monitor = hwnd ? MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST)

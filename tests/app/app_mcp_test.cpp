@@ -349,3 +349,45 @@ TEST_F(AppBridge, ShutDownAnswersQueuedRequestsAndRefusesLaterOnes)
 }
 
 } // namespace
+
+// script_run for an assistant: any script file at the Files level, by name
+// in the scripts folder or not; refused below it, and while a script is
+// paused in the console.
+TEST_F(AppBridge, AnAssistantAtTheFilesLevelRunsScriptsAnywhereAndNothingBelowIt)
+{
+    app.settings.mcp_access = 3;
+    ASSERT_TRUE(app.Init(&host));
+    app.view = qv::MakeDemoReportSetView();
+    app.signInScreen = qv::SignInScreen::SignedIn;
+    fs::path scripts = folder / "Settings" / "scripts";
+    ASSERT_TRUE(qv::test::WriteWholeFile(scripts / "tidy.luau", "report.pupil.next{}\n"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(folder / "Settings" / "outside.luau", "report.pupil.next{}\n"));
+    const std::string full = (folder / "Settings" / "outside.luau").string();
+    auto run = [&](const std::string& path) {
+        auto answer = Post("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"script_run\","
+                           "\"arguments\":{\"path\":" + qv::json::Quote(path) + "}}}");
+        WaitForQueued(1);
+        app.PumpMcp();
+        return answer.get().second;
+    };
+    int pupil = app.pupil;
+    EXPECT_NE(run("tidy").find("Running tidy."), std::string::npos);
+    app.Frame(); // the run itself comes in the next frame
+    EXPECT_EQ(app.pupil, pupil + 1);
+    EXPECT_NE(run("../outside").find("Running ../outside."), std::string::npos);
+    EXPECT_NE(run(full).find("Running " + full + "."), std::string::npos);
+
+    // Paused in the console: no other script runs.
+    app.OpenScriptConsole();
+    app.SetConsoleText("local a = 1\nlocal b = 2\n", "");
+    app.DebugScript(true);
+    app.Frame();
+    ASSERT_TRUE(app.scripts.Paused());
+    EXPECT_NE(run("tidy").find("A script can't run another script."), std::string::npos);
+    app.StopDebugging();
+
+    app.settings.mcp_access = 2;
+    app.ApplyMcp();
+    std::string refused = run("tidy");
+    EXPECT_NE(refused.find("needs AI access set to Files"), std::string::npos) << refused;
+}

@@ -1,5 +1,6 @@
 // The window host in this process, on a virtual X screen: what it presents,
 // what frame capture reads back, textures, waking and closing.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -353,4 +354,34 @@ TEST_F(SdlHostTest, KeysReadAsDownWithoutTheFrameLoop)
     EXPECT_TRUE(seen);
     ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b /* Escape */, false));
     host->DrainEvents();
+}
+
+// Keys pressed while a script ran, without frames (Escape, to stop it), are
+// dropped, so the first frame after it doesn't act on them; without the drop
+// it would.
+TEST_F(SdlHostTest, KeysQueuedWhileNoFrameRanAreDroppedAndReleasesKept)
+{
+    const float clear[4] = {0, 0, 0, 1};
+    for (bool drop : {false, true}) {
+        ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b /* Escape */, true));
+        ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b, false));
+        bool queued = false;
+        for (int i = 0; i < 1000 && !queued; i++) {
+            SDL_PumpEvents();
+            queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYUP, SDL_KEYUP) > 0;
+            if (!queued)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(queued);
+        if (drop)
+            host->DropQueuedKeys();
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0, !drop);
+        bool pressed = false;
+        for (int i = 0; i < 3; i++) {
+            host->DrainEvents();
+            Frame(clear, [&](ImDrawList*) { pressed |= ImGui::IsKeyPressed(ImGuiKey_Escape, false); });
+        }
+        EXPECT_EQ(pressed, !drop) << (drop ? "dropped" : "kept");
+        EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_Escape));
+    }
 }

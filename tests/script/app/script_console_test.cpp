@@ -1,0 +1,217 @@
+// The script console and its debugger in the whole program on the host with
+// no window, on the demonstration school: the title, the problems count, the
+// editor's height, runs marking the failing line, breakpoints moving to code,
+// stepping from idle, keys while paused, saving a paused script, and a
+// changed text kept before it is replaced.
+#include <gtest/gtest.h>
+
+#include "core/file_names.h"
+#include "script/console_rules.h"
+#include "script/script_folders.h"
+#include "tests/app/app_driver.h"
+#include "tests/support/stand_in.h"
+#include "texteditor/text_editor.h"
+
+namespace {
+
+class Console : public qv::test::AppDriver {
+protected:
+    void SetUp() override
+    {
+        AppDriver::SetUp();
+        Start(qv::SignInScreen::SignedIn);
+        ASSERT_TRUE(app.RunCommand("script.console", {}).ok);
+        Frames(3);
+        ASSERT_TRUE(app.scripts.editor);
+    }
+    qv::TextEditor& Editor() { return *app.scripts.editor; }
+    void Put(const std::string& text)
+    {
+        app.SetConsoleText(text, "");
+        Frames(2);
+    }
+    // The title the console draws under (the library keeps the first one as the window's name).
+    std::string Title() const
+    {
+        return qv::script::ConsoleTitle(app.ConsoleScriptName(), app.ConsolePluginId(), app.ConsoleChanged());
+    }
+    // The lines that carry a marker with this line-number colour, from 1.
+    std::vector<int> Marked(ImU32 colour)
+    {
+        std::vector<int> lines;
+        for (size_t i = 0; i < Editor().document.lines.size(); i++) {
+            size_t m = Editor().document.lines[i].marker;
+            if (m && Editor().markers[m - 1].lineNumberColour == colour)
+                lines.push_back(int(i) + 1);
+        }
+        return lines;
+    }
+    bool Paused() const { return app.scripts.Paused(); }
+    const std::string& LastOutput() const
+    {
+        static const std::string none;
+        return app.scripts.output.empty() ? none : app.scripts.output.back();
+    }
+};
+
+TEST_F(Console, TitleProblemsAndTheEditorsHeight)
+{
+    Put("");
+    EXPECT_TRUE(qv::test::WindowShown("Script console - untitled###scriptconsole"));
+    EXPECT_EQ(Title(), "Script console - untitled###scriptconsole");
+    Editor().pasteText("x");
+    Frames(1);
+    EXPECT_EQ(Title(), "Script console - untitled *###scriptconsole");
+
+    // One error and two warnings: "1 problem", counting errors; the tab counts all three.
+    Put("local unused = 1\nprint(nothingHere)\nreport.pupil.nxt{}\n");
+    ASSERT_EQ(app.scripts.problems.size(), 3u);
+    qv::script::ProblemsCount count = qv::script::CountProblems(app.scripts.problems);
+    EXPECT_EQ(count.text, "1 problem");
+    EXPECT_EQ(count.kind, 1);
+    EXPECT_EQ(Editor().squiggles.size(), 3u);
+    Put("local unused = 1\nprint(nothingHere)\n");
+    count = qv::script::CountProblems(app.scripts.problems);
+    EXPECT_EQ(count.text, "2 warnings");
+    EXPECT_EQ(count.kind, 2);
+    EXPECT_EQ(qv::script::CountProblems({}).text, "No problems found");
+
+    // The splitter: held within 80 and the room less 90, at scale 1.
+    struct Case {
+        float height, room, scale, kept;
+    } cases[] = {{0, 500, 1, 340}, {5000, 500, 1, 410}, {10, 500, 1, 80}, {200, 100, 1, 80}, {5000, 500, 2, 320},
+        {10, 500, 2, 160}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(qv::script::EditorHeight(c.height, c.room, c.scale), c.kept) << c.height << " " << c.room;
+    app.scripts.editorHeight = 100000;
+    Frames(1);
+    float kept = app.scripts.editorHeight;
+    EXPECT_LT(kept, 1000.0f);
+    app.scripts.editorHeight = 1;
+    Frames(1);
+    EXPECT_FLOAT_EQ(app.scripts.editorHeight, 80.0f);
+}
+
+TEST_F(Console, AFailingRunMarksItsLineAndASucceedingOneReportsItsTime)
+{
+    Put("local a = 1\n\n\n\n\n\nerror('seven')\n");
+    Keys(ImGuiKey_F5);
+    EXPECT_EQ(Marked(0xFF3C3CDC), std::vector<int>{7});
+    EXPECT_NE(std::find(app.scripts.output.begin(), app.scripts.output.end(), "Line 7: seven"), app.scripts.output.end());
+    EXPECT_EQ(app.statusText, "untitled: seven");
+
+    // The same failure under another name leaves the console unmarked.
+    app.RunScript("local a = 1\n\n\n\n\n\nerror('seven')\n", "other");
+    Frames(2);
+    EXPECT_TRUE(Marked(0xFF3C3CDC).empty());
+
+    Put("report.pupil.next{}\nprint('done')\n");
+    int before = app.pupil;
+    Keys(ImGuiKey_F5);
+    EXPECT_EQ(app.pupil, before + 1);
+    EXPECT_EQ(LastOutput().substr(0, 12), "Finished in ");
+    EXPECT_EQ(app.statusText, "untitled: finished.");
+}
+
+TEST_F(Console, BreakpointsMoveToCodeAndSteppingStartsFromIdle)
+{
+    Put("local a = 1\nlocal b = 2\n\n\nprint(a + b)\nlocal c = 3\n");
+    app.ToggleBreakpoint(2); // blank line 3: only marked while idle
+    EXPECT_EQ(qv::script::MarkedLines(Editor()), std::set<int>{3});
+    EXPECT_TRUE(app.scripts.engine->breakpoints.empty());
+
+    Keys(ImGuiKey_F5); // a breakpoint: a debug run
+    ASSERT_TRUE(Paused());
+    EXPECT_EQ(app.scripts.engine->pauseLine, 5);
+    EXPECT_EQ(qv::script::MarkedLines(Editor()), std::set<int>{5}); // where it took effect
+    EXPECT_EQ(Marked(0xFF1EBEF0), std::vector<int>{5});
+    EXPECT_TRUE(Editor().readOnly);
+    EXPECT_EQ(app.scripts.currentTab, qv::kTabVariables);
+    EXPECT_EQ(app.statusText,
+        "untitled: paused at line 5 (F5 continue, F10 step over, F11 step into, Shift+F5 stop).");
+
+    // F9 while paused goes through the engine, which moves it to code.
+    Editor().setCursor({3, 0});
+    Keys(ImGuiKey_F9);
+    EXPECT_EQ(qv::script::MarkedLines(Editor()), (std::set<int>{5}));
+    Editor().setCursor({1, 0});
+    Keys(ImGuiKey_F9);
+    EXPECT_EQ(qv::script::MarkedLines(Editor()), (std::set<int>{2, 5}));
+
+    // Stop: the editor is editable again.
+    Keys(ImGuiMod_Shift | ImGuiKey_F5);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(LastOutput(), "Stopped. What it had changed stays (undo takes it away).");
+    EXPECT_FALSE(Editor().readOnly);
+    EXPECT_TRUE(Marked(0xFF1EBEF0).empty());
+
+    // Idle: Shift+F11 does nothing; F10 pauses on the first line with its variables.
+    app.ClearAllBreakpoints();
+    size_t lines = app.scripts.output.size();
+    Keys(ImGuiMod_Shift | ImGuiKey_F11);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(app.scripts.output.size(), lines);
+    Keys(ImGuiKey_F10);
+    ASSERT_TRUE(Paused());
+    EXPECT_EQ(app.scripts.engine->pauseLine, 1);
+    EXPECT_EQ(app.scripts.currentTab, qv::kTabVariables);
+    Keys(ImGuiKey_F10);
+    Keys(ImGuiKey_F10);
+    ASSERT_TRUE(Paused());
+    EXPECT_EQ(app.scripts.engine->pauseLine, 5);
+    bool seesA = false;
+    for (const qv::script::Variable& v : app.scripts.locals)
+        seesA |= v.name == "a" && v.value == "1";
+    EXPECT_TRUE(seesA);
+
+    // A continue asked twice before it runs: the second finds nothing paused.
+    app.ContinueScript(qv::script::Step::Continue);
+    app.ContinueScript(qv::script::Step::Continue);
+    Frames(2);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(LastOutput(), "The script isn't paused.");
+}
+
+#ifndef _WIN32 // the stand-in dialog programs are Linux's
+TEST_F(Console, SavingAPausedUntitledScriptKeepsItPausedUnderItsOldName)
+{
+    qv::test::StandIns standIns(true);
+    const std::string path = (folder / "tidy.luau").string();
+    standIns.Add("zenity", path);
+    standIns.Add("kdialog", path);
+    Put("local a = 1\nlocal b = 2\n");
+    Keys(ImGuiKey_F10);
+    ASSERT_TRUE(Paused());
+    ASSERT_TRUE(app.SaveConsoleScript(true));
+    EXPECT_EQ(app.ConsoleScriptName(), "tidy");
+    EXPECT_EQ(app.scripts.debuggedName, "untitled"); // so the margin's arrow isn't drawn
+    EXPECT_TRUE(Paused());
+    EXPECT_EQ(qv::test::FileText(folder / "tidy.luau"), "local a = 1\nlocal b = 2\n");
+    EXPECT_EQ(app.settings.last_script, path);
+    EXPECT_EQ(app.statusText, "Saved tidy.");
+    Keys(ImGuiKey_F5);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(app.statusText, "untitled: finished.");
+}
+#endif
+
+TEST_F(Console, AChangedTextIsKeptBeforeNewReplacesIt)
+{
+    Put("print('first')\n");
+    app.ReplaceConsoleText("", ""); // unchanged: nothing to keep
+    std::filesystem::path unsaved = qv::script::ScriptsFolder() / "unsaved";
+    EXPECT_TRUE(qv::script::FilesWithExtension(unsaved, ".luau").empty());
+
+    Editor().pasteText("print('mine')\n");
+    app.ReplaceConsoleText("", "");
+    EXPECT_EQ(Editor().getText(), "");
+    std::vector<std::filesystem::path> kept = qv::script::FilesWithExtension(unsaved, ".luau");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(qv::test::FileText(kept[0]), "print('mine')\n");
+    EXPECT_EQ(app.statusText, "The changes to untitled were kept in scripts/unsaved/"
+        + qv::Utf8FromPath(kept[0].filename()) + ".");
+    // The Scripts menu lists the scripts folder's own files only.
+    EXPECT_TRUE(qv::script::FilesWithExtension(qv::script::ScriptsFolder(), ".luau").empty());
+}
+
+} // namespace
