@@ -109,7 +109,7 @@ TEST_F(PrintMenus, ThePreviewStepsThroughTheChosenPupilsAndCloses)
     app.selectedPupils = {3, 7, 9};
     const std::vector<int> chosen = app.ChosenPupils();
     ASSERT_EQ(chosen.size(), 3u);
-    app.pupil = chosen.back();
+    app.SelectPupil(chosen.back()); // its report tab comes to the front too
     Frames(2);
     Press(kPreview, {"##nextpupil"});
     EXPECT_EQ(app.pupil, chosen.front());
