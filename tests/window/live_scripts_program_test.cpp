@@ -15,7 +15,7 @@
 #include "mcp/local_http_server.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/pictures.h"
-#include "ocr.h"
+#include "screen_words.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
