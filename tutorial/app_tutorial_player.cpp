@@ -7,6 +7,7 @@
 
 #include "commands/command_line.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "tutorial/player_rules.h"
@@ -99,6 +100,15 @@ void App::StepTutorial()
         tutorial.chordAge += dt;
     if (tutorial.paused)
         return;
+
+    // The backends report the real pointer each frame while the window has the
+    // focus; only the tutorial's pointer may move the UI while a run plays, and
+    // it is in place before any press this frame.
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = g.InputEventsQueue.Size - 1; i >= 0; i--)
+        if (g.InputEventsQueue[i].Type == ImGuiInputEventType_MousePos)
+            g.InputEventsQueue.erase(g.InputEventsQueue.Data + i);
+    ImGui::GetIO().AddMousePosEvent(tutorial.pointerX, tutorial.pointerY);
 
     tutorial.clock += dt;
     PlayTutorialEvents(dt);
