@@ -179,6 +179,7 @@ const char* const kProgress = R"({"title": "Finishing sections and checking prog
 {"highlight": []}
 {"click": "Report/status:Personal, Social and Emotional Development"}
 {"wait": 0.8}
+{"caption": "Now it's marked finished. Another click marks it not finished again."}
 {"chapter": "How far you've got"}
 {"highlight": ["statusbar/window"], "text": "Progress"}
 {"caption": "The status bar shows how many sections are finished in the class."}
@@ -191,6 +192,7 @@ const char* const kProgress = R"({"title": "Finishing sections and checking prog
 {"highlight": []}
 {"click": "Manager/Carver, Lucy"}
 {"wait": 1.0}
+{"caption": "Clicking a pupil's row takes you to their report."}
 {"caption": "That's checking progress."}
 )";
 

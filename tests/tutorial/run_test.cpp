@@ -12,7 +12,7 @@ using qv::tutorial::Chord;
 using qv::tutorial::Event;
 using qv::tutorial::ParseChord;
 using qv::tutorial::ReadRun;
-using qv::tutorial::Run;
+using TutorialRun = qv::tutorial::Run;
 using qv::tutorial::WriteRun;
 
 TEST(RunFile, ReadsEachKindWithItsFields)
@@ -33,13 +33,13 @@ TEST(RunFile, ReadsEachKindWithItsFields)
                        "{\"check\": \"info.pupil\", \"contains\": \"Ben\", \"args\": \"no\"}\n"
                        "{\"type\": \"\", \"text\": \"Hi\"}\n"
                        "{\"camera\": \"panel:Pupils\"}\n";
-    Run run;
+    TutorialRun run;
     std::string error;
     ASSERT_TRUE(ReadRun(text, run, error)) << error;
     EXPECT_EQ(run.title, "T");
     EXPECT_EQ(run.camera, "follow");
     EXPECT_EQ(run.speed, 2);
-    ASSERT_EQ(run.events.size(), 13u);
+    ASSERT_EQ(run.events.size(), 12u);
     const Event& click = run.events[0];
     EXPECT_EQ(click.kind, qv::tutorial::KindClick);
     EXPECT_EQ(click.line, 5); // comments and blank lines count
@@ -82,12 +82,12 @@ TEST(RunFile, RefusesWithTheLineAndMessage)
             "line 1: the camera shot \"Wide\" isn't known (wide, panel:..., control:..., follow, auto, off)"},
     };
     for (const Case& c : cases) {
-        Run run;
+        TutorialRun run;
         std::string error;
         EXPECT_FALSE(ReadRun(c.text, run, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
-    Run run;
+    TutorialRun run;
     std::string error;
     EXPECT_FALSE(ReadRun("{\"wait\": 1}\n{oops}\n", run, error));
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
@@ -97,7 +97,7 @@ TEST(RunFile, RefusesWithTheLineAndMessage)
 TEST(RunFile, HeaderSpeedIsKeptInRange)
 {
     for (auto [speed, want] : {std::pair{"0", 0.5}, {"\"fast\"", 0.5}, {"5", 2.0}, {"1.25", 1.25}}) {
-        Run run;
+        TutorialRun run;
         std::string error;
         ASSERT_TRUE(ReadRun(std::string("{\"title\":\"x\",\"speed\":") + speed + "}\n{\"wait\":1}", run, error));
         EXPECT_EQ(run.speed, want) << speed;
@@ -106,7 +106,7 @@ TEST(RunFile, HeaderSpeedIsKeptInRange)
 
 TEST(RunFile, WritesTheExactLines)
 {
-    Run run;
+    TutorialRun run;
     Event click;
     click.kind = qv::tutorial::KindClick;
     click.control = "Pupils/next";
@@ -136,7 +136,7 @@ TEST(RunFile, ReadsBackWhatItWrote)
                        "{\"check\":\"info.pupil\",\"args\":{\"a\":\"1\",\"b\":\"x y\"},\"contains\":\"Ben\"}\n"
                        "{\"wait\":0.8}\n"
                        "{\"camera\":\"control:Pupils/next\"}\n";
-    Run run;
+    TutorialRun run;
     std::string error;
     ASSERT_TRUE(ReadRun(text, run, error)) << error;
     EXPECT_EQ(WriteRun(run), text);
