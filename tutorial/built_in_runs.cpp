@@ -1,6 +1,6 @@
 // The nine built-in runs and the one built-in plan. Each run starts from a
 // freshly opened demonstration school: its second pupil is Ben (Benjamin)
-// Barlow, its class Year 4 Oak.
+// Barlow, its class Year 4 Oak, taught by lpennick.
 #include "tutorial/built_in_runs.h"
 
 namespace qv::tutorial {
@@ -47,10 +47,10 @@ const char* const kStart = R"({"title": "Signing in and choosing a class", "leve
 {"wait": 1.5}
 {"highlight": ["signin/licence"], "text": "Your school"}
 {"caption": "When you sign in, your school comes first: its code is on this line."}
-{"highlight": ["signin/Demo Teacher"], "text": "Your name"}
+{"highlight": ["signin/lpennick"], "text": "Your name"}
 {"caption": "Then choose your own name from the list."}
 {"highlight": []}
-{"click": "signin/Demo Teacher"}
+{"click": "signin/lpennick"}
 {"type": "signin/password", "text": "demo"}
 {"wait": 0.4}
 {"click": "signin/Login"}
