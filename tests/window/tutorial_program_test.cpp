@@ -21,10 +21,11 @@ protected:
     std::filesystem::path Result() const { return dir / "data/Local/tutorial-result.txt"; }
 
     // The demonstration school with a start command, voices off.
-    unsigned long StartWith(Child& child, const std::string& command, std::map<std::string, std::string> extra = {})
+    unsigned long StartWith(Child& child, const std::string& command, std::map<std::string, std::string> extra = {},
+        const std::string& settings = "")
     {
         std::filesystem::create_directories(dir / "data/Settings");
-        EXPECT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", "tutorial_voice=off\n"));
+        EXPECT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", "tutorial_voice=off\n" + settings));
         extra["QV_RUN_COMMAND"] = command;
         if (!Start(child, {"-demo"}, extra))
             return 0;
@@ -162,7 +163,10 @@ TEST_F(TutorialProgram, TheControlsListAndTheTestDrop)
 {
     Child child;
     std::filesystem::path picture = dir / "pic,1.png";
-    ASSERT_NE(StartWith(child, "tutorial.controls delay=1", {{"QV_TEST_DROP", "400,300," + picture.string()}}), 0u)
+    // Small enough that the page with the sections shows below the front page.
+    ASSERT_NE(StartWith(child, "tutorial.controls delay=1", {{"QV_TEST_DROP", "400,300," + picture.string()}},
+                  "report_zoom=0.3\nfit_width=false\n"),
+        0u)
         << Stderr();
     std::string controls = WaitForFile(dir / "data/Local/controls.txt", 120);
     for (const char* name : {"Pupils/next\t", "toolbar/Manager\t", "Report/section:English\t"})
@@ -192,6 +196,7 @@ struct BuiltInCase {
     const char* name;
     const char* missing; // nullptr: it plays today
 };
+void PrintTo(const BuiltInCase& c, std::ostream* out) { *out << c.name; }
 
 class BuiltInRunPlays : public TutorialProgram, public testing::WithParamInterface<BuiltInCase> {};
 
