@@ -113,14 +113,16 @@ TEST_F(TutorialProgram, TheTourPlaysToItsEndWithHighlightAndCaption)
 TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
 {
     Child child;
-    unsigned long window = StartWith(child, "tutorial.play name=tour fixed=30");
+    unsigned long window = StartWith(child, "tutorial.play name=tour");
     ASSERT_NE(window, 0u) << Stderr();
     ASSERT_TRUE(WaitForPicture(window, CaptionShows));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
-    Picture paused;
     bool seen = false;
-    for (int i = 0; i < 20 && !seen; i++) {
-        paused = Shot(window, "tutorial-paused");
+    for (int i = 0; i < 10 && !seen; i++) {
+        std::this_thread::sleep_for(1s); // paused, the picture holds still
+        Picture paused;
+        ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, paused));
+        ASSERT_TRUE(qv::test::KeepScreenshot(paused, "tutorial-paused"));
         std::vector<Word> words = ReadWords("tutorial-paused");
         const Word* resume = FindWord(words, "Resume");
         seen = FindWord(words, "Paused:") && resume;
@@ -137,7 +139,7 @@ TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
 TEST_F(TutorialProgram, OnlyAQuickLongMoveTakesOver)
 {
     Child child;
-    unsigned long window = StartWith(child, "tutorial.play name=tour fixed=30");
+    unsigned long window = StartWith(child, "tutorial.play name=tour");
     ASSERT_NE(window, 0u) << Stderr();
     ASSERT_TRUE(WaitForPicture(window, CaptionShows));
     std::this_thread::sleep_for(3s); // past the grace
@@ -206,7 +208,8 @@ TEST_P(BuiltInRunPlays, ToTutorialFinished)
     if (c.missing)
         GTEST_SKIP() << c.name << " needs " << c.missing << ", which this version doesn't have yet";
     Child child;
-    ASSERT_NE(StartWith(child, std::string("tutorial.play name=") + c.name + " fixed=30"), 0u) << Stderr();
+    // Ten frames a second of run time, however slowly a loaded machine draws them.
+    ASSERT_NE(StartWith(child, std::string("tutorial.play name=") + c.name + " fixed=10"), 0u) << Stderr();
     EXPECT_EQ(WaitForFile(Result(), 280), "Tutorial finished.\n") << c.name;
 }
 
