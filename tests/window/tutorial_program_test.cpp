@@ -123,14 +123,15 @@ TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
         Picture paused;
         ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, paused));
         ASSERT_TRUE(qv::test::KeepScreenshot(paused, "tutorial-paused"));
-        std::vector<Word> words = ReadWords("tutorial-paused");
-        const Word* resume = FindWord(words, "Resume");
-        seen = FindWord(words, "Paused:") && resume;
+        // The bar's corner alone: tesseract reads its small text better without the rest.
+        std::vector<Word> words = ReadWords("tutorial-paused", paused.w / 2, paused.h - 80, paused.w, paused.h);
+        const Word* resume = FindWord(words, "Resume", true);
+        seen = FindWord(words, "Paused", true) && resume; // tesseract may part the colon from its word
         if (seen) {
             ASSERT_TRUE(Click(screen.Display(), window, resume->CentreX(), resume->CentreY()));
         }
     }
-    ASSERT_TRUE(seen) << "Paused: and Resume weren't read";
+    ASSERT_TRUE(seen) << "Paused: and Resume weren't read\n" << Stderr();
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
     EXPECT_EQ(WaitForFile(Result(), 60), "Tutorial stopped.\n");
