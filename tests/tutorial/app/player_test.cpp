@@ -29,7 +29,6 @@ protected:
     {
         app.Shutdown();
         qv::platform::SetDataFolderOverride({});
-        unsetenv("QV_RUN_COMMAND");
     }
     // Frames at a fixed step until the run ends; the frames it took.
     int PlayOut(int limit = 2000)
@@ -83,7 +82,7 @@ TEST_F(Player, CaptionsHoldByTheirWordsAndARunEndsFinished)
 
 TEST_F(Player, TheStartCommandRunsOnlyInTheDemonstrationSchool)
 {
-    setenv("QV_RUN_COMMAND", "tutorial.stop", 1);
+    qv::test::ScopedEnv command("QV_RUN_COMMAND", "tutorial.stop");
     app.tutorialStart = {}; // read again at the next frame, as at start-up
     app.signedIn = true; // as if a school's main window were showing
     for (int i = 0; i < 45; i++)
@@ -95,7 +94,7 @@ TEST_F(Player, TheStartCommandRunsOnlyInTheDemonstrationSchool)
 
 TEST_F(Player, TheStartCommandsFailureIsWrittenForTheHarness)
 {
-    setenv("QV_RUN_COMMAND", "tutorial.play name=nosuch", 1);
+    qv::test::ScopedEnv command("QV_RUN_COMMAND", "tutorial.play name=nosuch");
     app.tutorialStart = {};
     for (int i = 0; i < 45; i++)
         app.Frame();
