@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "app/settings.h"
 #include "app/start_options.h"
 #include "app/undo_history.h"
+#include "core/controls_map.h"
 #include "core/json.h"
 #include "core/product.h"
 
@@ -599,9 +601,28 @@ public:
     // ---- Speech (speech/app_speech.cpp) ----
     void DrawMoreVoicesWindow();
 
-    // ---- Tutorials and videos (tutorial/app_tutorial.cpp) ----
+    // ---- Tutorials and videos (tutorial/app_tutorial.cpp, app_tutorial_player.cpp,
+    //      app_tutorial_events.cpp, app_tutorial_camera.cpp, app_tutorial_bar.cpp,
+    //      app_tutorial_window.cpp) ----
     void TutorialInput(void* window, TakenInput kind, float x, float y, int key);
+    bool PlayTutorial(const std::string& text, std::string& error, bool trusted = true);
+    void StopTutorial(const std::string& result);
     void StepTutorial();
+    void PlayTutorialEvents(double dt);
+    // Plays the current event for one frame; true when it is done.
+    bool PlayTutorialEvent(tutorial::Event& e, double dt, double& hold);
+    bool PlayPointerEvent(tutorial::Event& e, double dt);
+    bool PlayKeyEvent(tutorial::Event& e, double dt);
+    bool PlayCaptionEvent(tutorial::Event& e, double& hold);
+    bool PlayCommandEvent(tutorial::Event& e);
+    std::optional<tutorial::Control> FindTutorialControl(const std::string& name, double dt);
+    void StopTutorialStep(const tutorial::Event& e, const std::string& message);
+    void RevealReportSection(const std::string& name);
+    void ResumeTutorial();
+    void UpdateTutorialCamera(double dt);
+    bool OpenTutorialWindow(const std::string& command, const std::map<std::string, std::string>& args);
+    void RunTutorialStartHooks();
+    void WriteTutorialResult(const std::string& line);
     void StepTutorialPresenter();
     void DumpControls();
     void RecordTutorialInput();
@@ -794,9 +815,13 @@ public:
     SchoolAiWindowState schoolAiWindow;
     // Tutorials and videos (tutorial/)
     TutorialRecorder tutorialRecorder;
-    int32_t controlsEvery = 0; // QV_CONTROLS_EVERY seconds
+    double controlsEvery = 0; // QV_CONTROLS_EVERY seconds
     double controlsNext = 0;
-    TutorialPlayer tutorial;
+    tutorial::PlayerState tutorial;
+    tutorial::StartHooks tutorialStart;
+    int32_t controlsCountdown = 0; // the one-off controls dump
+    double controlsDue = 0;
+    bool controlsEveryRead = false;
     VideoState video;
     // Speech (speech/), for tutorials and the More voices window
     TutorialVoiceState tutorialVoice;

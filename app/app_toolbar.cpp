@@ -1,6 +1,7 @@
 // The toolbar along the top of the main window: the buttons that open the
 // main working windows, and the Print, Backups, Admin, View and Help menus.
 #include "app/app.h"
+#include "core/controls_map.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -37,6 +38,7 @@ bool App::ToolbarButton(const char* id, const char* icon, const char* label, boo
     const ImVec2 size = ToolbarButtonSize(text, scale);
 
     ImGui::PushID(id);
+    tutorial::NameNextControl(label);
     bool clicked = ImGui::InvisibleButton("##b", size);
     bool hovered = ImGui::IsItemHovered();
     bool held = ImGui::IsItemActive();

@@ -15,7 +15,7 @@
 #include "layout/parts.h"
 #include "output/page_input.h"
 #include "output/page_view.h"
-#include "tutorial/controls_map.h"
+#include "core/controls_map.h"
 
 namespace qv {
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/icon_font.h"
+#include "core/controls_map.h"
 #include "core/text_search.h"
 #include "core/widgets.h"
 #include "editor/icon_button.h"
@@ -35,6 +36,7 @@ void DrawDemoPickers(App& app, float x)
     ImGui::SameLine(x);
     ImGui::SetNextItemWidth(-FLT_MIN);
     const char* preview = chosen >= 0 && chosen < static_cast<int>(sets.size()) ? sets[size_t(chosen)].c_str() : "";
+    tutorial::NameNextControl("report");
     if (ImGui::BeginCombo("##report", preview)) {
         for (int i = 0; i < static_cast<int>(sets.size()); i++)
             if (ImGui::Selectable(sets[size_t(i)].c_str(), i == chosen))
@@ -49,6 +51,7 @@ void DrawDemoPickers(App& app, float x)
     ImGui::TextUnformatted("Class");
     ImGui::SameLine(x);
     ImGui::SetNextItemWidth(-FLT_MIN);
+    tutorial::NameNextControl("class");
     ImGui::Combo("##class", &app.pupilsPane.demoClass, classes, 2);
 }
 

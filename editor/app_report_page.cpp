@@ -8,6 +8,7 @@
 
 #include "app/icon_font.h"
 #include "app/theme.h"
+#include "core/controls_map.h"
 #include "core/widgets.h"
 #include "editor/app_page_cache.h"
 #include "editor/app_page_menus.h"
@@ -233,7 +234,13 @@ void App::DrawReportPage()
             const bool inside = mouse.x >= std::max(min.x, clipMin.x) && mouse.x < std::min(max.x, clipMax.x)
                 && mouse.y >= std::max(min.y, clipMin.y) && mouse.y < std::min(max.y, clipMax.y);
             const bool over = panelHovered && inside;
-            // The section's tutorial areas are recorded here once tutorials name them.
+            if (tutorial::ControlsMapOn()) {
+                const ReportLayout& layout = view.LayoutForRow(pupil);
+                if (size_t(region.section) < layout.sections.size())
+                    tutorial::RecordArea("Report/section:" + layout.sections[size_t(region.section)].title,
+                        ImVec2(std::max(min.x, clipMin.x), std::max(min.y, clipMin.y)),
+                        ImVec2(std::min(max.x, clipMax.x), std::min(max.y, clipMax.y)));
+            }
             if (region.kind == page::kGrid)
                 editor::TrackSectionControls(*this, hover, Step::GridBoxes, region, topLeft, F, panelHovered);
             else if (!hover.BoxHovered())

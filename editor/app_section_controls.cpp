@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/theme.h"
+#include "core/controls_map.h"
 #include "editor/app_section_editor.h"
 #include "editor/styled_runs.h"
 #include "layout/parts.h"
@@ -173,6 +174,20 @@ void HandleGridBox(App& app, const PageHover& hover, bool left, bool shift)
         Run(app, GridClick(p, hover.cellRow, hover.cellColumn, shift));
 }
 
+std::string SectionTitle(const App& app, int section)
+{
+    const ReportLayout& layout = app.view.LayoutForRow(app.pupil);
+    return section >= 0 && size_t(section) < layout.sections.size() ? layout.sections[size_t(section)].title : "";
+}
+
+// The page's own controls, named for tutorials while the controls map is on.
+void RecordBox(const std::string& name, const page::Rect& box, ImVec2 topLeft, float scale)
+{
+    ImVec2 min, max;
+    if (tutorial::ControlsMapOn() && OnScreen(box, topLeft, scale, min, max))
+        tutorial::RecordArea(name, min, max);
+}
+
 } // namespace
 
 void TrackSectionControls(App& app, PageHover& hover, ControlsStep step, const page::Region& region,
@@ -185,6 +200,9 @@ void TrackSectionControls(App& app, PageHover& hover, ControlsStep step, const p
             return;
         int section = GradesSection(app, region);
         for (const page::GradeChoiceBox& box : region.choiceAreas) {
+            if (section >= 0)
+                RecordBox("Report/grade:" + SectionTitle(app, section) + " " + std::to_string(box.scale + 1),
+                    {box.x, box.y, box.w, box.h}, topLeft, scale);
             if (section < 0 || !Hovered({box.x, box.y, box.w, box.h}, topLeft, scale, panelHovered, &min, &max))
                 continue;
             hover.gradeSection = section;
@@ -196,6 +214,11 @@ void TrackSectionControls(App& app, PageHover& hover, ControlsStep step, const p
     case ControlsStep::SectionBoxes:
         if (!IsReportSectionKind(region.kind) || !app.HasSection(app.pupil, region.section))
             return;
+        if (tutorial::ControlsMapOn()) {
+            std::string title = SectionTitle(app, region.section);
+            RecordBox("Report/status:" + title, region.stateBar, topLeft, scale);
+            RecordBox("Report/assessment:" + title, region.badge, topLeft, scale);
+        }
         if (Hovered(region.stateBar, topLeft, scale, panelHovered)) {
             hover.statusSection = region.section;
             hover.statusWords = region.kind == page::kGrid ? 0 : region.words;
@@ -207,6 +230,10 @@ void TrackSectionControls(App& app, PageHover& hover, ControlsStep step, const p
         if (region.kind != page::kGrid || !app.HasSection(app.pupil, region.section))
             return;
         for (const page::GridCellBox& box : region.cells) {
+            if (tutorial::ControlsMapOn())
+                RecordBox("Report/grid:" + SectionTitle(app, region.section) + " " + std::to_string(box.row + 1) + ","
+                        + std::to_string(box.column + 1),
+                    {box.x, box.y, box.w, box.h}, topLeft, scale);
             if (hover.BoxHovered() || !Hovered({box.x, box.y, box.w, box.h}, topLeft, scale, panelHovered, &min, &max))
                 continue;
             hover.cellSection = region.section;

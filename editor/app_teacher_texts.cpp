@@ -41,6 +41,8 @@ void SaveTeacherText(App& app, const char* field, const std::string& text, const
         });
         return;
     }
+    if (app.IsGuest())
+        return; // the throw-away tutorial window keeps nothing in the shared data folder
     std::filesystem::path file = DemoFile(folder, app.userName);
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);

@@ -1,5 +1,6 @@
 #include "editor/icon_button.h"
 
+#include "core/controls_map.h"
 #include "core/widgets.h"
 
 namespace qv::ui {
@@ -9,6 +10,7 @@ bool IconButton(const char* id, const char* icon, const char* tooltip, float siz
     ImGui::PushID(id);
     ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::BeginDisabled(!enabled);
+    tutorial::NameNextControl(id); // its label "##i" isn't readable
     bool clicked = ImGui::InvisibleButton("##i", ImVec2(size, size));
     bool hovered = ImGui::IsItemHovered();
     ImGui::EndDisabled();

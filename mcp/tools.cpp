@@ -42,17 +42,6 @@ std::string ToolName(const std::string& commandName)
     return name;
 }
 
-bool NeedsFilesAccess(const cmd::Command& command)
-{
-    std::string group = command.name.substr(0, command.name.find('.'));
-    if (group == "file" || group == "macro" || group == "script" || group == "plugins")
-        return true;
-    for (const cmd::Param& p : command.params)
-        if (p.name == "path" || p.name == "folder" || p.name == "file")
-            return true;
-    return false;
-}
-
 std::string FirstLine(const std::string& text)
 {
     size_t feed = text.find('\n');

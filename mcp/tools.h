@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "commands/files_access.h"
 #include "mcp/command_registry.h"
 
 namespace qv::mcp {
@@ -46,10 +47,8 @@ struct Tool {
 // A command's tool name: '.' and '-' become '_' ("pupil.next" is "pupil_next").
 std::string ToolName(const std::string& commandName);
 
-// The command needs level Files: its group is file, macro, script or
-// plugins, or it has a parameter named path, folder or file. The program's
-// own assistant asks the same question, so both keep one rule.
-bool NeedsFilesAccess(const cmd::Command& command);
+// The command needs level Files (commands/files_access.h holds the rule).
+using cmd::NeedsFilesAccess;
 
 // The text up to its first line feed followed by " ...", or the whole text
 // when it has none.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+
+#include "core/controls_map.h"
 #include <cmath>
 #include <cstring>
 
@@ -104,6 +106,7 @@ void App::DrawTeacherLogin()
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 96 * scale - style.ItemSpacing.x);
     int choose = -1;
     bool addCode = false;
+    tutorial::NameNextControl("licence");
     if (ImGui::BeginCombo("##licence", code.c_str())) {
         for (size_t i = 0; i <= settings.licence.size(); i++) {
             const std::string& name = i < settings.licence.size() ? settings.licence[i] : demoSchool.licence;
@@ -161,6 +164,7 @@ void App::DrawTeacherLogin()
                     ImGui::TableNextColumn();
                     ImGui::PushID(static_cast<int>(i));
                     ImVec2 cell = ImGui::GetCursorScreenPos();
+                    tutorial::NameNextControl(e.login); // drawn beside it, not its label
                     if (ImGui::Selectable("##u", static_cast<int>(i) == selectedTeacher,
                             ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick,
                             ImVec2(0, line))) {
@@ -209,6 +213,7 @@ void App::DrawTeacherLogin()
     ImGuiInputTextFlags passwordFlags = ImGuiInputTextFlags_EnterReturnsTrue;
     if (!revealPassword)
         passwordFlags |= ImGuiInputTextFlags_Password;
+    tutorial::NameNextControl("password");
     if (ImGui::InputText("##password", passwordInput.data(), passwordInput.size(), passwordFlags))
         login = true;
     ImGui::SameLine();
@@ -216,6 +221,7 @@ void App::DrawTeacherLogin()
         revealPassword = !revealPassword;
     ui::Tooltip("Show the password");
     ImGui::SameLine();
+    tutorial::NameNextControl("Login");
     if (ui::BigButton("login", "ok", "Login", ImVec2(92 * scale, N), bold, scale, false, true))
         login = true;
     ImGui::EndDisabled();

@@ -1,23 +1,50 @@
-// Tutorials and videos: the per-frame steps and their bars and windows.
+// Tutorials and videos: the steps and bars still to come, and the controls
+// dump that writes controls.txt for people who write tutorials.
 #include "app/app.h"
+
+#include <cstdlib>
+
 #include "imgui.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "tutorial/run.h"
 
 namespace qv {
 
-void App::TutorialInput(void*, TakenInput, float, float, int) {}
-void App::StepTutorial() {}
 void App::StepTutorialPresenter() {}
-void App::DumpControls() {}
 void App::RecordTutorialInput() {}
 void App::StepFollowAlong() {}
 void App::CaptureVideoFrame() {}
-void App::DrawTutorialForeground(ImDrawData*) {}
-void App::DrawTutorialBar() {}
 void App::DrawFollowBar() {}
 void App::DrawRecorderBar() {}
 void App::DrawVideoCards() {}
 void App::DrawMakeVideoWindow() {}
 void App::DrawWatchTutorialWindow() {}
 void App::DrawTutorialsMenu() { ImGui::TextDisabled("Tutorials aren't in this version of the program yet."); }
+
+void App::DumpControls()
+{
+    if (!controlsEveryRead) {
+        controlsEveryRead = true;
+        const char* every = std::getenv("QV_CONTROLS_EVERY");
+        controlsEvery = every ? tutorial::LeadingNumber(every) : 0;
+    }
+    double now = ImGui::GetTime();
+    auto write = [] { platform::WriteFileSafely(platform::LocalFolder() / "controls.txt", tutorial::ControlsText()); };
+    if (controlsEvery > 0) {
+        tutorial::StartControlsMap();
+        if (now >= controlsNext && !tutorial::Controls().empty()) {
+            controlsNext = now + controlsEvery;
+            write();
+        }
+    }
+    if (controlsCountdown > 0 && now >= controlsDue) {
+        if (--controlsCountdown == 0) {
+            write();
+            if (!tutorial.playing && !tutorialRecorder.recording && controlsEvery <= 0)
+                tutorial::StopControlsMap();
+        }
+    }
+}
 
 } // namespace qv

@@ -1,13 +1,18 @@
 // The tutorial commands: playing, filming, recording, following and watching
-// tutorials. Tutorials themselves haven't come yet, so the commands that
-// need them say so; none of them is recorded into macros.
+// tutorials. Videos, recordings, follow-along and the AI presenter haven't
+// come yet, so their commands say so; none of them is recorded into macros.
 #include "app/app.h"
+
+#include <algorithm>
+
+#include "imgui.h"
+#include "platform/folders.h"
+#include "tutorial/built_in_runs.h"
+#include "tutorial/player_rules.h"
 
 namespace qv {
 
 namespace {
-
-const char* const kBuiltInRuns = "tour, start, banks, markup, groupwriter, progress, printing, layouts, admin";
 
 cmd::Param Text(const char* name, std::string description) { return cmd::TextParam(name, std::move(description), false, ""); }
 
@@ -17,7 +22,7 @@ cmd::Result Fail(const char* text) { return cmd::Result::Fail(text); }
 
 void App::RegisterTutorialCommands()
 {
-    std::string runName = std::string("A built-in tutorial's name: ") + kBuiltInRuns + ".";
+    std::string runName = "A built-in tutorial's name: " + tutorial::BuiltInRunNames() + ".";
     auto add = [this](cmd::Command c, bool window) {
         c.opensWindow = window;
         commands.Add(std::move(c));
@@ -35,7 +40,21 @@ void App::RegisterTutorialCommands()
             "Plays a tutorial run: a built-in one by name (\"tour\"), or a .run file. In the demonstration school only.",
             {Text("name", runName), Text("file", "A .run file to play instead."),
                 Text("fixed", "Frames a second to step by exactly, whatever the clock says (for making videos); empty: live.")},
-            [](const cmd::Args&) { return Fail("This program can't play tutorials yet."); }),
+            [this](const cmd::Args& a) {
+                std::string text, error;
+                bool fromFile = a.Has("file");
+                if (!tutorial::FindRunText(fromFile, a.Get("file"), a.Get("name"), text, error))
+                    return cmd::Result::Fail(error);
+                // A run from disk is not ours: it may not reach files, scripts, macros or plugins.
+                if (!PlayTutorial(text, error, !fromFile))
+                    return cmd::Result::Fail(error);
+                if (a.Has("fixed")) {
+                    double fps = tutorial::LeadingNumber(a.Get("fixed"));
+                    if (fps > 0)
+                        tutorial.fixedStep = 1.0 / fps;
+                }
+                return cmd::Result::Ok();
+            }),
         true);
     add(cmd::MakeCommand("tutorial.video", "Make a video of a tutorial",
             "Plays a tutorial run at a video's size, a frame at a time, and saves it as an MP4 (or a folder of PNG "
@@ -61,9 +80,12 @@ void App::RegisterTutorialCommands()
             {cmd::BoolParam("save", "Keep it (true) or throw it away.", "true")},
             [](const cmd::Args&) { return Fail("Nothing is being recorded."); }),
         true);
-    // Nothing ever plays yet, so stopping succeeds and shows nothing.
     add(cmd::MakeCommand("tutorial.stop", "Stop the tutorial", "Stops the tutorial that's playing (what it did stays).",
-            {}, [](const cmd::Args&) { return cmd::Result::Ok(); }),
+            {},
+            [this](const cmd::Args&) {
+                StopTutorial("Tutorial stopped.");
+                return cmd::Result::Ok();
+            }),
         false);
     cmd::Param delay;
     delay.name = "delay";
@@ -73,7 +95,15 @@ void App::RegisterTutorialCommands()
     add(cmd::MakeCommand("tutorial.controls", "List the controls on screen",
             "For writing tutorials: the name of every control on screen now (as a run names them), saved to "
             "controls.txt in the program's data folder.",
-            {delay}, [](const cmd::Args&) { return Fail("This program can't list the controls on screen yet."); }),
+            {delay},
+            [this](const cmd::Args& a) {
+                controlsCountdown = 2;
+                controlsDue = std::max(a.Number("delay"), 0.0) + ImGui::GetTime();
+                tutorial::StartControlsMap();
+                std::u8string path = (platform::LocalFolder() / "controls.txt").u8string();
+                return cmd::Result::Ok(
+                    "The controls on screen will be in " + std::string(path.begin(), path.end()) + ".");
+            }),
         false);
 }
 

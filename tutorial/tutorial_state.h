@@ -1,18 +1,84 @@
 // Tutorials and videos state held by the application object.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tutorial/camera.h"
+#include "tutorial/run.h"
+
 namespace qv {
 
 namespace tutorial {
-// One tutorial run: its steps and how it is shown.
-struct Run {
-    std::string camera = "auto";
-    float speed = 1.0f;
-    std::vector<std::string> steps;
+
+struct Ripple {
+    float x = 0, y = 0;
+    double age = 0;
+    int button = 0;
 };
+
+// The player's state, rebuilt whole when a run starts.
+struct PlayerState {
+    bool playing = false;
+    bool paused = false;
+    Run run;
+    size_t eventIndex = 0;
+    int phase = 0;
+    int pressCount = 0;
+    int button = 0;
+    int chaptersSeen = 0;
+    double clock = 0;
+    double lastFrameTime = 0;
+    double phaseTime = 0;
+    double pauseLeft = 0;
+    double moveDuration = 0;
+    double controlWait = 0;
+    double nextCharDelay = 0;
+    float pointerX = 0, pointerY = 0;
+    float moveFromX = 0, moveFromY = 0, moveToX = 0, moveToY = 0;
+    bool buttonDown = false;
+    bool reaimed = false;
+    size_t typedBytes = 0;
+    uint32_t typingSeed = 12345;
+    std::vector<int> heldKeys; // ImGuiKey values
+    std::string caption;
+    std::string chapter;
+    std::string highlightText;
+    std::string chordText;
+    std::string result;
+    std::string lastControl;
+    std::vector<std::string> highlighted;
+    double chordAge = -1;
+    double finishedAt = 0;
+    std::vector<Ripple> ripples;
+    bool anchorOn = false;
+    float anchorX = 0, anchorY = 0;
+    double anchorTime = 0;
+    double graceStart = 0;
+    Camera camera;
+    std::string cameraShot;
+    bool cameraOn = true;
+    double fixedStep = 0;
+    bool finished = false;
+    bool collectFailures = false;
+    int stepTotal = 0;
+    std::map<size_t, std::string> failures;
+    // Runs from disk may not reach files, scripts, macros or plugins.
+    bool trusted = true;
+    bool stepFailed = false; // the current event failed while collecting failures
+};
+
+// The start command and the test drop of a tutorial window or a harness.
+struct StartHooks {
+    bool read = false;       // the start command is fixed on the first frame
+    std::string command;
+    int countdown = -1;
+    bool resultFile = false; // QV_RUN_COMMAND is set
+    bool dropDone = false;
+};
+
 } // namespace tutorial
 
 struct TutorialRecorder {
@@ -23,14 +89,6 @@ struct TutorialRecorder {
     std::string message;
 };
 
-struct TutorialPlayer {
-    bool playing = false;
-    bool paused = false;
-    tutorial::Run run;
-    float speed = 1.0f;
-    int seed = 12345;
-    double stepStart = -1.0;
-};
 
 struct VideoWriterHandle; // the open video writer, once videos can be made
 

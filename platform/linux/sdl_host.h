@@ -69,6 +69,8 @@ private:
     bool MakeWindow(const HostRect& rect);
     static bool BackendsStarted();
     void HandleEvent(const SDL_Event& e, DrainResult& result);
+    // While a tutorial plays the real mouse and keys go to it, not the UI.
+    bool TakeTutorialInput(const SDL_Event& e);
     void HandleClose(DrainResult& result);
     void HandleSessionEnd(DrainResult& result);
     void Leave(DrainResult& result); // the close goes ahead
@@ -91,6 +93,7 @@ private:
     bool sdlStarted = false;
     bool closed = false;      // the close was accepted; the window is gone from view
     bool dropping = false;
+    bool cursorHidden = false; // by a playing tutorial
     SDL_Event held{};         // the event a wait took off the queue
     bool heldEvent = false;
     std::vector<std::string> dropFiles;

@@ -74,8 +74,63 @@ DrainResult SdlHost::DrainEvents()
     return result;
 }
 
+// Handed over the way the Windows window procedure does it: mouse moves, other
+// mouse input and keys going down (Escape, Space and C as their virtual-key
+// codes 27, 32 and 67); key ups and text are swallowed; the cursor is hidden.
+bool SdlHost::TakeTutorialInput(const SDL_Event& e)
+{
+    bool taken = callbacks.inputTakenOver && callbacks.inputTakenOver();
+    if (taken != cursorHidden) {
+        cursorHidden = taken;
+        SDL_ShowCursor(taken ? SDL_DISABLE : SDL_ENABLE);
+    }
+    if (!taken)
+        return false;
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        if (callbacks.takenInput)
+            callbacks.takenInput(TakenInput::MouseMove, float(e.motion.x), float(e.motion.y), 0);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (callbacks.takenInput)
+            callbacks.takenInput(TakenInput::OtherMouse, float(e.button.x), float(e.button.y), 0);
+        return true;
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        if (callbacks.takenInput)
+            callbacks.takenInput(TakenInput::OtherMouse, float(x), float(y), 0);
+        return true;
+    }
+    case SDL_KEYDOWN: {
+        SDL_Keycode sym = e.key.keysym.sym;
+        int key = 0;
+        if (sym == SDLK_ESCAPE)
+            key = 27;
+        else if (sym == SDLK_SPACE)
+            key = 32;
+        else if (sym >= SDLK_a && sym <= SDLK_z)
+            key = 'A' + (sym - SDLK_a); // virtual-key codes of letters are their capitals
+        else if (sym >= SDLK_0 && sym <= SDLK_9)
+            key = '0' + (sym - SDLK_0);
+        if (callbacks.takenInput)
+            callbacks.takenInput(TakenInput::Key, 0, 0, key);
+        return true;
+    }
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SdlHost::HandleEvent(const SDL_Event& e, DrainResult& result)
 {
+    if (TakeTutorialInput(e))
+        return;
     if (BackendsStarted())
         ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == wakeEvent.load() && e.type != 0) {

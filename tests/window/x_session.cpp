@@ -305,6 +305,26 @@ bool Drag(const std::string& display, unsigned long window, int fromX, int fromY
     return true;
 }
 
+bool MovePointerOver(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY,
+    int steps, double seconds)
+{
+    Connection c(display);
+    if (!c.d)
+        return false;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i <= steps; i++) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds * i / steps));
+        int rootX = 0, rootY = 0;
+        Window child;
+        int x = fromX + (toX - fromX) * i / steps, y = fromY + (toY - fromY) * i / steps;
+        if (!XTranslateCoordinates(c.d, window, DefaultRootWindow(c.d), x, y, &rootX, &rootY, &child))
+            return false;
+        XTestFakeMotionEvent(c.d, DefaultScreen(c.d), rootX, rootY, CurrentTime);
+        XSync(c.d, False);
+    }
+    return true;
+}
+
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms)
 {
     Connection c(display);

@@ -57,6 +57,10 @@ bool PressKeys(const std::string& display, unsigned long window, const std::vect
 // (negative: away), a notch at a time.
 bool Scroll(const std::string& display, unsigned long window, int x, int y, int notches);
 bool TypeText(const std::string& display, unsigned long window, const std::string& text);
+// The pointer moved from one point of the window to another in steps evenly
+// spread over the given seconds (no button).
+bool MovePointerOver(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY,
+    int steps, double seconds);
 
 // The window's size as the server has it.
 struct WindowSize {

@@ -89,6 +89,15 @@ TEST_F(CommandTest, GroupWriterCountsOnlyThePupilsItWrote)
     EXPECT_EQ(r.text, "Written for 0 pupils (2 can't be changed here).");
 }
 
+TEST_F(CommandTest, TheTutorialWindowKeepsFavouritesOnlyInMemory)
+{
+    app.startOptions.guest = true;
+    std::filesystem::path file = data.Path() / "Settings" / "favourites" / "demo.txt";
+    EXPECT_EQ(Run("favourite.add text=\"[He/She] shines.\" level=Targets").text, "Added to favourites (Targets).");
+    EXPECT_NE(app.favouritesText.find("[He/She] shines."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(CommandTest, FavouritesAreKeptPerSubjectAndLevelAndSavedAtOnce)
 {
     // Section 1 uses the "General Comments" bank: its favourites are "General".

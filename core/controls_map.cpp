@@ -1,0 +1,280 @@
+// The controls map, fed by ImGui's test-engine item hooks.
+#include "core/controls_map.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "core/dock.h"
+#include "core/text.h"
+#include "imgui_internal.h"
+#include "imgui_item_hooks.h"
+
+namespace qv::tutorial {
+
+namespace {
+
+struct MapState {
+    bool on = false;
+    std::string nextName;
+    std::vector<PendingControl> pending;
+    std::unordered_map<ImGuiID, size_t> index;
+    std::unordered_map<ImGuiID, std::string> earlyLabels;
+    std::vector<Control> controls;
+};
+
+MapState& Map()
+{
+    static MapState state;
+    return state;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastItemData*)
+{
+    MapState& m = Map();
+    if (!m.on || id == 0)
+        return;
+    ImGuiWindow* window = ctx->CurrentWindow;
+    ShownName shown = WindowShownName(window);
+    if (shown.tooltip)
+        return; // nothing in a tooltip is ever a control
+    PendingControl p;
+    p.id = id;
+    p.minX = bb.Min.x, p.minY = bb.Min.y, p.maxX = bb.Max.x, p.maxY = bb.Max.y;
+    p.window = std::move(shown.name);
+    p.inPopup = shown.inPopup;
+    if (!m.nextName.empty()) {
+        p.label.swap(m.nextName);
+    } else if (auto early = m.earlyLabels.find(id); early != m.earlyLabels.end()) {
+        p.label = early->second;
+    } else if (window && id == ImHashStr("#CLOSE", 0, window->ID)) {
+        p.label = "close";
+    }
+    m.index[id] = m.pending.size();
+    m.pending.push_back(std::move(p));
+}
+
+void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int)
+{
+    MapState& m = Map();
+    if (!m.on)
+        return;
+    auto found = m.index.find(id);
+    if (found == m.index.end()) {
+        if (label)
+            m.earlyLabels[id] = CleanLabel(label);
+        return;
+    }
+    PendingControl& p = m.pending[found->second];
+    if (!p.label.empty())
+        return; // the first label wins
+    if (ImGuiWindow* w = ImGui::FindWindowByID(id); w && ctx) {
+        if (w->Flags & ImGuiWindowFlags_ChildWindow) {
+            std::string name = w->Name;
+            size_t slash = name.rfind('/');
+            if (slash != std::string::npos)
+                name = name.substr(slash + 1);
+            if (name.size() >= 9 && name[name.size() - 9] == '_')
+                name.resize(name.size() - 9);
+            p.label = CleanLabel(name.c_str());
+            if (p.label.empty())
+                p.label = "area";
+        } else {
+            p.label = "window";
+        }
+        return;
+    }
+    p.label = CleanLabel(label);
+}
+
+} // namespace
+
+void StartControlsMap()
+{
+    imgui_hooks::itemAdd = OnItemAdd;
+    imgui_hooks::itemInfo = OnItemInfo;
+    Map().on = true;
+    if (ImGui::GetCurrentContext())
+        ImGui::GetCurrentContext()->TestEngineHookItems = true;
+}
+
+void StopControlsMap()
+{
+    MapState& m = Map();
+    m.on = false;
+    m.nextName.clear();
+    m.pending.clear();
+    m.index.clear();
+    m.earlyLabels.clear();
+    m.controls.clear();
+    if (ImGui::GetCurrentContext())
+        ImGui::GetCurrentContext()->TestEngineHookItems = false;
+}
+
+bool ControlsMapOn() { return Map().on; }
+
+void NameNextControl(std::string_view name)
+{
+    if (Map().on && !name.empty())
+        Map().nextName = std::string(name);
+}
+
+void RecordArea(std::string_view name, ImVec2 min, ImVec2 max)
+{
+    MapState& m = Map();
+    if (!m.on)
+        return;
+    PendingControl p;
+    size_t slash = name.find('/');
+    if (slash != std::string_view::npos) {
+        p.window = std::string(name.substr(0, slash));
+        p.label = std::string(name.substr(slash + 1));
+    } else {
+        p.window = WindowShownName(ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr).name;
+        p.label = std::string(name);
+    }
+    p.minX = min.x, p.minY = min.y, p.maxX = max.x, p.maxY = max.y;
+    m.pending.push_back(std::move(p));
+}
+
+void CommitControls()
+{
+    MapState& m = Map();
+    if (!m.on)
+        return;
+    m.controls.clear();
+    std::map<std::string, int> seen;
+    for (PendingControl& p : m.pending) {
+        if (p.label.empty())
+            continue;
+        std::string name = p.window + "/" + p.label;
+        int n = ++seen[name];
+        if (n >= 2)
+            name += "#" + std::to_string(n);
+        m.controls.push_back(Control{std::move(name), p.id, p.minX, p.minY, p.maxX, p.maxY, p.inPopup});
+    }
+    m.pending.clear();
+    m.index.clear();
+    m.earlyLabels.clear();
+}
+
+const std::vector<Control>& Controls() { return Map().controls; }
+
+std::optional<Control> FindControl(std::string_view name)
+{
+    if (StartsWith(name, "window:")) {
+        ImGuiContext* g = ImGui::GetCurrentContext();
+        if (!g)
+            return std::nullopt;
+        std::string wanted = ToLower(std::string(name.substr(7)));
+        for (ImGuiWindow* w : g->Windows) {
+            if (!w->WasActive || w->Hidden)
+                continue;
+            if ((w->Flags & ImGuiWindowFlags_ChildWindow) && dock::WindowDockID(w->ID) == 0)
+                continue;
+            ShownName shown = WindowShownName(w);
+            if (shown.tooltip || ToLower(shown.name) != wanted)
+                continue;
+            return Control{std::string(name), w->ID, w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y,
+                false};
+        }
+        return std::nullopt;
+    }
+    const std::vector<Control>& list = Map().controls;
+    for (const Control& c : list)
+        if (c.name == name)
+            return c;
+    std::string lower = ToLower(std::string(name));
+    for (const Control& c : list)
+        if (ToLower(c.name) == lower)
+            return c;
+    const Control* only = nullptr;
+    std::string ending = "/" + lower;
+    for (const Control& c : list) {
+        std::string n = ToLower(c.name);
+        if (n.size() > lower.size() && n.size() >= ending.size()
+            && n.compare(n.size() - ending.size(), ending.size(), ending) == 0) {
+            if (only)
+                return std::nullopt;
+            only = &c;
+        }
+    }
+    if (only)
+        return *only;
+    return std::nullopt;
+}
+
+std::string ControlsText()
+{
+    std::string out;
+    for (const Control& c : Map().controls) {
+        out += c.name;
+        out += '\t';
+        out += std::to_string(static_cast<long long>(c.minX)) + "," + std::to_string(static_cast<long long>(c.minY))
+            + " " + std::to_string(static_cast<long long>(c.maxX - c.minX)) + "x"
+            + std::to_string(static_cast<long long>(c.maxY - c.minY)) + "\n";
+    }
+    return out;
+}
+
+std::string CleanLabel(const char* label)
+{
+    if (!label)
+        return "";
+    std::string_view text = label;
+    size_t at = text.find("###");
+    if (text.size() >= 3 && at != std::string_view::npos)
+        return Trim(text.substr(at + 3));
+    at = text.find("##");
+    if (text.size() >= 2 && at != std::string_view::npos) {
+        std::string before = Trim(text.substr(0, at));
+        if (!before.empty())
+            return before;
+        std::string_view after = text.substr(at + 2);
+        while (!after.empty() && after[0] == '#')
+            after.remove_prefix(1);
+        return Trim(after);
+    }
+    return Trim(text);
+}
+
+ShownName WindowShownName(ImGuiWindow* window)
+{
+    ShownName out;
+    if (!window)
+        return out;
+    while (window->ParentWindow && (window->Flags & ImGuiWindowFlags_ChildWindow)
+        && dock::WindowDockID(window->ID) == 0
+        && !(window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_ChildMenu)))
+        window = window->ParentWindow;
+    std::string_view name = window->Name;
+    if (StartsWith(name, "##Tooltip")) {
+        out.tooltip = true;
+        return out;
+    }
+    if (StartsWith(name, "##Combo")) {
+        out.inPopup = true;
+        out.name = "list";
+        return out;
+    }
+    if ((window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_ChildMenu)) && !(window->Flags & ImGuiWindowFlags_Modal)) {
+        out.inPopup = true;
+        out.name = "menu";
+        return out;
+    }
+    size_t at = name.find("###");
+    if (name.size() > 2 && at != std::string_view::npos) {
+        out.name = std::string(name.substr(at + 3));
+        return out;
+    }
+    at = name.find("##");
+    if (name.size() > 1 && at != std::string_view::npos) {
+        out.name = at == 0 ? std::string(name.substr(2)) : Trim(name.substr(0, at));
+        return out;
+    }
+    out.name = std::string(name);
+    return out;
+}
+
+} // namespace qv::tutorial

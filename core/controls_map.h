@@ -1,0 +1,53 @@
+// The map of controls on screen: while it is on, every item ImGui lays out
+// with an id, and every area the program draws itself and reports, is noted
+// under a name "window/label"; the names of the last whole frame are what
+// tutorials point at. Widgets whose label isn't readable name themselves
+// through NameNextControl or RecordArea. UI thread only.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imgui.h"
+
+struct ImGuiWindow;
+
+namespace qv::tutorial {
+
+struct Control {
+    std::string name;
+    uint32_t id = 0; // 0 for an area the program drew itself
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool inPopup = false;
+};
+
+struct PendingControl {
+    uint32_t id = 0;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::string window;
+    std::string label;
+    bool inPopup = false;
+};
+
+struct ShownName {
+    std::string name;
+    bool inPopup = false;
+    bool tooltip = false;
+};
+
+void StartControlsMap();
+void StopControlsMap();
+bool ControlsMapOn();
+void NameNextControl(std::string_view name);
+void RecordArea(std::string_view name, ImVec2 min, ImVec2 max);
+void CommitControls();
+// A copy: "window:" answers are made afresh for each look-up.
+std::optional<Control> FindControl(std::string_view name);
+const std::vector<Control>& Controls();
+std::string ControlsText();
+std::string CleanLabel(const char* label);
+ShownName WindowShownName(ImGuiWindow* window);
+
+} // namespace qv::tutorial

@@ -1,0 +1,164 @@
+// The controls map on a windowless ImGui context: what ImGui's own Begin
+// and widgets report through the item hooks, named as tutorials name them.
+#include "core/controls_map.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "imgui_internal.h"
+#include "tests/support/ui_context.h"
+
+namespace {
+
+namespace t = qv::tutorial;
+
+class ControlsMap : public ::testing::Test {
+protected:
+    void SetUp() override { t::StartControlsMap(); }
+    void TearDown() override { t::StopControlsMap(); }
+
+    // One frame drawn, then committed as the player does before the next.
+    void Frame(const std::function<void()>& draw)
+    {
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+        t::CommitControls();
+    }
+
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const t::Control& c : t::Controls())
+            names.insert(c.name);
+        return names;
+    }
+
+    qv::test::UiContext ui{ImVec2(1200, 900)};
+};
+
+void DrawWindows()
+{
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("Pupils");
+    ImGui::Button("Edit##one");
+    ImGui::Button("Edit##two");
+    ImGui::TextUnformatted("plain text has no id");
+    t::NameNextControl("next");
+    ImGui::InvisibleButton("##i", ImVec2(24, 22));
+    t::RecordArea("section:English", ImVec2(212, 96), ImVec2(236, 118));
+    ImGui::BeginTooltip();
+    ImGui::Button("inside a tooltip");
+    ImGui::EndTooltip();
+    ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, ImGui::GetID("##class")));
+    t::NameNextControl("class"); // ImGui gives a combo box no label of its own
+    if (ImGui::BeginCombo("##class", "Year 4 Oak")) {
+        ImGui::Selectable("Year 4 Oak");
+        ImGui::EndCombo();
+    }
+    ImGui::OpenPopup("context");
+    if (ImGui::BeginPopup("context")) {
+        ImGui::MenuItem("Copy");
+        ImGui::EndPopup();
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(450, 10));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("GroupWriter");
+    ImGui::BeginChild("gwpupils", ImVec2(100, 100));
+    ImGui::Button("Girls");
+    ImGui::EndChild();
+    ImGui::BeginChild("##", ImVec2(100, 100));
+    ImGui::EndChild();
+    ImGui::Button("next");
+    ImGui::End();
+
+    bool open = true;
+    ImGui::SetNextWindowPos(ImVec2(10, 400));
+    ImGui::SetNextWindowSize(ImVec2(300, 200));
+    ImGui::Begin("Pictures###adm_pictures", &open);
+    ImGui::End();
+}
+
+TEST_F(ControlsMap, NamesWindowsWidgetsAndAreasAsTutorialsDo)
+{
+    Frame(DrawWindows);
+    std::set<std::string> names = Names();
+    for (const char* want : {"Pupils/window", "Pupils/Edit", "Pupils/Edit#2", "Pupils/next", "Pupils/section:English",
+             "list/Year 4 Oak", "menu/Copy", "GroupWriter/window", "GroupWriter/gwpupils", "GroupWriter/Girls",
+             "GroupWriter/area", "adm_pictures/window", "adm_pictures/close", "Pupils/class"})
+        EXPECT_EQ(names.count(want), 1u) << want;
+    for (const t::Control& c : t::Controls()) {
+        EXPECT_EQ(c.name.find("tooltip"), std::string::npos) << c.name; // nothing in a tooltip
+        EXPECT_EQ(c.name.find("plain"), std::string::npos) << c.name;
+    }
+    auto edit = t::FindControl("Pupils/Edit");
+    auto edit2 = t::FindControl("Pupils/Edit#2");
+    ASSERT_TRUE(edit && edit2);
+    EXPECT_LT(edit->minY, edit2->minY); // numbered in the order they were laid out
+
+    // Each frame starts the numbering again.
+    Frame(DrawWindows);
+    EXPECT_EQ(Names().count("Pupils/Edit#3"), 0u);
+}
+
+TEST_F(ControlsMap, LooksUpExactlyThenWithoutCaseThenByAUniqueEnding)
+{
+    Frame(DrawWindows);
+    Frame(DrawWindows); // "window:" look-ups ask for windows drawn in the frame before
+    auto area = t::FindControl("section:English");
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->name, "Pupils/section:English");
+    EXPECT_EQ(t::FindControl("pupils/EDIT")->name, "Pupils/Edit");
+    EXPECT_FALSE(t::FindControl("next")); // Pupils/next and GroupWriter/next both end so
+    EXPECT_TRUE(t::FindControl("Girls"));
+
+    auto pictures = t::FindControl("window:ADM_Pictures");
+    auto pupils = t::FindControl("window:pupils");
+    ASSERT_TRUE(pictures && pupils);
+    // Each answer is its own copy: a later look-up doesn't change an earlier one.
+    EXPECT_EQ(pictures->name, "window:ADM_Pictures");
+    EXPECT_FLOAT_EQ(pictures->minY, 400);
+    EXPECT_FLOAT_EQ(pupils->minY, 10);
+    EXPECT_FALSE(t::FindControl("window:gwpupils")); // a child region is no window
+    EXPECT_FALSE(t::FindControl("window:Nothing"));
+
+    std::string text = t::ControlsText();
+    EXPECT_NE(text.find("Pupils/section:English\t212,96 24x22\n"), std::string::npos) << text;
+}
+
+TEST_F(ControlsMap, SwitchedOffItNotesNothing)
+{
+    Frame(DrawWindows);
+    t::StopControlsMap();
+    EXPECT_TRUE(t::Controls().empty());
+    EXPECT_FALSE(ImGui::GetCurrentContext()->TestEngineHookItems);
+    t::NameNextControl("ignored");
+    t::StartControlsMap();
+    Frame([] {
+        ImGui::Begin("Pupils");
+        ImGui::Button("##x");
+        ImGui::End();
+    });
+    EXPECT_EQ(Names().count("Pupils/ignored"), 0u);
+    EXPECT_EQ(Names().count("Pupils/x"), 1u);
+}
+
+TEST(ControlsMapLabels, CleanAsTheRulesSay)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"Save###save", "save"}, {"Name##2", "Name"}, {"##filter", "filter"}, {"  Plain  ", "Plain"},
+        {"####x", "#x"}, {"#", "#"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(t::CleanLabel(c.in), c.out) << c.in;
+    EXPECT_EQ(t::CleanLabel(nullptr), "");
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// The player inside the application object on the windowless host: runs
+// from disk kept from files, scripts, macros and plugins; the start command
+// only in the demonstration school; holds and the end of a run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/app.h"
+#include "imgui.h"
+#include "platform/folders.h"
+#include "platform/headless_host.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class Player : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::platform::SetDataFolderOverride(data.Path());
+        app.Init(&host);
+        app.userName = "demo";
+        app.FinishSignIn();
+        for (int i = 0; i < 3; i++)
+            app.Frame();
+    }
+    void TearDown() override
+    {
+        app.Shutdown();
+        qv::platform::SetDataFolderOverride({});
+    }
+    // Frames at a fixed step until the run ends; the frames it took.
+    int PlayOut(int limit = 2000)
+    {
+        app.tutorial.fixedStep = 1.0 / 50;
+        int frames = 0;
+        while (app.tutorial.playing && frames < limit) {
+            app.Frame();
+            frames++;
+        }
+        return frames;
+    }
+
+    qv::test::TempFolder data{"qv_tutorial_player"};
+    qv::HeadlessHost host{1600, 900};
+    qv::App app;
+};
+
+TEST_F(Player, ARunFromDiskMayNotReachFilesScriptsMacrosOrPlugins)
+{
+    const char* text = "{\"wait\": 0.1}\n{\"run\": \"file.save\"}\n";
+    std::string error;
+    ASSERT_TRUE(app.PlayTutorial(text, error, false)) << error;
+    PlayOut();
+    EXPECT_EQ(app.tutorial.result.rfind("The tutorial stopped at line 2: ", 0), 0u) << app.tutorial.result;
+    EXPECT_NE(app.tutorial.result.find("a tutorial from a file can't use it"), std::string::npos)
+        << app.tutorial.result;
+
+    // The same command from one of the program's own runs is simply run.
+    ASSERT_TRUE(app.PlayTutorial("{\"run\": \"pupil.next\"}\n{\"check\": \"info.pupil\", \"contains\": \"Ben\"}",
+        error, false));
+    PlayOut();
+    EXPECT_EQ(app.tutorial.result, "Tutorial finished.");
+}
+
+TEST_F(Player, CaptionsHoldByTheirWordsAndARunEndsFinished)
+{
+    std::string error;
+    ASSERT_TRUE(app.PlayTutorial("{\"caption\": \"one two three four five\"}", error));
+    EXPECT_EQ(app.tutorial.caption, "");
+    int frames = PlayOut();
+    // 1.6 s at 50 frames a second, give or take the frame that starts it.
+    EXPECT_NEAR(frames, 80, 2);
+    EXPECT_EQ(app.tutorial.result, "Tutorial finished.");
+    EXPECT_TRUE(app.tutorial.finished);
+    EXPECT_EQ(app.tutorial.caption, "");
+
+    EXPECT_FALSE(app.PlayTutorial("{\"title\": \"only a header\"}", error));
+    EXPECT_EQ(error, "There's nothing in it to play.");
+}
+
+TEST_F(Player, TheStartCommandRunsOnlyInTheDemonstrationSchool)
+{
+    qv::test::ScopedEnv command("QV_RUN_COMMAND", "tutorial.stop");
+    app.tutorialStart = {}; // read again at the next frame, as at start-up
+    app.signedIn = true; // as if a school's main window were showing
+    for (int i = 0; i < 45; i++)
+        app.Frame();
+    EXPECT_EQ(qv::test::FileText(data.Path() / "Local" / "tutorial-result.txt"),
+        "Failed: The start command runs only in the demonstration school.\n");
+    app.signedIn = false;
+}
+
+TEST_F(Player, TheStartCommandsFailureIsWrittenForTheHarness)
+{
+    qv::test::ScopedEnv command("QV_RUN_COMMAND", "tutorial.play name=nosuch");
+    app.tutorialStart = {};
+    for (int i = 0; i < 45; i++)
+        app.Frame();
+    EXPECT_EQ(qv::test::FileText(data.Path() / "Local" / "tutorial-result.txt"),
+        "Failed: There's no built-in tutorial called \"nosuch\": tour, start, banks, markup, groupwriter, progress, "
+        "printing, layouts, admin.\n");
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// Tutorials in the real program: the start command plays a run to its end,
+// the screen shows the dimming, outline and caption, the user's own keys and
+// mouse pause, stop and take over, and the harness's hooks answer as they
+// should. Runs are slow on a loaded machine, so every wait is on a file or
+// a picture, with generous limits.
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ocr.h"
+#include "program_session.h"
+
+namespace qvtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TutorialProgram : public ProgramTest {
+protected:
+    std::filesystem::path Result() const { return dir / "data/Local/tutorial-result.txt"; }
+
+    // The demonstration school with a start command, voices off.
+    unsigned long StartWith(Child& child, const std::string& command, std::map<std::string, std::string> extra = {},
+        const std::string& settings = "")
+    {
+        std::filesystem::create_directories(dir / "data/Settings");
+        EXPECT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", "tutorial_voice=off\n" + settings));
+        extra["QV_RUN_COMMAND"] = command;
+        if (!Start(child, {"-demo"}, extra))
+            return 0;
+        unsigned long window = WaitForWindow(screen.Display(), kTitle, 60);
+        return window && WaitForPicture(window, [](const Picture& p) { return p.w > 800 && p.h > 500; }) ? window : 0;
+    }
+
+    // The file's text once it exists, "" after the limit.
+    static std::string WaitForFile(const std::filesystem::path& file, double seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::error_code ec;
+            if (std::filesystem::exists(file, ec)) {
+                std::this_thread::sleep_for(100ms); // written whole by a rename, but let it land
+                return qv::test::FileText(file);
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        return "";
+    }
+
+    // The caption panel is up: its own colour fills a wide band low in the window.
+    static bool CaptionShows(const Picture& p)
+    {
+        int count = 0;
+        for (int y = p.h / 2; y < p.h; y += 2)
+            for (int x = 0; x < p.w; x += 2) {
+                qv::test::Rgb c = p.At(x, y);
+                count += std::abs(c.r - 24) < 14 && std::abs(c.g - 28) < 14 && std::abs(c.b - 37) < 14;
+            }
+        return count > 2000;
+    }
+    static int AmberPixels(const Picture& p)
+    {
+        int count = 0;
+        for (int y = 0; y < p.h; y++)
+            for (int x = 0; x < p.w; x++) {
+                qv::test::Rgb c = p.At(x, y);
+                count += c.r > 150 && c.g > 110 && c.g < 215 && c.b < 60 && c.r - c.b > 120;
+            }
+        return count;
+    }
+    // Dimmed: the page's white is nowhere outside the outline.
+    static int WhitePixels(const Picture& p)
+    {
+        int count = 0;
+        for (int y = 0; y < p.h; y += 2)
+            for (int x = 0; x < p.w; x += 2) {
+                qv::test::Rgb c = p.At(x, y);
+                count += c.r > 250 && c.g > 250 && c.b > 250;
+            }
+        return count;
+    }
+    std::string Words(const std::string& name)
+    {
+        std::string all;
+        for (const Word& w : ReadWords(name))
+            all += w.text + " ";
+        return all;
+    }
+};
+
+TEST_F(TutorialProgram, TheTourPlaysToItsEndWithHighlightAndCaption)
+{
+    Child child;
+    unsigned long window = StartWith(child, "tutorial.play name=tour fixed=30");
+    ASSERT_NE(window, 0u) << Stderr();
+    // The first highlight: the Pupils panel outlined, the rest dimmed, and its caption.
+    Picture shot;
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
+        if (!CaptionShows(p) || AmberPixels(p) < 200)
+            return false;
+        shot = p;
+        return true;
+    })) << "no highlight and caption came";
+    EXPECT_TRUE(qv::test::KeepScreenshot(shot, "tutorial-highlight"));
+    std::string words = Words("tutorial-highlight");
+    EXPECT_TRUE(words.find("Pupils") != std::string::npos || words.find("class") != std::string::npos
+        || words.find("tour") != std::string::npos)
+        << words;
+    EXPECT_EQ(WaitForFile(Result(), 280), "Tutorial finished.\n");
+}
+
+TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
+{
+    Child child;
+    unsigned long window = StartWith(child, "tutorial.play name=tour");
+    ASSERT_NE(window, 0u) << Stderr();
+    ASSERT_TRUE(WaitForPicture(window, CaptionShows));
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
+    bool seen = false;
+    for (int i = 0; i < 10 && !seen; i++) {
+        std::this_thread::sleep_for(1s); // paused, the picture holds still
+        Picture paused;
+        ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, paused));
+        ASSERT_TRUE(qv::test::KeepScreenshot(paused, "tutorial-paused"));
+        // The bar's corner alone: tesseract reads its small text better without the rest.
+        std::vector<Word> words = ReadWords("tutorial-paused", paused.w / 2, paused.h - 80, paused.w, paused.h);
+        const Word* resume = FindWord(words, "Resume", true);
+        seen = FindWord(words, "Paused", true) && resume; // tesseract may part the colon from its word
+        if (seen) {
+            ASSERT_TRUE(Click(screen.Display(), window, resume->CentreX(), resume->CentreY()));
+        }
+    }
+    ASSERT_TRUE(seen) << "Paused: and Resume weren't read\n" << Stderr();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
+    EXPECT_EQ(WaitForFile(Result(), 60), "Tutorial stopped.\n");
+}
+
+TEST_F(TutorialProgram, OnlyAQuickLongMoveTakesOver)
+{
+    Child child;
+    unsigned long window = StartWith(child, "tutorial.play name=tour");
+    ASSERT_NE(window, 0u) << Stderr();
+    ASSERT_TRUE(WaitForPicture(window, CaptionShows));
+    std::this_thread::sleep_for(3s); // past the grace
+    // 300 pixels spread out (over two seconds, so that a stalled frame that
+    // sees several moves at once still sees under 150 of them) doesn't take over...
+    ASSERT_TRUE(MovePointerOver(screen.Display(), window, 400, 400, 700, 400, 40, 2.0));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(std::filesystem::exists(Result()));
+    // ...the same 300 pixels within 0.3 s does.
+    ASSERT_TRUE(MovePointerOver(screen.Display(), window, 700, 400, 400, 400, 6, 0.3));
+    EXPECT_EQ(WaitForFile(Result(), 60), "You've taken over: carry on from here.\n");
+}
+
+TEST_F(TutorialProgram, AnUnknownNameLeavesTheFailedLine)
+{
+    Child child;
+    ASSERT_NE(StartWith(child, "tutorial.play name=nosuch"), 0u) << Stderr();
+    EXPECT_EQ(WaitForFile(Result(), 120), "Failed: There's no built-in tutorial called \"nosuch\": tour, start, "
+                                          "banks, markup, groupwriter, progress, printing, layouts, admin.\n");
+}
+
+TEST_F(TutorialProgram, TheControlsListAndTheTestDrop)
+{
+    Child child;
+    std::filesystem::path picture = dir / "pic,1.png";
+    // Small enough that the page with the sections shows below the front page.
+    ASSERT_NE(StartWith(child, "tutorial.controls delay=1", {{"QV_TEST_DROP", "400,300," + picture.string()}},
+                  "report_zoom=0.3\nfit_width=false\n"),
+        0u)
+        << Stderr();
+    std::string controls = WaitForFile(dir / "data/Local/controls.txt", 120);
+    for (const char* name : {"Pupils/next\t", "toolbar/Manager\t", "Report/section:English\t"})
+        EXPECT_NE(controls.find(name), std::string::npos) << name << "\n" << controls;
+    // Lines are "name<tab>x,y wxh".
+    size_t tab = controls.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    std::string place = controls.substr(tab + 1, controls.find('\n') - tab - 1);
+    EXPECT_NE(place.find(','), std::string::npos);
+    EXPECT_NE(place.find('x'), std::string::npos);
+
+    // The drop fires once, when the marker appears, and takes the marker away.
+    std::filesystem::path marker = dir / "data/Local/drop-now";
+    ASSERT_TRUE(qv::test::WriteWholeFile(marker, ""));
+    auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::filesystem::exists(marker) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    ASSERT_TRUE(qv::test::WriteWholeFile(marker, ""));
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "a second drop happened";
+}
+
+// Each built-in run on a fresh demonstration school, to its end. The runs
+// that need windows this version doesn't have yet say which.
+struct BuiltInCase {
+    const char* name;
+    const char* missing; // nullptr: it plays today
+};
+void PrintTo(const BuiltInCase& c, std::ostream* out) { *out << c.name; }
+
+class BuiltInRunPlays : public TutorialProgram, public testing::WithParamInterface<BuiltInCase> {};
+
+TEST_P(BuiltInRunPlays, ToTutorialFinished)
+{
+    const BuiltInCase& c = GetParam();
+    if (c.missing)
+        GTEST_SKIP() << c.name << " needs " << c.missing << ", which this version doesn't have yet";
+    Child child;
+    // Ten frames a second of run time, however slowly a loaded machine draws them.
+    ASSERT_NE(StartWith(child, std::string("tutorial.play name=") + c.name + " fixed=10"), 0u) << Stderr();
+    EXPECT_EQ(WaitForFile(Result(), 280), "Tutorial finished.\n") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nine, BuiltInRunPlays,
+    testing::Values(BuiltInCase{"tour", nullptr}, BuiltInCase{"start", nullptr},
+        BuiltInCase{"banks", "the page toolbar's Report/fav"}, BuiltInCase{"markup", nullptr},
+        BuiltInCase{"groupwriter", "GroupWriter"}, BuiltInCase{"progress", "the Manager"},
+        BuiltInCase{"printing", "Print preview"}, BuiltInCase{"layouts", "the Admin menu"},
+        BuiltInCase{"admin", "the Admin menu"}),
+    [](const testing::TestParamInfo<BuiltInCase>& run) { return std::string(run.param.name); });
+
+} // namespace
+} // namespace qvtest
