@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/theme.h"
+#include "core/controls_map.h"
 #include "core/dock.h"
 #include "editor/app_page_cache.h"
 #include "editor/app_section_editor.h"
@@ -15,7 +16,6 @@
 #include "layout/parts.h"
 #include "output/page_input.h"
 #include "output/page_view.h"
-#include "core/controls_map.h"
 
 namespace qv {
 

@@ -88,6 +88,9 @@ inline std::vector<Word> ReadWords(const std::string& name, int left = 0, int to
     return words;
 }
 
+// A prefix search is FindWordStarting's: a bool here would be taken for minX.
+const Word* FindWord(const std::vector<Word>& words, const std::string& text, bool) = delete;
+
 // The first word that begins with text; null when none.
 inline const Word* FindWordStarting(const std::vector<Word>& words, const std::string& text)
 {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ocr.h"
+#include "screen_words.h"
 #include "program_session.h"
 
 namespace qvtest {
@@ -125,8 +125,8 @@ TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
         ASSERT_TRUE(qv::test::KeepScreenshot(paused, "tutorial-paused"));
         // The bar's corner alone: tesseract reads its small text better without the rest.
         std::vector<Word> words = ReadWords("tutorial-paused", paused.w / 2, paused.h - 80, paused.w, paused.h);
-        const Word* resume = FindWord(words, "Resume", true);
-        seen = FindWord(words, "Paused", true) && resume; // tesseract may part the colon from its word
+        const Word* resume = FindWordStarting(words, "Resume");
+        seen = FindWordStarting(words, "Paused") && resume; // tesseract may part the colon from its word
         if (seen) {
             ASSERT_TRUE(Click(screen.Display(), window, resume->CentreX(), resume->CentreY()));
         }
