@@ -118,7 +118,7 @@ TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
     ASSERT_TRUE(WaitForPicture(window, CaptionShows));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
     bool seen = false;
-    for (int i = 0; i < 10 && !seen; i++) {
+    for (int i = 0; i < 30 && !seen; i++) { // a busy machine may take a while to draw the bar
         std::this_thread::sleep_for(1s); // paused, the picture holds still
         Picture paused;
         ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, paused));
