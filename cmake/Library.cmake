@@ -23,10 +23,16 @@ endfunction()
 # tests/<folder>/*.cpp, run after the school server starts, or after the
 # CTest fixture given.
 function(qv_test name folder)
-    cmake_parse_arguments(PARSE_ARGV 2 qv "" "FIXTURE" "")
+    cmake_parse_arguments(PARSE_ARGV 2 qv "" "FIXTURE;PROCESSORS" "")
     set(fixture school_server)
     if(qv_FIXTURE)
         set(fixture ${qv_FIXTURE})
+    endif()
+    # What one case keeps busy (a real program, its X server and tesseract
+    # for the window tests), so that ctest -j doesn't crowd them.
+    set(processors 1)
+    if(qv_PROCESSORS)
+        set(processors ${qv_PROCESSORS})
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${name} ${sources})
@@ -41,6 +47,6 @@ function(qv_test name folder)
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
             PROPERTIES ENVIRONMENT "QV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
-            FIXTURES_REQUIRED ${fixture})
+            FIXTURES_REQUIRED ${fixture} PROCESSORS ${processors})
     endif()
 endfunction()
