@@ -70,7 +70,8 @@ protected:
     bool ClickToolbar(unsigned long window, const std::string& shot, const std::string& label)
     {
         Picture p = Shot(window, shot);
-        const Word* w = FindWord(ReadWords(shot, 0, 0, p.w, kToolbarBottom), label);
+        const std::vector<Word> words = ReadWords(shot, 0, 0, p.w, kToolbarBottom);
+        const Word* w = FindWord(words, label);
         return w && Click(screen.Display(), window, w->CentreX(), w->CentreY())
             && Scroll(screen.Display(), window, p.w - 4, p.h - 6, 0);
     }
