@@ -150,8 +150,10 @@ void CommitControls()
             continue;
         std::string name = p.window + "/" + p.label;
         int n = ++seen[name];
-        if (n >= 2)
-            name += "#" + std::to_string(n);
+        if (n >= 2) {
+            name += '#'; // piece by piece: GCC 12 at -O3 takes "#" + n for an overlapping copy
+            name += std::to_string(n);
+        }
         m.controls.push_back(Control{std::move(name), p.id, p.minX, p.minY, p.maxX, p.maxY, p.inPopup});
     }
     m.pending.clear();

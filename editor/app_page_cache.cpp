@@ -30,12 +30,15 @@ std::string PageViewKey(const App& app, int row)
         hash ^= Fnv1a(part.text) + (hash << 6);
         hash ^= Fnv1a(part.text2) + (hash << 6);
     }
-    key += "|" + std::to_string(hash);
+    key += '|'; // piece by piece, for GCC 12 at -O3's -Wrestrict
+    key += std::to_string(hash);
     // Pictures only ever arrive (or all go at once), so their count tells.
     size_t ready = 0;
     for (const auto& [id, picture] : app.pictureCache)
         ready += picture.state == SchoolPicture::Ready ? 1 : 0;
-    key += "|" + std::to_string(ready) + "|";
+    key += '|';
+    key += std::to_string(ready);
+    key += '|';
     return key;
 }
 

@@ -71,7 +71,7 @@ void DrawFormatting(App& app)
     if (ImGui::BeginMenu("Colour")) {
         for (const char* name : ColourNames())
             if (Item(Capitalised(name).c_str(), nullptr, true))
-                WrapSelection(app, "[" + std::string(name) + "]", "[/" + std::string(name) + "]");
+                WrapSelection(app, FormatTag(name, false), FormatTag(name, true));
         ImGui::EndMenu();
     }
     ImGui::Separator();

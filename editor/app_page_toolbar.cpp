@@ -7,6 +7,7 @@
 #include "core/widgets.h"
 #include "editor/app_section_editor.h"
 #include "editor/icon_button.h"
+#include "editor/page_menus.h"
 #include "editor/page_toolbar.h"
 #include "editor/section_controls.h"
 #include "imgui.h"
@@ -152,7 +153,7 @@ void App::DrawPageToolbar()
             const bool chosen = ImGui::MenuItem(c.name);
             ImGui::PopStyleColor();
             if (chosen)
-                editor::WrapSelection(*this, "[" + std::string(c.name) + "]", "[/" + std::string(c.name) + "]");
+                editor::WrapSelection(*this, editor::FormatTag(c.name, false), editor::FormatTag(c.name, true));
         }
         ImGui::EndPopup();
     }

@@ -56,8 +56,21 @@ std::vector<InsertItem> Numbered(const char* label, const char* code, std::initi
 {
     std::vector<InsertItem> items;
     int n = 1;
-    for (const char* name : names)
-        items.push_back({std::string(label) + " - " + name, "[" + std::string(code) + "," + std::to_string(n++) + "]"});
+    for (const char* name : names) {
+        // Built piece by piece: GCC 12 at -O3 takes the concatenations for overlapping copies.
+        InsertItem item;
+        item.label.reserve(64);
+        item.label += label;
+        item.label += " - ";
+        item.label += name;
+        item.code.reserve(32);
+        item.code += '[';
+        item.code += code;
+        item.code += ',';
+        item.code += std::to_string(n++);
+        item.code += ']';
+        items.push_back(std::move(item));
+    }
     return items;
 }
 
@@ -81,14 +94,29 @@ std::string Capitalised(std::string_view word)
     return out;
 }
 
+std::string FormatTag(std::string_view name, bool closing)
+{
+    // Built piece by piece: GCC 12 at -O3 takes "[" + a temporary for an overlapping copy.
+    std::string tag;
+    tag.reserve(name.size() + 3);
+    tag += '[';
+    if (closing)
+        tag += '/';
+    tag += name;
+    tag += ']';
+    return tag;
+}
+
 std::string WithoutFormatting(std::string_view text)
 {
     std::string out(text);
     static const char* const names[] = {"b", "i", "u", "s", "black", "red", "green", "blue", "purple", "pink"};
     for (const char* name : names)
-        for (const std::string& code : {"[" + std::string(name) + "]", "[/" + std::string(name) + "]"})
+        for (bool closing : {false, true}) {
+            const std::string code = FormatTag(name, closing);
             for (size_t at = out.find(code); at != std::string::npos; at = out.find(code, at))
                 out.erase(at, code.size());
+        }
     return out;
 }
 

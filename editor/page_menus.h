@@ -37,7 +37,8 @@ std::vector<InsertItem> CrossItems();
 const std::vector<const char*>& ColourNames();
 // "red" -> "Red".
 std::string Capitalised(std::string_view word);
-
+// A formatting code's opening or closing tag: "[red]", "[/red]".
+std::string FormatTag(std::string_view name, bool closing);
 // The text without the bold, italic, underline, strike-through and colour
 // codes, opening or closing, written in lower case (capitals stay).
 std::string WithoutFormatting(std::string_view text);

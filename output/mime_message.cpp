@@ -87,7 +87,11 @@ std::string QuotedName(std::string_view name)
     for (char c : name)
         if (c != '\r' && c != '\n' && c != '"' && c != '\\')
             kept += c;
-    return "\"" + EncodeWords(kept) + "\"";
+    // Built piece by piece: GCC 12 at -O3 takes "\"" + a temporary for an overlapping copy.
+    std::string quoted = EncodeWords(kept);
+    quoted.insert(quoted.begin(), '"');
+    quoted += '"';
+    return quoted;
 }
 
 namespace {

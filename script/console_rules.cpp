@@ -56,8 +56,8 @@ texteditor::Language& LuauLanguage()
         l.name = "Luau";
         for (const char* word : {"continue", "type", "export", "typeof"})
             l.keywords.insert(word);
-        l.stringOpenAlt = "`"; // interpolated strings colour as strings
-        l.stringCloseAlt = "`";
+        l.stringOpenAlt.assign(1, '`'); // interpolated strings colour as strings
+        l.stringCloseAlt.assign(1, '`'); // (a one-character literal trips GCC 12's -Wrestrict at -O3)
         return l;
     }();
     return luau;

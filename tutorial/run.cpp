@@ -86,7 +86,8 @@ bool KeyName(std::string_view part, std::string& key)
         for (size_t i = 1; i < part.size() && std::isdigit(static_cast<unsigned char>(part[i])) && n < 100; i++)
             n = n * 10 + (part[i] - '0');
         if (n >= 1 && n <= 12) {
-            key = "F" + std::to_string(n);
+            key = std::to_string(n); // not "F" + n: GCC 12 at -O3 takes that for an overlapping copy
+            key.insert(key.begin(), 'F');
             return true;
         }
         return false;
