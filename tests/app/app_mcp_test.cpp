@@ -375,7 +375,10 @@ TEST_F(AppBridge, AnAssistantAtTheFilesLevelRunsScriptsAnywhereAndNothingBelowIt
     app.Frame(); // the run itself comes in the next frame
     EXPECT_EQ(app.pupil, pupil + 1);
     EXPECT_NE(run("../outside").find("Running ../outside."), std::string::npos);
-    EXPECT_NE(run(full).find("Running " + full + "."), std::string::npos);
+    // The answer is JSON: a Windows path's backslashes come doubled in it.
+    const std::string said = qv::json::Quote("Running " + full + ".");
+    const std::string answer = run(full);
+    EXPECT_NE(answer.find(said.substr(1, said.size() - 2)), std::string::npos) << answer;
 
     // Paused in the console: no other script runs.
     app.OpenScriptConsole();
