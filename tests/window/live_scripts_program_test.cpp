@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "mcp/local_http_server.h"
+#include "bridge_call.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/pictures.h"
 #include "screen_words.h"
@@ -58,18 +59,7 @@ protected:
     }
     std::string Call(const std::string& tool, const std::string& arguments = "{}")
     {
-        int status = 0;
-        std::string body, error;
-        std::string request = "{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(++id) + ",\"method\":\"tools/call\","
-            "\"params\":{\"name\":\"" + tool + "\",\"arguments\":" + arguments + "}}";
-        if (!qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + kToken}}, request, status,
-                body, error) || status != 200)
-            return "";
-        qv::json::Value reply;
-        if (!qv::json::Parse(body, reply))
-            return "";
-        const qv::json::Value& content = reply.GetExact("result").GetExact("content");
-        return content.items.empty() ? "" : content.items[0].GetExact("text").AsString();
+        return ToolText(port, kToken, ++id, tool, arguments);
     }
     static bool Until(const std::function<bool()>& done, double seconds)
     {
