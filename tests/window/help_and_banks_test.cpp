@@ -134,10 +134,11 @@ TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
     // The statement banks through the bridge: the pane counts them, the status bar says so.
     std::string answer = Call("banks_update", "{}");
     EXPECT_NE(answer.find("Checking for new statement banks..."), std::string::npos) << answer;
-    std::vector<Word> banks = ReadUntilSaid(window, "banks_downloaded", "Statement banks updated (3 files).");
+    // The status line's full stop sits against its separator, where OCR may lose it.
+    std::vector<Word> banks = ReadUntilSaid(window, "banks_downloaded", "Statement banks updated (3 files)");
     std::string said = Text(banks);
     EXPECT_NE(said.find("3 statement banks, version 7."), std::string::npos) << said;
-    EXPECT_NE(said.find("Statement banks updated (3 files)."), std::string::npos) << said;
+    EXPECT_NE(said.find("Statement banks updated (3 files)"), std::string::npos) << said;
     EXPECT_EQ(site.Requested().size(), 4u);
 
     // A page opened at a heading: it comes into view, and what comes before it

@@ -10,7 +10,6 @@
 #include "mcp/local_http_server.h"
 #include "program_session.h"
 #include "tests/mcp/raw_client.h"
-#include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 
 using namespace qvtest;
@@ -33,10 +32,7 @@ TEST_F(AiAccessTest, TheWindowOpensFromThePaletteWhileTheProgramListens)
     HWND window = StartAndDraw(quorvale);
     ASSERT_NE(window, nullptr) << Output();
     const float scale = float(GetDpiForSystem()) / 96.0f;
-    qv::test::Point demo = qv::test::FirstScreenTile(1, scale);
-    ASSERT_TRUE(ClickClient(window, demo.x, demo.y));
-    const std::wstring title = std::wstring(kTitle) + L" - Demonstration school - Logged in as demo";
-    ASSERT_NE(WaitForTopWindow(kClass, title, 30), nullptr) << Output();
+    ASSERT_NE(OpenDemonstrationSchool(window), nullptr) << Output();
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(382 * scale); }));
     const Picture main = Shot(window, "windows_ai_access_before");
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
@@ -109,6 +110,23 @@ protected:
         for (int i = 0; window && i < 100 && !qv::test::ServerHad(teacher.code, "getusernames"); i++)
             Pause();
         return window && qv::test::ServerHad(teacher.code, "getusernames") ? window : nullptr;
+    }
+
+    // Opens the demonstration school from the first screen's tile: the main
+    // window, or null. A click sent under Wine can be lost on a loaded
+    // machine: sent again while the title hasn't changed.
+    static HWND OpenDemonstrationSchool(HWND window)
+    {
+        const float scale = float(GetDpiForSystem()) / 96.0f;
+        const qv::test::Point demo = qv::test::FirstScreenTile(1, scale);
+        const std::wstring title = std::wstring(kTitle) + L" - Demonstration school - Logged in as demo";
+        for (int i = 0; i < 3; i++) {
+            if (!ClickClient(window, demo.x, demo.y))
+                return nullptr;
+            if (HWND main = WaitForTopWindow(kClass, title, 30))
+                return main;
+        }
+        return nullptr;
     }
 
     // Opens the command palette (Ctrl+Shift+P) over the window showing

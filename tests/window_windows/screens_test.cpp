@@ -13,7 +13,6 @@
 
 #include "program_session.h"
 #include "tests/support/dock_file.h"
-#include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
 
@@ -37,10 +36,7 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     const float scale = float(GetDpiForSystem()) / 96.0f;
     Shot(window, "windows_first_screen");
 
-    qv::test::Point demo = qv::test::FirstScreenTile(1, scale);
-    ASSERT_TRUE(ClickClient(window, demo.x, demo.y));
-    const std::wstring title = std::wstring(kTitle) + L" - Demonstration school - Logged in as demo";
-    ASSERT_NE(WaitForTopWindow(kClass, title, 30), nullptr) << Output();
+    ASSERT_NE(OpenDemonstrationSchool(window), nullptr) << Output();
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(382 * scale); }))
         << "the window kept the sign-in size";
     Picture main = Shot(window, "windows_main_window");
