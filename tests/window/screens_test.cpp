@@ -138,6 +138,9 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
     ASSERT_NE(window, 0u) << Stderr();
     ASSERT_TRUE(WaitForSize(screen.Display(), window, 664, 606, 10)) << "no teacher login screen";
+    // Keys typed before the first frame would go nowhere (a slow start under the sanitizers).
+    Picture first;
+    ASSERT_TRUE(WaitForFirstFrame(window, first));
     // The list of the school's teachers comes from the server; once the name
     // is picked the password field has the keyboard.
     for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
@@ -147,7 +150,7 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_TRUE(TypeText(screen.Display(), window, "teacher-pass"));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     const std::string title = std::string(kTitle) + " - " + code + " - Logged in as " + login;
-    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 30)) << "not signed in: " << Stderr();
+    ASSERT_TRUE(WaitForTitle(screen.Display(), title, 60)) << "not signed in: " << Stderr();
     ASSERT_TRUE(qv::test::ServerHad(code, "validate"));
     ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }));
 
