@@ -35,7 +35,7 @@ struct Class {
         const std::vector<int> order = app.PupilOrder();
         last = order.back();
         std::string& text = app.view.rows[size_t(last)].sections[size_t(section)].text;
-        text.insert(text.size() / 2, " tierd "); // the slip
+        text += " [He/She] was tierd."; // the slip
         app.spellchecker.scope = 2;
         Reset();
     }
@@ -70,7 +70,7 @@ void BM_CheckAllListedPupils(benchmark::State& state)
         benchmark::DoNotOptimize(c.FindAlone());
         auto t2 = std::chrono::steady_clock::now();
         if (!found || c.app.pupil != c.last || c.app.spellchecker.word != "tierd") {
-            state.SkipWithError("Check didn't find the slip");
+            state.SkipWithError(("Check found \"" + c.app.spellchecker.word + "\" instead of the slip").c_str());
             return;
         }
         check.push_back(Ms(t1 - t0));
