@@ -35,7 +35,7 @@ struct Class {
         const std::vector<int> order = app.PupilOrder();
         last = order.back();
         std::string& text = app.view.rows[size_t(last)].sections[size_t(section)].text;
-        text += " [He/She] was tierd."; // the slip
+        text += " [He/She] is tierd."; // the slip
         app.spellchecker.scope = 2;
         Reset();
     }
