@@ -112,13 +112,21 @@ TEST_F(SpellingTest, ARedWordIsMendedFromItsMenuAndTheSpellcheckerWalksTheRest)
     unsigned long window = StartWithDictionary(program);
     ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
     Picture first = Shot(window, "spelling_start");
-    const int right = first.w - 20, bottom = first.h - 60;
+    // The report panel, above the Section pane (which shows the same words).
+    const int right = first.w - 20, bottom = 615;
 
-    // The sections are on the second page.
-    ASSERT_TRUE(Scroll(screen.Display(), window, (320 + right) / 2, 400, 20));
-    Pause();
+    // The sections are on the second page: scrolled down to until the first
+    // one's words show.
     std::vector<Word> words;
-    const Word* wonderful = WaitForWord(window, "spelling_page", "wonderful", 320, 110, right, bottom, words);
+    const Word* wonderful = nullptr;
+    for (int step = 0; step < 12 && !wonderful; step++) {
+        ASSERT_TRUE(Scroll(screen.Display(), window, (320 + right) / 2, 400, 2));
+        Pause();
+        words = Words(window, "spelling_page" + std::to_string(step), 320, 110, right, bottom);
+        for (const Word& w : words)
+            if (!wonderful && w.text.rfind("wonderf", 0) == 0 && w.y + w.h < bottom - 10)
+                wonderful = &w;
+    }
     ASSERT_NE(wonderful, nullptr) << WordsText(words);
     // Just after the word: the caret goes to its end.
     ASSERT_TRUE(Click(screen.Display(), window, wonderful->x + wonderful->w + 1, wonderful->CentreY()));
@@ -130,7 +138,7 @@ TEST_F(SpellingTest, ARedWordIsMendedFromItsMenuAndTheSpellcheckerWalksTheRest)
     ASSERT_NE(slip, nullptr) << WordsText(words);
     ASSERT_TRUE(ClickWith(screen.Display(), window, slip->CentreX(), slip->CentreY(), 3, {}));
     const Word* suggestion =
-        WaitForWord(window, "spelling_menu", "receive", slip->x - 10, slip->y, slip->x + 420, slip->y + 700, words);
+        WaitForWord(window, "spelling_menu", "receive", 320, 110, first.w, first.h - 30, words);
     ASSERT_NE(suggestion, nullptr) << "no spelling menu read: " << WordsText(words);
     EXPECT_NE(FindWord(words, "Add"), nullptr) << WordsText(words);
     ASSERT_TRUE(ClickWord(window, suggestion));
