@@ -120,9 +120,14 @@ TEST_F(SpellingTest, ARedWordIsMendedFromItsMenuAndTheSpellcheckerWalksTheRest)
     std::vector<Word> words;
     const Word* wonderful = nullptr;
     for (int step = 0; step < 12 && !wonderful; step++) {
+        // Each step read once the page has moved and holds still again.
+        Picture before;
+        ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, before));
         ASSERT_TRUE(Scroll(screen.Display(), window, (320 + right) / 2, 400, 2));
-        Pause();
-        words = Words(window, "spelling_page" + std::to_string(step), 320, 110, right, bottom);
+        WaitForPicture(window, [&](const Picture& p) { return qv::test::ChangedPixels(before, p) > 100; });
+        const std::string name = "spelling_page" + std::to_string(step);
+        Shot(window, name);
+        words = ReadWords(name, 320, 110, right, bottom);
         for (const Word& w : words)
             if (!wonderful && w.text.rfind("wonderf", 0) == 0 && w.y + w.h < bottom - 10)
                 wonderful = &w;
