@@ -389,7 +389,6 @@ public:
     void DrawManager();
     void DrawAssessments();
     void DrawGroupWriter();
-    void DrawSpellchecker();
     void DrawHistoryWindow();
     // The typing run stored as one undo step; writing on the page ends
     // (editor/app_section_editor.cpp).
@@ -398,8 +397,19 @@ public:
     // Keeps a text change for after the program closes, when asked to.
     void KeepUndoStep(int row, int section, const std::string& before, const std::string& after);
     void SaveKeptUndo();
+    // Spelling (editor/app_dictionaries.cpp, editor/app_spell_menu.cpp,
+    // editor/app_spellchecker.cpp).
     void LoadDictionaries();
     void DownloadDictionaries(bool asked);
+    // True when the right-clicked word [begin, end) of the section's text
+    // gets the spelling menu (alternatives or suggestions).
+    bool PrepareSpellMenu(const std::string& text, uint64_t begin, uint64_t end);
+    void DrawSpellMenu();
+    void ApplySpellChoice(const std::string& choice);
+    // Finds, selects on the page and takes up the next unknown word of the
+    // Spellchecker's scope; false when there is none.
+    bool FindNextMisspelling(bool fromStart);
+    void DrawSpellchecker();
     // The pupils an action applies to: the chosen ones when two or more are,
     // else the current pupil (editor/app_chosen_pupils.cpp).
     std::vector<int> ChosenPupils() const;
@@ -417,10 +427,11 @@ public:
     // Favourites (editor/app_favourites.cpp).
     void LoadFavourites();
     void SaveFavourites();
-    // Own words (editor/app_own_words.cpp).
+    // Own words (editor/app_teacher_texts.cpp).
     void LoadOwnWords();
     void SaveOwnWords();
-    void AddOwnWord(const std::string& word);
+    // Why the word wasn't added (empty, already there, "#" first), or "".
+    std::string AddOwnWord(const std::string& word);
     // Local history and kept undo steps (editor/app_history.cpp).
     void KeepSectionCopy(int row, int section);
     void LoadKeptUndo();
@@ -843,7 +854,8 @@ public:
     LayoutLibraryState layoutLibrary;
     // Report editor
     PageViewState pageView;
-    SpellingWindowState spelling;
+    SpellMenuState spellMenu;
+    SpellcheckerState spellchecker;
     // Pages and output (output/)
     std::map<int32_t, SchoolPicture> pictureCache;
     PrintMenuState printMenu;

@@ -105,7 +105,7 @@ void App::DrawToolbar()
         else if (id == "group")
             selected = groupWriter.open;
         else if (id == "spell")
-            selected = spelling.open;
+            selected = spellchecker.open;
 
         bool clicked = ToolbarButton(item.id, item.icon, item.label, enabled, tooltip, uiFonts.regular, scale, selected);
         if (item.action == ToolbarAction::Menu)

@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "editor/app_section_editor.h"
 #include "output/page_input.h"
+#include "sample_dictionary.h"
 #include "sample_reports.h"
 #include "twelve_subjects.h"
 
@@ -32,40 +33,6 @@ double CpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Every word of the sample statements but two (so a few words are marked on
-// every page), among made-up words to the size of a real list.
-qv::spelling::WordSet MakeDictionary()
-{
-    qv::spelling::WordSet dictionary;
-    for (const char* statement : kStatements) {
-        std::string word;
-        for (const char* c = statement;; c++) {
-            if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '\'') {
-                word += *c;
-                continue;
-            }
-            if (!word.empty() && word != "fractions" && word != "vocabulary")
-                dictionary.words.insert(word);
-            word.clear();
-            if (*c == 0)
-                break;
-        }
-    }
-    for (const char* w : {"and", "who", "is", "but", "done", "best", "the"})
-        dictionary.words.insert(w);
-    uint32_t seed = 12345;
-    while (dictionary.words.size() < 100000) {
-        std::string word;
-        const int n = 3 + int(seed % 9);
-        for (int i = 0; i < n; i++) {
-            seed = seed * 1664525u + 1013904223u;
-            word += char('a' + (seed >> 24) % 26);
-        }
-        dictionary.words.insert(word);
-    }
-    return dictionary;
 }
 
 struct Writing {
@@ -95,7 +62,7 @@ struct Writing {
         view.pupils.push_back(pupil);
         view.rows.push_back(row);
         app.pupil = 0;
-        app.dictionary = MakeDictionary();
+        app.dictionary = MakeSampleDictionary({"fractions", "vocabulary"}); // a few words marked on every page
         app.ownWords.words.insert("Zoë");
         start = row.sections[kSection].text;
         Begin();

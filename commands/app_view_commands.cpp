@@ -211,14 +211,19 @@ void App::AddViewCommands(std::vector<cmd::Command>& out)
 
     add({"spelling.check", "Spellchecker",
             "Opens the Spellchecker: finds words that aren't in the dictionary or your words.", ""},
-        {}, [this](const cmd::Args&) { return OpenWindow(spelling.open, "Spellchecker"); });
+        {}, [this](const cmd::Args&) { return OpenWindow(spellchecker.open, "Spellchecker"); });
     add({"spelling.add_word", "Add to my words", "Adds a word to your own words, so the spellchecker accepts it.", ""},
         {cmd::TextParam("word", "The word.", true, "")}, [this](const cmd::Args& a) {
-            AddOwnWord(a.Get("word"));
-            return cmd::Result::Ok();
+            const std::string refused = AddOwnWord(a.Get("word"));
+            return refused.empty() ? cmd::Result::Ok() : cmd::Result::Fail(refused);
         });
     add({"spelling.update", "Check for new dictionaries", "Downloads new spelling dictionaries from the website.", ""},
         {}, [this](const cmd::Args&) {
+            if (dictionariesDownload.Busy()) {
+                // The running check is told when it ends, and reloads.
+                dictionariesAsked = true;
+                return cmd::Result::Ok("Already checking for new dictionaries.");
+            }
             DownloadDictionaries(true);
             return cmd::Result::Ok("Checking for new dictionaries...");
         });

@@ -7,6 +7,7 @@
 
 #include "core/file_names.h"
 #include "core/text.h"
+#include "core/today.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -63,6 +64,17 @@ void App::LoadDictionaries()
         }
         own = true;
     }
+}
+
+void App::DownloadDictionaries(bool asked)
+{
+    if (dictionariesDownload.Busy())
+        return;
+    if (!asked && Today() == settings.dictionary_checked)
+        return;
+    dictionariesAsked = asked;
+    dictionariesDownload.Start(host, DownloadBase(BuiltInDictionariesSite(), "QV_DICTIONARIES_URL"),
+        platform::LocalFolder() / "dictionaries", CurrentProxy(), "dictionaries");
 }
 
 } // namespace qv

@@ -327,7 +327,7 @@ void DrawEditMenu(App& app)
     }
     ImGui::Separator();
     if (Item("Spellchecker...", nullptr, true))
-        app.spelling.open = true;
+        app.spellchecker.open = true;
 }
 
 void DrawGradePopups(App& app)

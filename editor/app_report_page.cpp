@@ -80,6 +80,7 @@ void App::DrawReportPage()
     if (multiView && ChosenPupils().size() >= 2) {
         DrawMultiView();
         editor::DrawMenus(*this);
+        DrawSpellMenu();
         editor::DrawGridTextPrompt(*this);
         return;
     }
@@ -275,8 +276,10 @@ void App::DrawReportPage()
         StopEditing(); // a click beside the pages
     }
     // The panel's popups: the edit and pronoun menus with the grade prompt
-    // and the reset's confirmation, then the section controls' grid text.
+    // and the reset's confirmation, the spelling menu, then the section
+    // controls' grid text.
     editor::DrawMenus(*this);
+    DrawSpellMenu();
     editor::DrawGridTextPrompt(*this);
     ImGui::EndChild();
 

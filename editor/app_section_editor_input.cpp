@@ -92,8 +92,23 @@ void RightClick(App& app, int section, const std::vector<LaidPiece>& pieces, con
                 return offerPronounMenu("convert:" + code, b, e);
         }
     }
-    // A misspelt word's own menu belongs to the spelling menu; here any
-    // other click opens the edit menu.
+    // A misspelt word, or one with quick replacements, gets the spelling menu.
+    if (hit && !hit->atomic && !hit->tab && hit->end <= text.size()) {
+        size_t blanks = 0;
+        while (blanks < hit->text.size() && (hit->text[blanks] == ' ' || hit->text[blanks] == '\t'))
+            blanks++;
+        const std::string word = spelling::LeadingWord(hit->text.substr(blanks));
+        const uint64_t b = hit->begin + blanks, e = b + word.size();
+        if (!word.empty() && e <= text.size() && text.compare(size_t(b), word.size(), word) == 0
+            && app.PrepareSpellMenu(text, b, e)) {
+            if (WritingIn(app, section))
+                MoveCaret(app, e, false);
+            else
+                StartEditing(app, section, e);
+            return;
+        }
+    }
+    // Anything else opens the edit menu.
     const uint64_t pos = PlaceAt(origin, scale, places, point);
     if (WritingIn(app, section)) {
         const uint64_t a = ClampedOffset(app.typing.caret, text.size()), c = ClampedOffset(app.typing.anchor, text.size());

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/base64.h"
+#include "core/text.h"
 #include "editor/teacher_file.h"
 #include "editor/word_lists.h"
 #include "platform/files.h"
@@ -91,13 +92,24 @@ void App::SaveOwnWords()
     SaveTeacherText(*this, "spelling", text, "spelling", "Your words weren't saved: ", "Couldn't save your words.");
 }
 
-void App::AddOwnWord(const std::string& word)
+std::string App::AddOwnWord(const std::string& given)
 {
-    if (word.empty() || ownWords.words.count(word) != 0)
-        return;
+    const std::string word = Trim(given);
+    if (word.empty())
+        return "Give the word to add.";
+    // In the own-words text a line starting with "#" is a comment: the word
+    // would be gone at the next load.
+    if (word[0] == '#')
+        return "A word can't start with #.";
+    std::string quoted = "\"";
+    quoted += word;
+    quoted += '"';
+    if (ownWords.words.count(word) != 0)
+        return quoted + " is already in your words.";
     ownWords.words.insert(word);
     SaveOwnWords();
-    SetStatus("\"" + word + "\" added to your words.");
+    SetStatus(quoted + " added to your words.");
+    return "";
 }
 
 } // namespace qv

@@ -59,10 +59,30 @@ struct PageViewState {
     int layoutPupil = -1; // -1 lays the page out afresh
     int hoverSection = -1;
 };
-struct SpellingWindowState {
+// The spelling menu of a right click on a misspelt or quick-replace word:
+// the word's place in the section's text and what the menu offers.
+struct SpellMenuState {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    std::string word;
+    std::vector<std::string> choices;
+    bool alternatives = false; // the word's quick-replace group, else suggestions
+    bool open = false;         // open the popup at its next drawing
+};
+// The Spellchecker window. The word found is remembered with where it was
+// (pupil by student id, section, range), so that "Change" writes only there.
+struct SpellcheckerState {
     bool open = false;
-    int word = -1;
-    int mode = 1;
+    int scope = 1; // 0 this section, 1 this pupil, 2 all listed pupils
+    std::string word;
+    std::vector<std::string> suggestions;
+    int chosen = -1;
+    std::array<char, 128> changeTo{};
+    std::set<std::string> skipped; // kept for the whole run
+    std::string ownSelected;
+    int32_t foundStudent = 0;
+    int foundSection = -1;
+    uint64_t foundBegin = 0, foundEnd = 0;
 };
 // The Banks and Statements panes.
 struct BanksPaneState {

@@ -43,10 +43,10 @@ std::vector<WordSpan> FindMisspellings(std::string_view text, const WordSet& dic
     for (size_t at = 0; at < text.size();) {
         const char c = text[at];
         if (c == '[') {
-            const size_t close = text.find(']', at + 1);
-            if (close == std::string_view::npos)
-                break; // a code never closed hides the rest
-            at = close + 1;
+            // As the markup reads it: a code closes on its own line, before
+            // any other '['; a lone '[' is plain text and the words go on.
+            const size_t close = text.find_first_of("[]\r\n", at + 1);
+            at = close != std::string_view::npos && text[close] == ']' ? close + 1 : at + 1;
             continue;
         }
         if (c == '\'' || WordCharacter(text, at) == 0) {

@@ -1,6 +1,7 @@
 #include "editor/suggestions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/text.h"
@@ -18,6 +19,45 @@ bool Holds(const WordSet& dictionary, const WordSet* ownWords, const std::string
 {
     return dictionary.words.count(word) || (ownWords && ownWords->words.count(word));
 }
+
+// Two bits per known word, from its hash: most strings two edits away are
+// no word, and testing two bits is far cheaper than a miss in the
+// dictionary's table. Never says no to a word either set holds.
+class KnownFilter {
+public:
+    KnownFilter(const WordSet& dictionary, const WordSet* ownWords)
+    {
+        const size_t n = dictionary.words.size() + (ownWords ? ownWords->words.size() : 0);
+        size_t bits = 64;
+        while (bits < n * 16)
+            bits <<= 1;
+        mask_ = bits - 1;
+        table_.assign(bits / 64, 0);
+        for (const std::string& w : dictionary.words)
+            Add(WordHash{}(w));
+        if (ownWords)
+            for (const std::string& w : ownWords->words)
+                Add(WordHash{}(w));
+    }
+    bool MayHold(std::string_view word) const
+    {
+        const size_t h = WordHash{}(word);
+        return Test(h) && Test(Second(h));
+    }
+
+private:
+    static size_t Second(size_t h) { return size_t((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> 17); }
+    void Add(size_t h)
+    {
+        Set(h);
+        Set(Second(h));
+    }
+    void Set(size_t h) { table_[(h & mask_) >> 6] |= uint64_t(1) << (h & 63); }
+    bool Test(size_t h) const { return (table_[(h & mask_) >> 6] >> (h & 63)) & 1; }
+
+    size_t mask_ = 0;
+    std::vector<uint64_t> table_;
+};
 
 size_t CommonPrefix(std::string_view a, std::string_view b)
 {
@@ -95,17 +135,19 @@ std::vector<std::string> Suggest(std::string_view word, const WordSet& dictionar
         if (!added && cost < it->second)
             it->second = cost;
     }
-    if (costs.size() < count)
+    if (costs.size() < count) {
+        const KnownFilter known(dictionary, ownWords);
         for (const std::string& e : near) {
             const float first = EditCost(typed, e) + 3.0f;
             for (std::string& f : EditsOne(e))
-                if (!f.empty() && f != typed && !costs.count(f) && Holds(dictionary, ownWords, f)) {
+                if (!f.empty() && known.MayHold(f) && f != typed && !costs.count(f) && Holds(dictionary, ownWords, f)) {
                     const float cost = first + EditCost(e, f);
                     costs.emplace(std::move(f), cost);
                 }
             if (costs.size() >= 4 * count)
                 break;
         }
+    }
 
     struct Entry {
         float cost;

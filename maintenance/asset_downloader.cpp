@@ -17,6 +17,9 @@
 #ifndef QV_ICONS_SITE
 #define QV_ICONS_SITE ""
 #endif
+#ifndef QV_DICTIONARIES_SITE
+#define QV_DICTIONARIES_SITE ""
+#endif
 
 namespace qv {
 
@@ -39,6 +42,7 @@ std::string LocalDigest(const std::filesystem::path& path)
 
 const char* BuiltInBanksSite() { return QV_BANKS_SITE; }
 const char* BuiltInIconsSite() { return QV_ICONS_SITE; }
+const char* BuiltInDictionariesSite() { return QV_DICTIONARIES_SITE; }
 
 std::string DownloadBase(const std::string& builtIn, const char* environmentVariable)
 {

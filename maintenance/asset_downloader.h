@@ -66,8 +66,10 @@ std::string DownloadBase(const std::string& builtIn, const char* environmentVari
 // "http://localhost:", "http://localhost/"); case counts.
 bool IsAllowedDownloadAddress(const std::string& url);
 
-// The built-in base addresses (build values: QV_BANKS_SITE, QV_ICONS_SITE).
+// The built-in base addresses (build values: QV_BANKS_SITE, QV_ICONS_SITE,
+// QV_DICTIONARIES_SITE).
 const char* BuiltInBanksSite();
+const char* BuiltInDictionariesSite();
 const char* BuiltInIconsSite();
 
 } // namespace qv

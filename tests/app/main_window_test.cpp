@@ -41,19 +41,19 @@ TEST_F(MainWindow, ToolbarButtonsOpenTheirWindowsAndDoNothingInAPastReportSet)
     Press(kToolbar, {"manager", "##b"});
     EXPECT_TRUE(app.managerView.open);
     Press(kToolbar, {"spell", "##b"});
-    EXPECT_TRUE(app.spelling.open);
+    EXPECT_TRUE(app.spellchecker.open);
     OpenMenu("admin");
     EXPECT_TRUE(MenuShown("AdminMenu"));
     qv::test::QueueChord(ImGuiKey_Escape);
     Frames(3);
 
     app.view.past = true;
-    app.managerView.open = app.spelling.open = false;
+    app.managerView.open = app.spellchecker.open = false;
     Press(kToolbar, {"manager", "##b"});
     Press(kToolbar, {"spell", "##b"});
     Press(kToolbar, {"group", "##b"});
     EXPECT_FALSE(app.managerView.open);
-    EXPECT_FALSE(app.spelling.open);
+    EXPECT_FALSE(app.spellchecker.open);
     EXPECT_FALSE(app.groupWriter.open);
     OpenMenu("admin");
     EXPECT_FALSE(MenuShown("AdminMenu"));

@@ -53,7 +53,9 @@ TEST(Misspellings, WordsAreFoundBetweenCodesPunctuationAndDigits)
         {"LONDON London london Monday", {"LONDON", "london"}},
         {"The pupil's caf\xC3\xA9 shows care.", {"pupil's", "caf\xC3\xA9"}},
         {"hte [b]wrok[/b] an\xE2\x80\x94" "d", {"hte", "wrok", "an", "d"}},
-        {"has worked [unclosed wrok", {}},                   // an open code hides the rest
+        // A lone '[' is plain text to the markup: the words after it count.
+        {"has worked [wrok", {"wrok"}},
+        {"has [worked\nwrok] [a [b]wrok", {"wrok", "a", "wrok"}},
         {"-- '' ` ", {"`"}},
     };
     for (const auto& [text, words] : cases)

@@ -72,9 +72,9 @@ TEST_F(CommandTest, OwnWordsAreAddedOnceAndKeptInTheTeachersFile)
     app.userName = "hbramwell";
     ASSERT_TRUE(Run("spelling.add_word word=colour").ok);
     EXPECT_EQ(app.statusText, "\"colour\" added to your words.");
-    app.statusText.clear();
-    Run("spelling.add_word word=colour");
-    EXPECT_EQ(app.statusText, ""); // already there: nothing
+    const qv::cmd::Result again = Run("spelling.add_word word=colour");
+    EXPECT_FALSE(again.ok); // already there: nothing added, and it says so
+    EXPECT_EQ(again.text, "\"colour\" is already in your words.");
     Run("spelling.add_word word=Colour");
     std::filesystem::path file = data.Path() / "Settings" / "spelling" / "hbramwell.txt";
     EXPECT_EQ(qv::test::FileText(file), "Colour\rcolour");

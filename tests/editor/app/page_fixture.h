@@ -2,7 +2,7 @@
 // the demonstration class laid out by the page builder every frame, the
 // section driven through the user interface's own input events (mouse,
 // keys, typed characters) on the windowless host, and, when asked, the
-// page's menus drawn after it.
+// page's menus and the Spellchecker drawn after it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -72,9 +72,13 @@ protected:
             const ImVec2 b(kOrigin.x + region->x1 * kScale, kOrigin.y + (region->y + region->height) * kScale);
             editor::EditSectionOnPage(app, section, region->lines, editor::BoxOf(*region), kOrigin, kScale, a, b, true);
         }
-        if (menus)
+        if (menus) {
             editor::DrawMenus(app);
+            app.DrawSpellMenu();
+        }
         ImGui::End();
+        if (spellchecker)
+            app.DrawSpellchecker();
         ImGui::EndFrame();
     }
     void Frames(int n)
@@ -141,6 +145,7 @@ protected:
     page::Document doc;
     const page::Region* region = nullptr;
     bool menus = false; // the page's menus drawn after it
+    bool spellchecker = false; // and the Spellchecker window
 };
 
 } // namespace qv::test
