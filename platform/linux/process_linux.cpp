@@ -45,6 +45,8 @@ std::filesystem::path ExePath()
     return ec ? std::filesystem::path() : path;
 }
 
+int32_t CurrentProcessId() { return (int32_t)getpid(); }
+
 std::string EnvironmentVariable(const char* name)
 {
     const char* value = std::getenv(name);
