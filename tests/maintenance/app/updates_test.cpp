@@ -88,7 +88,9 @@ TEST_F(AppUpdates, NoDailyCheckOnADayAlreadyCheckedOrWhenSkippedItStaysQuiet)
     EXPECT_FALSE(app.updateCheckStarted);
     EXPECT_EQ(app.updater.state.load(), Updater::NotChecked);
 
-    // The person's own check still runs, opens the window, and keeps the day.
+    // The person's own check still runs, opens the window, and keeps the
+    // day (an older one here, with the daily check taken as done).
+    app.updateCheckStarted = true;
     app.settings.updates_checked = "2000-01-01";
     app.settings.skip_update = "0.1.1";
     app.statusText.clear();
