@@ -124,15 +124,18 @@ void App::InstallUpdate()
                             "changed or cut short), so it was thrown away.";
             return;
         }
+        // Taken first: once the file is replaced, Linux names the running
+        // program's file as deleted.
+        std::filesystem::path exe = platform::ExePath();
         std::string error;
         if (!platform::SwapInExe(downloaded, error)) {
-            updateMessage = error + ManualInstruction(downloaded, platform::ExePath());
+            updateMessage = error + ManualInstruction(downloaded, exe);
             return;
         }
         std::vector<std::string> arguments = startOptions.LocationArgs();
         arguments.push_back("-updated");
         arguments.push_back(std::to_string(platform::CurrentProcessId()));
-        if (!platform::StartProcess(platform::ExePath(), arguments)) {
+        if (!platform::StartProcess(exe, arguments)) {
             updateMessage = "The new release is in place, but couldn't be started: start it yourself.";
             return;
         }

@@ -93,17 +93,30 @@ TEST_F(UpdatesProgramTest, ReleaseOfferedDownloadedInstalledAndStartedAgain)
     ASSERT_TRUE(Click(screen.Display(), window, download->CentreX(), download->CentreY()));
 
     std::vector<Word> downloaded = ReadUntilSaid(window, "updates_downloaded", "Install and restart");
-    const Word* install = FindWord(downloaded, "Install");
+    // tesseract may take the button's edge for a quote mark before the word.
+    const Word* install = nullptr;
+    for (const Word& w : downloaded)
+        if (!install && w.text.find("Install") != std::string::npos && LineFrom(downloaded, w).find("restart") != std::string::npos)
+            install = &w;
     ASSERT_NE(install, nullptr) << WordsText(downloaded);
     int fetches = 0;
     for (const std::string& name : site.Requested())
         fetches += name == fileName;
     EXPECT_EQ(fetches, 1);
 
+    // The old file lies at ".old" until the new process, once this one has
+    // ended, deletes it.
+    const fs::path old = exe.string() + ".old";
     ASSERT_TRUE(Click(screen.Display(), window, install->CentreX(), install->CentreY()));
+    bool sawOld = false;
+    for (int i = 0; i < 3000 && !sawOld; i++) {
+        sawOld = fs::exists(old);
+        if (!sawOld)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(sawOld);
     EXPECT_EQ(program.Wait(60), 0) << Stderr();
-    EXPECT_EQ(qv::test::FileText(fs::path(exe.string() + ".old")), bytes);
-    EXPECT_EQ(qv::test::FileText(exe), bytes);
+    EXPECT_TRUE(qv::test::FileText(exe) == bytes);
 
     // The new process: its own window, and the downloads it no longer needs gone.
     unsigned long again = WaitForWindow(screen.Display(), kTitle, 60);
@@ -128,6 +141,9 @@ TEST_F(UpdatesProgramTest, ReleaseOfferedDownloadedInstalledAndStartedAgain)
             Pause();
     }
     EXPECT_TRUE(cleared);
+    for (int i = 0; i < 300 && fs::exists(old); i++)
+        Pause();
+    EXPECT_FALSE(fs::exists(old));
     ASSERT_TRUE(SendClose(screen.Display(), again));
     // Not our child: wait for its window to go.
     for (int i = 0; i < 300 && FindWindow(screen.Display(), kTitle) != 0; i++)
