@@ -63,3 +63,29 @@ TEST(SwapInExe, AFailureLeavesTheProgramFileAsItWas)
 
 } // namespace
 } // namespace qv::test
+
+#ifdef QV_SIGNED_FILES
+#include <cstdio>
+
+#include "platform/process.h"
+
+namespace qv::test {
+namespace {
+
+// A test certificate chains to no trusted root, so its signature counts as
+// not valid, as on any Windows; a changed byte breaks the signature itself.
+TEST(Authenticode, UnsignedSignedAndChangedFiles)
+{
+    std::filesystem::path tests = platform::ExePath().parent_path();
+    std::string signer = "left over";
+    EXPECT_EQ(platform::VerifyAuthenticode(tests / QV_PROCESS_HELPER, signer), 0);
+    EXPECT_EQ(signer, "");
+    int signedResult = platform::VerifyAuthenticode(tests / QV_SIGNED_FILES / "signed.exe", signer);
+    EXPECT_NE(signedResult, 0);
+    std::printf("signed by a test certificate: %d \"%s\"\n", signedResult, signer.c_str());
+    EXPECT_EQ(platform::VerifyAuthenticode(tests / QV_SIGNED_FILES / "changed.exe", signer), 2);
+}
+
+} // namespace
+} // namespace qv::test
+#endif
