@@ -3,9 +3,17 @@
 // order, and the order of release numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+
 #include "core/base64.h"
+#include "core/json.h"
+#include "core/text.h"
 #include "maintenance/update_info.h"
 #include "platform/http.h"
+#include "tests/support/child_process.h"
 #include "tests/support/download_site.h"
 
 namespace qv::test {
@@ -222,6 +230,51 @@ TEST(Versions, OrderAsSemanticVersioningWithTheProgramsAdditions)
         EXPECT_EQ(pre, s.pre) << s.text;
     }
 }
+
+#ifndef _WIN32
+// Plain Semantic Versioning numbers, put in order by npm's semver package
+// (scripts/fetch-semver) and by ours.
+TEST(Versions, OrderPlainNumbersAsNpmsSemverDoes)
+{
+    std::string folder;
+    test::RunProgram({"/bin/sh", "-c", std::string(QV_SOURCE_DIR) + "/scripts/fetch-semver 2>/dev/null"}, folder);
+    std::string modules = Trim(folder) + "/node_modules";
+    if (!std::filesystem::exists(modules + "/semver"))
+        GTEST_SKIP() << "scripts/fetch-semver gave " << modules;
+
+    std::mt19937 rng(61);
+    const char* words[] = {"alpha", "beta", "rc", "pre", "x-y", "Beta", "a1"};
+    std::set<std::string> unique;
+    while (unique.size() < 300) {
+        std::string v = std::to_string(rng() % 3) + "." + std::to_string(rng() % 12) + "." + std::to_string(rng() % 12);
+        if (rng() % 2) {
+            int ids = 1 + rng() % 3;
+            for (int i = 0; i < ids; i++) {
+                v += i ? "." : "-";
+                v += rng() % 2 ? std::to_string(rng() % 120) : words[rng() % 7];
+            }
+        }
+        unique.insert(v);
+    }
+    std::vector<std::string> ours(unique.begin(), unique.end());
+    std::shuffle(ours.begin(), ours.end(), rng);
+    json::Value list = json::MakeArray();
+    for (const std::string& v : ours)
+        list.Push(json::MakeString(v));
+    std::sort(ours.begin(), ours.end(), [](const std::string& a, const std::string& b) { return CompareVersions(a, b) < 0; });
+
+    std::string script = "const semver = require(process.argv[1] + '/semver');"
+                         "const list = JSON.parse(process.argv[2]); list.sort(semver.compare);"
+                         "console.log(JSON.stringify(list));";
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"/usr/bin/node", "-e", script, modules, json::ToText(list)}, out), 0) << out;
+    json::Value theirs;
+    ASSERT_TRUE(json::Parse(Trim(out), theirs)) << out;
+    ASSERT_EQ(theirs.items.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); i++)
+        ASSERT_EQ(ours[i], theirs.items[i].text) << "at " << i;
+}
+#endif
 
 TEST(Versions, HexDecodeTakesPairsOfEitherCase)
 {
