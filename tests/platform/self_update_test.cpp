@@ -65,15 +65,14 @@ TEST(SwapInExe, AFailureLeavesTheProgramFileAsItWas)
 } // namespace qv::test
 
 #ifdef QV_SIGNED_FILES
-#include <cstdio>
-
 #include "platform/process.h"
 
 namespace qv::test {
 namespace {
 
-// A test certificate chains to no trusted root, so its signature counts as
-// not valid, as on any Windows; a changed byte breaks the signature itself.
+// A changed byte breaks the signature itself. A test certificate chains to
+// no trusted root: Wine, whose trust check doesn't follow chains, takes it
+// as valid and names its signer; a real Windows counts it as not valid.
 TEST(Authenticode, UnsignedSignedAndChangedFiles)
 {
     std::filesystem::path tests = platform::ExePath().parent_path();
@@ -82,7 +81,9 @@ TEST(Authenticode, UnsignedSignedAndChangedFiles)
     EXPECT_EQ(signer, "");
     int signedResult = platform::VerifyAuthenticode(tests / QV_SIGNED_FILES / "signed.exe", signer);
     EXPECT_NE(signedResult, 0);
-    std::printf("signed by a test certificate: %d \"%s\"\n", signedResult, signer.c_str());
+    if (signedResult == 1) {
+        EXPECT_EQ(signer, "Quorvale Test Signer");
+    }
     EXPECT_EQ(platform::VerifyAuthenticode(tests / QV_SIGNED_FILES / "changed.exe", signer), 2);
 }
 
