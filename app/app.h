@@ -747,11 +747,15 @@ public:
     // the statement banks' state, inside the Banks pane (maintenance/app_banks_status.cpp).
     void DrawBanksStatus();
     void PollIconsDownload();
-    void PollUpdates();
     void ShowContextHelp();
     void ShowHelp(const std::string& page);
-    void CheckForUpdates(bool automatic);
+    // Updates (maintenance/app_updates.cpp, maintenance/app_updates_window.cpp):
+    // quiet for the daily check, which never opens the window.
+    void CheckForUpdates(bool quiet);
+    void PollUpdates();
     bool UpdateAvailable() const;
+    // Saves the work, then swaps the downloaded release in and starts it.
+    void InstallUpdate();
     // The connection options' proxy, for every download and the school server
     // (maintenance/app_current_proxy.cpp).
     platform::HttpProxy CurrentProxy() const;
@@ -863,7 +867,12 @@ public:
     // Updates, crash reports and help (maintenance/)
     HelpState help;
     Updater updater;
-    UpdatesWindowState updatesWindow;
+    bool updatesOpen = false;
+    bool updatesFocus = false;     // bring the Updates window to the front when next drawn
+    bool updateCheckQuiet = true;  // the last check was the daily one
+    bool updatedNoticeShown = false;
+    bool updateCheckStarted = false; // the daily check, once a run
+    std::string updateMessage;     // installing's, under the window's buttons
     CrashReportsState crashReports;
     // Pages and output
     EmailWindowState email;

@@ -23,13 +23,6 @@ struct HelpState {
     std::vector<help::SearchResult> results;
     std::vector<help::Page> pages; // parsed on first use, in contents order
 };
-struct UpdatesWindowState {
-    bool open = false;
-    bool automatic = true;
-    int step = 1;
-    int selected = -1;
-    int mode = 2;
-};
 struct CrashReportsState {
     std::vector<std::string> found;
     bool askOnStart = true;

@@ -1,30 +1,73 @@
-// The update check and download, on a worker thread of its own.
+// The update check and download, on one worker thread at a time. The
+// user-interface thread starts work and reads the state every frame; the
+// worker reports through SetState and wakes the main loop.
 #pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include "maintenance/update_info.h"
+#include "platform/http.h"
 
 namespace qv {
 
+class Host;
+
 class Updater {
 public:
-    struct Release {
-        std::string version;
-        std::string notes;
-        std::string url;
-        bool available = false;
-        bool downloading = false;
-        bool downloaded = false;
-    };
+    using Release = UpdateRelease;
+    enum State : int { NotChecked = 0, Checking = 1, UpToDate = 2, Available = 3, Downloading = 4, Downloaded = 5, Failed = 6 };
 
-    Release GetRelease() const
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return release;
-    }
+    Updater() = default;
+    ~Updater();
+    Updater(const Updater&) = delete;
+    Updater& operator=(const Updater&) = delete;
+
+    // The release site, ending in "/" (QV_UPDATE_URL replaces the built-in one).
+    static std::string BaseUrl();
+    // The verification key: the built-in one, else QV_UPDATE_KEY, else empty.
+    static std::string Key();
+    // The folder "updates" in the local data folder, and a release's file there.
+    static std::filesystem::path UpdatesFolder();
+    static std::filesystem::path ReleaseFile(const std::string& version);
+
+    // Refused while checking or downloading, or without an address or key.
+    bool StartCheck(Host* host, const platform::HttpProxy& proxy);
+    // Only from Available.
+    bool StartDownload(Host* host, const platform::HttpProxy& proxy);
+
+    Release GetRelease() const;
+    std::string Message() const;
+    std::filesystem::path DownloadedFile() const;
+    void SetState(State next, std::string text);
+
+    static std::string FetchError(const platform::HttpClientResult& result, const std::string& what);
+    // Empty when the new file's code signature is acceptable beside this
+    // program's own; otherwise the sentence refusing it.
+    static std::string CheckSigner(const std::filesystem::path& file);
+
+    std::thread thread;
+    std::atomic<int> state{NotChecked};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> changed{false};
+    std::atomic<int64_t> downloaded{0};
+    std::atomic<int64_t> total{1};
+    mutable std::mutex lock; // guards release, message and downloadedFile
+    Release release;
+    std::string message;
+    std::filesystem::path downloadedFile;
+    Host* host = nullptr;
 
 private:
-    mutable std::mutex lock;
-    Release release;
+    void Check(platform::HttpProxy proxy);
+    void RunDownload(platform::HttpProxy proxy);
 };
+
+// Whether a file's length is size and its SHA-256 the lower-case digest,
+// read 64 KiB at a time.
+bool FileMatches(const std::filesystem::path& file, int64_t size, const std::string& sha256);
 
 } // namespace qv

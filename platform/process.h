@@ -1,6 +1,7 @@
 // The running program (its arguments, its own file and its environment), and
 // the other programs it runs.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ std::vector<std::string> CommandLineArgs();
 
 // The program's own file; empty when it can't be told.
 std::filesystem::path ExePath();
+// This process's id, as "-updated" passes it to the next release.
+int32_t CurrentProcessId();
 
 // An environment variable's value in UTF-8; empty when unset.
 std::string EnvironmentVariable(const char* name);

@@ -42,8 +42,20 @@ std::filesystem::path ExePath()
 {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : path;
+    if (ec)
+        return {};
+    // Once an update has put a new file at the name, the link says so; the
+    // program's file is still the one at that name.
+    std::string text = path.string();
+    const std::string deleted = " (deleted)";
+    if (text.size() > deleted.size() && text.ends_with(deleted)) {
+        text.resize(text.size() - deleted.size());
+        return text;
+    }
+    return path;
 }
+
+int32_t CurrentProcessId() { return (int32_t)getpid(); }
 
 std::string EnvironmentVariable(const char* name)
 {

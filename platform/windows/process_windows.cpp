@@ -34,6 +34,8 @@ std::filesystem::path ExePath()
     }
 }
 
+int32_t CurrentProcessId() { return (int32_t)GetCurrentProcessId(); }
+
 std::string EnvironmentVariable(const char* name)
 {
     std::wstring wideName = ToWide(name);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "core/ed25519.h"
 #include "core/sha.h"
 #include "core/sha256_blocks.h"
 #include "tests/support/support.h"
@@ -18,6 +19,8 @@ static std::string RandomBytes(std::mt19937& rng, size_t n)
 
 TEST(Sha, KnownDigests)
 {
+    EXPECT_EQ(HexLower(qv::crypto::Sha512("abc")),
+        "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
     EXPECT_EQ(qv::Sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     EXPECT_EQ(qv::Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(qv::Sha1Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
@@ -96,7 +99,8 @@ static std::vector<size_t> InterestingLengths()
 {
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 130; n++) lengths.push_back(n);
-    for (size_t n : { 183, 184, 191, 192, 193, 1000, 4095, 4096, 65537, 300001 }) lengths.push_back(n);
+    for (size_t n : { 183, 184, 191, 192, 193, 239, 240, 255, 256, 257, 1000, 4095, 4096, 65537, 300001 })
+        lengths.push_back(n);
     return lengths;
 }
 
@@ -130,6 +134,7 @@ TEST(Sha, AgreesWithOpensslOnRandomInputs)
         std::string key = RandomBytes(rng, rng() % 3 == 0 ? 64 + rng() % 100 : 1 + rng() % 64);
         ASSERT_EQ(qv::Sha256Hex(bytes), OpensslDigest("-sha256", bytes)) << n;
         ASSERT_EQ(qv::Sha1Hex(bytes), OpensslDigest("-sha1", bytes)) << n;
+        ASSERT_EQ(HexLower(qv::crypto::Sha512(bytes)), OpensslDigest("-sha512", bytes)) << n;
         ASSERT_EQ(HexLower(qv::HmacSha256(key, bytes)),
                   OpensslDigest("-sha256 -mac HMAC -macopt hexkey:" + HexLower(key), bytes))
             << n << " key " << key.size();

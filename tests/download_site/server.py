@@ -23,9 +23,15 @@ the log:
                                    "extra": n, "cut": n, "trickle": ms,
                                    "drop": true}; only "path" clears it
     GET  /test/log?prefix=/D/      the requests under a prefix, oldest first
+    GET  /test/key                 the site's Ed25519 public key, 64 hex digits
+                                   (made with openssl genpkey on first use)
+    POST /test/sign?path=/D/N.json the body becomes N.json, and N.sig beside it
+                                   its signature by that key (openssl pkeyutl
+                                   -sign -rawin), in base64
 """
 
 import argparse
+import base64
 import hashlib
 import http.server
 import json
@@ -33,6 +39,7 @@ import os
 import shutil
 import signal
 import socketserver
+import subprocess
 import sys
 import tempfile
 import threading
@@ -46,6 +53,15 @@ class State:
         self.lock = threading.Lock()
         self.log = []
         self.faults = {}
+        self.key = None  # the signing key's PEM file, made when first asked for
+
+    def signing_key(self):
+        with self.lock:
+            if not self.key:
+                folder = tempfile.mkdtemp(prefix="qv-site-key-")
+                self.key = os.path.join(folder, "key.pem")
+                subprocess.run(["openssl", "genpkey", "-algorithm", "ed25519", "-out", self.key], check=True)
+            return self.key
 
     def file(self, path):
         """The file under the root for a decoded path, or None outside it."""
@@ -96,6 +112,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with STATE.lock:
                 entries = [e for e in STATE.log if e["path"].startswith(prefix)]
             return self.answer(200, json.dumps(entries).encode(), "application/json")
+        if url.path == "/test/key":
+            der = subprocess.run(["openssl", "pkey", "-in", STATE.signing_key(), "-pubout", "-outform", "DER"],
+                                 check=True, capture_output=True).stdout
+            return self.answer(200, json.dumps({"public": der[-32:].hex()}).encode(), "application/json")
         path = urllib.parse.unquote(url.path)
         with STATE.lock:
             fault = dict(STATE.faults.get(path, {}))
@@ -109,6 +129,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if status != 200:
             return self.answer(status, b"Not here.\n", "text/plain")
+        if not fault:
+            # Plain files stream, so a large release never sits in memory.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(os.path.getsize(full)))
+            self.end_headers()
+            with open(full, "rb") as f:
+                shutil.copyfileobj(f, self.wfile, 1 << 20)
+            return
         with open(full, "rb") as f:
             data = f.read()
         data += b"X" * fault.get("extra", 0)
@@ -133,7 +162,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         query = {k: v[0] for k, v in urllib.parse.parse_qs(url.query).items()}
         body = self.body()
-        if url.path in ("/test/files", "/test/remove", "/test/manifest"):
+        if url.path in ("/test/files", "/test/remove", "/test/manifest", "/test/sign"):
             target = STATE.file(query.get("path") or query.get("dir") or "")
             if not target:
                 return self.answer(400, b"Outside the site.\n", "text/plain")
@@ -142,6 +171,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 with open(target + ".new", "wb") as f:
                     f.write(body)
                 os.replace(target + ".new", target)
+            elif url.path == "/test/sign":
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as f:
+                    f.write(body)
+                signature = subprocess.run(["openssl", "pkeyutl", "-sign", "-inkey", STATE.signing_key(), "-rawin",
+                                            "-in", target], check=True, capture_output=True).stdout
+                with open(os.path.splitext(target)[0] + ".sig", "wb") as f:
+                    f.write(base64.b64encode(signature) + b"\n")
             elif url.path == "/test/remove":
                 if os.path.isfile(target):
                     os.remove(target)

@@ -63,6 +63,15 @@ const std::string& DownloadSite()
     return site;
 }
 
+std::string SiteKey()
+{
+    json::Value v;
+    platform::HttpClientResult r = platform::HttpGet(DownloadSite() + "/test/key", 30000, {});
+    if (r.status != 200 || !json::Parse(r.body, v))
+        return {};
+    return v.GetString("public");
+}
+
 SiteFolder::SiteFolder(const std::string& name)
 {
     static std::mt19937 random(std::random_device{}());
@@ -72,6 +81,11 @@ SiteFolder::SiteFolder(const std::string& name)
 bool SiteFolder::Put(const std::string& file, const std::string& bytes)
 {
     return Post("/test/files?path=" + Query(path_ + file), bytes);
+}
+
+bool SiteFolder::Sign(const std::string& file, const std::string& bytes)
+{
+    return Post("/test/sign?path=" + Query(path_ + file), bytes);
 }
 
 bool SiteFolder::Remove(const std::string& file) { return Post("/test/remove?path=" + Query(path_ + file), ""); }

@@ -13,6 +13,9 @@ namespace qv::test {
 
 // "http://127.0.0.1:port"; empty when no site runs (skip then).
 const std::string& DownloadSite();
+// The site's Ed25519 public key as 64 hexadecimal digits (openssl made it);
+// empty when it couldn't be had.
+std::string SiteKey();
 
 class SiteFolder {
 public:
@@ -24,6 +27,9 @@ public:
 
     bool Put(const std::string& file, const std::string& bytes);
     bool Remove(const std::string& file);
+    // Puts file ("manifest.json") and beside it its signature by the site's
+    // key ("manifest.sig"), signed by openssl over the exact bytes.
+    bool Sign(const std::string& file, const std::string& bytes);
     // manifest.json listing the folder's other files, made by the site with
     // hashlib; options as tests/download_site/server.py reads them.
     bool List(const json::Value& options = json::MakeObject());

@@ -146,8 +146,7 @@ TEST_F(CommandTest, HelpUpdatesAndSignOutHandOverAndAnswerOk)
     qv::cmd::Result updates = Run("help.check_updates");
     EXPECT_TRUE(updates.ok);
     EXPECT_EQ(updates.text, "");
-    EXPECT_TRUE(app.updatesWindow.open);
-    EXPECT_FALSE(app.updatesWindow.automatic);
+    EXPECT_TRUE(app.updatesOpen);
 
     // Signing out waits for the next frame, then leaves for the teacher login.
     qv::cmd::Result out = Run("account.sign_out");
