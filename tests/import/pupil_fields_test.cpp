@@ -84,7 +84,9 @@ TEST(FirstNames, TableIsSortedLowerCaseAndUnique)
         ASSERT_GE(e.size(), 3u);
         ASSERT_LE(e.size(), 12u);
         for (size_t k = 1; k < e.size(); k++) ASSERT_TRUE(e[k] >= 'a' && e[k] <= 'z') << e;
-        if (i > 0) ASSERT_LT(std::string(kFirstNames[i - 1] + 1), e.substr(1)) << e;
+        if (i > 0) {
+            ASSERT_LT(std::string(kFirstNames[i - 1] + 1), e.substr(1)) << e;
+        }
     }
 }
 

@@ -28,7 +28,7 @@ TEST(ImportRealTools, CsvAsPythonWritesIt)
 {
     test::TempFolder dir("qv_import_csv");
     std::string out;
-    ASSERT_EQ(test::RunProgram({"python3", Script("make_checks.py"), dir.Utf8()}, out), 0);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", Script("make_checks.py"), dir.Utf8()}, out), 0);
     json::Value tables = ReadJson(dir / "tables.json");
     ASSERT_EQ(tables.items.size(), 40u);
     for (const json::Value& t : tables.items) {
@@ -46,7 +46,7 @@ TEST(ImportRealTools, EncodingsAsPythonAndIconvMakeThem)
 {
     test::TempFolder dir("qv_import_text");
     std::string out;
-    ASSERT_EQ(test::RunProgram({"python3", Script("make_checks.py"), dir.Utf8()}, out), 0);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", Script("make_checks.py"), dir.Utf8()}, out), 0);
     json::Value texts = ReadJson(dir / "texts.json");
     ASSERT_EQ(texts.items.size(), 8u);
     for (const json::Value& t : texts.items) {
@@ -60,7 +60,7 @@ TEST(ImportRealTools, EncodingsAsPythonAndIconvMakeThem)
     } cases[] = {{"utf16le-bom.txt", "UTF-16"}, {"utf16be-bom.txt", "UTF-16"}, {"cp1252.txt", "WINDOWS-1252"}};
     for (const Case& c : cases) {
         std::string converted;
-        ASSERT_EQ(test::RunProgram({"iconv", "-f", c.from, "-t", "UTF-8", (dir / c.file).string()}, converted), 0);
+        ASSERT_EQ(test::RunProgram({"/usr/bin/iconv", "-f", c.from, "-t", "UTF-8", (dir / c.file).string()}, converted), 0);
         EXPECT_EQ(DecodeText(test::FileText(dir / c.file)), converted) << c.file;
     }
 }
@@ -69,8 +69,8 @@ TEST(ImportRealTools, CtfAsXmllintAndPythonReadIt)
 {
     std::filesystem::path file = test::FixturePath("import/pupils.ctf.xml");
     std::string out;
-    ASSERT_EQ(test::RunProgram({"xmllint", "--noout", file.string()}, out), 0);
-    ASSERT_EQ(test::RunProgram({"python3", Script("read_ctf.py"), file.string()}, out), 0);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/xmllint", "--noout", file.string()}, out), 0);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", Script("read_ctf.py"), file.string()}, out), 0);
     ImportedPupils ours = ReadCtf(test::FileText(file), {});
     std::vector<std::string_view> lines;
     for (std::string_view line : SplitLines(out))
@@ -98,7 +98,7 @@ TEST(ImportRealTools, FormatsFileAsPythonReadsIt)
     test::TempFolder dir("qv_import_formats");
     ASSERT_TRUE(test::WriteWholeFile(dir / "formats.json", WriteCsvFormats({a, b})));
     std::string out;
-    ASSERT_EQ(test::RunProgram({"python3", Script("check_formats.py"), (dir / "formats.json").string()}, out), 0);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", Script("check_formats.py"), (dir / "formats.json").string()}, out), 0);
     EXPECT_EQ(out, "Office ✓\nBare\n");
 }
 

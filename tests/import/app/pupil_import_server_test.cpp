@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "core/base64.h"
 #include "import/csv_formats.h"
+#include "import/ctf.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "tests/support/app_program.h"
@@ -26,7 +27,7 @@ std::string Decoded(const std::string& base64url)
     std::string out;
     const std::string script = "import base64,sys; s=sys.argv[1]; "
                                "sys.stdout.buffer.write(base64.urlsafe_b64decode(s + '=' * (-len(s) % 4)))";
-    EXPECT_EQ(qv::test::RunProgram({"python3", "-c", script, base64url}, out), 0);
+    EXPECT_EQ(qv::test::RunProgram({"/usr/bin/python3", "-c", script, base64url}, out), 0);
     return out;
 }
 
