@@ -226,12 +226,17 @@ void App::DrawCsvWizard()
             ImGui::EndTable();
         }
         const int* col = w.columns.column;
+        // Wrapped: the pane is narrower than the sentences.
+        auto note = [](const ImVec4& colour, const char* text) {
+            ImGui::PushStyleColor(ImGuiCol_Text, colour);
+            ImGui::TextWrapped("%s", text);
+            ImGui::PopStyleColor();
+        };
         if (col[imports::kForename] < 0 && col[imports::kWholeName] < 0)
-            ImGui::TextColored(kOrange, "Choose the forename (or whole name) column.");
-        if (col[imports::kUpn] < 0)
-            ImGui::TextColored(kOrange, "Without UPNs, importing next year's file can't update these pupils.");
+            note(kOrange, "Choose the forename (or whole name) column.");
+        if (col[imports::kUpn] < 0) note(kOrange, "Without UPNs, importing next year's file can't update these pupils.");
         if (col[imports::kClass] < 0 && col[imports::kYear] < 0)
-            ImGui::TextDisabled("No class column: choose each pupil's class in the list.");
+            note(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "No class column: choose each pupil's class in the list.");
     }
     ImGui::EndChild();
     ImGui::SameLine();
