@@ -65,7 +65,7 @@ void App::DrawAdminMenu()
             continue;
         switch (item.action) {
         case AdminAction::Page: OpenAdminPage(item.page); break;
-        case AdminAction::ImportPupils: pupilImport.open = true; break;
+        case AdminAction::ImportPupils: OpenPupilImport(); break;
         case AdminAction::Layouts:
             layoutsWindow.message.clear();
             layoutsWindow.open = true;

@@ -554,10 +554,24 @@ public:
     // (admin/app_reload_tables.cpp).
     void ReloadTables(std::vector<std::string> requests, std::function<void(bool ok)> then);
 
-    // ---- Import, attendance, GDPR (import/app_import.cpp) ----
+    // ---- Import, attendance, GDPR (import/app_import.cpp; the pupil import
+    // in import/app_pupil_import.cpp, the CSV wizard in import/app_csv_wizard.cpp) ----
     void DrawAttendanceWindow();
+    void OpenPupilImport();
     void DrawImportPupils();
+    // 0 the clipboard, 1 a text file, 2 a CSV file, 3 a CTF file.
+    void ReadPupilsFrom(int source);
+    void AddImportedPupils(imports::ImportedPupils result, const std::string& sourceName);
+    const legacy::Student* FindPupilByUpn(const PupilImportRow& row) const;
+    void StartPupilImport(bool withoutUpn);
+    void ImportNext();
+    void FinishPupilImport(bool reloaded);
+    void OpenCsvWizard(std::string bytes, const std::string& fileName);
     void DrawCsvWizard();
+    std::filesystem::path CsvFormatsPath() const;
+    void ApplyCsvFormat();
+    void RefreshCsvPreview();
+    void WriteCsvFormatsFile(const char* done);
     void DrawGdprWindow();
     void DrawGdprImportWindow();
     void GdprExport(bool startNow);
@@ -886,8 +900,8 @@ public:
     // Administration
     AdminForm admin;
     // Import and attendance
-    CsvWizardState csvWizard;
-    PupilImportState pupilImport;
+    CsvWizard csvWizard;
+    PupilImport pupilImport;
     AttendanceState attendance;
     // Administration: the support questions
     double supportMark = -1000.0;

@@ -1,11 +1,9 @@
-// The import, attendance and data-protection windows.
+// The attendance and data-protection windows (the pupil import has its own files).
 #include "app/app.h"
 
 namespace qv {
 
 void App::DrawAttendanceWindow() {}
-void App::DrawImportPupils() {}
-void App::DrawCsvWizard() {}
 void App::DrawGdprWindow() {}
 void App::DrawGdprImportWindow() {}
 

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "import/csv_formats.h"
+#include "import/imported_pupil.h"
+#include "import/pupil_columns.h"
+#include "import/text_table.h"
+
 namespace qv {
 
 struct GdprState {
@@ -22,13 +27,41 @@ struct GdprImportState {
     std::function<void()> then;
     std::vector<int> chosen;
 };
-struct CsvWizardState {
+// The CSV wizard: one file, its table and the column matches in use.
+struct CsvWizard {
     bool open = false;
-    bool header = true;
-    int forename = -1, surname = -1, knownAs = -1, upn = -1, dob = -1, gender = -1;
+    bool noHeadings = false; // "No headings: the first row is a pupil"
+    bool askSaveName = false;
+    bool focus = false;
+    std::string bytes;
+    std::string fileName; // without its folder
+    imports::Table table;
+    imports::PupilColumns columns;
+    int chosen = -1; // the saved format in use; -1 guessed from the file
+    std::vector<imports::CsvFormat> formats;
+    imports::ImportedPupils preview;
+    char saveName[64] = {};
+    std::string message;
+    // Each format's fit to this file, worked out when the file or the
+    // checkbox changes rather than every frame.
+    std::vector<int> fits;
 };
-struct PupilImportState {
+struct PupilImportRow {
+    imports::ImportedPupil pupil;
+    bool include = true;
+};
+// The Import pupils window.
+struct PupilImport {
     bool open = false;
+    bool importing = false;
+    bool askNoUpn = false;
+    int32_t pasteClass = 0;
+    std::vector<PupilImportRow> rows;
+    std::vector<int> queue;
+    std::vector<int> imported;
+    int added = 0, updated = 0, done = 0;
+    std::string failure;
+    std::string message;
 };
 struct AttendanceState {
     bool open = false;

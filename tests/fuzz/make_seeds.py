@@ -161,3 +161,12 @@ ai_streams = {
 for name, (dialect, text) in ai_streams.items():
     seed("stream_state", name, bytes([dialect, 7]) + text.encode())
 seed("stream_state", "plain", bytes([0, 1]) + b'  {"content":[{"type":"text","text":"Hi"}]}')
+
+# The import: a CSV in two encodings, a CTF and a formats file.
+seed("import_text", "pupils.csv", "UPN,Legal Forename,Surname,DOB\nA123456789012,Ren\u00e9e,Bell,03/04/2015\n")
+seed("import_text", "cp1252.csv", "Forename\tSurname\nRen\u00e9e\tBell\n".encode("cp1252"))
+seed("import_text", "utf16.txt", "\ufeffSmith, John\r\nMary Ann Jones\r\n".encode("utf-16-le"))
+with open(os.path.join(fixtures, "import", "pupils.ctf.xml"), "rb") as f:
+    seed("ctf", "pupils.ctf.xml", f.read())
+seed("csv_formats", "formats.json",
+     '[{"name":"Office","noHeadings":false,"headings":["upn","forename"],"columns":{"forename":"forename","upn":"upn"}}]')

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -347,4 +348,72 @@ TEST_F(AdminWindowTest, TheAdministratorTestsTheMailSettingsAndEmailsTheClass)
     EXPECT_EQ(asked[1], "getdetails");
     EXPECT_NE(vars.find("smtpsubject=" + qv::Base64Url("School report for [forename] [surname] ([report]).")),
               std::string::npos) << vars;
+}
+
+// Admin > Import pupils...: a Windows-1252 CSV through the wizard into the
+// list and on to the server, then names pasted from the clipboard.
+TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
+{
+    if (!std::filesystem::exists("/usr/bin/xclip"))
+        GTEST_SKIP() << "xclip (scripts/setup installs it)";
+    qv::test::StandIns standIns(true); // the program finds this zenity first
+    const std::filesystem::path file = dir / "pupils.csv";
+    ASSERT_TRUE(qv::test::WriteWholeFile(file, "Legal Forename,Preferred Name,Surname,Reg Group,DOB\r\n"
+                                               "Olivia,Liv,Ren\xE9" "e,Owls,03/04/2015\r\n"
+                                               "Harry,,O\x92" "Neill,Robins,4.5.2015\r\n"));
+    standIns.Add("zenity", file.string());
+
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(ClickWord(window, OpenAdminMenu(window, "import_menu", "wizard"), "Import", 60));
+    std::vector<Word> words = ReadUntil(window, "import_window", "Paste");
+    const Word* csv = nullptr;
+    for (const Word& w : words)
+        if (w.text.rfind("CSV", 0) == 0 && w.y > 300) csv = &w;
+    ASSERT_NE(csv, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, csv->CentreX(), csv->CentreY()));
+
+    // The wizard's guesses: every column by its heading, two pupils.
+    words = ReadUntil(window, "import_wizard", "2 pupils");
+    const std::string wizard = WordsText(words);
+    EXPECT_NE(wizard.find("Guessed from the file"), std::string::npos) << wizard;
+    EXPECT_NE(wizard.find("2 pupils"), std::string::npos) << wizard;
+    ASSERT_TRUE(ClickWord(window, words, "Add", 300));
+    words = ReadUntil(window, "import_list", "Read 2 pupils");
+    EXPECT_NE(WordsText(words).find("Read 2 pupils from pupils.csv."), std::string::npos) << WordsText(words);
+    const Word* import = nullptr;
+    for (const Word& w : words)
+        if (w.text == "Import" && (!import || w.y > import->y)) import = &w;
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(Click(screen.Display(), window, import->CentreX(), import->CentreY()));
+    // Neither has a UPN: the question, and "Import them too".
+    words = ReadUntil(window, "import_question", "them too");
+    const Word* them = FindWord(words, "too"); // the button's last word
+    ASSERT_NE(them, nullptr) << WordsText(words);
+    const Word* tooButton = nullptr;
+    for (const Word& w : words)
+        if (w.text == "Import" && std::abs(w.CentreY() - them->CentreY()) < 8 && w.x < them->x) tooButton = &w;
+    ASSERT_NE(tooButton, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, tooButton->CentreX(), tooButton->CentreY()));
+    words = ReadUntil(window, "import_done", "Imported");
+    EXPECT_NE(WordsText(words).find("Imported 2 new pupils and updated 0."), std::string::npos) << WordsText(words);
+    std::vector<std::string> names;
+    for (const qv::json::Value& entry : qv::test::ServerLog(code).items) {
+        if (entry.GetString("name") != "uploadstudent") continue;
+        std::string surname;
+        ASSERT_TRUE(qv::Base64Decode(entry.Get("body").GetString("surname"), surname));
+        names.push_back(surname);
+        EXPECT_EQ(entry.Get("body").GetString("old"), "");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ren\xC3\xA9" "e", "O\xE2\x80\x99" "neill"}));
+
+    // Names another program copied.
+    const std::string pidText = Output("printf 'Smith, John\\nMary Ann Jones\\n' | DISPLAY=" + screen.Display()
+        + " /usr/bin/xclip -quiet -selection clipboard -i >/dev/null 2>&1 & echo $!");
+    const int xclip = std::atoi(pidText.c_str());
+    ASSERT_GT(xclip, 0);
+    ASSERT_TRUE(ClickWord(window, words, "Paste", 300));
+    words = ReadUntil(window, "import_pasted", "clipboard");
+    kill(xclip, SIGTERM);
+    EXPECT_NE(WordsText(words).find("Read 2 pupils from the clipboard."), std::string::npos) << WordsText(words);
 }

@@ -1,0 +1,120 @@
+// A school's whole CSV brought in: 2,000 pupils in 30 columns of
+// Windows-1252, decoded, split, matched, built and given learned pronouns
+// against the large made-up school (bench/large_school.h), beside libcsv
+// splitting the same bytes alone. Aims: our splitting within 1.5 times
+// libcsv, and the whole under 100 ms so that the wizard opens at once.
+#include <benchmark/benchmark.h>
+#include <csv.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/large_school.h"
+#include "import/pupil_columns.h"
+#include "import/pupil_fields.h"
+#include "import/text_table.h"
+
+namespace {
+
+const std::string& SchoolCsv()
+{
+    static const std::string bytes = [] {
+        std::string out = "UPN,Legal Forename,Preferred Name,Surname,Reg Group,DOB,Gender,NC Year";
+        for (int c = 8; c < 30; c++) {
+            out += ",Extra ";
+            out += std::to_string(c);
+        }
+        out += "\r\n";
+        const char* forenames[] = {"Olivia", "Harry", "Ren\xE9" "e", "Sam", "Zo\xEB", "Mary Ann"};
+        for (int r = 0; r < 2000; r++) {
+            char upn[16];
+            std::snprintf(upn, sizeof upn, "A%011d%d", r, r % 10);
+            out += upn;
+            out += ',';
+            out += forenames[r % 6];
+            out += ",,\"O\x92";
+            out += "Brien, ";
+            out += std::to_string(r);
+            out += "\",Class ";
+            out += std::to_string(r % 50);
+            out += ",0";
+            out += std::to_string(1 + r % 9);
+            out += "/0";
+            out += std::to_string(1 + r % 9);
+            out += "/2015,";
+            out += r % 3 == 0 ? "M" : "F";
+            out += ",Year ";
+            out += std::to_string(r % 7);
+            for (int c = 8; c < 30; c++) {
+                out += ",value \x80";
+                out += std::to_string(c * r);
+            }
+            out += "\r\n";
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_OurSplitting(benchmark::State& state)
+{
+    const std::string& bytes = SchoolCsv();
+    for (auto _ : state) {
+        auto rows = qv::imports::SplitCsv(bytes);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_OurSplitting)->Unit(benchmark::kMillisecond);
+
+// libcsv making the same rows of strings.
+struct Sink {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+};
+void OnCell(void* data, size_t size, void* sink)
+{
+    static_cast<Sink*>(sink)->row.emplace_back(static_cast<const char*>(data), size);
+}
+void OnRow(int, void* sink)
+{
+    Sink* s = static_cast<Sink*>(sink);
+    s->rows.push_back(std::move(s->row));
+    s->row.clear();
+}
+
+void BM_LibcsvSplitting(benchmark::State& state)
+{
+    const std::string& bytes = SchoolCsv();
+    for (auto _ : state) {
+        csv_parser parser;
+        csv_init(&parser, 0);
+        Sink sink;
+        csv_parse(&parser, bytes.data(), bytes.size(), OnCell, OnRow, &sink);
+        csv_fini(&parser, OnCell, OnRow, &sink);
+        csv_free(&parser);
+        benchmark::DoNotOptimize(sink.rows.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_LibcsvSplitting)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFileIntoPupils(benchmark::State& state)
+{
+    const std::string& bytes = SchoolCsv();
+    static const qv::SchoolData school = bench::LargeSchool();
+    for (auto _ : state) {
+        qv::imports::Table table = qv::imports::ReadTable(bytes, false);
+        qv::imports::PupilColumns columns = qv::imports::MatchPupilColumns(table, school.forms);
+        qv::imports::ImportedPupils pupils = qv::imports::BuildPupils(table, columns, school.forms);
+        pupils.ApplyLearnedGenders(qv::imports::LearnGenders(school.students));
+        if (pupils.pupils.size() != 2000) state.SkipWithError("not every pupil was read");
+        benchmark::DoNotOptimize(pupils.pupils.data());
+    }
+}
+BENCHMARK(BM_WholeFileIntoPupils)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
