@@ -23,7 +23,7 @@ protected:
         app = std::make_unique<qv::App>();
         app->settingsPath = dir / "settings.ini";
         // The day's downloads count as done: one finishing would wake the loop.
-        app->settings.banks_checked = app->settings.icons_checked = qv::Today();
+        app->settings.banks_checked = app->settings.icons_checked = app->settings.dictionary_checked = qv::Today();
         host.SetTitle("");
     }
     void TearDown() override
