@@ -1,4 +1,4 @@
-// Updates and crash reports as the frame sees them, until they are built.
+// Updates as the frame sees them, until they are built.
 #include "app/app.h"
 
 namespace qv {
@@ -15,8 +15,6 @@ void App::CheckForUpdates(bool automatic)
     SetStatus("Checking for updates isn't in this version of the program yet.");
 }
 bool App::UpdateAvailable() const { return false; }
-void App::DrawCrashReportsMenu() {}
 void App::DrawUpdatesWindow() {}
-void App::DrawCrashReportPopup() {}
 
 } // namespace qv
