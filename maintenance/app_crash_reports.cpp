@@ -3,6 +3,7 @@
 // menu's choice of what to do with them.
 #include "app/app.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "core/product.h"
@@ -89,10 +90,17 @@ void App::DrawCrashReportPopup()
 
     const char* title = "Closed unexpectedly###crashreport";
     float scale = host ? host->DpiScale() : 1.0f;
+    // Never beyond the window: the sign-in window is smaller than the popup,
+    // and buttons past its edge couldn't be pressed.
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    float margin = 8.0f * scale;
+    float width = std::min(640.0f * scale, view->WorkSize.x - 2 * margin);
     if (!ImGui::IsPopupOpen(title)) {
         ImGui::OpenPopup(title);
-        ImGui::SetNextWindowSize(ImVec2(640.0f * scale, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
     }
+    ImGui::SetNextWindowPos(view->GetWorkCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(width, view->WorkSize.y - 2 * margin));
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
     ImGui::TextWrapped("%s closed unexpectedly last time, sorry. A crash report was saved. Sending it helps us "
@@ -100,11 +108,11 @@ void App::DrawCrashReportPopup()
     if (c.pending.size() >= 2)
         ImGui::TextWrapped("(There are %d reports: all of them are sent, the latest is shown.)", int(c.pending.size()));
     ImGui::Spacing();
-    ImGui::TextUnformatted("This is exactly what's sent - nothing about your school, you or your pupils:");
-    float width = ImGui::GetContentRegionAvail().x;
+    ImGui::TextWrapped("This is exactly what's sent - nothing about your school, you or your pupils:");
+    float inside = ImGui::GetContentRegionAvail().x;
     if (uiFonts.mono)
         ImGui::PushFont(uiFonts.mono, 0);
-    ImGui::InputTextMultiline("##preview", c.preview.data(), c.preview.size() + 1, ImVec2(width, 200.0f * scale),
+    ImGui::InputTextMultiline("##preview", c.preview.data(), c.preview.size() + 1, ImVec2(inside, 200.0f * scale),
         ImGuiInputTextFlags_ReadOnly);
     if (uiFonts.mono)
         ImGui::PopFont();
@@ -112,14 +120,15 @@ void App::DrawCrashReportPopup()
         ImGui::TextWrapped("And a %d KB minidump: where in the program each part was running, with the memory "
                            "filtered out so no text from your reports is in it.", c.dumpKb);
     ImGui::Spacing();
-    ImGui::TextUnformatted("What were you doing when it closed? (optional)");
-    ImGui::InputTextMultiline("##comment", c.comment.data(), c.comment.size(), ImVec2(width, 60.0f * scale));
+    ImGui::TextWrapped("What were you doing when it closed? (optional)");
+    ImGui::InputTextMultiline("##comment", c.comment.data(), c.comment.size(), ImVec2(inside, 60.0f * scale));
     ui::Tooltip("Sent with the report. Please don't include pupils' names.");
     ImGui::Checkbox("Always send crash reports without asking", &c.alwaysSend);
     ui::Tooltip("Change it whenever you like in Help > Crash reports.");
     ImGui::Spacing();
 
-    float button = 150.0f * scale;
+    float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float button = std::min(150.0f * scale, (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3);
     bool send = ImGui::Button("Send", ImVec2(button, 0));
     ImGui::SameLine();
     bool dontSend = ImGui::Button("Don't send", ImVec2(button, 0));

@@ -20,6 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+constexpr int kEndsWithin = 3000; // its message box shows until it is ended
+#else
+constexpr int kEndsWithin = 30000; // with no display, no box holds it up
+#endif
+
 fs::path Child() { return platform::ExePath().parent_path() / QV_CRASH_CHILD; }
 
 std::vector<fs::path> Files(const fs::path& folder, const char* extension)
@@ -66,7 +72,7 @@ Crash RunChild(const std::string& how, const TempFolder& folder)
             break;
         }
     }
-    if (!c.endedItself && child.WaitUpTo(10000, c.code)) {
+    if (!c.endedItself && child.WaitUpTo(kEndsWithin, c.code)) {
         c.endedItself = true;
         c.signal = child.Signal();
     }

@@ -68,7 +68,7 @@ TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
     }
     EXPECT_EQ(report.kind, "abort");
     EXPECT_EQ(report.code, "0x40000015");
-    EXPECT_EQ(report.thread, "main");
+    EXPECT_FALSE(report.thread.empty()); // the signal goes to whichever thread the system picks
     // The box that says so; once it is dismissed the process ends by the signal.
     if (unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10)) {
         SendKey(screen.Display(), box, XK_Return, true);
@@ -78,8 +78,10 @@ TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
     EXPECT_TRUE(status == 128 + SIGABRT || status == -1) << status; // -1: the box stayed and it was ended
     ASSERT_FALSE(report.time.empty());
 
-    // The report's time is what no other test's report holds.
-    std::string tag = report.time;
+    // The report's time of day is what no other test's report holds (and
+    // goes into the log's address as it is).
+    ASSERT_EQ(report.time.size(), 19u);
+    std::string tag = report.time.substr(11);
     ASSERT_TRUE(qv::test::AnswerCrashReports(tag, 200));
     Child again;
     ASSERT_TRUE(Start(again, {}, {{"QV_WEB_SERVER", qv::test::SchoolServer().http + "/v1"}}));
@@ -91,13 +93,19 @@ TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
     EXPECT_NE(said.find("Closed unexpectedly"), std::string::npos) << said;
     EXPECT_NE(said.find("kind: abort"), std::string::npos) << said;
     const Word* optional = FindWordStarting(words, "(optional");
-    const Word* send = FindWord(words, "Send");
-    ASSERT_TRUE(optional && send) << said;
+    const Word* sorry = FindWordStarting(words, "sorry");
+    ASSERT_TRUE(optional && sorry) << said;
     // The note box is the line below the question.
     ASSERT_TRUE(Click(screen.Display(), window, optional->x, optional->y + optional->h + 25));
     Pause();
     ASSERT_TRUE(TypeText(screen.Display(), window, "Printing the class"));
     Pause();
+    // The sign-in window is small: the buttons are further down the popup.
+    int x = sorry->x, y = sorry->y + sorry->h / 2;
+    ASSERT_TRUE(Scroll(screen.Display(), window, x, y, 10));
+    words = ReadUntilSaid(window, "crash_popup_buttons", "Open the folder");
+    const Word* send = FindWord(words, "Send");
+    ASSERT_TRUE(send) << WordsText(words);
     ASSERT_TRUE(Click(screen.Display(), window, send->x + send->w / 2, send->y + send->h / 2));
 
     qv::json::Value log;
