@@ -207,5 +207,25 @@ TEST_F(CrashReports, TheTutorialWindowFindsNothing)
     EXPECT_EQ(Count(".txt"), 1u);
 }
 
+TEST_F(CrashReports, TheHelpMenuSetsAndSavesTheChoiceAndOpensItsPage)
+{
+    Start(SignInScreen::SignedIn);
+    std::string help = PopupWindowName(ItemId("##toolbar", {"HelpMenu"}));
+    for (auto [label, value] : {std::pair{"Never send", 2}, {"Always send", 1}, {"Ask me after a crash", 0}}) {
+        Press("##toolbar", {"help", "##b"});
+        Press(help, {"Crash reports"});
+        ASSERT_TRUE(WindowShown("###Menu_00")) << label;
+        Press("###Menu_00", {label});
+        EXPECT_EQ(app.settings.crash_reports, value) << label;
+        EXPECT_NE(SavedSettings().find("crash_reports=" + std::to_string(value)), std::string::npos) << label;
+    }
+    Press("##toolbar", {"help", "##b"});
+    Press(help, {"Crash reports"});
+    Press("###Menu_00", {"What's in a crash report"});
+    ASSERT_TRUE(app.help.open);
+    ASSERT_FALSE(app.help.history.empty());
+    EXPECT_EQ(app.help.pages[size_t(app.help.history[size_t(app.help.position)])].id, "troubleshooting");
+}
+
 } // namespace
 } // namespace qv::test
