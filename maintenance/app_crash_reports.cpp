@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "core/file_names.h"
 #include "core/product.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -134,7 +135,7 @@ void App::DrawCrashReportPopup()
     bool dontSend = ImGui::Button("Don't send", ImVec2(button, 0));
     ImGui::SameLine();
     if (ImGui::Button("Open the folder", ImVec2(button, 0)))
-        platform::OpenWithShell(CrashFolder().string());
+        platform::OpenWithShell(Utf8FromPath(CrashFolder()));
     dontSend = dontSend || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
 
     if (send) {

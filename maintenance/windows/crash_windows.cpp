@@ -106,9 +106,9 @@ void ShowMessageBox()
     MessageBoxW(nullptr, message.c_str(), caption, MB_SETFOREGROUND | MB_TASKMODAL | MB_ICONERROR);
 }
 
-void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, const CONTEXT* context)
+void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, const CONTEXT* context,
+    DWORD self = GetCurrentThreadId())
 {
-    DWORD self = GetCurrentThreadId();
     if (written.exchange(1) != 0) {
         // Another thread is writing: let it finish and end the process,
         // rather than ending it now with its files half written.
@@ -176,10 +176,33 @@ void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, 
     ShowMessageBox();
 }
 
+// What a stack overflow hands to the thread that writes its report.
+struct Overflowed {
+    EXCEPTION_POINTERS* pointers;
+    DWORD thread;
+};
+
+DWORD WINAPI WriteForOverflow(void* data)
+{
+    auto* o = static_cast<Overflowed*>(data);
+    WriteReport(0xC00000FD, ExceptionName(0xC00000FD), o->pointers, o->pointers->ContextRecord, o->thread);
+    return 0;
+}
+
 LONG WINAPI OnException(EXCEPTION_POINTERS* pointers)
 {
     uint32_t code = pointers->ExceptionRecord->ExceptionCode;
     const char* kind = *ExceptionName(code) ? ExceptionName(code) : "exception";
+    if (code == 0xC00000FD) {
+        // The little stack left is too little for the minidump writer: a
+        // fresh thread writes the report while this one waits.
+        Overflowed o{pointers, GetCurrentThreadId()};
+        if (HANDLE writerThread = CreateThread(nullptr, 1 << 20, WriteForOverflow, &o, 0, nullptr)) {
+            WaitForSingleObject(writerThread, INFINITE);
+            CloseHandle(writerThread);
+            return EXCEPTION_EXECUTE_HANDLER;
+        }
+    }
     WriteReport(code, kind, pointers, pointers->ContextRecord);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -261,7 +284,16 @@ void Install(const Config& config)
     std::signal(SIGABRT, OnAbort);
     _set_purecall_handler(OnPureCall);
     _set_invalid_parameter_handler(OnInvalidParameter);
-    _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
+    // The run time this program links may lack the switch; then its abort
+    // has no message or fault report of its own to switch off.
+    using AbortBehaviour = unsigned int(__cdecl*)(unsigned int, unsigned int);
+    for (const wchar_t* runtime : {L"ucrtbase.dll", L"msvcrt.dll"})
+        if (HMODULE module = GetModuleHandleW(runtime))
+            if (auto set = reinterpret_cast<AbortBehaviour>(
+                    reinterpret_cast<void*>(GetProcAddress(module, "_set_abort_behavior")))) {
+                set(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
+                break;
+            }
 }
 
 void TestCrash()

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "maintenance/crash_report.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "tests/support/child_process.h"
@@ -25,6 +28,16 @@ constexpr int kEndsWithin = 3000; // its message box shows until it is ended
 #else
 constexpr int kEndsWithin = 30000; // with no display, no box holds it up
 #endif
+
+bool UnderWine()
+{
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
 
 fs::path Child() { return platform::ExePath().parent_path() / QV_CRASH_CHILD; }
 
@@ -154,6 +167,8 @@ TEST(CrashChild, EachWayOfFailingGivesItsKindAndCode)
         {"overflow", "stack overflow", "0xC00000FD", "main", SIGSEGV},
     };
     for (const Case& k : cases) {
+        if (std::string(k.how) == "overflow" && UnderWine())
+            continue; // Wine ends a thread whose stack runs out without raising the exception
         TempFolder folder("qv_crash_child");
         Crash c = RunChild(k.how, folder);
         ASSERT_EQ(c.texts.size(), 1u) << k.how;
