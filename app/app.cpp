@@ -138,6 +138,8 @@ void App::Shutdown()
 
     SaveSettings();
 
+    // A crash upload still running finds no host to wake.
+    crashReports.wake.SwitchOff();
     if (host) {
         ClearImages();
         icons::Shutdown();
