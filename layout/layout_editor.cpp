@@ -106,6 +106,7 @@ LayoutEditorState OpenLayoutEditor(const legacy::Profile* layout, bool advanced)
             editor.normal = ParseDefinition(layout->sections);
         editor.current = layout->id;
     } else {
+        editor.name = "New layout"; // something that saves as it stands
         editor.advanced = advanced;
         if (advanced)
             editor.entries = NewAdvancedLayout();

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <memory>
 
 #include "app/app.h"
-#include "core/base64.h"
+#include "core/json.h"
 #include "layout/layout_editor.h"
 #include "layout/layout_file.h"
 #include "layout/page_settings.h"
@@ -168,6 +168,29 @@ TEST_F(LayoutServer, DesignedSavedExportedAndImportedUnderAnotherName)
     EXPECT_EQ(file.subjects[0].name, "English");
     EXPECT_EQ(file.subjects[1].name, "Music");
     EXPECT_TRUE(file.landscape);
+
+#ifndef _WIN32
+    // The page tool lays the file out as the school lays its layout out: two
+    // reports, English and Music, on landscape pages.
+    {
+        std::string said;
+        FILE* pipe = popen((std::string(QV_PAGES_TOOL) + " --pupil 0 --layout '" + path + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[65536];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            said.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0);
+        qv::json::Value document;
+        ASSERT_TRUE(qv::json::Parse(said, document));
+        EXPECT_EQ(document.GetString("width"), "2970");
+        int reports = 0;
+        for (const qv::json::Value& region : document.Get("regions").items)
+            reports += region.GetString("kind") == "Report";
+        EXPECT_EQ(reports, 2);
+        EXPECT_NE(said.find("\"English\""), std::string::npos);
+        EXPECT_NE(said.find("\"Music\""), std::string::npos);
+    }
+#endif
 
     // Imported under another name: the same list, the designer's current layout the new one.
     before = Logged();
