@@ -37,7 +37,7 @@ struct Program {
         const int32_t subjects[] = {17, 20, 27};
         for (int page = 0; page < 3; page++) {
             e.push_back(qv::layout::NewPart(qv::page::kHeader, 0, 0));
-            const int pairs = page < 2 ? 9 : 10;
+            const int pairs = page < 2 ? 8 : 10;
             for (int i = 0; i < pairs; i++) {
                 const int32_t subject = subjects[i % 3];
                 e.push_back(qv::layout::NewPart(qv::page::kTitle, 1, subject));

@@ -75,9 +75,11 @@ void App::DrawLayoutPreview(const std::vector<page::Part>& parts, const page::St
     for (size_t i = 0; i < document.pages.size(); i++) {
         const float h = std::max(document.pages[i].height, document.height) * scale;
         const ImVec2 min(origin.x + 4 * g, top), max(min.x + document.width * scale, top + h);
-        list->AddRectFilled(min, max, IM_COL32_WHITE);
-        editor::DrawPageOnScreen(list, document, document.pages[i], min, scale, kShown, pageFonts, &textures);
-        list->AddRect(min, max, IM_COL32(0x96, 0x96, 0x96, 255));
+        if (max.y >= list->GetClipRectMin().y && min.y <= list->GetClipRectMax().y) { // only pages in view
+            list->AddRectFilled(min, max, IM_COL32_WHITE);
+            editor::DrawPageOnScreen(list, document, document.pages[i], min, scale, kShown, pageFonts, &textures);
+            list->AddRect(min, max, IM_COL32(0x96, 0x96, 0x96, 255));
+        }
         if (mouse.y >= min.y && mouse.y < max.y) {
             pointerPage = int(i);
             px = (mouse.x - min.x) / scale;
