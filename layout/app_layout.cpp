@@ -167,10 +167,15 @@ void App::ImportLayoutFile(const std::string& text, std::function<void(bool ok, 
                     *refused = reply.message;
                 if (--*waiting > 0)
                     return;
-                ReloadTables({"getsubjects"}, [this, refused, sendLayout, fail](bool) {
+                ReloadTables({"getsubjects"}, [this, refused, sendLayout, fail](bool reloaded) {
                     if (!refused->empty()) {
                         layoutImport.active = false;
                         return fail("Its subjects couldn't be added: " + *refused);
+                    }
+                    // Without the new subjects' ids its reports would name no subject.
+                    if (!reloaded) {
+                        layoutImport.active = false;
+                        return fail("Its subjects were added, but the school's subjects couldn't be loaded again.");
                     }
                     sendLayout();
                 });
