@@ -76,6 +76,8 @@ void App::DrawAdminMenu()
                 styleWindow.unchanged = styleWindow.style;
                 styleWindow.grades = legacy::ParseFlaggedLines(schoolData.details.grades);
                 styleWindow.message.clear();
+                styleWindow.layoutMode = false; // the school's own, not a layout's
+                styleWindow.note.clear();
             }
             styleWindow.open = true;
             break;

@@ -446,13 +446,39 @@ public:
     void RefreshReports();
     void OpenHistoryWindow(int32_t report, int32_t student, int32_t subject);
 
-    // ---- Layouts (layout/app_layout.cpp) ----
+    // ---- Layouts (layout/app_layout.cpp: the administrator, the library and
+    // the writes; app_layouts_window.cpp, app_layout_editor.cpp,
+    // app_layout_preview.cpp, app_style_window.cpp, app_layout_library.cpp) ----
     bool IsAdministrator() const;
     void CheckLayoutLibrary(bool asked);
     void DrawLayoutsWindow();
     void DrawLayoutEditor();
     void DrawStyleWindow();
     void DrawLayoutLibrary();
+    // The style window on the school's style with the edited layout's own
+    // settings applied; OK writes the differences back into the layout.
+    void OpenLayoutPageSettings();
+    // The style window's OK in layout mode: the settings that differ from the
+    // school's go into the layout's first Header (or its page-settings entry).
+    void ApplyLayoutPageSettings();
+    // Lists the layout files of this computer into layoutLibrary.items.
+    void ScanLayoutLibrary();
+    // Adds a ".pfl" file's layout to the school (its missing subjects first)
+    // under name (cleaned), or over the school's layout replace when not 0;
+    // then hears whether it went in, and the message line's words.
+    void ImportLayoutFile(const std::string& text, std::function<void(bool ok, const std::string& message)> then,
+                          bool keepFrontPage, const std::string& name, int32_t replace = 0);
+    // Sends the designer's layout and reloads the layouts; then as above.
+    void SaveLayoutEditor(std::function<void(bool ok, const std::string& message)> then);
+    // Writes the school's layout id to path as a layout file; the message line's words.
+    std::string ExportLayout(int32_t id, const std::string& path);
+    void SetLayoutHidden(int32_t id, bool hidden);
+    void SaveSchoolStyle();
+    // The designer's preview: the layout being designed laid out with sample
+    // sections and the hit areas of its surfaces, and drawn with dragging.
+    page::Document LayOutLayoutPreview(const std::vector<page::Part>& parts, const page::Style& style);
+    void DrawLayoutPreview(const std::vector<page::Part>& parts, const page::Style& style);
+    void DrawLayoutEntryFields(layout::Entry& entry);
 
     // ---- Pages and output (output/app_output.cpp; starting output in
     // output/app_output_start.cpp, its progress in output/app_output_progress.cpp,

@@ -174,6 +174,7 @@ bool LoadReportLayout(const SchoolData& data, int32_t id, ReportLayout& layout, 
 
     layout.name = WithoutBang(record->name);
     layout.advanced = record->advanced != 0;
+    layout.landscape = record->orientation != 0;
     layout.parts = layout::LayoutParts(*record, data.subjects);
     layout.sections.clear();
     for (const page::Part& part : layout.parts) {

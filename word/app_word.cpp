@@ -1,10 +1,21 @@
 // The Word-template window.
 #include "app/app.h"
 
+#include "word/open_template.h"
+
 namespace qv {
 
 void App::DrawWordTemplateWindow() {}
 void App::WordExport(bool, bool) { SetStatus("Exporting to Word isn't in this version of the program yet."); }
 void App::WordMerge(bool) { SetStatus("Merging with RTF isn't in this version of the program yet."); }
+
+namespace wordlayout {
+
+void OpenTemplate(App& app)
+{
+    app.layoutsWindow.message = "Making a layout from a Word template isn't in this version of the program yet.";
+}
+
+} // namespace wordlayout
 
 } // namespace qv

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "core/key_value.h"
 #include "editor/markup_context.h"
 #include "layout/page_style.h"
 #include "layout/parts.h"
@@ -18,20 +17,7 @@ namespace qv::pagetool {
 
 namespace {
 
-std::vector<std::string> SplitBars(const std::string& text)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t bar = text.find('|', start);
-        fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos)
-            return fields;
-        start = bar + 1;
-    }
-}
-
-void UseLayout(ReportSetView& view, const LayoutFile& file)
+void UseLayout(ReportSetView& view, const layout::LayoutFile& file)
 {
     ReportLayout& layout = view.layout;
     layout.name = file.name;
@@ -91,50 +77,6 @@ void Write(std::string& out, const json::Value& v, int depth)
 
 } // namespace
 
-bool ReadLayoutFile(const std::string& text, LayoutFile& out, std::string& error)
-{
-    KeyValueFile file;
-    file.Parse(text);
-    const std::string format = file.Get("format");
-    if (format.empty()) {
-        error = "That isn't a layout file.";
-        return false;
-    }
-    if (format != "1") {
-        error = "That layout file was made by a newer version of the program.";
-        return false;
-    }
-    out = LayoutFile{};
-    out.name = file.Get("name");
-    out.advanced = file.GetInt("advanced", 0) != 0;
-    out.landscape = file.GetInt("landscape", 0) != 0;
-    out.sectionList = file.Get("sectionlist");
-    for (const std::string& line : file.GetAll("subject")) {
-        std::vector<std::string> fields = SplitBars(line);
-        legacy::Subject subject;
-        subject.id = int32_t(std::strtol(fields[0].c_str(), nullptr, 10));
-        subject.name = fields.size() > 1 ? fields[1] : std::string();
-        subject.bank = fields.size() > 2 ? fields[2] : std::string();
-        out.subjects.push_back(subject);
-    }
-    return true;
-}
-
-std::string WriteLayoutFile(const LayoutFile& layout)
-{
-    KeyValueFile file;
-    file.Set("format", "1");
-    file.Set("name", layout.name);
-    file.Set("advanced", layout.advanced ? "1" : "0");
-    file.Set("landscape", layout.landscape ? "1" : "0");
-    std::vector<std::string> subjects;
-    for (const legacy::Subject& s : layout.subjects)
-        subjects.push_back(std::to_string(s.id) + "|" + s.name + "|" + s.bank);
-    file.SetAll("subject", subjects);
-    file.Set("sectionlist", layout.sectionList);
-    return file.Text();
-}
-
 bool LayOutDocuments(const Options& options, render::FontLibrary& fonts, std::vector<PupilDocument>& out,
                      std::string& error)
 {
@@ -149,8 +91,8 @@ bool LayOutDocuments(const Options& options, render::FontLibrary& fonts, std::ve
             error = "The layout file " + options.layoutFile + " couldn't be read.";
             return false;
         }
-        LayoutFile file;
-        if (!ReadLayoutFile(text, file, error))
+        layout::LayoutFile file;
+        if (!layout::ReadLayoutFile(text, file, error))
             return false;
         UseLayout(view, file);
         landscape = file.landscape;

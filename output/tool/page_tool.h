@@ -8,6 +8,7 @@
 #include "output/font_library.h"
 #include "output/page_document.h"
 #include "output/page_rasteriser.h"
+#include "layout/layout_file.h"
 #include "server/records.h"
 
 namespace qv::layout {
@@ -18,19 +19,6 @@ struct Part;
 }
 
 namespace qv::pagetool {
-
-// A ".pfl" layout file.
-struct LayoutFile {
-    std::string name;
-    bool advanced = false;
-    bool landscape = false;
-    std::vector<legacy::Subject> subjects; // the file's own, by its ids
-    std::string sectionList;
-};
-
-// false, with a sentence for the user, when the text isn't a layout file.
-bool ReadLayoutFile(const std::string& text, LayoutFile& out, std::string& error);
-std::string WriteLayoutFile(const LayoutFile& layout);
 
 struct Options {
     std::string layoutFile;    // "" for the demonstration class's own layout

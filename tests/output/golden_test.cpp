@@ -73,12 +73,12 @@ struct Layout {
 
     std::string File() const
     {
-        pagetool::LayoutFile file;
+        qv::layout::LayoutFile file;
         file.name = "Golden";
         file.advanced = true;
         file.subjects = subjects;
         file.sectionList = layout::JoinEntries(entries);
-        return pagetool::WriteLayoutFile(file);
+        return qv::layout::WriteLayoutFile(file);
     }
 };
 

@@ -417,3 +417,58 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
     kill(xclip, SIGTERM);
     EXPECT_NE(WordsText(words).find("Read 2 pupils from the clipboard."), std::string::npos) << WordsText(words);
 }
+
+TEST_F(AdminWindowTest, TheAdministratorMakesALayoutOfOneSubjectAndSavesIt)
+{
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(ClickWord(window, OpenAdminMenu(window, "layouts_menu", "wizard"), "Layouts", 60));
+    std::vector<Word> layouts = ReadUntil(window, "layouts_window", "Library");
+    const Word* library = FindWordStarting(layouts, "Library");
+    ASSERT_NE(library, nullptr) << WordsText(layouts);
+    // "New" is the first button of the column that "Library..." is in.
+    const Word* fresh = nullptr;
+    for (const Word& w : layouts)
+        if (w.text == "New" && w.y < library->y && std::abs(w.x - library->x) < 40 && !fresh)
+            fresh = &w;
+    ASSERT_NE(fresh, nullptr) << WordsText(layouts);
+    ASSERT_TRUE(Click(screen.Display(), window, fresh->x + fresh->w / 2, fresh->y + fresh->h / 2));
+
+    std::vector<Word> designer = ReadUntil(window, "layouts_designer", "Page settings");
+    // tesseract reads a button's word in either case now and then.
+    auto loose = [&](const std::vector<Word>& words, const std::string& text, int minY) -> const Word* {
+        for (const Word& w : words)
+            if (qv::ToLower(w.text) == qv::ToLower(text) && w.y >= minY)
+                return &w;
+        ADD_FAILURE() << "no word \"" << text << "\" below " << minY << " in:\n" << WordsText(words);
+        return nullptr;
+    };
+    auto click = [&](const Word* w) { return w && Click(screen.Display(), window, w->x + w->w / 2, w->y + w->h / 2); };
+    ASSERT_TRUE(click(loose(designer, "Add", 60))); // a subject, the kind offered first
+    std::vector<Word> added = ReadUntil(window, "layouts_subject_added", "(none)");
+    const Word* none = loose(added, "(none)", 60);
+    ASSERT_TRUE(click(none));
+    std::vector<Word> subjects = ReadUntil(window, "layouts_subjects", "Mathematics");
+    ASSERT_TRUE(click(loose(subjects, "Mathematics", none->y)));
+    ReadUntil(window, "layouts_subject_chosen", "Mathematics");
+    const std::vector<Word> before = ReadUntil(window, "layouts_before_save", "Cancel");
+    const Word* cancel = loose(before, "Cancel", 60);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(click(loose(before, "Save", cancel->y - 5)));
+
+    bool saved = false;
+    for (int i = 0; i < 100 && !saved; i++) {
+        const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
+        bool upload = false;
+        for (const qv::json::Value& entry : log) {
+            const std::string list = entry.Get("body").GetString("sectionlist");
+            upload |= entry.GetString("name") == "uploadprofile" && list.find(":S,") != std::string::npos
+                && list.find(":S,0,") == std::string::npos; // a subject was chosen
+            saved |= upload && entry.GetString("name") == "getprofiles";
+        }
+        if (!saved)
+            Pause();
+    }
+    EXPECT_TRUE(saved);
+    Shot(window, "layouts_saved"); // kept for a person to look at
+}

@@ -1,0 +1,106 @@
+// The layout designer's frame on the windowless host: a layout of 60
+// entries over three pages, its entry list, the chosen entry's fields and
+// the preview laid out afresh and drawn, beside laying that layout out
+// alone. Aims: within 1.5 times the layout alone, and under 4 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/main_loop.h"
+#include "layout/layout_editor.h"
+#include "platform/folders.h"
+#include "platform/headless_host.h"
+
+namespace {
+
+struct Program {
+    Program()
+    {
+        folder = std::filesystem::temp_directory_path() / "qv_bench_layout_designer";
+        qv::platform::SetDataFolderOverride(folder);
+        std::filesystem::create_directories(folder / "Settings");
+        app.settingsPath = folder / "Settings" / "settings.ini";
+        qv::ConnectWindow(app, host);
+        app.signInScreen = qv::SignInScreen::SignedIn;
+        app.Init(&host);
+        // The designer is the administrator's: stand in as the school's account.
+        app.signedIn = true;
+        app.offline = false;
+        app.credentials.login = "bench";
+        app.credentials.licence = "bench";
+        app.schoolData.subjects = {{17, "English", ""}, {20, "Mathematics", ""}, {27, "Music", ""}};
+
+        app.layoutEditor = qv::layout::OpenLayoutEditor(nullptr, true);
+        std::vector<qv::layout::Entry>& e = app.layoutEditor.entries;
+        e.clear();
+        const int32_t subjects[] = {17, 20, 27};
+        for (int page = 0; page < 3; page++) {
+            e.push_back(qv::layout::NewPart(qv::page::kHeader, 0, 0));
+            const int pairs = page < 2 ? 8 : 10;
+            for (int i = 0; i < pairs; i++) {
+                const int32_t subject = subjects[i % 3];
+                e.push_back(qv::layout::NewPart(qv::page::kTitle, 1, subject));
+                e.push_back(qv::layout::NewPart(qv::page::kReport, 1, subject));
+            }
+            e.push_back(qv::layout::NewPart(qv::page::kFooter, 0, 0));
+            if (page < 2)
+                e.push_back(qv::layout::NewPart(qv::page::kPageGap, 0, 0));
+        }
+        app.layoutEditor.selected = 2;
+        parts = qv::layout::LayoutParts(qv::layout::EditorSectionList(app.layoutEditor), true, app.schoolData.subjects);
+        for (int i = 0; i < 3; i++)
+            Frame(); // placed, sized, fonts loaded
+    }
+    ~Program()
+    {
+        app.Shutdown();
+        qv::platform::SetDataFolderOverride({});
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void Frame()
+    {
+        host.BeginFrame();
+        ImGui::NewFrame();
+        app.DrawLayoutEditor();
+        ImGui::Render();
+    }
+
+    std::filesystem::path folder;
+    qv::HeadlessHost host{1600, 1000};
+    qv::App app;
+    std::vector<qv::page::Part> parts;
+};
+
+Program& TheProgram()
+{
+    static Program p;
+    return p;
+}
+
+void BM_DesignerFrame(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    for (auto _ : state)
+        p.Frame();
+    state.counters["entries"] = double(p.app.layoutEditor.entries.size());
+    state.counters["pages"] = double(p.app.LayOutLayoutPreview(p.parts, qv::page::Style()).pages.size());
+}
+
+void BM_LayOutAlone(benchmark::State& state)
+{
+    // The preview's own layout call, with its sample reports, and nothing drawn.
+    Program& p = TheProgram();
+    const qv::page::Style style;
+    for (auto _ : state) {
+        qv::page::Document doc = p.app.LayOutLayoutPreview(p.parts, style);
+        benchmark::DoNotOptimize(doc.pages.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DesignerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
