@@ -6,11 +6,6 @@
 namespace qv {
 
 void App::DrawSpellchecker() {}
-void App::DrawHistoryWindow() {}
 void App::DownloadDictionaries(bool) {}
-void App::OpenHistoryWindow(int32_t, int32_t, int32_t)
-{
-    SetStatus("The history kept on this computer isn't in this version of the program yet.");
-}
 
 } // namespace qv

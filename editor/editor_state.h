@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/banks.h"
+#include "editor/history.h"
 #include "editor/manager_table.h"
 #include "editor/quick_replace.h"
 #include "editor/title_translations.h"
@@ -108,8 +109,17 @@ struct PageEditorState {
     bool pronounMenuWanted = false;
     bool editMenuWanted = false;
 };
+// The "History on this computer" window: the sections found in the history
+// folder, the one chosen and its copies.
 struct HistoryWindowState {
     bool open = false;
+    bool rescan = false;        // list the folder again at the next frame
+    bool confirmDelete = false; // open "Delete the history?" at the next frame
+    history::SectionRef selected;
+    int selectedCopy = 0;
+    std::vector<history::Copy> copies; // newest first
+    std::vector<history::SectionRef> found;
+    std::string status;
 };
 // The open typing step and the in-page editor's caret and selection.
 // A run is stored as one "Typing" step when it ends; it remembers whose
