@@ -447,8 +447,10 @@ public:
     // A text put back into a section as one undo step with that label,
     // writing on the page ended first (editor/app_restore.cpp).
     void RestoreSectionText(int row, int section, const std::string& text, const std::string& label);
-    // The history items at the top of a section's "Restore" submenu.
+    // The history items at the top of a section's "Restore" submenu, and
+    // the copies it lists, read again whenever their file changed.
     void DrawRestoreItems(int section);
+    const std::vector<history::Copy>& MenuSectionCopies(int32_t report, int32_t student, int32_t subject);
     // Refreshing everyone's reports (editor/app_refresh.cpp).
     void RefreshReports();
     // The History window (editor/app_history_window.cpp).
@@ -943,6 +945,7 @@ public:
     // Report editor: the in-page editor and local history
     PageEditorState pageEditor;
     HistoryWindowState history;
+    RestoreMenuCopies restoreMenu;
     // Report editor: the section controls' popups (editor/app_section_controls.cpp)
     int32_t gradeMenuSection = -1; // the grade box "##gradechoices" is open for
     int32_t gradeMenuColumn = -1;

@@ -2,7 +2,8 @@
 // unsaved list is rebuilt (30 pupils x 12 sections, each file already holding
 // 20 copies), beside the bare unseal and seal of the same files' bytes: the
 // JSON and the trimming should cost little beside the sealing. And the open
-// "Restore" submenu reading, unsealing and parsing a 999-copy file each frame.
+// "Restore" submenu's copies of a 999-copy file each frame, which it reads,
+// unseals and parses again only when the file changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -122,10 +123,18 @@ void RestoreMenuRead(benchmark::State& state)
     qv::platform::WriteProtectedFile(c.app.SectionCopiesFile(3, 1, 1), c.app.UserDataEntropy(),
         qv::history::WriteCopies(copies));
     for (auto _ : state) {
-        std::vector<qv::history::Copy> read = c.app.LoadSectionCopies(3, 1, 1);
+        const std::vector<qv::history::Copy>& read = c.app.MenuSectionCopies(3, 1, 1);
         for (size_t i = 0; i < read.size() && i < qv::history::kMenuCopies; i++)
             benchmark::DoNotOptimize(qv::history::MenuCopyLabel(read, i, 1800000000));
     }
+}
+
+// What a frame of the open submenu would cost if it read the file afresh.
+void ReadAfresh(benchmark::State& state)
+{
+    Class& c = TheClass();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.app.LoadSectionCopies(3, 1, 1));
 }
 
 } // namespace
@@ -133,6 +142,7 @@ void RestoreMenuRead(benchmark::State& state)
 BENCHMARK(KeepCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSealing)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreMenuRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAfresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -146,7 +156,9 @@ int main(int argc, char** argv)
             keep / bare, keep);
     double menu = reporter.Time("RestoreMenuRead");
     if (menu > 0)
-        std::printf("the Restore submenu's read of 999 copies: %.2f ms a frame (aim: under 2 ms)\n", menu);
+        std::printf("the Restore submenu's read of 999 copies: %.3f ms a frame (aim: under 2 ms); read afresh "
+                    "%.2f ms\n",
+            menu, reporter.Time("ReadAfresh"));
     qv::platform::SetDataFolderOverride({});
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);

@@ -4,6 +4,8 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 #include "core/widgets.h"
 #include "editor/styled_runs.h"
@@ -68,6 +70,30 @@ void App::RestoreSectionText(int row, int sectionIndex, const std::string& text,
     SetStatus(label + ": Ctrl+Z puts it back as it was.");
 }
 
+const std::vector<history::Copy>& App::MenuSectionCopies(int32_t report, int32_t student, int32_t subject)
+{
+    RestoreMenuCopies& m = restoreMenu;
+    const std::filesystem::path path = SectionCopiesFile(report, student, subject);
+    std::string file = path.string();
+    file += '\n';
+    file += UserDataEntropy();
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    int64_t stamp = 0;
+    if (ec)
+        size = 0;
+    else
+        stamp = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    if (!m.read || m.file != file || m.size != size || m.stamp != stamp) {
+        m.copies = LoadSectionCopies(report, student, subject);
+        m.file = std::move(file);
+        m.size = size;
+        m.stamp = stamp;
+        m.read = true;
+    }
+    return m.copies;
+}
+
 void App::DrawRestoreItems(int column)
 {
     const int row = pupil;
@@ -82,9 +108,10 @@ void App::DrawRestoreItems(int column)
     ui::Tooltip("The section as the school server last had it (before the changes since).");
 
     const int32_t student = view.pupils[size_t(row)].student;
-    std::vector<history::Copy> copies;
-    if (view.form != 0 && student != 0)
-        copies = LoadSectionCopies(view.report, student, SectionSubject(view, row, column));
+    static const std::vector<history::Copy> none;
+    const std::vector<history::Copy>& copies = view.form != 0 && student != 0
+        ? MenuSectionCopies(view.report, student, SectionSubject(view, row, column))
+        : none;
     if (ImGui::BeginMenu("Local history", !locked && !copies.empty())) {
         const int64_t now = Now();
         const bool grid = view.IsGridSection(row, column);

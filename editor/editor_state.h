@@ -109,6 +109,15 @@ struct PageEditorState {
     bool pronounMenuWanted = false;
     bool editMenuWanted = false;
 };
+// The copies the open "Restore" submenu lists, read again only when their
+// file (or the teacher) changes: the menu is drawn every frame.
+struct RestoreMenuCopies {
+    std::string file;    // the path and the teacher's entropy it was read with
+    uintmax_t size = 0;
+    int64_t stamp = 0;   // the file's last write time
+    bool read = false;
+    std::vector<history::Copy> copies;
+};
 // The "History on this computer" window: the sections found in the history
 // folder, the one chosen and its copies.
 struct HistoryWindowState {

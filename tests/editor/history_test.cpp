@@ -139,13 +139,8 @@ TEST(History, RelativeTimesReadAsTheTeacherSaysThem)
 // date's own reading of the same times.
 TEST(History, RelativeTimesCountDaysAcrossClockChangesAsDateDoes)
 {
-    struct Zone {
-        struct Again {
-            ~Again() { tzset(); } // runs last, once tz has put the old zone back
-        } again;
-        qv::test::ScopedEnv tz{"TZ", "Europe/London"};
-        Zone() { tzset(); }
-    } zone;
+    // localtime reads TZ again at every call.
+    qv::test::ScopedEnv zone("TZ", "Europe/London");
     std::string probe;
     if (qv::test::RunProgram({"/usr/bin/date", "-d", "@0", "+%Y"}, probe) != 0 || probe.rfind("1970", 0) != 0)
         GTEST_SKIP() << "no GNU date here";

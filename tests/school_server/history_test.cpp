@@ -176,6 +176,7 @@ TEST_F(HistoryServer, SectionCopiesAreSealedCompactAndKeptOnlyWhenTheSectionChan
     EXPECT_EQ(CheckCopies(text), "ok") << text;
     EXPECT_EQ(Sealed(CopiesFile(app), "bjones", "wrong-pass"), "");
     ASSERT_EQ(app.LoadSectionCopies(kReport, kTom, kMaths).size(), 1u);
+    EXPECT_EQ(app.MenuSectionCopies(kReport, kTom, kMaths).size(), 1u);
 
     // Saved again unchanged: still one copy. A new grade alone: a new copy.
     program->Edit(kTom, kMaths, "[forename] adds up. \"Well\" done\xE2\x80\xA6");
@@ -187,6 +188,7 @@ TEST_F(HistoryServer, SectionCopiesAreSealedCompactAndKeptOnlyWhenTheSectionChan
     std::vector<qv::history::Copy> copies = app.LoadSectionCopies(kReport, kTom, kMaths);
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0].grade, "3,");
+    EXPECT_EQ(app.MenuSectionCopies(kReport, kTom, kMaths).size(), 2u); // the menu reads the changed file again
     EXPECT_EQ(CheckCopies(Sealed(CopiesFile(app), "bjones", "teacher-pass")), "ok");
     EXPECT_EQ(qv::history::ListSections(app.HistoryFolder()),
         (std::vector<qv::history::SectionRef>{{kReport, kTom, kMaths}}));
