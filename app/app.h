@@ -424,27 +424,49 @@ public:
     // True, with the reason on the status line, when the section is a grid
     // (editor/app_section_controls.cpp): no statements, no typing there.
     bool TellGridSection(int row, int section);
-    // Favourites (editor/app_favourites.cpp).
+    // Favourites (editor/app_teacher_texts.cpp, editor/app_favourites.cpp):
+    // the right-click menu of a statement just drawn (level: the favourites
+    // level it is shown under, or null), and the Favourites tab's content.
     void LoadFavourites();
     void SaveFavourites();
+    void StatementMenu(const std::string& statement, const std::string* level);
+    // The current section's bank name, else its title: favourites are kept
+    // under it, reduced.
+    std::string FavouritesSubjectText() const;
+    void DrawFavourites();
     // Own words (editor/app_teacher_texts.cpp).
     void LoadOwnWords();
     void SaveOwnWords();
     // Why the word wasn't added (empty, already there, "#" first), or "".
     std::string AddOwnWord(const std::string& word);
-    // Local history and kept undo steps (editor/app_history.cpp).
+    // Local history and kept undo steps (editor/app_history.cpp), all of
+    // the signed-in teacher's folder.
+    std::filesystem::path HistoryFolder() const;
+    std::filesystem::path SectionCopiesFile(int32_t report, int32_t student, int32_t subject) const;
+    std::vector<history::Copy> LoadSectionCopies(int32_t report, int32_t student, int32_t subject) const;
     void KeepSectionCopy(int row, int section);
     void LoadKeptUndo();
+    // At sign-out: the teacher's steps written to their own file and dropped,
+    // so the next teacher's are read afresh.
+    void ForgetKeptUndo();
     void ClearUndoForClass();
-    void SetKeptStepText(int32_t student, int32_t subject, const std::string& text);
+    // A re-added step's action: the sections of that pupil and subject whose
+    // text is still expected become text; a locked one says why and stays.
+    void SetKeptStepText(int32_t student, int32_t subject, const std::string& expected, const std::string& text);
     // The undo scope of the section written in on the page; "" none.
     std::string EditedSectionKey() const;
     // A text put back into a section as one undo step with that label,
     // writing on the page ended first (editor/app_restore.cpp).
     void RestoreSectionText(int row, int section, const std::string& text, const std::string& label);
+    // The history items at the top of a section's "Restore" submenu, and
+    // the copies it lists, read again whenever their file changed.
+    void DrawRestoreItems(int section);
+    const std::vector<history::Copy>& MenuSectionCopies(int32_t report, int32_t student, int32_t subject);
     // Refreshing everyone's reports (editor/app_refresh.cpp).
     void RefreshReports();
+    // The History window (editor/app_history_window.cpp).
     void OpenHistoryWindow(int32_t report, int32_t student, int32_t subject);
+    std::string HistoryPupilName(int32_t id) const;
 
     // ---- Layouts (layout/app_layout.cpp: the administrator, the library and
     // the writes; app_layouts_window.cpp, app_layout_editor.cpp,
@@ -987,6 +1009,7 @@ public:
     // Report editor: the in-page editor and local history
     PageEditorState pageEditor;
     HistoryWindowState history;
+    RestoreMenuCopies restoreMenu;
     // Report editor: the section controls' popups (editor/app_section_controls.cpp)
     int32_t gradeMenuSection = -1; // the grade box "##gradechoices" is open for
     int32_t gradeMenuColumn = -1;
@@ -1061,6 +1084,7 @@ public:
     std::vector<history::UndoStep> keptUndo; // oldest first, every class of the teacher
     bool keptUndoLoaded = false;
     bool keptUndoChanged = false;
+    std::string keptUndoOwner; // the teacher's folder the steps were read for
     double refreshTime = -1000;            // steady seconds of the last refresh
     std::string refreshedAt;               // "HH:MM" of the last one that finished
     // Macros (script/app_script_commands.cpp): the last one recorded.

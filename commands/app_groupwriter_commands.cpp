@@ -96,20 +96,10 @@ cmd::Result GroupWriterWrite(App& app, const cmd::Args& args)
     return written > 0 ? cmd::Result::Ok(text) : cmd::Result::Fail(text);
 }
 
-// The subject favourites are kept under: the section's bank, else its title.
-std::string FavouritesSubject(const App& app)
-{
-    if (const banks::Bank* bank = app.BankForSection(app.section))
-        return bank->name;
-    if (!app.HasSection(app.pupil, app.section))
-        return "";
-    return app.view.LayoutForRow(app.pupil).sections[static_cast<size_t>(app.section)].title;
-}
-
 cmd::Result FavouriteAdd(App& app, const cmd::Args& args)
 {
     const std::string& level = args.Get("level");
-    favourites::Add(app.favouritesText, FavouritesSubject(app), level, args.Get("text"));
+    favourites::Add(app.favouritesText, app.FavouritesSubjectText(), level, args.Get("text"));
     app.SaveFavourites();
     const std::vector<std::string>& levels = favourites::Levels();
     for (size_t i = 0; i < levels.size(); i++)
@@ -121,7 +111,7 @@ cmd::Result FavouriteAdd(App& app, const cmd::Args& args)
 cmd::Result FavouriteRemove(App& app, const cmd::Args& args)
 {
     const std::string& level = args.Get("level");
-    if (!favourites::Remove(app.favouritesText, FavouritesSubject(app), level, args.Get("text")))
+    if (!favourites::Remove(app.favouritesText, app.FavouritesSubjectText(), level, args.Get("text")))
         return cmd::Result::Fail("That statement isn't in your " + level + " favourites for this subject.");
     app.SaveFavourites();
     return cmd::Result::Ok("Removed from favourites.");

@@ -119,6 +119,7 @@ void App::DrawBanksPane()
                 if (ImGui::Selectable(reads.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)
                     && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
                     AddStatement(text);
+                StatementMenu(text, nullptr);
                 ImGui::PopID();
             }
         } else if (banksPane.tab != 0) {

@@ -5,24 +5,33 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
+
+#include "platform/protect.h"
 
 namespace qv {
 
 namespace {
 
-// A teacher's history and kept steps are school data: they go to disk only
-// sealed for this computer's account and the teacher's sign-in. Sealed files
-// come with the offline copy; until then nothing is read or written here, so
-// nothing reaches the disk in the clear.
-bool ReadSealed(const App&, const std::string& /*name*/, std::string& /*text*/) { return false; }
-void WriteSealed(const App&, const std::string& /*name*/, const std::string& /*text*/) {}
-void RemoveSealed(const App&, const std::string& /*name*/) {}
-
 const char* const kUndoFile = "undo.dat";
 
-std::string CopiesFile(int32_t report, int32_t student, int32_t subject)
+bool Missing(const std::filesystem::path& file)
 {
-    return "history/" + std::to_string(report) + "/" + std::to_string(student) + "/" + std::to_string(subject) + ".dat";
+    std::error_code ec;
+    return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
+}
+
+// Sealed for this computer's account and the teacher's sign-in; a file
+// that is there but doesn't open (sealed before the school password
+// changed) moves aside when asked, so that keeping starts a new file
+// rather than writing over it.
+bool ReadSealed(const App& app, const std::filesystem::path& file, std::string& text, bool setAside)
+{
+    if (platform::ReadProtectedFile(file, app.UserDataEntropy(), text))
+        return true;
+    if (setAside && !Missing(file))
+        history::SetAsideUnreadable(file);
+    return false;
 }
 
 int64_t Now()
@@ -39,7 +48,39 @@ int32_t SubjectOf(const App& app, int row, int section)
     return app.view.LayoutForRow(row).sections[static_cast<size_t>(section)].subject;
 }
 
+// The kept steps belong to the teacher they were read for: once another
+// one is signed in they are dropped, never written to the other's file.
+void DropKeptUndoOfAnother(App& app)
+{
+    if (app.keptUndoLoaded && app.keptUndoOwner != app.UserFolder().string()) {
+        app.keptUndo.clear();
+        app.keptUndoLoaded = app.keptUndoChanged = false;
+    }
+}
+
 } // namespace
+
+std::filesystem::path App::HistoryFolder() const
+{
+    return UserFolder() / "history";
+}
+
+std::filesystem::path App::SectionCopiesFile(int32_t report, int32_t student, int32_t subject) const
+{
+    return HistoryFolder() / std::to_string(report) / std::to_string(student) / (std::to_string(subject) + ".dat");
+}
+
+std::vector<history::Copy> App::LoadSectionCopies(int32_t report, int32_t student, int32_t subject) const
+{
+    std::vector<history::Copy> copies;
+    if (!SignedInToSchool(*this))
+        return copies;
+    std::string text;
+    if (ReadSealed(*this, SectionCopiesFile(report, student, subject), text, false))
+        copies = history::ParseCopies(text);
+    platform::WipeBytes(text);
+    return copies;
+}
 
 void App::KeepSectionCopy(int row, int sectionIndex)
 {
@@ -58,22 +99,28 @@ void App::KeepSectionCopy(int row, int sectionIndex)
     copy.state = static_cast<int32_t>(s.state);
     copy.assessment = static_cast<int32_t>(s.assessment);
 
-    std::string file = CopiesFile(view.report, student, SubjectOf(*this, row, sectionIndex));
+    const std::filesystem::path file = SectionCopiesFile(view.report, student, SubjectOf(*this, row, sectionIndex));
     std::string text;
     std::vector<history::Copy> copies;
-    if (ReadSealed(*this, file, text))
+    if (ReadSealed(*this, file, text, true))
         copies = history::ParseCopies(text);
-    if (history::KeepCopy(copies, std::move(copy), static_cast<size_t>(std::min(settings.history_copies, 999))))
-        WriteSealed(*this, file, history::WriteCopies(copies));
+    platform::WipeBytes(text);
+    if (history::KeepCopy(copies, std::move(copy), static_cast<size_t>(std::min(settings.history_copies, 999)))) {
+        text = history::WriteCopies(copies);
+        platform::WriteProtectedFile(file, UserDataEntropy(), text);
+        platform::WipeBytes(text);
+    }
 }
 
 void App::KeepUndoStep(int row, int sectionIndex, const std::string& before, const std::string& after)
 {
-    if (settings.undo_kept <= 0 || !ClassOpen(*this) || !HasSection(row, sectionIndex))
+    // None in the demonstration school: its steps would have no teacher.
+    if (settings.undo_kept <= 0 || !ClassOpen(*this) || !HasSection(row, sectionIndex) || !SignedInToSchool(*this))
         return;
     int32_t student = view.pupils[static_cast<size_t>(row)].student;
     if (student == 0)
         return;
+    DropKeptUndoOfAnother(*this);
     if (!keptUndoLoaded)
         LoadKeptUndo();
     keptUndo.push_back({Now(), view.report, student, SubjectOf(*this, row, sectionIndex), before, after});
@@ -86,21 +133,38 @@ void App::KeepUndoStep(int row, int sectionIndex, const std::string& before, con
 void App::LoadKeptUndo()
 {
     keptUndoLoaded = true;
+    keptUndoChanged = false;
     keptUndo.clear();
+    keptUndoOwner = UserFolder().string();
     std::string text;
-    if (SignedInToSchool(*this) && ReadSealed(*this, kUndoFile, text))
+    if (SignedInToSchool(*this) && ReadSealed(*this, UserFolder() / kUndoFile, text, true))
         keptUndo = history::ParseUndoSteps(text);
+    platform::WipeBytes(text);
+}
+
+void App::ForgetKeptUndo()
+{
+    SaveKeptUndo();
+    keptUndo.clear();
+    keptUndoLoaded = keptUndoChanged = false;
+    keptUndoOwner.clear();
 }
 
 void App::SaveKeptUndo()
 {
+    DropKeptUndoOfAnother(*this);
     if (!keptUndoChanged || !SignedInToSchool(*this))
         return;
     keptUndoChanged = false;
-    if (settings.undo_kept <= 0 || keptUndo.empty())
-        RemoveSealed(*this, kUndoFile);
-    else
-        WriteSealed(*this, kUndoFile, history::WriteUndoSteps(keptUndo));
+    const std::filesystem::path file = UserFolder() / kUndoFile;
+    if (settings.undo_kept <= 0 || keptUndo.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        return;
+    }
+    std::string text = history::WriteUndoSteps(keptUndo);
+    platform::WriteProtectedFile(file, UserDataEntropy(), text);
+    platform::WipeBytes(text);
 }
 
 void App::ClearUndoForClass()
@@ -108,6 +172,7 @@ void App::ClearUndoForClass()
     undo.Clear();
     if (settings.undo_kept <= 0 || !ClassOpen(*this) || !SignedInToSchool(*this))
         return;
+    DropKeptUndoOfAnother(*this);
     if (!keptUndoLoaded)
         LoadKeptUndo();
 
@@ -116,6 +181,10 @@ void App::ClearUndoForClass()
         const std::vector<ReportSection>& sections = view.LayoutForRow(static_cast<int>(r)).sections;
         const std::vector<Section>& row = view.rows[r].sections;
         for (size_t j = 0; j < sections.size() && j < row.size(); j++) {
+            // A section locked since (a past report set, a subject given to
+            // another teacher) gets no steps it couldn't take.
+            if (SectionLocked(static_cast<int>(r), static_cast<int>(j), false))
+                continue;
             std::vector<history::UndoStep> run = history::StepsLeadingTo(keptUndo, view.report,
                 view.pupils[r].student, sections[j].subject, row[j].text);
             working.insert(working.end(), run.begin(), run.end());
@@ -135,21 +204,25 @@ void App::ClearUndoForClass()
                     key = SectionUndoKey(static_cast<int>(r), static_cast<int>(j));
         }
         undo.Record("Earlier change",
-            [this, step] { SetKeptStepText(step.student, step.subject, step.before); },
-            [this, step] { SetKeptStepText(step.student, step.subject, step.after); }, {key});
+            [this, step] { SetKeptStepText(step.student, step.subject, step.after, step.before); },
+            [this, step] { SetKeptStepText(step.student, step.subject, step.before, step.after); }, {key});
         undo.canMerge = false;
     }
 }
 
-void App::SetKeptStepText(int32_t student, int32_t subject, const std::string& text)
+void App::SetKeptStepText(int32_t student, int32_t subject, const std::string& expected, const std::string& text)
 {
+    // Only a section still holding the text the step left (or, redone, found)
+    // changes: a grid box and a written box of one subject never clash.
     for (size_t r = 0; r < view.pupils.size() && r < view.rows.size(); r++) {
         if (view.pupils[r].student != student)
             continue;
         const std::vector<ReportSection>& sections = view.LayoutForRow(static_cast<int>(r)).sections;
         std::vector<Section>& row = view.rows[r].sections;
         for (size_t j = 0; j < sections.size() && j < row.size(); j++) {
-            if (sections[j].subject != subject)
+            if (sections[j].subject != subject || row[j].text != expected)
+                continue;
+            if (SectionLocked(static_cast<int>(r), static_cast<int>(j), true))
                 continue;
             row[j].text = text;
             if (row[j].state == SectionState::Empty && !text.empty())

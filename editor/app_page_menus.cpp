@@ -319,7 +319,8 @@ void DrawEditMenu(App& app)
         ImGui::EndMenu();
     }
     if (exists && ImGui::BeginMenu("Restore")) {
-        // The local history's items come before the reset once it has them.
+        app.DrawRestoreItems(section);
+        ImGui::Separator();
         if (Item(grid ? "Reset the grid" : "Reset to the layout's text", nullptr, editable,
                 "Back to how the layout starts it (Ctrl+Z puts it back)."))
             app.resetWanted = true;

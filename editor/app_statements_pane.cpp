@@ -54,7 +54,7 @@ void App::DrawStatementsPane()
         return;
     }
     if (banksPane.tab == 0) {
-        ui::CenteredText("Your favourites aren't in this version of the program yet.");
+        DrawFavourites();
         return;
     }
     std::vector<int> shown = editor::ShownTabs(*bank, banksPane.tab == 2);
@@ -104,6 +104,7 @@ void App::DrawStatementsPane()
                 && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
                 AddStatement(item.text);
             ui::Tooltip(item.text.c_str());
+            StatementMenu(item.text, nullptr);
             ImGui::Unindent(indent);
             ImGui::PopID();
         }

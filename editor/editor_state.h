@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/banks.h"
+#include "editor/history.h"
 #include "editor/manager_table.h"
 #include "editor/quick_replace.h"
 #include "editor/title_translations.h"
@@ -128,8 +129,26 @@ struct PageEditorState {
     bool pronounMenuWanted = false;
     bool editMenuWanted = false;
 };
+// The copies the open "Restore" submenu lists, read again only when their
+// file (or the teacher) changes: the menu is drawn every frame.
+struct RestoreMenuCopies {
+    std::string file;    // the path and the teacher's entropy it was read with
+    uintmax_t size = 0;
+    int64_t stamp = 0;   // the file's last write time
+    bool read = false;
+    std::vector<history::Copy> copies;
+};
+// The "History on this computer" window: the sections found in the history
+// folder, the one chosen and its copies.
 struct HistoryWindowState {
     bool open = false;
+    bool rescan = false;        // list the folder again at the next frame
+    bool confirmDelete = false; // open "Delete the history?" at the next frame
+    history::SectionRef selected;
+    int selectedCopy = 0;
+    std::vector<history::Copy> copies; // newest first
+    std::vector<history::SectionRef> found;
+    std::string status;
 };
 // The open typing step and the in-page editor's caret and selection.
 // A run is stored as one "Typing" step when it ends; it remembers whose

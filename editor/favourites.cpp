@@ -33,6 +33,14 @@ size_t PartEnd(const std::string& text, size_t tab, size_t tabLineLength)
     return next == std::string::npos ? text.size() : next + 1;
 }
 
+// Where the level whose "L" line starts at level ends: the next line that
+// opens a level, or the end of the subject's part.
+size_t LevelEnd(const std::string& text, size_t level, size_t levelLineLength, size_t partEnd)
+{
+    size_t next = text.find("\rL\t", level + levelLineLength - 1);
+    return next == std::string::npos || next >= partEnd ? partEnd : next + 1;
+}
+
 struct Lines {
     std::string tab, level, statement;
 };
@@ -83,8 +91,23 @@ std::string SubjectName(std::string_view subject)
     return s;
 }
 
+void EndLinesWithCr(std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue; // the CR of CR LF: the LF below stands for it
+        out += text[i] == '\n' ? '\r' : text[i];
+    }
+    text.swap(out);
+}
+
 void Add(std::string& text, std::string_view subject, std::string_view level, std::string_view statement)
 {
+    // Edits look for CR-ended lines: a text that came with CR LF or LF ends
+    // would otherwise run one subject on to the end.
+    EndLinesWithCr(text);
     Lines lines = MakeLines(subject, level, statement);
     size_t tab = markup::FindNoCase(text, lines.tab);
     if (tab != std::string::npos && (tab == 0 || IsLineEnd(text[tab - 1]))) {
@@ -103,8 +126,10 @@ void Add(std::string& text, std::string_view subject, std::string_view level, st
     text += lines.tab + lines.level + lines.statement;
 }
 
-bool Remove(std::string& text, std::string_view subject, std::string_view level, std::string_view statement)
+bool Remove(std::string& kept, std::string_view subject, std::string_view level, std::string_view statement)
 {
+    std::string text = kept;
+    EndLinesWithCr(text);
     Lines lines = MakeLines(subject, level, statement);
     size_t tab = markup::FindNoCase(text, lines.tab);
     if (tab == std::string::npos)
@@ -114,11 +139,14 @@ bool Remove(std::string& text, std::string_view subject, std::string_view level,
     size_t at = markup::FindNoCase(text, lines.level, partStart);
     if (at == std::string::npos || at >= partEnd)
         return false;
-    // Only a whole statement line: the same letters inside another line stay.
-    for (size_t found = text.find(lines.statement, at); found != std::string::npos && found < partEnd;
+    // Only a whole statement line under the named level: the same letters
+    // inside another line, or a copy under a later level, stay.
+    const size_t levelEnd = LevelEnd(text, at, lines.level.size(), partEnd);
+    for (size_t found = text.find(lines.statement, at); found != std::string::npos && found < levelEnd;
          found = text.find(lines.statement, found + 1))
-        if (found + lines.statement.size() <= partEnd && IsLineEnd(text[found - 1])) {
+        if (found + lines.statement.size() <= levelEnd && IsLineEnd(text[found - 1])) {
             text.erase(found, lines.statement.size());
+            kept.swap(text);
             return true;
         }
     return false;

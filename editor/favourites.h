@@ -16,8 +16,13 @@ const std::vector<std::string>& Levels();
 // plain banks of one subject share their favourites.
 std::string SubjectName(std::string_view subject);
 
+// A text with CR LF or LF line ends brought to CR ends.
+void EndLinesWithCr(std::string& text);
+
+// Both bring the text to CR line ends before they change it.
 void Add(std::string& text, std::string_view subject, std::string_view level, std::string_view statement);
-// True when a statement line, matching exactly, was removed.
+// True when a statement line, matching exactly, was removed from under the
+// named level; the text is left as it was otherwise.
 bool Remove(std::string& text, std::string_view subject, std::string_view level, std::string_view statement);
 
 } // namespace qv::favourites

@@ -1,5 +1,12 @@
 #include "editor/history.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+
 #include "core/json.h"
 
 namespace qv::history {
@@ -12,6 +19,40 @@ bool ReadArray(const std::string& text, json::Value& array)
 }
 
 std::string Text(const json::Value& item, const char* key) { return item.Get(key).AsString(); }
+
+// localtime's result is shared by the whole process on some C libraries.
+std::tm LocalTime(int64_t seconds)
+{
+    static std::mutex lock;
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm copy{};
+    std::lock_guard<std::mutex> hold(lock);
+    if (const std::tm* local = std::localtime(&t))
+        copy = *local;
+    return copy;
+}
+
+std::time_t LocalMidnight(std::tm day)
+{
+    day.tm_hour = day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = -1;
+    return std::mktime(&day);
+}
+
+bool IsFolder(const std::filesystem::directory_entry& entry)
+{
+    std::error_code ec;
+    return entry.symlink_status(ec).type() == std::filesystem::file_type::directory;
+}
+
+std::vector<std::filesystem::directory_entry> Entries(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::directory_entry> entries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
+    return entries;
+}
 
 } // namespace
 
@@ -138,6 +179,98 @@ std::vector<UndoStep> StepsLeadingTo(const std::vector<UndoStep>& steps, int32_t
     for (size_t i = begin; i < end; i++)
         run.push_back(*mine[i]);
     return run;
+}
+
+std::string RelativeTime(int64_t time, int64_t now)
+{
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
+        "Nov", "Dec"};
+    const int64_t d = now - time;
+    if (d >= 0 && d < 60)
+        return "just now";
+    if (d >= 60 && d < 3600) {
+        int64_t m = d / 60;
+        return std::to_string(m) + (m == 1 ? " minute ago" : " minutes ago");
+    }
+    const std::tm then = LocalTime(time);
+    const std::tm today = LocalTime(now);
+    char hm[16];
+    std::snprintf(hm, sizeof hm, "%02d:%02d", then.tm_hour, then.tm_min);
+    // A day of 23 or 25 hours still counts as one.
+    const double seconds = std::difftime(LocalMidnight(today), LocalMidnight(then));
+    const long days = static_cast<long>(std::trunc(seconds / 86400.0 + 0.5));
+    const char* weekday = kDays[then.tm_wday % 7];
+    const char* month = kMonths[then.tm_mon % 12];
+    char text[64];
+    if (days == 0)
+        std::snprintf(text, sizeof text, "today %s", hm);
+    else if (days == 1)
+        std::snprintf(text, sizeof text, "yesterday %s", hm);
+    else if (days >= 2 && days <= 6)
+        std::snprintf(text, sizeof text, "%s %d %s %s", weekday, then.tm_mday, month, hm);
+    else if (then.tm_year == today.tm_year)
+        std::snprintf(text, sizeof text, "%d %s %s", then.tm_mday, month, hm);
+    else
+        std::snprintf(text, sizeof text, "%d %s %d %s", then.tm_mday, month, then.tm_year + 1900, hm);
+    return text;
+}
+
+std::string MenuCopyLabel(const std::vector<Copy>& copies, size_t i, int64_t now)
+{
+    std::string label = RelativeTime(copies[i].time, now);
+    if (i == 0)
+        label += " (latest)";
+    else if (i + 1 == copies.size())
+        label += " (oldest)";
+    if (copies[i].from == "support")
+        label += " (support)";
+    return label;
+}
+
+int32_t NameId(std::string_view name)
+{
+    size_t i = 0;
+    while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r')))
+        i++;
+    bool negative = false;
+    if (i < name.size() && (name[i] == '+' || name[i] == '-'))
+        negative = name[i++] == '-';
+    int64_t value = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; i++)
+        value = std::min<int64_t>(value * 10 + (name[i] - '0'), int64_t(1) << 40); // no overflow on long names
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::vector<SectionRef> ListSections(const std::filesystem::path& folder)
+{
+    std::vector<SectionRef> found;
+    for (const auto& report : Entries(folder)) {
+        if (!IsFolder(report))
+            continue;
+        for (const auto& student : Entries(report.path())) {
+            if (!IsFolder(student))
+                continue;
+            for (const auto& file : Entries(student.path())) {
+                if (IsFolder(file) || file.path().extension() != ".dat")
+                    continue;
+                found.push_back({NameId(report.path().filename().string()),
+                    NameId(student.path().filename().string()), NameId(file.path().stem().string())});
+            }
+        }
+    }
+    return found;
+}
+
+bool SetAsideUnreadable(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    std::filesystem::path aside = file.parent_path() / (name + ".unreadable");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; n++)
+        aside = file.parent_path() / (name + " (" + std::to_string(n) + ").unreadable");
+    std::filesystem::rename(file, aside, ec);
+    return !ec;
 }
 
 } // namespace qv::history

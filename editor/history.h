@@ -5,7 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv::history {
@@ -33,6 +35,14 @@ struct UndoStep {
     std::string after;
 };
 
+// One section named by its ids, as the history folder names its file.
+struct SectionRef {
+    int32_t report = 0;
+    int32_t student = 0;
+    int32_t subject = 0;
+    bool operator==(const SectionRef&) const = default;
+};
+
 std::string WriteCopies(const std::vector<Copy>& copies);
 // Empty for text that isn't a JSON array.
 std::vector<Copy> ParseCopies(const std::string& text);
@@ -47,5 +57,31 @@ bool KeepCopy(std::vector<Copy>& copies, Copy copy, size_t limit);
 // text, oldest first.
 std::vector<UndoStep> StepsLeadingTo(const std::vector<UndoStep>& steps, int32_t report, int32_t student,
     int32_t subject, const std::string& current);
+
+// A time in words as seen at now (both seconds since 1970): "just now",
+// "5 minutes ago", "today 09:05", "yesterday 23:30", "Mon 2 Mar 14:05",
+// "25 Feb 14:05", "25 Dec 2025 14:05", days counted in local time.
+std::string RelativeTime(int64_t time, int64_t now);
+
+// The most copies the restore menu lists.
+inline constexpr size_t kMenuCopies = 40;
+// The restore menu's words for copy i of the list: its time, then " (latest)"
+// for the first or " (oldest)" for the last of the whole list, then
+// " (support)" for one from recovery data.
+std::string MenuCopyLabel(const std::vector<Copy>& copies, size_t i, int64_t now);
+
+// A file or folder name read as C's atol reads it: leading spaces, a sign
+// and the leading digits; 0 when there are none.
+int32_t NameId(std::string_view name);
+// Every section file of a history folder (report/student/subject.dat), in
+// the order the folders list them; links are not followed, and anything else
+// (a set-aside ".unreadable" file) is skipped.
+std::vector<SectionRef> ListSections(const std::filesystem::path& folder);
+
+// A kept file that is there but doesn't open moves aside as
+// "<name>.unreadable" (" (2)" and on before ".unreadable" when that is
+// taken), so that nothing writes over what might yet be recovered. False
+// when it couldn't move.
+bool SetAsideUnreadable(const std::filesystem::path& file);
 
 } // namespace qv::history

@@ -22,6 +22,10 @@ bool ReadProtectedFile(const std::filesystem::path& path, std::string_view entro
 // first; false when sealing or writing fails.
 bool WriteProtectedFile(const std::filesystem::path& path, std::string_view entropy, std::string_view text);
 
+// What sealed files are sealed with, as a sentence goes on after "sealed
+// with ": the Windows account there, the account on this computer here.
+const char* SealedWith();
+
 // Overwrites the bytes with zeros in a way the compiler keeps.
 void WipeBytes(std::string& bytes);
 

@@ -18,6 +18,7 @@ void App::EndSession()
 {
     StopEditing();
     RebuildPending(); // whatever is still unsaved goes to pending.dat
+    ForgetKeptUndo();  // the teacher's own undo.dat; the next teacher reads theirs
     if (client && webSchool && !offline)
         client->SignOut();
     if (client)

@@ -126,4 +126,6 @@ bool UnprotectData(std::string_view sealed, std::string_view entropy, std::strin
     return true;
 }
 
+const char* SealedWith() { return "your account on this computer"; }
+
 } // namespace qv::platform

@@ -44,4 +44,6 @@ bool UnprotectData(std::string_view sealed, std::string_view entropy, std::strin
     return Take(plain, out);
 }
 
+const char* SealedWith() { return "your Windows account"; }
+
 } // namespace qv::platform

@@ -54,8 +54,29 @@ TEST(Favourites, RemovingNeedsTheExactStatementLine)
     EXPECT_EQ(text, before);
     EXPECT_TRUE(Remove(text, "ENGLISH", "good", "Reads well."));
     EXPECT_EQ(text, "T\tEnglish\rL\tGood\rS\tS\tReads well. Too.\rL\tTargets\rS\tRead more.\rT\tArt\rL\tGood\rS\tRead more.\r");
-    // A copy under a later level of the same subject goes; another subject's stays.
-    EXPECT_TRUE(Remove(text, "English", "Good", "Read more."));
-    EXPECT_EQ(text, "T\tEnglish\rL\tGood\rS\tS\tReads well. Too.\rL\tTargets\rT\tArt\rL\tGood\rS\tRead more.\r");
+    // Only under the named level: a copy under a later level of the same
+    // subject, or under another subject, stays.
+    before = text;
     EXPECT_FALSE(Remove(text, "English", "Good", "Read more."));
+    EXPECT_EQ(text, before);
+    EXPECT_TRUE(Remove(text, "English", "Targets", "Read more."));
+    EXPECT_EQ(text, "T\tEnglish\rL\tGood\rS\tS\tReads well. Too.\rL\tTargets\rT\tArt\rL\tGood\rS\tRead more.\r");
+}
+
+TEST(Favourites, ATextWithOtherLineEndsIsBroughtToCrEndsBeforeItChanges)
+{
+    for (const char* end : {"\r\n", "\n"}) {
+        std::string e = end;
+        std::string text = "T\tEnglish" + e + "L\tGood" + e + "S\tReads well." + e + "T\tArt" + e + "L\tGood" + e;
+        std::string before = text;
+        EXPECT_FALSE(Remove(text, "English", "Good", "Paints."));
+        EXPECT_EQ(text, before) << "a remove that finds nothing changes nothing";
+        // The next subject is found, so the statement goes under English's level.
+        Add(text, "English", "Good", "Writes well.");
+        EXPECT_EQ(text, "T\tEnglish\rL\tGood\rS\tWrites well.\rS\tReads well.\rT\tArt\rL\tGood\r");
+        text = before;
+        EXPECT_FALSE(Remove(text, "Art", "Good", "Reads well."));
+        EXPECT_TRUE(Remove(text, "English", "Good", "Reads well."));
+        EXPECT_EQ(text, "T\tEnglish\rL\tGood\rT\tArt\rL\tGood\r");
+    }
 }

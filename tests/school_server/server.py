@@ -714,7 +714,10 @@ def handle_test(method, path, query, body):
             return 404, {"message": "No such school."}
         state = {t: [{k: v for k, v in r.items() if k != "digest"} for r in school.tables[t]] for t in TABLES}
         state.update({"paragraphs": school.paragraphs, "documents": school.documents, "stamps": school.stamps,
-                      "details": school.details, "ai_credits": school.credits, "ai_tokens": school.tokens})
+                      "details": school.details, "ai_credits": school.credits, "ai_tokens": school.tokens,
+                      # Each teacher's favourites and own words as stored, by login.
+                      "teachers": {u["login"]: {"favourites": u.get("favourites", ""), "spelling": u.get("spelling", "")}
+                                   for u in school.tables["users"]}})
         return 200, state
     if path == "/test/crash-reports" and method == "POST":
         # Crash reports holding the text are logged under it and answered

@@ -3,6 +3,7 @@
 //   qv_print_sealed FILE --users                      users.dat
 //   qv_print_sealed FILE --teacher CODE LOGIN PASSWORD  copy.dat, pending.dat
 //   qv_print_sealed FILE --entropy TEXT
+// A last "--raw" prints the opened text as it is, for a checker of its own.
 // Exit code 1 when the file can't be opened, 2 when it isn't JSON.
 #include <cstdio>
 
@@ -15,6 +16,9 @@
 int main()
 {
     std::vector<std::string> args = qv::platform::CommandLineArgs();
+    const bool raw = !args.empty() && args.back() == "--raw";
+    if (raw)
+        args.pop_back();
     std::string entropy;
     if (args.size() == 2 && args[1] == "--users") {
         entropy = qv::kUsersListEntropy;
@@ -23,13 +27,17 @@ int main()
     } else if (args.size() == 3 && args[1] == "--entropy") {
         entropy = args[2];
     } else {
-        std::fprintf(stderr, "usage: qv_print_sealed FILE (--users | --teacher CODE LOGIN PASSWORD | --entropy TEXT)\n");
+        std::fprintf(stderr, "usage: qv_print_sealed FILE (--users | --teacher CODE LOGIN PASSWORD | --entropy TEXT) [--raw]\n");
         return 3;
     }
     std::string text;
     if (!qv::platform::ReadProtectedFile(qv::test::Utf8Path(args[0]), entropy, text)) {
         std::fprintf(stderr, "It couldn't be opened.\n");
         return 1;
+    }
+    if (raw) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
     }
     qv::json::Value value;
     std::string error;

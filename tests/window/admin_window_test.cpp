@@ -74,22 +74,8 @@ protected:
         if (!qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
                 "licence=" + code + "\nlast_licence=0\nlast_user=" + login + "\nfit_width=false\n"))
             return 0;
-        if (!Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}))
-            return 0;
-        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
-        if (!window || !WaitForSize(screen.Display(), window, 664, 606, 10))
-            return 0;
-        for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
-            Pause();
-        qv::test::SteadyPicture(Reader(window), Pause);
-        if (!Click(screen.Display(), window, 310, 499))
-            return 0;
-        qv::test::SteadyPicture(Reader(window), Pause);
-        if (!TypeText(screen.Display(), window, password) || !PressKeys(screen.Display(), window, {XK_Return}))
-            return 0;
-        if (!WaitForTitle(screen.Display(), std::string(kTitle) + " - " + code + " - Logged in as " + login, 30))
-            return 0;
-        if (!WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }))
+        unsigned long window = SignInReturning(program, code, login, password);
+        if (!window)
             return 0;
         main = Shot(window, "admin_signed_in");
         return window;

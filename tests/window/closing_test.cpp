@@ -99,31 +99,12 @@ protected:
         ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings + "fit_width=false\n"));
     }
 
-    // The teacher signs in as each morning: the name is chosen already, the
-    // password typed. The main window, or 0.
+    // The teacher signs in as each morning. The main window, or 0.
     unsigned long SignIn(Child& program)
     {
-        if (!Start(program, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}))
-            return 0;
-        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
-        if (!window || !WaitForSize(screen.Display(), window, 664, 606, 10))
-            return 0;
-        for (int i = 0; i < 100 && !qv::test::ServerHad(teacher.code, "getusernames"); i++)
-            Pause();
-        // Once the list is in, the name is chosen; the password field is
-        // clicked, so the keyboard is surely there.
-        qv::test::SteadyPicture(Reader(window), Pause);
-        if (!Click(screen.Display(), window, 310, 499))
-            return 0;
-        qv::test::SteadyPicture(Reader(window), Pause);
-        if (!TypeText(screen.Display(), window, "teacher-pass") || !PressKeys(screen.Display(), window, {XK_Return}))
-            return 0;
-        const std::string title = std::string(kTitle) + " - " + teacher.code + " - Logged in as " + teacher.login;
-        if (!WaitForTitle(screen.Display(), title, 30))
-            return 0;
-        if (!WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }))
-            return 0;
-        main = Shot(window, "closing_signed_in");
+        unsigned long window = SignInReturning(program, teacher.code, teacher.login, "teacher-pass");
+        if (window)
+            main = Shot(window, "closing_signed_in");
         return window;
     }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
+#include "tests/support/school_server.h"
 #include "x_session.h"
 
 namespace qvtest {
@@ -88,6 +91,33 @@ protected:
         if (!WaitForTitle(screen.Display(), title, 10))
             return 0;
         return WaitForPicture(window, [](const Picture& p) { return p.w > 382 && p.h > 432; }) ? window : 0;
+    }
+
+    // A returning teacher signs in to the school server as each morning: the
+    // name (remembered by the settings file) is chosen already, the password
+    // typed. The main window, or 0.
+    unsigned long SignInReturning(Child& child, const std::string& code, const std::string& login,
+        const std::string& password)
+    {
+        if (!Start(child, {}, {{"QV_SERVER", qv::test::SchoolServer().http}}))
+            return 0;
+        unsigned long window = WaitForWindow(screen.Display(), kTitle, 30);
+        if (!window || !WaitForSize(screen.Display(), window, 664, 606, 10))
+            return 0;
+        for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
+            Pause();
+        // Once the list is in, the name is chosen; the password field is
+        // clicked, so the keyboard is surely there.
+        qv::test::SteadyPicture(Reader(window), Pause);
+        if (!Click(screen.Display(), window, 310, 499))
+            return 0;
+        qv::test::SteadyPicture(Reader(window), Pause);
+        if (!TypeText(screen.Display(), window, password) || !PressKeys(screen.Display(), window, {XK_Return}))
+            return 0;
+        const std::string title = std::string(kTitle) + " - " + code + " - Logged in as " + login;
+        if (!WaitForTitle(screen.Display(), title, 30))
+            return 0;
+        return WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }) ? window : 0;
     }
 
     // The window's picture once it holds still, kept as a screenshot (also

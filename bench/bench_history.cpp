@@ -1,0 +1,167 @@
+// The local history's costs. Keeping a copy of every changed section when the
+// unsaved list is rebuilt (30 pupils x 12 sections, each file already holding
+// 20 copies), beside the bare unseal and seal of the same files' bytes: the
+// JSON and the trimming should cost little beside the sealing. And the open
+// "Restore" submenu's copies of a 999-copy file each frame, which it reads,
+// unseals and parses again only when the file changed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "bench/run_recorder.h"
+#include "bench/sample_reports.h"
+#include "editor/history.h"
+#include "platform/folders.h"
+#include "platform/protect.h"
+
+namespace {
+
+constexpr int kPupils = 30, kSections = 12;
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path f = std::filesystem::temp_directory_path() / "qv_bench_history";
+        std::filesystem::remove_all(f);
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+// A signed-in teacher's class of changed sections, every history file
+// holding 20 earlier copies.
+struct Class {
+    qv::App app;
+
+    Class()
+    {
+        qv::platform::SetDataFolderOverride(Folder());
+        app.credentials = {"Bench", "teacher", "a password", false};
+        app.view.report = 3;
+        app.view.form = 1;
+        for (int s = 0; s < kSections; s++) {
+            qv::ReportSection section;
+            section.title = "Subject " + std::to_string(s + 1);
+            section.subject = 100 + s;
+            app.view.layout.sections.push_back(section);
+        }
+        for (int p = 0; p < kPupils; p++) {
+            qv::ReportPupil pupil;
+            pupil.student = 1000 + p;
+            pupil.forename = "Pupil";
+            app.view.pupils.push_back(pupil);
+            qv::ReportRow row;
+            for (int s = 0; s < kSections; s++) {
+                qv::Section section;
+                section.text = MakeSection(p * kSections + s);
+                row.sections.push_back(section);
+            }
+            app.view.rows.push_back(row);
+        }
+        for (int p = 0; p < kPupils; p++)
+            for (int s = 0; s < kSections; s++) {
+                std::vector<qv::history::Copy> copies(20);
+                for (size_t i = 0; i < copies.size(); i++) {
+                    copies[i].time = 1800000000 - int64_t(i) * 3600;
+                    copies[i].text = MakeSection(p * kSections + s + int(i));
+                    copies[i].state = 1;
+                }
+                qv::platform::WriteProtectedFile(File(p, s), app.UserDataEntropy(), qv::history::WriteCopies(copies));
+            }
+    }
+    std::filesystem::path File(int p, int s) const { return app.SectionCopiesFile(3, 1000 + p, 100 + s); }
+};
+
+Class& TheClass()
+{
+    static Class c;
+    return c;
+}
+
+void KeepCopies(benchmark::State& state)
+{
+    Class& c = TheClass();
+    int round = 0;
+    for (auto _ : state) {
+        // Every section has changed since the last rebuild, so each file is
+        // read, a copy put first, the oldest dropped and the file written.
+        round++;
+        for (int p = 0; p < kPupils; p++)
+            for (int s = 0; s < kSections; s++) {
+                c.app.view.rows[size_t(p)].sections[size_t(s)].grade = std::to_string(round);
+                c.app.KeepSectionCopy(p, s);
+            }
+    }
+}
+
+void BareSealing(benchmark::State& state)
+{
+    Class& c = TheClass();
+    const std::string entropy = c.app.UserDataEntropy();
+    for (auto _ : state)
+        for (int p = 0; p < kPupils; p++)
+            for (int s = 0; s < kSections; s++) {
+                std::string text;
+                qv::platform::ReadProtectedFile(c.File(p, s), entropy, text);
+                qv::platform::WriteProtectedFile(c.File(p, s), entropy, text);
+            }
+}
+
+void RestoreMenuRead(benchmark::State& state)
+{
+    Class& c = TheClass();
+    std::vector<qv::history::Copy> copies(999);
+    for (size_t i = 0; i < copies.size(); i++) {
+        copies[i].time = 1800000000 - int64_t(i) * 60;
+        copies[i].text = MakeSection(int(i));
+        copies[i].grade = "2,";
+    }
+    qv::platform::WriteProtectedFile(c.app.SectionCopiesFile(3, 1, 1), c.app.UserDataEntropy(),
+        qv::history::WriteCopies(copies));
+    for (auto _ : state) {
+        const std::vector<qv::history::Copy>& read = c.app.MenuSectionCopies(3, 1, 1);
+        for (size_t i = 0; i < read.size() && i < qv::history::kMenuCopies; i++)
+            benchmark::DoNotOptimize(qv::history::MenuCopyLabel(read, i, 1800000000));
+    }
+}
+
+// What a frame of the open submenu would cost if it read the file afresh.
+void ReadAfresh(benchmark::State& state)
+{
+    Class& c = TheClass();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.app.LoadSectionCopies(3, 1, 1));
+}
+
+} // namespace
+
+BENCHMARK(KeepCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareSealing)->Unit(benchmark::kMillisecond);
+BENCHMARK(RestoreMenuRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAfresh)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RunRecorder reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double keep = reporter.Time("KeepCopies"), bare = reporter.Time("BareSealing");
+    if (keep > 0 && bare > 0)
+        std::printf("ratio keeping/bare sealing of 360 files of 20 copies: %.2f (aim: within 2), keeping %.1f ms "
+                    "(aim: under 100 ms)\n",
+            keep / bare, keep);
+    double menu = reporter.Time("RestoreMenuRead");
+    if (menu > 0)
+        std::printf("the Restore submenu's read of 999 copies: %.3f ms a frame (aim: under 2 ms); read afresh "
+                    "%.2f ms\n",
+            menu, reporter.Time("ReadAfresh"));
+    qv::platform::SetDataFolderOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
