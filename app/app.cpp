@@ -46,6 +46,7 @@ static std::filesystem::path SettingsFolderOf(const std::filesystem::path& setti
 bool App::Init(Host* hostIn)
 {
     host = hostIn;
+    wake = WakeHandle(host);
 
     demoSchool = MakeDemoSchoolInfo();
     school = demoSchool;
@@ -138,8 +139,9 @@ void App::Shutdown()
 
     SaveSettings();
 
-    // A crash upload still running finds no host to wake.
+    // A crash upload, download or update still running finds no host to wake.
     crashReports.wake.SwitchOff();
+    wake.SwitchOff();
     if (host) {
         ClearImages();
         icons::Shutdown();

@@ -973,6 +973,9 @@ public:
     std::map<std::string, ImTextureID> pageIcons; // icons drawn on pages
     // Application frame (app/): host, settings, fonts
     Host* host = nullptr;
+    // Wakes the window from the downloads' and updates' threads; switched
+    // off at shut-down, before the window goes.
+    WakeHandle wake;
     Settings settings;
     std::filesystem::path settingsPath;
     std::string layoutIniPath; // UTF-8

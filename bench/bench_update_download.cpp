@@ -108,7 +108,7 @@ void DownloadOurs(benchmark::State& state)
         updater.state.exchange(qv::Updater::Available);
         double before = ResidentMiB(), peak = before;
         auto start = Clock::now();
-        updater.StartDownload(nullptr, {});
+        updater.StartDownload({}, {});
         while (updater.state.load() == qv::Updater::Downloading) {
             peak = std::max(peak, ResidentMiB());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

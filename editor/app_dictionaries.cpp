@@ -73,7 +73,7 @@ void App::DownloadDictionaries(bool asked)
     if (!asked && Today() == settings.dictionary_checked)
         return;
     dictionariesAsked = asked;
-    dictionariesDownload.Start(host, DownloadBase(BuiltInDictionariesSite(), "QV_DICTIONARIES_URL"),
+    dictionariesDownload.Start(wake, DownloadBase(BuiltInDictionariesSite(), "QV_DICTIONARIES_URL"),
         platform::LocalFolder() / "dictionaries", CurrentProxy(), "dictionaries");
 }
 

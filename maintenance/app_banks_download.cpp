@@ -15,7 +15,7 @@ void App::CheckBanks(bool asked)
     if (!asked && Today() == settings.banks_checked)
         return;
     banksCheck.asked = asked;
-    banksDownload.Start(host, DownloadBase(BuiltInBanksSite(), "QV_BANKS_URL"), platform::LocalFolder() / "banks",
+    banksDownload.Start(wake, DownloadBase(BuiltInBanksSite(), "QV_BANKS_URL"), platform::LocalFolder() / "banks",
         CurrentProxy(), "statement banks");
 }
 

@@ -18,7 +18,7 @@ void App::CheckIcons(bool asked)
     if (base.empty())
         return;
     icons.asked = asked;
-    iconsDownload.Start(host, base, platform::LocalFolder() / "icons", CurrentProxy(), "icons");
+    iconsDownload.Start(wake, base, platform::LocalFolder() / "icons", CurrentProxy(), "icons");
 }
 
 void App::PollIconsDownload()

@@ -36,7 +36,7 @@ void App::CheckForUpdates(bool quiet)
             updatesOpen = updatesFocus = true;
             updateMessage.clear();
         }
-        updater.StartCheck(host, CurrentProxy());
+        updater.StartCheck(wake, CurrentProxy());
         return;
     }
     if (!quiet)

@@ -95,7 +95,7 @@ void App::DrawUpdatesWindow()
     case Updater::Available:
         if (ImGui::Button("Download", ImVec2(width, 0))) {
             updateMessage.clear();
-            updater.StartDownload(host, CurrentProxy());
+            updater.StartDownload(wake, CurrentProxy());
         }
         Tooltip("Downloads the new release and checks it. Nothing changes until you choose Install.");
         ImGui::SameLine();

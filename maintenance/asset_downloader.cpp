@@ -7,7 +7,6 @@
 #include "core/sha.h"
 #include "maintenance/asset_manifest.h"
 #include "platform/files.h"
-#include "platform/host.h"
 #include "platform/process.h"
 #include "server/address.h"
 
@@ -70,7 +69,7 @@ AssetDownloader::~AssetDownloader()
         thread_.join();
 }
 
-void AssetDownloader::Start(Host* host, const std::string& baseUrl, const std::filesystem::path& folder,
+void AssetDownloader::Start(const WakeHandle& wake, const std::string& baseUrl, const std::filesystem::path& folder,
     const platform::HttpProxy& proxy, const std::string& labelText)
 {
     if (busy)
@@ -78,7 +77,7 @@ void AssetDownloader::Start(Host* host, const std::string& baseUrl, const std::f
     label = labelText;
     if (thread_.joinable())
         thread_.join();
-    host_ = host;
+    wake_ = wake;
     busy = true;
     done = 0;
     total = 0;
@@ -106,8 +105,7 @@ void AssetDownloader::Finish(Result result)
         result_ = std::move(result);
     }
     busy = false;
-    if (host_)
-        host_->Wake();
+    wake_.Wake();
 }
 
 void AssetDownloader::Run(std::string base, std::filesystem::path folder, platform::HttpProxy proxy,

@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "maintenance/wake_handle.h"
 #include "platform/http.h"
 
 namespace qv {
 
-class Host;
 
 class AssetDownloader {
 public:
@@ -33,9 +33,9 @@ public:
     AssetDownloader& operator=(const AssetDownloader&) = delete;
 
     // Starts a run unless one is in progress. baseUrl ends in "/"; label is
-    // the plural noun the messages use ("statement banks"). The host is woken
+    // the plural noun the messages use ("statement banks"). The window is woken
     // when the run ends.
-    void Start(Host* host, const std::string& baseUrl, const std::filesystem::path& folder,
+    void Start(const WakeHandle& wake, const std::string& baseUrl, const std::filesystem::path& folder,
         const platform::HttpProxy& proxy, const std::string& label);
     // The last run's outcome; a finished one is handed out once.
     Result Poll();
@@ -51,7 +51,7 @@ private:
     void Run(std::string baseUrl, std::filesystem::path folder, platform::HttpProxy proxy, std::string label);
     void Finish(Result result);
 
-    Host* host_ = nullptr;
+    WakeHandle wake_;
     std::thread thread_;
     std::mutex lock_;
     Result result_;

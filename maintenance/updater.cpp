@@ -9,7 +9,6 @@
 #include "core/sha.h"
 #include "maintenance/asset_downloader.h"
 #include "platform/folders.h"
-#include "platform/host.h"
 #include "platform/process.h"
 #include "platform/self_update.h"
 
@@ -94,27 +93,27 @@ fs::path Updater::ReleaseFile(const std::string& version)
     return UpdatesFolder() / platform::ReleaseFileName(kProductName, version);
 }
 
-bool Updater::StartCheck(Host* wake, const platform::HttpProxy& proxy)
+bool Updater::StartCheck(const WakeHandle& window, const platform::HttpProxy& proxy)
 {
     int now = state.load();
     if (now == Checking || now == Downloading || BaseUrl().empty() || Key().empty())
         return false;
     if (thread.joinable())
         thread.join();
-    host = wake;
+    wake = window;
     stop.exchange(false);
     state.exchange(Checking);
     thread = std::thread(&Updater::Check, this, proxy);
     return true;
 }
 
-bool Updater::StartDownload(Host* wake, const platform::HttpProxy& proxy)
+bool Updater::StartDownload(const WakeHandle& window, const platform::HttpProxy& proxy)
 {
     if (state.load() != Available)
         return false;
     if (thread.joinable())
         thread.join();
-    host = wake;
+    wake = window;
     stop.exchange(false);
     downloaded.exchange(0);
     total.exchange(std::max<int64_t>(GetRelease().size, 1));
@@ -149,8 +148,7 @@ void Updater::SetState(State next, std::string text)
     }
     state.exchange(next);
     changed.exchange(true);
-    if (host)
-        host->Wake();
+    wake.Wake();
 }
 
 std::string Updater::FetchError(const platform::HttpClientResult& result, const std::string& what)
@@ -264,8 +262,7 @@ void Updater::RunDownload(platform::HttpProxy proxy)
         out.write(bytes, (std::streamsize)count);
         hash.Update(bytes, count);
         downloaded.exchange(received);
-        if (host)
-            host->Wake();
+        wake.Wake();
         return out.good();
     };
     platform::HttpClientResult result = platform::HttpSend(request);

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "maintenance/update_info.h"
+#include "maintenance/wake_handle.h"
 #include "platform/http.h"
 
 namespace qv {
 
-class Host;
 
 class Updater {
 public:
@@ -35,9 +35,9 @@ public:
     static std::filesystem::path ReleaseFile(const std::string& version);
 
     // Refused while checking or downloading, or without an address or key.
-    bool StartCheck(Host* host, const platform::HttpProxy& proxy);
+    bool StartCheck(const WakeHandle& wake, const platform::HttpProxy& proxy);
     // Only from Available.
-    bool StartDownload(Host* host, const platform::HttpProxy& proxy);
+    bool StartDownload(const WakeHandle& wake, const platform::HttpProxy& proxy);
 
     Release GetRelease() const;
     std::string Message() const;
@@ -59,7 +59,7 @@ public:
     Release release;
     std::string message;
     std::filesystem::path downloadedFile;
-    Host* host = nullptr;
+    WakeHandle wake; // the window, until the program shuts down
 
 private:
     void Check(platform::HttpProxy proxy);

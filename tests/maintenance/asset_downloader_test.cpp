@@ -34,7 +34,7 @@ protected:
     AssetDownloader::Result Run(const std::string& base, const std::string& label = "statement banks")
     {
         AssetDownloader downloader;
-        downloader.Start(nullptr, base, local.Path(), {}, label);
+        downloader.Start({}, base, local.Path(), {}, label);
         return Finish(downloader);
     }
     static AssetDownloader::Result Finish(AssetDownloader& downloader)
@@ -136,7 +136,7 @@ TEST_F(AssetDownloads, AFileThatFailsIsMarkedAndFetchedAgainNextTime)
         ASSERT_TRUE(test::WriteWholeFile(here / "bad.txt", "an older bank"));
 
         AssetDownloader downloader;
-        downloader.Start(nullptr, folder.Url(), here.Path(), {}, "statement banks");
+        downloader.Start({}, folder.Url(), here.Path(), {}, "statement banks");
         AssetDownloader::Result result = Finish(downloader);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message,
@@ -211,14 +211,14 @@ TEST_F(AssetDownloads, AStartDuringARunChangesNothing)
     ASSERT_TRUE(site.Fault("slow.txt", One("trickle", json::MakeInt(25))));
 
     AssetDownloader downloader;
-    downloader.Start(nullptr, site.Url(), local.Path(), {}, "statement banks");
+    downloader.Start({}, site.Url(), local.Path(), {}, "statement banks");
     EXPECT_TRUE(downloader.busy);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (downloader.total == 0 && downloader.busy && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(downloader.total, 1);
     EXPECT_EQ(downloader.done, 0);
-    downloader.Start(nullptr, "http://127.0.0.1:1/", local.Path(), {}, "icons");
+    downloader.Start({}, "http://127.0.0.1:1/", local.Path(), {}, "icons");
     EXPECT_EQ(downloader.label, "statement banks");
     EXPECT_FALSE(downloader.Poll().done);
     AssetDownloader::Result result = Finish(downloader);

@@ -60,13 +60,13 @@ protected:
     }
     int Check()
     {
-        EXPECT_TRUE(updater.StartCheck(nullptr, {}));
+        EXPECT_TRUE(updater.StartCheck({}, {}));
         return Settle();
     }
     int Download()
     {
         EXPECT_EQ(Check(), Updater::Available) << updater.Message();
-        EXPECT_TRUE(updater.StartDownload(nullptr, {}));
+        EXPECT_TRUE(updater.StartDownload({}, {}));
         return Settle();
     }
     int Fetches() const
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(Updates, AReleaseIsFoundDownloadedOnceAndKnownAgainByItsFile)
 {
-    EXPECT_FALSE(updater.StartDownload(nullptr, {})); // nothing checked yet
+    EXPECT_FALSE(updater.StartDownload({}, {})); // nothing checked yet
     ASSERT_EQ(Download(), Updater::Downloaded) << updater.Message();
     fs::path file = Updater::ReleaseFile("0.1.1");
     EXPECT_EQ(updater.DownloadedFile(), file);
@@ -102,7 +102,7 @@ TEST_F(Updates, AReleaseIsFoundDownloadedOnceAndKnownAgainByItsFile)
     // A later check finds the file in place and fetches nothing more.
     EXPECT_EQ(Check(), Updater::Downloaded);
     EXPECT_EQ(Fetches(), 1);
-    EXPECT_FALSE(updater.StartDownload(nullptr, {}));
+    EXPECT_FALSE(updater.StartDownload({}, {}));
 
     // A file of the right length but other bytes is offered again.
     std::string changed = bytes;
@@ -155,13 +155,13 @@ TEST_F(Updates, StopEndsATrickleAndLeavesNoPart)
     slow.Set("trickle", json::MakeInt(2));
     ASSERT_TRUE(site.Fault(fileName, slow));
     ASSERT_EQ(Check(), Updater::Available);
-    ASSERT_TRUE(updater.StartDownload(nullptr, {}));
+    ASSERT_TRUE(updater.StartDownload({}, {}));
     EXPECT_EQ(updater.total.load(), (int64_t)bytes.size());
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (updater.downloaded.load() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GT(updater.downloaded.load(), 0);
-    EXPECT_FALSE(updater.StartCheck(nullptr, {})); // not while downloading
+    EXPECT_FALSE(updater.StartCheck({}, {})); // not while downloading
     updater.stop.exchange(true);
     EXPECT_EQ(Settle(), Updater::Failed);
     EXPECT_EQ(updater.Message(), "Stopped.");
@@ -206,18 +206,18 @@ TEST_F(Updates, TheRunningReleaseIsUpToDateAndChecksCantOverlap)
     Publish("0.1.0", bytes);
     EXPECT_EQ(Check(), Updater::UpToDate);
     EXPECT_EQ(updater.Message(), "0.1.0");
-    EXPECT_FALSE(updater.StartDownload(nullptr, {}));
+    EXPECT_FALSE(updater.StartDownload({}, {}));
 
     json::Value slow = json::MakeObject();
     slow.Set("trickle", json::MakeInt(5));
     ASSERT_TRUE(site.Fault("manifest.json", slow));
-    ASSERT_TRUE(updater.StartCheck(nullptr, {}));
-    EXPECT_FALSE(updater.StartCheck(nullptr, {}));
+    ASSERT_TRUE(updater.StartCheck({}, {}));
+    EXPECT_FALSE(updater.StartCheck({}, {}));
     EXPECT_EQ(updater.state.load(), Updater::Checking);
     EXPECT_EQ(Settle(), Updater::UpToDate);
 
     ScopedEnv noKey("QV_UPDATE_KEY", "");
-    EXPECT_FALSE(updater.StartCheck(nullptr, {}));
+    EXPECT_FALSE(updater.StartCheck({}, {}));
 }
 
 TEST(UpdatesSigner, AnUnsignedProgramAcceptsAnUnsignedRelease)

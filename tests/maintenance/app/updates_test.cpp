@@ -138,7 +138,7 @@ TEST_F(AppUpdates, InstallingChecksTheFileAgainAndNeedsEverythingSaved)
 
     app.CheckForUpdates(false);
     Settle();
-    ASSERT_TRUE(app.updater.StartDownload(nullptr, {}));
+    ASSERT_TRUE(app.updater.StartDownload({}, {}));
     Settle();
     ASSERT_EQ(app.updater.state.load(), Updater::Downloaded) << app.updater.Message();
     fs::path file = app.updater.DownloadedFile();
