@@ -139,8 +139,7 @@ void App::Shutdown()
 
     SaveSettings();
 
-    // A crash upload, download or update still running finds no host to wake.
-    crashReports.wake.SwitchOff();
+    // A download or update still running finds no host to wake.
     wake.SwitchOff();
     if (host) {
         ClearImages();
