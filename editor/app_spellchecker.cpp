@@ -80,11 +80,14 @@ bool App::FindNextMisspelling(bool fromStart)
     const auto current = std::find(order.begin(), order.end(), pupil);
     if (current == order.end())
         return false;
-    std::vector<int> rows(current, order.end());
-    if (sc.scope == 2)
+    // From the current pupil round to the one before it, or that pupil alone.
+    std::vector<int> rows;
+    if (sc.scope == 2) {
+        rows.assign(current, order.end());
         rows.insert(rows.end(), order.begin(), current);
-    else
-        rows.resize(1);
+    } else {
+        rows.push_back(*current);
+    }
 
     const int startSection = section;
     for (size_t k = 0; k < rows.size(); k++) {

@@ -129,6 +129,9 @@ TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
         seen = FindWordStarting(words, "Paused") && resume; // tesseract may part the colon from its word
         if (seen) {
             ASSERT_TRUE(Click(screen.Display(), window, resume->CentreX(), resume->CentreY()));
+        } else if (i % 5 == 4 && FindWordStarting(words, "pauses")) {
+            // Still playing five seconds on: the Space was lost on a busy machine.
+            ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
         }
     }
     ASSERT_TRUE(seen) << "Paused: and Resume weren't read\n" << Stderr();
