@@ -100,8 +100,12 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     // is one Up away: the keyboard starts from the menu's top and wraps.
     ASSERT_TRUE(Click(screen.Display(), window, labels[8], 30));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > 2000; })) << "no Help menu";
-    Shot(window, "help_menu");
+    Picture menu = Shot(window, "help_menu");
+    // Up wraps to the last item a frame later; Enter goes only once the
+    // highlight is seen there, or a busy machine may run both in one frame.
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Up}));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(menu, p) > 100; }))
+        << "Up didn't move through the Help menu";
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     // The modal box dims everything behind it.
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; }))
