@@ -6,60 +6,20 @@
 #include <benchmark/benchmark.h>
 #include <csv.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/large_school.h"
+#include "bench/sample_csv.h"
 #include "import/pupil_columns.h"
 #include "import/pupil_fields.h"
 #include "import/text_table.h"
 
 namespace {
 
-const std::string& SchoolCsv()
-{
-    static const std::string bytes = [] {
-        std::string out = "UPN,Legal Forename,Preferred Name,Surname,Reg Group,DOB,Gender,NC Year";
-        for (int c = 8; c < 30; c++) {
-            out += ",Extra ";
-            out += std::to_string(c);
-        }
-        out += "\r\n";
-        const char* forenames[] = {"Olivia", "Harry", "Ren\xE9" "e", "Sam", "Zo\xEB", "Mary Ann"};
-        for (int r = 0; r < 2000; r++) {
-            char upn[16];
-            std::snprintf(upn, sizeof upn, "A%011d%d", r, r % 10);
-            out += upn;
-            out += ',';
-            out += forenames[r % 6];
-            out += ",,\"O\x92";
-            out += "Brien, ";
-            out += std::to_string(r);
-            out += "\",Class ";
-            out += std::to_string(r % 50);
-            out += ",0";
-            out += std::to_string(1 + r % 9);
-            out += "/0";
-            out += std::to_string(1 + r % 9);
-            out += "/2015,";
-            out += r % 3 == 0 ? "M" : "F";
-            out += ",Year ";
-            out += std::to_string(r % 7);
-            for (int c = 8; c < 30; c++) {
-                out += ",value \x80";
-                out += std::to_string(c * r);
-            }
-            out += "\r\n";
-        }
-        return out;
-    }();
-    return bytes;
-}
-
 void BM_OurSplitting(benchmark::State& state)
 {
-    const std::string& bytes = SchoolCsv();
+    const std::string& bytes = bench::SchoolCsv();
     for (auto _ : state) {
         auto rows = qv::imports::SplitCsv(bytes);
         benchmark::DoNotOptimize(rows.data());
@@ -86,7 +46,7 @@ void OnRow(int, void* sink)
 
 void BM_LibcsvSplitting(benchmark::State& state)
 {
-    const std::string& bytes = SchoolCsv();
+    const std::string& bytes = bench::SchoolCsv();
     for (auto _ : state) {
         csv_parser parser;
         csv_init(&parser, 0);
@@ -102,7 +62,7 @@ BENCHMARK(BM_LibcsvSplitting)->Unit(benchmark::kMillisecond);
 
 void BM_WholeFileIntoPupils(benchmark::State& state)
 {
-    const std::string& bytes = SchoolCsv();
+    const std::string& bytes = bench::SchoolCsv();
     static const qv::SchoolData school = bench::LargeSchool();
     for (auto _ : state) {
         qv::imports::Table table = qv::imports::ReadTable(bytes, false);

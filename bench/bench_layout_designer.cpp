@@ -4,26 +4,14 @@
 // alone. Aims: within 1.5 times the layout alone, and under 4 ms a frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "app/app.h"
-#include "app/main_loop.h"
+#include "bench/windowless_app.h"
 #include "layout/layout_editor.h"
-#include "platform/folders.h"
-#include "platform/headless_host.h"
 
 namespace {
 
 struct Program {
     Program()
     {
-        folder = std::filesystem::temp_directory_path() / "qv_bench_layout_designer";
-        qv::platform::SetDataFolderOverride(folder);
-        std::filesystem::create_directories(folder / "Settings");
-        app.settingsPath = folder / "Settings" / "settings.ini";
-        qv::ConnectWindow(app, host);
-        app.signInScreen = qv::SignInScreen::SignedIn;
-        app.Init(&host);
         // The designer is the administrator's: stand in as the school's account.
         app.signedIn = true;
         app.offline = false;
@@ -52,24 +40,13 @@ struct Program {
         for (int i = 0; i < 3; i++)
             Frame(); // placed, sized, fonts loaded
     }
-    ~Program()
-    {
-        app.Shutdown();
-        qv::platform::SetDataFolderOverride({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     void Frame()
     {
-        host.BeginFrame();
-        ImGui::NewFrame();
-        app.DrawLayoutEditor();
-        ImGui::Render();
+        program.Frame([&] { app.DrawLayoutEditor(); });
     }
 
-    std::filesystem::path folder;
-    qv::HeadlessHost host{1600, 1000};
-    qv::App app;
+    qvbench::WindowlessApp program{"qv_bench_layout_designer"};
+    qv::App& app = program.app;
     std::vector<qv::page::Part> parts;
 };
 

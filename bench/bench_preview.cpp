@@ -5,48 +5,25 @@
 // within 1.5 times the layout alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "app/app.h"
-#include "app/main_loop.h"
+#include "bench/windowless_app.h"
 #include "output/page_input.h"
-#include "platform/folders.h"
-#include "platform/headless_host.h"
 
 namespace {
 
 struct Program {
     Program()
     {
-        folder = std::filesystem::temp_directory_path() / "qv_bench_preview";
-        qv::platform::SetDataFolderOverride(folder);
-        std::filesystem::create_directories(folder / "Settings");
-        app.settingsPath = folder / "Settings" / "settings.ini";
-        qv::ConnectWindow(app, host);
-        app.signInScreen = qv::SignInScreen::SignedIn;
-        app.Init(&host);
         app.outputFlags.previewOpen = true;
         for (int i = 0; i < 3; i++)
             Frame(); // placed, sized, fonts loaded
     }
-    ~Program()
-    {
-        app.Shutdown();
-        qv::platform::SetDataFolderOverride({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     void Frame()
     {
-        host.BeginFrame();
-        ImGui::NewFrame();
-        app.DrawPreview();
-        ImGui::Render();
+        program.Frame([&] { app.DrawPreview(); });
     }
 
-    std::filesystem::path folder;
-    qv::HeadlessHost host{1600, 1000};
-    qv::App app;
+    qvbench::WindowlessApp program{"qv_bench_preview"};
+    qv::App& app = program.app;
 };
 
 Program& TheProgram()
