@@ -15,6 +15,8 @@
 
 #include "core/base64.h"
 #include "core/text.h"
+#include "import/csv_formats.h"
+#include "import/pupil_columns.h"
 #include "platform/http.h"
 #include "program_session.h"
 #include "screen_words.h"
@@ -72,7 +74,7 @@ protected:
     {
         std::filesystem::create_directories(dir / "data/Settings");
         if (!qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
-                "licence=" + code + "\nlast_licence=0\nlast_user=" + login + "\nfit_width=false\n"))
+                "licence=" + code + "\nlast_licence=0\nlast_user=" + login + "\nfit_width=false\n" + BridgeSettings()))
             return 0;
         unsigned long window = SignInReturning(program, code, login, password);
         if (!window)
@@ -104,10 +106,19 @@ protected:
         }
         return words;
     }
+    // A word as OCR gives it may carry a stray quote or stop at either end.
+    static std::string Bare(std::string text)
+    {
+        const std::string marks = "'\".,:;`\xE2\x80\x98\x99\x9C\x9D";
+        while (!text.empty() && marks.find(text.back()) != std::string::npos) text.pop_back();
+        size_t from = 0;
+        while (from < text.size() && marks.find(text[from]) != std::string::npos) from++;
+        return text.substr(from);
+    }
     bool ClickWord(unsigned long window, const std::vector<Word>& words, const std::string& text, int minY = 0)
     {
         for (const Word& w : words)
-            if (w.text == text && w.y >= minY)
+            if ((w.text == text || Bare(w.text) == text) && w.y >= minY)
                 return Click(screen.Display(), window, w.x + w.w / 2, w.y + w.h / 2);
         ADD_FAILURE() << "no word \"" << text << "\" below " << minY << " in:\n" << WordsText(words);
         return false;
@@ -351,6 +362,9 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
 
     unsigned long window = SignIn(code, "office-pass");
     ASSERT_NE(window, 0ul);
+    const std::string before = BridgeTool("info_class");
+    ASSERT_NE(before.find("Class: Owls"), std::string::npos) << before;
+    ASSERT_NE(before.find("Pupils (2)"), std::string::npos) << before;
     ASSERT_TRUE(ClickWord(window, OpenAdminMenu(window, "import_menu", "wizard"), "Import", 60));
     std::vector<Word> words = ReadUntil(window, "import_window", "Paste");
     const Word* csv = nullptr;
@@ -364,6 +378,46 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
     const std::string wizard = WordsText(words);
     EXPECT_NE(wizard.find("Guessed from the file"), std::string::npos) << wizard;
     EXPECT_NE(wizard.find("2 pupils"), std::string::npos) << wizard;
+
+    // One match changed: Known as (the "Preferred Name" column) to none.
+    // The list opens over the pane; its first item is "(none)".
+    std::vector<Word> list;
+    for (int i = 0; i < 3 && WordsText(list).find("(Forename)") == std::string::npos; i++) { // a lost click opens nothing
+        ASSERT_TRUE(ClickWord(window, words, "Preferred", 150));
+        list = ReadUntil(window, "import_match_list", "(Forename)");
+    }
+    // The list's "(none)" is the first one below the Known as row.
+    const Word* preferred = nullptr;
+    for (const Word& w : words)
+        if (w.text == "Preferred" && w.y >= 150) preferred = preferred ? preferred : &w;
+    ASSERT_NE(preferred, nullptr);
+    const Word* none = nullptr;
+    for (const Word& w : list)
+        if (w.text.rfind("(none", 0) == 0 && w.y > preferred->y + preferred->h && (!none || w.y < none->y)) none = &w;
+    ASSERT_NE(none, nullptr) << WordsText(list);
+    ASSERT_TRUE(Click(screen.Display(), window, none->CentreX(), none->CentreY()));
+    for (int i = 0; i < 20 && WordsText(words).find("Preferred") != std::string::npos; i++) {
+        Pause();
+        Shot(window, "import_match_changed");
+        words = ReadScreenshotWords("import_match_changed");
+    }
+    ASSERT_EQ(WordsText(words).find("Preferred"), std::string::npos) << "the match didn't change:\n" << WordsText(words);
+
+    // Kept as a format with a typed name: the name box has the keyboard.
+    ASSERT_TRUE(ClickWord(window, words, "Save", 300));
+    words = ReadUntil(window, "import_save_format", "system the file");
+    ASSERT_NE(WordsText(words).find("system the file"), std::string::npos) << WordsText(words);
+    ASSERT_TRUE(TypeText(screen.Display(), window, "Office system"));
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
+    words = ReadUntil(window, "import_format_saved", "Saved as");
+    EXPECT_NE(WordsText(words).find("Saved as"), std::string::npos) << WordsText(words);
+    const std::string saved = qv::test::FileText(dir / "data/Local" / qv::imports::CsvFormatsFileName(code));
+    const std::vector<qv::imports::CsvFormat> formats = qv::imports::ReadCsvFormats(saved);
+    ASSERT_EQ(formats.size(), 1u) << saved;
+    EXPECT_EQ(formats[0].name, "Office system");
+    EXPECT_EQ(formats[0].columns.count(qv::imports::kFields[qv::imports::kKnownAs].key), 0u) << saved;
+    EXPECT_EQ(formats[0].columns.count(qv::imports::kFields[qv::imports::kForename].key), 1u) << saved;
+
     ASSERT_TRUE(ClickWord(window, words, "Add", 300));
     words = ReadUntil(window, "import_list", "Read 2 pupils");
     EXPECT_NE(WordsText(words).find("Read 2 pupils from pupils.csv."), std::string::npos) << WordsText(words);
@@ -392,6 +446,37 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
         EXPECT_EQ(entry.Get("body").GetString("old"), "");
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Ren\xC3\xA9" "e", "O\xE2\x80\x99" "neill"}));
+    // The open class, Owls, lists its new pupil (she), as the bridge reads
+    // it: names are kept from AIs, so by number.
+    const std::string owls = BridgeTool("info_class");
+    EXPECT_NE(owls.find("Class: Owls"), std::string::npos) << owls;
+    EXPECT_NE(owls.find("Pupils (3)"), std::string::npos) << owls;
+    EXPECT_NE(owls.find("3 Pupil 3 (she)"), std::string::npos) << owls;
+
+    // The same file again: the wizard opens on the saved format, which its
+    // list marks as fitting.
+    csv = nullptr;
+    for (const Word& w : words)
+        if (w.text.rfind("CSV", 0) == 0 && w.y > 300) csv = &w;
+    ASSERT_NE(csv, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, csv->CentreX(), csv->CentreY()));
+    words = ReadUntil(window, "import_wizard_again", "Office");
+    const Word* office = FindWord(words, "Office");
+    ASSERT_NE(office, nullptr) << WordsText(words);
+    list.clear();
+    for (int i = 0; i < 3 && WordsText(list).find("(fits)") == std::string::npos; i++) { // a lost click opens nothing
+        ASSERT_TRUE(Click(screen.Display(), window, office->CentreX(), office->CentreY()));
+        list = ReadUntil(window, "import_format_list", "(fits)");
+    }
+    EXPECT_NE(WordsText(list).find("Office system (fits)"), std::string::npos) << WordsText(list);
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
+    words = ReadUntil(window, "import_format_list_closed", "Cancel");
+    for (int i = 0; i < 20 && WordsText(words).find("(fits)") != std::string::npos; i++) {
+        Pause();
+        words = ReadUntil(window, "import_format_list_closed", "Cancel");
+    }
+    ASSERT_TRUE(ClickWord(window, words, "Cancel", 300));
+    words = ReadUntil(window, "import_wizard_closed", "Paste");
 
     // Names another program copied.
     const std::string pidText = Output("printf 'Smith, John\\nMary Ann Jones\\n' | DISPLAY=" + screen.Display()

@@ -46,24 +46,9 @@ protected:
     // The demonstration school with the bridge open to this test.
     unsigned long StartWithBridge(Child& program)
     {
-        port = qv::test::FreePort();
         std::filesystem::create_directories(dir / "data/Settings");
-        EXPECT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
-            "mcp_access=1\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + kToken + "\n"));
+        EXPECT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", BridgeSettings()));
         return StartDemonstration(program);
-    }
-    // A tool's text answer through the bridge.
-    std::string Tool(const std::string& name, const std::string& arguments = "{}")
-    {
-        int status = 0;
-        std::string body, error;
-        EXPECT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", std::string("Bearer ") + kToken}},
-            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"" + name
-                + "\",\"arguments\":" + arguments + "}}",
-            status, body, error))
-            << error;
-        EXPECT_EQ(status, 200) << body;
-        return body;
     }
     // Clicks the toolbar button with that label, then takes the pointer to
     // the status line's far end, so that no tooltip covers what opens.
@@ -88,9 +73,6 @@ protected:
     {
         return WaitForPicture(window, [&](const Picture& p) { return qv::test::ChangedPixels(from, p) > 100; });
     }
-
-    static constexpr const char* kToken = "0123456789abcdef0123456789abcdef0123456789abcdef";
-    int port = 0;
 };
 
 } // namespace
@@ -135,8 +117,8 @@ TEST_F(ClassViewsTest, GroupWriterWritesForTheBoysAndSaysSo)
     EXPECT_EQ(LineFrom(words, *status).rfind("Written for 10 pupils.", 0), 0u) << LineFrom(words, *status);
 
     // Ben Barlow, a boy, has it at the end of his first section; Hannah Abbott hasn't.
-    EXPECT_NE(Tool("info_report", "{\"pupil\":2,\"section\":1}").find("[He/She] has worked hard."), std::string::npos);
-    EXPECT_EQ(Tool("info_report", "{\"pupil\":1,\"section\":1}").find("has worked hard."), std::string::npos);
+    EXPECT_NE(BridgeTool("info_report", "{\"pupil\":2,\"section\":1}").find("[He/She] has worked hard."), std::string::npos);
+    EXPECT_EQ(BridgeTool("info_report", "{\"pupil\":1,\"section\":1}").find("has worked hard."), std::string::npos);
 
     ASSERT_TRUE(SendClose(screen.Display(), window));
     EXPECT_EQ(program.Wait(30), 0) << Stderr();
@@ -162,7 +144,7 @@ TEST_F(ClassViewsTest, AManagerCellMakesThatPupilAndSectionCurrent)
     ASSERT_TRUE(Click(screen.Display(), window, maths->CentreX(), dunmore->CentreY()));
     ASSERT_TRUE(WaitForChange(window, open));
     Shot(window, "manager_clicked");
-    EXPECT_NE(Tool("info_class").find("Selected: pupil 4, section 3"), std::string::npos);
+    EXPECT_NE(BridgeTool("info_class").find("Selected: pupil 4, section 3"), std::string::npos);
 
     ASSERT_TRUE(SendClose(screen.Display(), window));
     EXPECT_EQ(program.Wait(30), 0) << Stderr();

@@ -32,18 +32,6 @@ protected:
     {
         return FindWord(words, text, minX, maxX);
     }
-    std::string Call(const std::string& tool, const std::string& arguments)
-    {
-        int status = 0;
-        std::string body, error;
-        EXPECT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
-            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"" + tool
-                + "\",\"arguments\":" + arguments + "}}",
-            status, body, error))
-            << error;
-        EXPECT_EQ(status, 200) << body;
-        return body;
-    }
     // Screenshots kept and read until what they say passes the test (the
     // program draws on its own time); the last reading either way.
     std::vector<Word> ReadUntil(unsigned long window, const std::string& name,
@@ -64,8 +52,6 @@ protected:
         return ReadUntil(window, name, [&](const std::vector<Word>& w) { return Text(w).find(text) != std::string::npos; });
     }
 
-    int port = qv::test::FreePort();
-    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
     Picture last;
 };
 
@@ -113,8 +99,7 @@ TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
     // Checked today already, so only the bridge's request brings them.
     std::filesystem::create_directories(dir / "data/Settings");
     ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
-        "mcp_access=2\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token
-            + "\nbanks_checked=" + qv::Today() + "\nicons_checked=" + qv::Today() + "\n"));
+        BridgeSettings(2) + "banks_checked=" + qv::Today() + "\nicons_checked=" + qv::Today() + "\n"));
     qv::test::StandIns standIns(true);
     standIns.Add("xdg-open", "");
 
@@ -132,7 +117,7 @@ TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
     EXPECT_EQ(site.Requested().size(), 0u);
 
     // The statement banks through the bridge: the pane counts them, the status bar says so.
-    std::string answer = Call("banks_update", "{}");
+    std::string answer = BridgeTool("banks_update", "{}");
     EXPECT_NE(answer.find("Checking for new statement banks..."), std::string::npos) << answer;
     // The status line's full stop sits against its separator, where OCR may lose it.
     std::vector<Word> banks = ReadUntilSaid(window, "banks_downloaded", "Statement banks updated (3 files)");
@@ -143,7 +128,7 @@ TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
 
     // A page opened at a heading: it comes into view, and what comes before it
     // goes out of sight (the page ends soon after it, so it can't reach the very top).
-    Call("help_open", "{\"page\":\"troubleshooting#crash-reports\"}");
+    BridgeTool("help_open", "{\"page\":\"troubleshooting#crash-reports\"}");
     std::vector<Word> crash = ReadUntilSaid(window, "help_crash_reports", "Crash reports");
     said = Text(crash);
     EXPECT_NE(said.find("Crash reports"), std::string::npos) << said;
@@ -158,7 +143,7 @@ TEST_F(HelpAndBanksTest, BanksArriveAndHelpPagesOpenByHeadingLinkAndButton)
     const int pageLeft = search->x + 250;
 
     // A link on a page: Writing a report's "Statement banks".
-    Call("help_open", "{\"page\":\"writing\"}");
+    BridgeTool("help_open", "{\"page\":\"writing\"}");
     std::vector<Word> writing = ReadUntilSaid(window, "help_writing", "Click into a section and type.");
     const Word* link = nullptr;
     for (const Word& w : writing)

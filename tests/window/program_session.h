@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "mcp/local_http_server.h"
+#include "tests/mcp/raw_client.h"
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
@@ -141,6 +143,28 @@ protected:
         return [this, window](Picture& p) { return ReadWindowPicture(screen.Display(), window, p); };
     }
     static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+    // The bridge open to this test alone: the settings.ini lines that open
+    // it at that access level, and a tool's text answer through it.
+    std::string BridgeSettings(int access = 1) const
+    {
+        return "mcp_access=" + std::to_string(access) + "\nmcp_port=" + std::to_string(bridgePort)
+            + "\nmcp_token=" + bridgeToken + "\n";
+    }
+    std::string BridgeTool(const std::string& name, const std::string& arguments = "{}")
+    {
+        int status = 0;
+        std::string body, error;
+        EXPECT_TRUE(qv::platform::PostToLocalServer(bridgePort, "/mcp", {{"Authorization", "Bearer " + bridgeToken}},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"" + name
+                + "\",\"arguments\":" + arguments + "}}",
+            status, body, error))
+            << error;
+        EXPECT_EQ(status, 200) << body;
+        return body;
+    }
+    const int bridgePort = qv::test::FreePort();
+    const std::string bridgeToken = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
 
     XScreen screen;
     qv::test::TempFolder folder{"qv_program"};

@@ -76,23 +76,8 @@ protected:
     void AllowBridge()
     {
         std::filesystem::create_directories(dir / "data/Settings");
-        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
-            "mcp_access=1\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token + "\n"));
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", BridgeSettings()));
     }
-    // The current section as the bridge's "info.report" reads it.
-    std::string InfoReport()
-    {
-        int status = 0;
-        std::string body, error;
-        EXPECT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
-            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"info_report\","
-            "\"arguments\":{}}}",
-            status, body, error)) << error;
-        EXPECT_EQ(status, 200) << body;
-        return body;
-    }
-    const int port = qv::test::FreePort();
-    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
 };
 
 } // namespace
@@ -101,11 +86,7 @@ TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoo
 {
     // The bridge answers questions, so what is typed can be read back as the
     // program stores it.
-    const int port = qv::test::FreePort();
-    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
-    std::filesystem::create_directories(dir / "data/Settings");
-    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
-        "mcp_access=1\nmcp_port=" + std::to_string(port) + "\nmcp_token=" + token + "\n"));
+    AllowBridge();
     Child program;
     unsigned long window = StartDemonstration(program);
     ASSERT_NE(window, 0u) << "the demonstration school's window didn't come: " << Stderr();
@@ -138,12 +119,7 @@ TEST_F(ReportPageTest, TheDemonstrationSchoolShowsTheReportPageAndTheZoomKeysZoo
     Shot(window, "report_page_typed");
     // The section the click chose is the current one: its stored markup has
     // what was typed.
-    int status = 0;
-    std::string body, error;
-    ASSERT_TRUE(qv::platform::PostToLocalServer(port, "/mcp", {{"Authorization", "Bearer " + token}},
-        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"info_report\",\"arguments\":{}}}",
-        status, body, error)) << error;
-    EXPECT_EQ(status, 200) << body;
+    const std::string body = BridgeTool("info_report");
     EXPECT_NE(body.find("markup: "), std::string::npos) << body;
     EXPECT_NE(body.find("Zq"), std::string::npos) << body;
 
@@ -210,7 +186,7 @@ TEST_F(ReportPageTest, ARightClickOpensTheEditMenuAndPastesTheClipboardAsItIs)
     Shot(window, "edit_menu_paste_special");
     ASSERT_TRUE(Click(screen.Display(), window, cut->x + 260, specialY + row));
     Shot(window, "edit_menu_pasted");
-    const std::string report = InfoReport();
+    const std::string report = BridgeTool("info_report");
     EXPECT_NE(report.find("a\\nb"), std::string::npos) << report; // JSON's line feed, and no CR
     EXPECT_EQ(report.find("a\\r"), std::string::npos) << report;
     kill(xclip, SIGTERM);
