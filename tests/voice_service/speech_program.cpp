@@ -4,7 +4,7 @@
 // says: speak (the default: a tone a character long, into the file of
 // --output-filename=), fail (two lines, the second "Error: bad model", exit
 // 3), silent (exit 1 and say nothing), nothing (exit 0, write nothing) or
-// crash.
+// crash. It keeps LD_LIBRARY_PATH in library-path.txt.
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -72,6 +72,9 @@ int main(int argc, char** argv)
         std::ofstream log(folder + "/args.log", std::ios::app | std::ios::binary);
         for (int i = 1; i < argc; i++) log << (i > 1 ? "\x1f" : "") << argv[i];
         log << "\n";
+        // Where it was told its libraries are.
+        const char* libraries = std::getenv("LD_LIBRARY_PATH");
+        std::ofstream(folder + "/library-path.txt", std::ios::binary) << (libraries ? libraries : "");
     }
     std::string mode = "speak";
     std::ifstream modeFile(folder + "/mode.txt");

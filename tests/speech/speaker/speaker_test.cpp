@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "speech/cloud_request.h"
 #include "speech/offline_voices.h"
 #include "tests/support/support.h"
 #include "tests/support/voice_service.h"
@@ -102,6 +103,9 @@ TEST_F(OfflineSpeaking, TheProgramWritesTheClipIntoAPrivateFolder)
     struct stat st {};
     ASSERT_EQ(stat(SpeakingFolder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(test::FileText(Beside("library-path.txt"))
+                    .starts_with((speaker.offlineFolder / SpeechReleaseFolder() / "lib").string()))
+        << "the program's own libraries, for it alone";
 #endif
 
     ASSERT_TRUE(speaker.Speak("kokoro:", "-5 degrees", 1, clip, error)) << error;
@@ -341,6 +345,26 @@ TEST_F(CloudSpeaking, TheServicesRefusalsBecomeSentences)
     EXPECT_EQ(polly.Requests().at(0).GetString("signature"), "mismatch");
 }
 
+TEST_F(CloudSpeaking, ASignedGetIsAcceptedToo)
+{
+    test::VoiceScript script;
+    ASSERT_TRUE(script.Answer(json::MakeObject(), "polly secret"));
+    const Account account{"Mine", Engine::Polly, "", "", script.Key()};
+    CloudRequest list;
+    list.method = "GET";
+    list.url = ServiceAddress(Engine::Polly, "eu-west-2") + "/v1/voices";
+    list.SignAws(account, "polly secret", "/v1/voices", "", AwsTimestamp());
+    platform::HttpClientRequest request;
+    request.method = list.method;
+    request.url = list.url;
+    request.headers = list.headers;
+    request.timeoutMs = 30000;
+    const platform::HttpClientResult result = platform::HttpSend(request);
+    EXPECT_EQ(result.status, 200) << result.body << result.error;
+    ASSERT_EQ(script.Requests().size(), 1u);
+    EXPECT_EQ(script.Requests()[0].GetString("signature"), "ok");
+}
+
 namespace {
 
 int Say(const std::vector<std::string>& args, std::string& output)
@@ -366,6 +390,9 @@ TEST_F(OfflineSpeaking, TheSayToolSpeaksAnyVoiceIntoAWavFile)
         int code;
         const char* said;
     } cases[] = {
+#ifndef _WIN32
+        {"", 0, "22050 Hz"}, // the computer's own voice, for real (Wine's SAPI has none)
+#endif
         {"test:tones", 0, "22050 Hz"},
         {"piper:en_GB-alba-medium", 0, "22050 Hz"},
         {"openai:Mine/nova", 0, "24000 Hz"},
