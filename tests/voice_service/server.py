@@ -167,6 +167,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def send_whole(self, status, body, content_type="application/json"):
+        if status in (204, 304):
+            # No body may follow these, whatever the answer holds.
+            self.send_response(status)
+            self.end_headers()
+            return
         if isinstance(body, (dict, list)):
             body = json.dumps(body).encode()
         elif isinstance(body, str):

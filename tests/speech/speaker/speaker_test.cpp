@@ -391,9 +391,12 @@ TEST_F(OfflineSpeaking, TheSayToolSpeaksAnyVoiceIntoAWavFile)
         const char* said;
     } cases[] = {
 #ifndef _WIN32
-        {"", 0, "22050 Hz"}, // the computer's own voice, for real (Wine's SAPI has none)
-#endif
+        // The computer's own voice, for real, and the test voice. Not under
+        // Wine: it has no voice, and the helpers its SAPI starts keep the
+        // tool's output pipe open after the tool has ended.
+        {"", 0, "22050 Hz"},
         {"test:tones", 0, "22050 Hz"},
+#endif
         {"piper:en_GB-alba-medium", 0, "22050 Hz"},
         {"openai:Mine/nova", 0, "24000 Hz"},
         {"piper:en_GB-cori-high", 1,
