@@ -55,6 +55,7 @@
 #include "server/client.h"
 #include "server/records.h"
 #include "server/request.h"
+#include "speech/speaker.h"
 #include "speech/speech_state.h"
 #include "tutorial/tutorial_state.h"
 #include "word/word_state.h"
@@ -671,8 +672,13 @@ public:
     // teacher's proxy (ai/app_ai_jobs.cpp).
     std::shared_ptr<AiJob> StartAiJob(ai::Provider provider, const ai::HttpCall& call);
 
-    // ---- Speech (speech/app_speech.cpp) ----
+    // ---- Speech (speech/app_speech.cpp, app_speaker.cpp) ----
     void DrawMoreVoicesWindow();
+    // The teacher's voice-service accounts, from the settings.
+    std::vector<tts::Account> VoiceAccounts() const;
+    // All a worker needs to speak in any voice, keys read from the
+    // credential store here. User-interface thread only.
+    tts::Speaker MakeSpeaker() const;
 
     // ---- Tutorials and videos (tutorial/app_tutorial.cpp, app_tutorial_player.cpp,
     //      app_tutorial_events.cpp, app_tutorial_camera.cpp, app_tutorial_bar.cpp,

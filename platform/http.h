@@ -52,6 +52,7 @@ struct HttpClientResult {
     std::string body;         // empty when onData took it
     std::string error;        // a sentence for the user; empty when the request completed
     bool certificateProblem = false;
+    std::string contentType;  // the reply's Content-Type header; empty when it had none
 };
 
 // Bodies collected without onData stop here, so a wrong address can't fill memory.

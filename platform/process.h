@@ -33,8 +33,11 @@ inline constexpr size_t kRunOutputLimit = 1048576;
 // standard error together go to output, up to kRunOutputLimit. The program's
 // exit code; -1 with error set for the user when it couldn't be started or
 // ran past timeLimitMs and was stopped. Blocks: run it on a worker thread.
+// environment holds "NAME=value" entries for the program alone, each in
+// place of this process's variable of that name.
 int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-    std::string& output, std::string& error, int timeLimitMs = kRunTimeLimitMs);
+    std::string& output, std::string& error, int timeLimitMs = kRunTimeLimitMs,
+    const std::vector<std::string>& environment = {});
 
 // Starts program with arguments and lets it run on its own; whether it started.
 bool StartProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments);

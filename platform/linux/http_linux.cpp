@@ -220,6 +220,9 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* type = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
+    std::string contentType = type ? type : "";
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
@@ -240,6 +243,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     } else {
         result.status = (int)status;
         result.body = std::move(transfer.body);
+        result.contentType = std::move(contentType);
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -108,19 +109,41 @@ public:
     void AddFlags(short flags) { flags_ |= flags; }
     const std::string& Path() const { return path_; }
 
+    // This process's environment with entries ("NAME=value") in place of
+    // the variables of their names, for the child alone.
+    void SetEnvironment(const std::vector<std::string>& entries)
+    {
+        if (entries.empty())
+            return;
+        auto name = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
+        for (char** e = environ; *e; e++) {
+            bool replaced = false;
+            for (const std::string& entry : entries)
+                replaced = replaced || name(entry) == name(*e);
+            if (!replaced)
+                environment_.emplace_back(*e);
+        }
+        environment_.insert(environment_.end(), entries.begin(), entries.end());
+        for (std::string& s : environment_)
+            envp_.push_back(s.data());
+        envp_.push_back(nullptr);
+    }
+
     // 0 and the child's id, or the error number.
     int Run(pid_t& pid)
     {
         // None of this program's files (sockets, the bridge's port) go with it.
         posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
         posix_spawnattr_setflags(&attr_, flags_);
-        return posix_spawn(&pid, path_.c_str(), &actions_, &attr_, argv_.data(), environ);
+        return posix_spawn(&pid, path_.c_str(), &actions_, &attr_, argv_.data(), envp_.empty() ? environ : envp_.data());
     }
 
 private:
     std::string path_;
     std::vector<std::string> strings_;
     std::vector<char*> argv_;
+    std::vector<std::string> environment_;
+    std::vector<char*> envp_;
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attr_;
     short flags_ = 0;
@@ -172,7 +195,7 @@ int ExitCode(int status)
 } // namespace
 
 int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-    std::string& output, std::string& error, int timeLimitMs)
+    std::string& output, std::string& error, int timeLimitMs, const std::vector<std::string>& environment)
 {
     output.clear();
     int pipeFds[2];
@@ -181,6 +204,7 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
         return -1;
     }
     Spawn spawn(program, arguments);
+    spawn.SetEnvironment(environment);
     std::string folder = std::filesystem::path(spawn.Path()).parent_path().string();
     posix_spawn_file_actions_addchdir_np(spawn.Actions(), folder.c_str());
     posix_spawn_file_actions_adddup2(spawn.Actions(), pipeFds[1], STDOUT_FILENO);

@@ -240,6 +240,11 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
 
     HttpClientResult result;
     result.status = (int)status;
+    wchar_t type[256] = {};
+    size = sizeof type;
+    if (WinHttpQueryHeaders(h.request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, type, &size,
+            WINHTTP_NO_HEADER_INDEX))
+        for (const wchar_t* c = type; *c; c++) result.contentType += *c < 128 ? char(*c) : '?';
     std::string chunk;
     size_t total = 0;
     for (;;) {

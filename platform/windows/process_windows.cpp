@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/text.h"
 
@@ -65,6 +66,29 @@ std::wstring CommandLine(const std::filesystem::path& program, const std::vector
     return line;
 }
 
+// This process's environment block with entries ("NAME=value") in place of
+// the variables of their names (compared without case, as Windows does);
+// empty when there are no entries, so the child inherits the block as it is.
+std::wstring EnvironmentBlock(const std::vector<std::string>& entries)
+{
+    std::wstring block;
+    if (entries.empty()) return block;
+    std::vector<std::wstring> ours;
+    for (const std::string& entry : entries) ours.push_back(ToWide(entry));
+    auto name = [](const std::wstring& entry) { return entry.substr(0, entry.find(L'=', 1) + 1); };
+    wchar_t* all = GetEnvironmentStringsW();
+    for (const wchar_t* e = all; e && *e; e += wcslen(e) + 1) {
+        std::wstring entry = e;
+        bool replaced = false;
+        for (const std::wstring& o : ours) replaced = replaced || _wcsicmp(name(o).c_str(), name(entry).c_str()) == 0;
+        if (!replaced) block.append(entry).push_back(L'\0');
+    }
+    if (all) FreeEnvironmentStringsW(all);
+    for (const std::wstring& o : ours) block.append(o).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
 // Appends what the pipe holds, at most 4096 bytes a read, while the output
 // is under the limit; what comes after the limit is read and dropped.
 void DrainPipe(HANDLE pipe, std::string& output)
@@ -85,7 +109,7 @@ void DrainPipe(HANDLE pipe, std::string& output)
 } // namespace
 
 int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-    std::string& output, std::string& error, int timeLimitMs)
+    std::string& output, std::string& error, int timeLimitMs, const std::vector<std::string>& environment)
 {
     output.clear();
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -104,9 +128,11 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
     startup.hStdError = writeEnd;
     std::wstring line = CommandLine(program, arguments);
     std::wstring folder = program.parent_path().wstring();
+    std::wstring block = EnvironmentBlock(environment);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-            nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE,
+            CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, block.empty() ? nullptr : block.data(),
+            folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         error = "The program couldn't be started (error " + std::to_string(GetLastError()) + ").";
         CloseHandle(readEnd);
         CloseHandle(writeEnd);

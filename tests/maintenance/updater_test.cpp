@@ -228,7 +228,7 @@ TEST(UpdatesSigner, AnUnsignedProgramAcceptsAnUnsignedRelease)
     EXPECT_EQ(platform::VerifyAuthenticode(folder / "new", signer), 0);
     EXPECT_EQ(signer, "");
     EXPECT_EQ(Updater::CheckSigner(folder / "new"), "");
-    EXPECT_EQ(Updater::FetchError({0, "", "The connection was refused.", false}, "new release"),
+    EXPECT_EQ(Updater::FetchError({0, "", "The connection was refused.", false, ""}, "new release"),
         "The new release couldn't be fetched: The connection was refused.");
 }
 

@@ -153,6 +153,25 @@ TEST(Process, RunProcessGivesTheExitCodeAsItIs)
     }
 }
 
+TEST(Process, RunProcessGivesTheProgramItsOwnVariables)
+{
+    qv::test::ScopedEnv shared("QV_HELPER_SHARED", "ours");
+    std::string output, error;
+    ASSERT_EQ(RunProcess(Helper(), {"env", "QV_HELPER_OWN"}, output, error, qv::platform::kRunTimeLimitMs,
+                  {"QV_HELPER_OWN=for it alone", "QV_HELPER_SHARED=replaced"}),
+        0)
+        << error;
+    EXPECT_EQ(output, "for it alone");
+    ASSERT_EQ(RunProcess(Helper(), {"env", "QV_HELPER_SHARED"}, output, error, qv::platform::kRunTimeLimitMs,
+                  {"QV_HELPER_SHARED=replaced"}),
+        0);
+    EXPECT_EQ(output, "replaced");
+    ASSERT_EQ(RunProcess(Helper(), {"env", "QV_HELPER_SHARED"}, output, error), 0);
+    EXPECT_EQ(output, "ours") << "without entries the program has this one's";
+    ASSERT_EQ(RunProcess(Helper(), {"env", "QV_HELPER_OWN"}, output, error), 0);
+    EXPECT_EQ(output, "(unset)") << "nothing is left in this process";
+}
+
 TEST(Process, RunProcessStartsInTheProgramsFolder)
 {
     std::string output, error;

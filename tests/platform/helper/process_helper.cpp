@@ -92,6 +92,11 @@ int main(int argc, char** argv)
         Write(stdout, std::filesystem::current_path().string());
         return 0;
     }
+    if (what == "env" && args.size() == 2) {
+        const char* value = std::getenv(args[1].c_str());
+        Write(stdout, value ? value : "(unset)");
+        return 0;
+    }
     if (what == "touch" && args.size() == 2) {
         std::ofstream(std::filesystem::path(args[1])) << "started";
         return 0;
