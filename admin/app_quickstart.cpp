@@ -3,6 +3,7 @@
 // class and the administrator's record, one request at a time.
 #include "app/app.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "admin/quickstart.h"
@@ -257,7 +258,11 @@ void App::DrawQuickstartWindow()
         return;
     }
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(620 * (host ? host->DpiScale() : 1.0f), 0), ImGuiCond_Appearing);
+    const float scale = host ? host->DpiScale() : 1.0f;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowSize(
+        ImVec2(std::min(viewport->Size.x * 0.95f, 640 * scale), std::min(viewport->Size.y * 0.92f, 500 * scale)),
+        ImGuiCond_Appearing);
     bool open = true;
     const char* title = q.first ? "Quickstart wizard###quickstart" : "New set of reports wizard###quickstart";
     if (dock::Begin(title, &open, ImGuiWindowFlags_NoCollapse | dock::kWindowNoDocking)) {
@@ -415,7 +420,7 @@ void App::DrawQuickstartWindow()
         else
             ImGui::NewLine();
         ImGui::Separator();
-        const ImVec2 button(100 * (host ? host->DpiScale() : 1.0f), 0);
+        const ImVec2 button(100 * scale, 0);
         ImGui::BeginDisabled(q.running);
         if (ImGui::Button("OK", button))
             StartQuickstart(false);
