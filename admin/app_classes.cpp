@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "admin/admin_rules.h"
+#include "admin/app_admin_records.h"
 #include "admin/admin_window.h"
 #include "core/file_names.h"
 #include "core/widgets.h"
@@ -19,14 +19,6 @@ namespace qv {
 
 namespace {
 
-const legacy::Form* FindClass(const std::vector<legacy::Form>& forms, int32_t id)
-{
-    for (const legacy::Form& f : forms)
-        if (f.id == id)
-            return &f;
-    return nullptr;
-}
-
 int PupilsIn(const std::vector<legacy::Student>& students, int32_t form)
 {
     return int(std::count_if(students.begin(), students.end(), [form](const legacy::Student& s) { return s.form_id == form; }));
@@ -36,39 +28,15 @@ int PupilsIn(const std::vector<legacy::Student>& students, int32_t form)
 
 void App::SaveClass()
 {
-    const legacy::Form saved = admin.schoolClass;
-    AdminWrite("uploadform", LoginRequest().AddForm(saved), {"getforms"}, [this, saved](bool ok, const std::string&) {
-        if (!ok)
-            return;
-        admin.selectedId = SavedRecordId(schoolData.forms, saved.id, saved.name);
-        if (const legacy::Form* found = FindClass(schoolData.forms, admin.selectedId))
-            admin.schoolClass = *found;
-        admin.isNew = false;
-        admin.message = "Saved.";
-    });
+    SaveAdminRecord(*this, "uploadform", "getforms", &AdminForm::schoolClass, &SchoolData::forms, &legacy::Request::AddForm);
 }
 
 void App::HideClass(bool fromPopup)
 {
-    legacy::Form record = admin.schoolClass;
-    record.hidden = fromPopup ? true : !record.hidden;
-    std::function<void(bool, const std::string&)> done;
-    if (!fromPopup)
-        done = [this, hidden = record.hidden](bool ok, const std::string&) {
-            if (ok)
-                admin.schoolClass.hidden = hidden;
-        };
-    AdminWrite("uploadform", LoginRequest().AddForm(record), {"getforms"}, std::move(done));
+    HideAdminRecord(*this, "uploadform", "getforms", &AdminForm::schoolClass, &legacy::Request::AddForm, fromPopup);
 }
 
-void App::DeleteClass(int32_t id)
-{
-    AdminWrite("deleteform", LoginRequest().AddText("old", std::to_string(id)), {"getforms"},
-        [this](bool ok, const std::string&) {
-            if (ok)
-                admin.selectedId = 0;
-        });
-}
+void App::DeleteClass(int32_t id) { DeleteAdminRecord(*this, "deleteform", "getforms", id); }
 
 void App::DropClassPhoto(const std::string& path)
 {
@@ -219,28 +187,18 @@ void App::DrawClassesAdmin()
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (ImGui::BeginPopupModal("Delete class?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         const int n = PupilsIn(schoolData.students, f.deleteId);
-        bool done = false;
         ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28);
         if (n > 0)
             ImGui::TextUnformatted(PupilsInClassText(n).c_str());
         else
             ImGui::TextWrapped("Deleting a class may affect past reports. Would you rather hide it?");
         ImGui::PopTextWrapPos();
-        if (ImGui::Button("Hide it", button)) {
+        const ui::DeleteAnswer answer = ui::DeletePopupButtons(!(n > 0), w.buttonWidth);
+        if (answer == ui::DeleteAnswer::HideIt)
             HideClass(true);
-            done = true;
-        }
-        ImGui::SameLine();
-        ImGui::BeginDisabled(n > 0);
-        if (ImGui::Button("Delete", button)) {
+        else if (answer == ui::DeleteAnswer::Delete)
             DeleteClass(f.deleteId);
-            done = true;
-        }
-        ImGui::EndDisabled();
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel", button) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
-            done = true;
-        if (done) {
+        if (answer != ui::DeleteAnswer::None) {
             f.deleteId = 0;
             ImGui::CloseCurrentPopup();
         }

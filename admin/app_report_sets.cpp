@@ -2,7 +2,7 @@
 // layout slot, hiding and deleting.
 #include "app/app.h"
 
-#include "admin/admin_rules.h"
+#include "admin/app_admin_records.h"
 #include "admin/admin_window.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -13,53 +13,18 @@
 
 namespace qv {
 
-namespace {
-
-const legacy::Report* FindReportSet(const std::vector<legacy::Report>& reports, int32_t id)
-{
-    for (const legacy::Report& r : reports)
-        if (r.id == id)
-            return &r;
-    return nullptr;
-}
-
-} // namespace
-
 void App::SaveReportSet()
 {
-    const legacy::Report saved = admin.reportSet;
-    AdminWrite("uploadreport", LoginRequest().AddReport(saved), {"getreports"}, [this, saved](bool ok, const std::string&) {
-        if (!ok)
-            return;
-        admin.selectedId = SavedRecordId(schoolData.reports, saved.id, saved.name);
-        if (const legacy::Report* found = FindReportSet(schoolData.reports, admin.selectedId))
-            admin.reportSet = *found;
-        admin.isNew = false;
-        admin.message = "Saved.";
-    });
+    SaveAdminRecord(*this, "uploadreport", "getreports", &AdminForm::reportSet, &SchoolData::reports,
+        &legacy::Request::AddReport);
 }
 
 void App::HideReportSet(bool fromPopup)
 {
-    legacy::Report record = admin.reportSet;
-    record.hidden = fromPopup ? true : !record.hidden;
-    std::function<void(bool, const std::string&)> done;
-    if (!fromPopup)
-        done = [this, hidden = record.hidden](bool ok, const std::string&) {
-            if (ok)
-                admin.reportSet.hidden = hidden;
-        };
-    AdminWrite("uploadreport", LoginRequest().AddReport(record), {"getreports"}, std::move(done));
+    HideAdminRecord(*this, "uploadreport", "getreports", &AdminForm::reportSet, &legacy::Request::AddReport, fromPopup);
 }
 
-void App::DeleteReportSet(int32_t id)
-{
-    AdminWrite("deletereport", LoginRequest().AddText("old", std::to_string(id)), {"getreports"},
-        [this](bool ok, const std::string&) {
-            if (ok)
-                admin.selectedId = 0;
-        });
-}
+void App::DeleteReportSet(int32_t id) { DeleteAdminRecord(*this, "deletereport", "getreports", id); }
 
 void App::DrawReportSetsAdmin()
 {
@@ -161,23 +126,18 @@ void App::DrawReportSetsAdmin()
         bool done = false;
         if (f.deleteId == current) {
             ImGui::TextUnformatted("This is the current report set: choose another in School details first.");
+            done = ImGui::Button("Cancel", button) || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
         } else {
             ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28);
             ImGui::TextWrapped("Deleting a report set deletes the reports written in it. Would you rather hide it?");
             ImGui::PopTextWrapPos();
-            if (ImGui::Button("Hide it", button)) {
+            const ui::DeleteAnswer answer = ui::DeletePopupButtons(true, w.buttonWidth);
+            if (answer == ui::DeleteAnswer::HideIt)
                 HideReportSet(true);
-                done = true;
-            }
-            ImGui::SameLine();
-            if (ImGui::Button("Delete", button)) {
+            else if (answer == ui::DeleteAnswer::Delete)
                 DeleteReportSet(f.deleteId);
-                done = true;
-            }
-            ImGui::SameLine();
+            done = answer != ui::DeleteAnswer::None;
         }
-        if (ImGui::Button("Cancel", button) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
-            done = true;
         if (done) {
             f.deleteId = 0;
             ImGui::CloseCurrentPopup();

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "admin/admin_rules.h"
+#include "admin/app_admin_records.h"
 #include "admin/admin_window.h"
 #include "core/base64.h"
 #include "core/text.h"
@@ -98,14 +98,7 @@ void App::HideSubject(bool fromPopup)
     AdminWrite("uploadsubject", LoginRequest().AddSubject(record), {"getsubjects"}, std::move(done));
 }
 
-void App::DeleteSubject(int32_t id)
-{
-    AdminWrite("deletesubject", LoginRequest().AddText("old", std::to_string(id)), {"getsubjects"},
-        [this](bool ok, const std::string&) {
-            if (ok)
-                admin.selectedId = 0;
-        });
-}
+void App::DeleteSubject(int32_t id) { DeleteAdminRecord(*this, "deletesubject", "getsubjects", id); }
 
 void App::DrawSubjectsAdmin()
 {
@@ -224,28 +217,18 @@ void App::DrawSubjectsAdmin()
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (ImGui::BeginPopupModal("Delete subject?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         const std::string used = LayoutsUsingSubject(f.deleteId);
-        bool done = false;
         ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28);
         if (!used.empty())
             ImGui::TextWrapped("It's used in %s: take it out of those layouts first, or hide it.", used.c_str());
         else
             ImGui::TextWrapped("Deleting a subject may affect reports written for it. Would you rather hide it?");
         ImGui::PopTextWrapPos();
-        if (ImGui::Button("Hide it", button)) {
+        const ui::DeleteAnswer answer = ui::DeletePopupButtons(!(!used.empty()), w.buttonWidth);
+        if (answer == ui::DeleteAnswer::HideIt)
             HideSubject(true);
-            done = true;
-        }
-        ImGui::SameLine();
-        ImGui::BeginDisabled(!used.empty());
-        if (ImGui::Button("Delete", button)) {
+        else if (answer == ui::DeleteAnswer::Delete)
             DeleteSubject(f.deleteId);
-            done = true;
-        }
-        ImGui::EndDisabled();
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel", button) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
-            done = true;
-        if (done) {
+        if (answer != ui::DeleteAnswer::None) {
             f.deleteId = 0;
             ImGui::CloseCurrentPopup();
         }
