@@ -187,7 +187,17 @@ TEST_F(AdminPages, ClassesSavedHiddenAndOnlyEmptyOnesDeleted)
     EXPECT_EQ(body.GetString("profile1"), "0");
     EXPECT_EQ(f.selectedId, 1);
 
-    // Owls has two pupils: the server refuses as the popup would.
+    // Owls has two pupils: the popup offers no deletion, and Cancel sends nothing.
+    f.deleteId = 1;
+    ASSERT_TRUE(program->Shows("Delete class?"));
+    before = Logged();
+    program->Click("Delete class?", 1, {100, 100, 100}); // Delete, disabled
+    EXPECT_EQ(f.deleteId, 1);
+    program->Click("Delete class?", 2, {100, 100, 100});
+    EXPECT_TRUE(Until([&] { return f.deleteId == 0; }));
+    EXPECT_FALSE(program->Shows("Delete class?"));
+    EXPECT_EQ(Logged(), before);
+    // The server refuses as the popup would.
     Write([&] { app().DeleteClass(1); });
     EXPECT_TRUE(f.message.starts_with("It wasn't saved: ")) << f.message;
     Write([&] { app().DeleteClass(second); });
