@@ -1,6 +1,11 @@
 #include "admin/admin_rules.h"
 
+#include <algorithm>
 #include <array>
+#include <set>
+
+#include "core/text.h"
+#include "server/text_helpers.h"
 
 namespace qv {
 
@@ -100,6 +105,60 @@ std::vector<AdminMenuItem> AdminMenuItems(const AdminMenuFacts& f)
     item("AI actions", admin, f.aiActionsOpen, AdminAction::AiActions);
     item(f.noReportSets ? "Quickstart wizard" : "New set of reports wizard", admin, f.wizardOpen, AdminAction::Wizard);
     return items;
+}
+
+} // namespace qv
+
+namespace qv {
+
+std::vector<GradeScale> GradesToSend(std::vector<GradeScale> rows)
+{
+    while (!rows.empty() && !rows.back().on && rows.back().name.empty() && rows.back().values.empty())
+        rows.pop_back();
+    return rows;
+}
+
+std::string ClassTeachersLine(const std::vector<legacy::User>& users, int32_t form)
+{
+    std::string names;
+    for (const legacy::User& user : users) {
+        if (user.form_id != form || form == 0)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += user.fullname.empty() ? user.login : user.fullname;
+    }
+    if (names.empty())
+        names = "none (set in Teachers)";
+    std::string line = names.find(',') != std::string::npos ? "Teachers: " : "Teacher: ";
+    line += names;
+    return line;
+}
+
+std::string PupilsInClassText(int n)
+{
+    std::string text = std::to_string(n);
+    text += n == 1 ? " pupil is" : " pupils are";
+    text += " in this class: move them to another class first, or hide it.";
+    return text;
+}
+
+} // namespace qv
+
+namespace qv {
+
+std::vector<std::string> BanksNotOffered(const std::vector<legacy::OfferedBank>& offered,
+    const std::vector<std::string>& loaded)
+{
+    std::set<std::string> seen;
+    for (const legacy::OfferedBank& bank : offered)
+        seen.insert(ToLower(bank.name));
+    std::vector<std::string> names;
+    for (const std::string& name : loaded)
+        if (seen.insert(ToLower(name)).second)
+            names.push_back(name);
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return legacy::LessNoCase(a, b); });
+    return names;
 }
 
 } // namespace qv

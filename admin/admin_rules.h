@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/admin_state.h"
+#include "server/banks.h"
 
 namespace qv {
 
@@ -49,5 +50,41 @@ struct AdminMenuFacts {
     bool importOpen = false, emailOpen = false, schoolAiOpen = false, aiActionsOpen = false, wizardOpen = false;
 };
 std::vector<AdminMenuItem> AdminMenuItems(const AdminMenuFacts& facts);
+
+} // namespace qv
+
+namespace qv {
+
+// The grade rows School details sends: trailing rows that are off, unnamed
+// and without values dropped; every row before a used one kept.
+std::vector<GradeScale> GradesToSend(std::vector<GradeScale> rows);
+
+// The Classes window's line of a class's teachers: "Teacher: " and the one,
+// "Teachers: " and several joined by ", ", or "none (set in Teachers)".
+std::string ClassTeachersLine(const std::vector<legacy::User>& users, int32_t form);
+
+// The delete popup's words on the pupils still in a class (n above 0).
+std::string PupilsInClassText(int n);
+
+// The banks of this computer (their names in the loaded order) that aren't
+// offered: each name once, under its first spelling, sorted without case.
+std::vector<std::string> BanksNotOffered(const std::vector<legacy::OfferedBank>& offered,
+    const std::vector<std::string>& loaded);
+
+// The record chosen again after a save reloaded its table: the saved one by
+// its id when it had one and is still there, else the highest id of those
+// with the saved name (a new one is the latest made); 0 for none.
+template <class Record>
+int32_t SavedRecordId(const std::vector<Record>& records, int32_t savedId, const std::string& name)
+{
+    int32_t found = 0;
+    for (const Record& r : records) {
+        if (savedId != 0 && r.id == savedId)
+            return r.id;
+        if (savedId == 0 && r.name == name && r.id > found)
+            found = r.id;
+    }
+    return found;
+}
 
 } // namespace qv

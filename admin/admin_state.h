@@ -12,11 +12,14 @@
 
 namespace qv {
 
+// The Statement banks window: the school's banks text edited as a copy.
 struct BanksAdminState {
     bool open = false;
-    int selectedBank = -1;
-    int selectedEntry = -1;
-    std::string banks; // the school's banks text being edited
+    bool busy = false;
+    std::string edited;
+    std::string message;
+    int offeredSelection = -1;
+    int availableSelection = -1;
 };
 
 // A school picture's kind, sent as "imagetype".
@@ -46,13 +49,27 @@ struct PicturesAdminState {
     bool sortDescending = false;
     uint64_t generation = 0;
 };
+// The quickstart and new set of reports wizard.
 struct QuickstartState {
     bool open = false;
-    bool addClasses = true;
-    bool addTeachers = true;
-    bool addPupils = true;
-    int selected = -1;
-    int step = 1;
+    bool running = false;
+    bool first = true;       // the school had no report set when it opened
+    bool askConfirm = false;
+    bool teacher = false;
+    bool frontPage = true;
+    std::string school;
+    std::string email;
+    std::string yourName;
+    std::string className;
+    std::string setName;
+    std::string message;
+    int season = 0;          // 0 summer, 1 spring, 2 winter: the class's layout slot
+    int32_t layoutId = 0;
+    int libraryIndex = -1;
+    int archive = 1;         // 0 keep the pupils, 1 take them off the class lists
+    int step = 0;            // the next step to run
+    int32_t newReportId = 0;
+    int32_t newClassId = 0;
 };
 // The administration windows, of which one is open at a time, with their
 // numbers as the Admin menu and the commands know them.

@@ -39,6 +39,22 @@ float AdminWindow::ButtonsWidth(int n, const char* label) const
     return width;
 }
 
+DeleteAnswer DeletePopupButtons(bool mayDelete, float width)
+{
+    DeleteAnswer answer = DeleteAnswer::None;
+    if (ImGui::Button("Hide it", ImVec2(width, 0)))
+        answer = DeleteAnswer::HideIt;
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!mayDelete);
+    if (ImGui::Button("Delete", ImVec2(width, 0)))
+        answer = DeleteAnswer::Delete;
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel", ImVec2(width, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+        answer = DeleteAnswer::Cancel;
+    return answer;
+}
+
 float LabelWidth(const char* text)
 {
     const ImGuiStyle& style = ImGui::GetStyle();

@@ -26,6 +26,11 @@ struct AdminWindow {
     SplitPanes panes;
 };
 
+// The delete popups' answer row: "Hide it", "Delete" (disabled unless
+// mayDelete) and "Cancel" (or Escape), each width wide; which was chosen.
+enum class DeleteAnswer { None, HideIt, Delete, Cancel };
+DeleteAnswer DeletePopupButtons(bool mayDelete, float width);
+
 // A check box's width with that label: a frame height, the inner spacing and
 // the text's width rounded up.
 float LabelWidth(const char* text = nullptr);

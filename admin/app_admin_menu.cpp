@@ -86,7 +86,7 @@ void App::DrawAdminMenu()
         case AdminAction::Banks:
             if (!banksAdmin.open) {
                 banksAdmin = BanksAdminState();
-                banksAdmin.banks = schoolData.details.banks;
+                banksAdmin.edited = schoolData.details.banks;
             }
             banksAdmin.open = true;
             break;
@@ -100,7 +100,7 @@ void App::DrawAdminMenu()
             aiActionsForm.actions = ai::ParseActions(schoolData.details.actions);
             aiActionsForm.open = true;
             break;
-        case AdminAction::Wizard: quickstart.open = true; break;
+        case AdminAction::Wizard: OpenQuickstart(); break;
         case AdminAction::WebApp: platform::OpenWithShell(kSchoolWebApp); break;
         case AdminAction::None: break;
         }

@@ -598,6 +598,33 @@ public:
     void DrawSupportQuestions();
     void DrawAdminMenu();
     void DrawSupportMenu();
+    // What the pages' buttons write (admin/app_report_sets.cpp, app_classes.cpp,
+    // app_subjects.cpp, app_school_details.cpp): the form's record, or a copy
+    // of it hidden (fromPopup) or with hidden flipped.
+    void SaveReportSet();
+    void HideReportSet(bool fromPopup);
+    void DeleteReportSet(int32_t id);
+    void SaveClass();
+    void HideClass(bool fromPopup);
+    void DeleteClass(int32_t id);
+    void DropClassPhoto(const std::string& path);
+    void SaveSubject();
+    void HideSubject(bool fromPopup);
+    void DeleteSubject(int32_t id);
+    // The school's layouts whose Report or Grid parts use the subject, joined by ", ".
+    std::string LayoutsUsingSubject(int32_t id) const;
+    void SaveSchoolDetails();
+    void DropSchoolLogo(const std::string& path);
+    // The Statement banks window's save (admin/app_banks_window.cpp).
+    void SaveBanks();
+    // The wizard (admin/app_quickstart.cpp): a fresh form unless it is open,
+    // the checks, its steps one request at a time, and the new class opened.
+    void OpenQuickstart();
+    void StartQuickstart(bool confirmed);
+    void QuickstartStep();
+    void NextQuickstartStep();
+    void FailQuickstart(const std::string& message);
+    void FinishQuickstart();
     // Fetches the named tables in turn and rebuilds the school from them;
     // then hears whether every one arrived, tableReload why not
     // (admin/app_reload_tables.cpp).

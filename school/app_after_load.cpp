@@ -44,7 +44,7 @@ void App::AfterLoad()
             gdpr.contactAsked = true;
         }
         if (schoolData.reports.empty())
-            quickstart.open = true;
+            OpenQuickstart();
     }
 
     const int32_t current = schoolData.details.report;

@@ -7,6 +7,64 @@
 
 namespace qv::legacy {
 
+namespace {
+
+// The text's lines that aren't blank, whatever ends them.
+std::vector<std::string_view> BankLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!Trim(line).empty()) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A line's bank, lower-cased: the part before the first "|".
+std::string LineKey(std::string_view line) { return ToLower(std::string(line.substr(0, line.find('|')))); }
+
+} // namespace
+
+std::string OfferBank(std::string_view banksText, std::string_view name)
+{
+    const std::string key = ToLower(std::string(name));
+    std::string out;
+    bool listed = false;
+    for (std::string_view line : BankLines(banksText)) {
+        const std::string lineKey = LineKey(line);
+        if (lineKey == "!" + key) continue;
+        listed = listed || lineKey == key;
+        out.append(line);
+        out += '\r';
+    }
+    if (!listed) {
+        out.append(name);
+        out += '\r';
+    }
+    return out;
+}
+
+std::string TakeAwayBank(std::string_view banksText, const OfferedBank& bank)
+{
+    const std::string key = ToLower(bank.name);
+    std::string out;
+    for (std::string_view line : BankLines(banksText)) {
+        if (LineKey(line) == key) continue;
+        out.append(line);
+        out += '\r';
+    }
+    if (bank.from == OfferedBank::From::Subject) {
+        out += '!';
+        out += bank.name;
+        out += '\r';
+    }
+    return out;
+}
+
 std::vector<OfferedBank> ParseBanks(std::string_view banksText, const std::vector<Subject>& subjects)
 {
     std::vector<OfferedBank> banks;

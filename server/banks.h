@@ -25,4 +25,12 @@ struct OfferedBank {
 // are then dropped, and the list is sorted by name, case ignored.
 std::vector<OfferedBank> ParseBanks(std::string_view banksText, const std::vector<Subject>& subjects);
 
+// The banks text with that bank offered: its "!" line dropped, its own line
+// added at the end unless one names it (case ignored). Both rewrite the text
+// as its non-blank lines, each ended by a single CR.
+std::string OfferBank(std::string_view banksText, std::string_view name);
+// The banks text with that bank taken away: its lines dropped, and for a bank
+// a subject brings a "!" line, so the subject no longer offers it.
+std::string TakeAwayBank(std::string_view banksText, const OfferedBank& bank);
+
 } // namespace qv::legacy

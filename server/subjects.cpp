@@ -43,6 +43,54 @@ std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vecto
     return list;
 }
 
+std::vector<AreaRename> ParseAreaRenames(std::string_view renames)
+{
+    std::vector<AreaRename> entries;
+    size_t start = 0;
+    while (start <= renames.size()) {
+        size_t end = renames.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = renames.size();
+        std::vector<std::string_view> fields = SplitAt(renames.substr(start, end - start), '\t');
+        start = end + 1;
+        int64_t number = ToInt(fields[0]);
+        if (fields.size() < 2 || number == 0) continue;
+        AreaRename entry{number, std::string(fields[1]), ""};
+        if (fields.size() >= 3) {
+            entry.bank = std::string(fields[2]);
+        } else {
+            for (const BuiltInSubject& s : kBuiltInSubjects)
+                if (s.number == number) entry.bank = s.bank;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string RenamesWith(std::string_view renames, const Subject& subject)
+{
+    std::vector<AreaRename> entries = ParseAreaRenames(renames);
+    const int64_t number = -int64_t{subject.id};
+    std::erase_if(entries, [&](const AreaRename& e) { return e.number == number; });
+    std::string defaultName, defaultBank;
+    for (const BuiltInSubject& s : kBuiltInSubjects)
+        if (s.number == number) {
+            defaultName = s.name;
+            defaultBank = s.bank;
+        }
+    if (subject.name != defaultName || subject.bank != defaultBank)
+        entries.push_back({number, subject.name, subject.bank});
+    std::string text;
+    for (const AreaRename& e : entries) {
+        text += std::to_string(e.number);
+        text += '\t';
+        text += e.name;
+        text += '\t';
+        text += e.bank;
+        text += '\r';
+    }
+    return text;
+}
+
 std::string BuiltInSubjectText(int32_t id)
 {
     for (const BuiltInSubject& s : kBuiltInSubjects)

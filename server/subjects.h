@@ -14,6 +14,22 @@ namespace qv::legacy {
 // TAB name [TAB bank], split at CR or LF), then the school's subjects.
 std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vector<Subject>& schoolSubjects);
 
+// One line of the renames text: a built-in subject's number (its id negated)
+// and the name and bank the school gives it.
+struct AreaRename {
+    int64_t number = 0;
+    std::string name;
+    std::string bank;
+    bool operator==(const AreaRename&) const = default;
+};
+// The lines as BuildSubjectList reads them; a line without a bank keeps the
+// built-in bank.
+std::vector<AreaRename> ParseAreaRenames(std::string_view renames);
+// The renames text with that built-in subject as it now stands: the other
+// lines kept in their order, its own line last, and none when its name and
+// bank are the built-in ones. Each line is number TAB name TAB bank CR.
+std::string RenamesWith(std::string_view renames, const Subject& subject);
+
 // The starting text of a built-in subject (its id is negative); "" for
 // any other id.
 std::string BuiltInSubjectText(int32_t id);

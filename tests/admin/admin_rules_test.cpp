@@ -133,3 +133,53 @@ TEST(AdminMenu, TeachersSeeTheDimmedLineAndTheWebSchoolOneItem)
     EXPECT_EQ(items[0].label, "Manage the school in the web app...");
     EXPECT_EQ(items[0].action, AdminAction::WebApp);
 }
+
+TEST(AdminTexts, GradeRowsDroppedFromTheEndOnly)
+{
+    std::vector<GradeScale> rows(10);
+    EXPECT_EQ(legacy::FormatFlaggedLines(GradesToSend(rows)), "");
+    rows[2] = {true, "Effort", "Poor,Fair,Good"};
+    EXPECT_EQ(legacy::FormatFlaggedLines(GradesToSend(rows)), "0=\r0=\r1Effort=Poor,Fair,Good\r");
+    rows[5].on = true; // on, even unnamed, is kept
+    EXPECT_EQ(GradesToSend(rows).size(), 6u);
+    // What is written reads back as the same rows.
+    EXPECT_EQ(legacy::ParseFlaggedLines(legacy::FormatFlaggedLines(GradesToSend(rows))), GradesToSend(rows));
+}
+
+TEST(AdminTexts, ClassTeachersAndPupilsTexts)
+{
+    std::vector<legacy::User> users(3);
+    const char* names[3][2] = {{"ann", "Ann Lee"}, {"bob", ""}, {"cy", "Smith, Cy"}};
+    for (int i = 0; i < 3; i++) {
+        users[size_t(i)].id = i + 1;
+        users[size_t(i)].form_id = i < 2 ? 7 : 8;
+        users[size_t(i)].login = names[i][0];
+        users[size_t(i)].fullname = names[i][1];
+    }
+    EXPECT_EQ(ClassTeachersLine(users, 7), "Teachers: Ann Lee, bob");
+    EXPECT_EQ(ClassTeachersLine({users[0]}, 7), "Teacher: Ann Lee");
+    EXPECT_EQ(ClassTeachersLine(users, 8), "Teachers: Smith, Cy");
+    EXPECT_EQ(ClassTeachersLine(users, 9), "Teacher: none (set in Teachers)");
+    EXPECT_EQ(PupilsInClassText(1), "1 pupil is in this class: move them to another class first, or hide it.");
+    EXPECT_EQ(PupilsInClassText(3), "3 pupils are in this class: move them to another class first, or hide it.");
+}
+
+TEST(AdminTexts, ASavedRecordIsFoundByItsIdANewOneAsTheLatestOfItsName)
+{
+    std::vector<legacy::Form> forms(3);
+    forms[0].id = 9, forms[0].name = "3B";
+    forms[1].id = 4, forms[1].name = "3B";
+    forms[2].id = 5, forms[2].name = "4C";
+    EXPECT_EQ(SavedRecordId(forms, 4, "3B"), 4); // not the later one of the same name
+    EXPECT_EQ(SavedRecordId(forms, 0, "3B"), 9); // made last: the highest id
+    EXPECT_EQ(SavedRecordId(forms, 0, "5D"), 0);
+    EXPECT_EQ(SavedRecordId(forms, 12, "3B"), 0); // gone meanwhile
+}
+
+TEST(AdminTexts, BanksNotOfferedOnceEachSorted)
+{
+    const std::vector<legacy::OfferedBank> offered = {{"English", "", legacy::OfferedBank::From::Listed}};
+    EXPECT_EQ(BanksNotOffered(offered, {"science", "english", "Art", "Science", "ENGLISH"}),
+        (std::vector<std::string>{"Art", "science"}));
+    EXPECT_TRUE(BanksNotOffered(offered, {"English"}).empty());
+}

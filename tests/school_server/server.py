@@ -422,18 +422,34 @@ def handle_live(name, body, web_user=None, school=None):
             raise Refusal("That picture isn't on the school server.")
         return ok(graphic=image.get("graphic", ""))
     if name == "markinactive":
+        # "form" "0": every pupil leaves the class lists; their reports stay.
+        if body.get("form", "0").strip() != "0":
+            raise Refusal("Only every class at once can be marked inactive.")
         for student in school.tables["students"]:
             student["form_id"] = 0
         school.bump("students")
         return ok()
     if name in ("uploadsubject", "uploadform", "uploadreport", "uploadprofile"):
         return upload_row(school, name[6:] + "s", body)
+    if name == "deletereport" and as_int(body.get("old")) == as_int(school.details.get("report")):
+        raise Refusal("That is the current report set: choose another one first.")
+    if name == "deleteform" and any(s.get("form_id") == as_int(body.get("old")) for s in school.live("students")):
+        raise Refusal("That class still has pupils.")
+    if name == "deletesubject":
+        used = [p["name"].lstrip("!") for p in school.live("profiles")
+                if as_int(body.get("old")) in layout_subjects(p)]
+        if used:
+            raise Refusal("That subject is used in " + ", ".join(used) + ".")
     if name in ("deletesubject", "deleteform", "deletereport", "deleteprofile", "deleteuser", "deleteimage"):
         return delete_row(school, name[6:] + "s", body)
     if name == "updatedetails":
         for key, value in body.items():
             if key not in LOGIN_FIELDS:
-                school.details[column("details", key)] = decoded(value) if key in ENCODED["details"] else value
+                if key in ENCODED["details"]:
+                    value = decoded(value)
+                elif key in ("report", "image"):
+                    value = as_int(value)  # numbers, as the school's record holds them
+                school.details[column("details", key)] = value
         return ok()
     if name == "allowbackup":
         backup = school.details.get("gdprbackup", "")
@@ -446,6 +462,22 @@ def handle_live(name, body, web_user=None, school=None):
         school.tokens += as_int(body.get("increment"))
         return ok()
     raise Refusal("Unknown request: " + name)
+
+
+def layout_subjects(profile):
+    """The subjects of a layout's Report and Grid parts, read from its section list."""
+    text = profile.get("sectionlist", "")
+    advanced = as_int(profile.get("advanced")) != 0
+    if not advanced:
+        text = text[1:]  # the box style digit
+    found = set()
+    for entry in text.split(":"):
+        fields = entry.lstrip("*").split(",")
+        if advanced and fields[0] in ("6", "12") and len(fields) > 2:
+            found.add(as_int(fields[2]))
+        elif not advanced and fields[0] in ("S", "G") and len(fields) > 1:
+            found.add(as_int(fields[1]))
+    return found
 
 
 def column(table, key):
@@ -554,12 +586,18 @@ def update_user(school, user, body):
             raise Refusal("Only the school's administrator can do that.")
         if not target:
             raise Refusal("That teacher isn't on the school server.")
+    # A teacher's own rights and class are the administrator's to give.
+    if not school.is_admin(user) and any(k in body for k in ("access", "subjects", "students", "censor", "form")):
+        raise Refusal("Only the school's administrator can do that.")
     for key in ("favourites", "spelling", "fullname", "email"):
         if key in body:
             target[key] = decoded(body[key])
     for key in ("access", "subjects"):
         if key in body:
             target[key] = body[key]
+    for key in ("students", "censor"):
+        if key in body:
+            target[key] = as_int(body[key])
     if "form" in body:
         target["form_id"] = as_int(body["form"])
     if "user" in body:

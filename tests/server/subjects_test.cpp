@@ -77,3 +77,27 @@ TEST(Subjects, TheBuiltInTableHasItsFixedRows)
     EXPECT_EQ(BuiltInSubjectText(-20), "");
     EXPECT_EQ(BuiltInSubjectText(37), "");
 }
+
+TEST(Subjects, RenamesKeepTheOtherLinesAndPutTheChangedOneLast)
+{
+    const std::vector<Subject> builtIn = BuildSubjectList("", {});
+    Subject maths = builtIn[4]; // -5, "Mathematics"
+    ASSERT_EQ(maths.id, -5);
+    const std::string renames = "5\tSums\tMaths bank\r1\tTalking\tTalk\r";
+
+    Subject renamed = maths;
+    renamed.name = "Number";
+    EXPECT_EQ(RenamesWith(renames, renamed), "1\tTalking\tTalk\r5\tNumber\t" + maths.bank + "\r");
+    // Back to its own name and bank: no line for it; none left: "".
+    EXPECT_EQ(RenamesWith(renames, maths), "1\tTalking\tTalk\r");
+    EXPECT_EQ(RenamesWith("5\tSums\tx\n", maths), "");
+    // A line without a bank keeps the built-in bank when it is written again.
+    Subject first = builtIn[0];
+    first.name = "Speaking";
+    EXPECT_EQ(RenamesWith("5\tSums", first), "5\tSums\t" + maths.bank + "\r1\tSpeaking\t" + first.bank + "\r");
+    // The text read back gives the names it was written with.
+    const std::vector<Subject> list = BuildSubjectList(RenamesWith(renames, renamed), {});
+    EXPECT_EQ(list[4].name, "Number");
+    EXPECT_EQ(list[0].name, "Talking");
+    EXPECT_EQ((ParseAreaRenames("5\tSums\tM\r\n0\tNo\nx\r")), (std::vector<AreaRename>{{5, "Sums", "M"}}));
+}
