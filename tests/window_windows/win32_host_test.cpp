@@ -48,6 +48,10 @@ protected:
     }
     void TearDown() override
     {
+        // The tests' callbacks point at the test body's locals, gone by now,
+        // and closing the window still sends messages that would call them.
+        if (host)
+            host->SetCallbacks({});
         if (ui) {
             host->ShutdownBackends();
             ui.reset();
