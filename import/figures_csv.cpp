@@ -35,6 +35,28 @@ Figure ReadFigure(const KeyedTable& table, const Row& row, std::string_view alia
     return f;
 }
 
+// Both files: the heading row found by its UPN keyword, then a row read by
+// fill for each data row with a UPN, in file order.
+template <class Out, class Fill>
+std::vector<Out> ReadByUpn(std::string_view bytes, std::string* error, const Fill& fill)
+{
+    std::vector<Out> out;
+    KeyedTable table = ReadKeyedTable(bytes, kUpnKeywords);
+    if (table.headings.empty()) {
+        if (error) *error = "There's no header row with a UPN column.";
+        return out;
+    }
+    for (const Row& row : table.rows) {
+        Out r;
+        r.upn = Upper(CellByAliases(table, row, kUpnAliases));
+        if (r.upn.empty()) continue;
+        fill(table, row, r);
+        out.push_back(std::move(r));
+    }
+    if (out.empty() && error) *error = "No rows with a UPN were found.";
+    return out;
+}
+
 bool HasHeading(const KeyedTable& table, std::string_view heading)
 {
     for (const std::string& h : table.headings)
@@ -65,16 +87,7 @@ int LeadingNumber(std::string_view cell)
 
 std::vector<AttendanceRow> ReadAttendanceCsv(std::string_view bytes, std::string* error)
 {
-    std::vector<AttendanceRow> out;
-    KeyedTable table = ReadKeyedTable(bytes, kUpnKeywords);
-    if (table.headings.empty()) {
-        if (error) *error = "There's no header row with a UPN column.";
-        return out;
-    }
-    for (const Row& row : table.rows) {
-        AttendanceRow r;
-        r.upn = Upper(CellByAliases(table, row, kUpnAliases));
-        if (r.upn.empty()) continue;
+    return ReadByUpn<AttendanceRow>(bytes, error, [](const KeyedTable& table, const Row& row, AttendanceRow& r) {
         r.attended = ReadFigure(table, row,
             "presentaea|attended|present|currentattendancedetailssessionsattended|sessionsattendedtodate|"
             "sessionspresent|presentrcmarks|presentaeaorattended|presentsessions");
@@ -85,24 +98,13 @@ std::vector<AttendanceRow> ReadAttendanceCsv(std::string_view bytes, std::string
         r.total = ReadFigure(table, row,
             "total|all|sessions|totalsessions|sessionsavailable|currentattendancedetailspossiblesessions|possible|"
             "possiblesessionstodate|possiblesessions|totalpossiblesessions");
-        out.push_back(std::move(r));
-    }
-    if (out.empty() && error) *error = "No rows with a UPN were found.";
-    return out;
+    });
 }
 
 std::vector<AssessmentRow> ReadAssessmentsCsv(std::string_view bytes, std::string* error)
 {
-    std::vector<AssessmentRow> out;
-    KeyedTable table = ReadKeyedTable(bytes, kUpnKeywords);
-    if (table.headings.empty()) {
-        if (error) *error = "There's no header row with a UPN column.";
-        return out;
-    }
-    for (const Row& row : table.rows) {
-        AssessmentRow r;
-        r.upn = Upper(CellByAliases(table, row, kUpnAliases));
-        if (r.upn.empty()) continue;
+    // Every row with a UPN is kept, even one that gives no subject.
+    return ReadByUpn<AssessmentRow>(bytes, error, [](const KeyedTable& table, const Row& row, AssessmentRow& r) {
         for (const char* code : kAssessmentCodes) {
             std::string resultHeading = "result";
             resultHeading += code;
@@ -124,10 +126,7 @@ std::vector<AssessmentRow> ReadAssessmentsCsv(std::string_view bytes, std::strin
                 }
             if (a.hasResult || a.hasJudgement) r.results[code] = std::move(a);
         }
-        out.push_back(std::move(r));
-    }
-    if (out.empty() && error) *error = "No rows with a UPN were found.";
-    return out;
+    });
 }
 
 std::string SubjectCode(std::string_view name)
