@@ -184,7 +184,6 @@ TEST_F(AttendanceServer, SavesInIdOrderMakingDocumentsFirst)
     EXPECT_EQ(app().MakeMarkupContext(zoeRow, 0).attendance.total, 190);
 
     // The copy for working offline holds the new documents.
-#ifndef _WIN32
     std::string printed;
     ASSERT_EQ(qv::test::RunProgram({QV_PRINT_SEALED, (app().UserFolder() / "copy.dat").string(), "--teacher", code,
                                        qv::test::SchoolLogin("bjones", code), "teacher-pass", "--raw"},
@@ -199,7 +198,6 @@ TEST_F(AttendanceServer, SavesInIdOrderMakingDocumentsFirst)
         if (d.GetInt("student_id", 0) == kZoe) found += d.GetInt("total", 0) == 190;
     }
     EXPECT_EQ(found, 2);
-#endif
 }
 
 TEST_F(AttendanceServer, RefusalsEndTheSaveAndAreSentAgain)
