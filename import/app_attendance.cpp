@@ -258,6 +258,7 @@ void App::DrawAttendanceWindow()
                 }
             }
 
+            const ImVec2 button(110 * scale, 0);
             if (w.setMode != 0) ImGui::OpenPopup("Set for every pupil listed");
             if (ImGui::BeginPopupModal("Set for every pupil listed", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
                 ImGui::TextUnformatted(w.setMode == 1 ? "Sessions attended, for every pupil listed:"
@@ -266,7 +267,7 @@ void App::DrawAttendanceWindow()
                 ImGui::SetNextItemWidth(120 * scale);
                 if (ImGui::InputInt("##set", &w.setValue, 0, 0)) w.setValue = std::max(w.setValue, 0);
                 const bool enter = ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter);
-                if (ImGui::Button("Set") || enter) {
+                if (ImGui::Button("Set", button) || enter) {
                     for (const legacy::Student* s : pupils) {
                         Attendance& a = w.edited[s->id];
                         (w.setMode == 1 ? a.attended : a.total) = w.setValue;
@@ -275,7 +276,7 @@ void App::DrawAttendanceWindow()
                     ImGui::CloseCurrentPopup();
                 }
                 ImGui::SameLine();
-                if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+                if (ImGui::Button("Cancel", button) || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
                     w.setMode = 0;
                     ImGui::CloseCurrentPopup();
                 }
@@ -288,12 +289,12 @@ void App::DrawAttendanceWindow()
             }
             if (ImGui::BeginPopupModal("Close without saving?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
                 ImGui::TextUnformatted(attendance::CloseQuestion(int(changed.size())).c_str());
-                if (ImGui::Button("Don't save")) {
+                if (ImGui::Button("Don't save", button)) {
                     closeAsked = true;
                     ImGui::CloseCurrentPopup();
                 }
                 ImGui::SameLine();
-                if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape)) ImGui::CloseCurrentPopup();
+                if (ImGui::Button("Cancel", button) || ImGui::IsKeyPressed(ImGuiKey_Escape)) ImGui::CloseCurrentPopup();
                 ImGui::EndPopup();
             }
         } else {

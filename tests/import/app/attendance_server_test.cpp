@@ -200,6 +200,46 @@ TEST_F(AttendanceServer, SavesInIdOrderMakingDocumentsFirst)
     EXPECT_EQ(found, 2);
 }
 
+TEST_F(AttendanceServer, TheWindowSetsTheListedPupilsAndAsksBeforeDroppingChanges)
+{
+    SignInAsAdministrator();
+    qv::App& a = app();
+    a.OpenAttendance();
+    qv::AttendanceWindow& w = a.attendance;
+    ASSERT_TRUE(w.open);
+    w.classFilter = 2; // Robins: Sam alone
+    program->Frames(3);
+    // "Set total..." changes only the pupils listed.
+    w.setValue = 150; // as typed: the field opens on it
+    w.setMode = 2;
+    ASSERT_TRUE(program->Shows("Set for every pupil listed"));
+    program->Click("Set for every pupil listed", 0, {110, 110});
+    EXPECT_EQ(w.setMode, 0);
+    EXPECT_EQ(w.edited[kSam].total, 150);
+    EXPECT_EQ(w.edited[kTom].total, 190);
+    EXPECT_EQ(qv::attendance::ChangedPupils(w), std::vector<int32_t>{kSam});
+
+    // Closing with a change asks first; Cancel keeps the window, Don't save
+    // closes it, and opening again starts from the server's figures.
+    w.askClose = true;
+    ASSERT_TRUE(program->Shows("Close without saving?"));
+    program->Click("Close without saving?", 1, {110, 110});
+    EXPECT_TRUE(w.open);
+    w.askClose = true;
+    ASSERT_TRUE(program->Shows("Close without saving?"));
+    program->Click("Close without saving?", 0, {110, 110});
+    EXPECT_FALSE(w.open);
+    a.OpenAttendance();
+    EXPECT_TRUE(qv::attendance::ChangedPupils(w).empty());
+
+    // Signing out closes it, even in the middle of a save.
+    w.edited[kTom].late = 9;
+    a.SaveAttendance();
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_FALSE(w.open);
+    EXPECT_FALSE(w.saving);
+}
+
 TEST_F(AttendanceServer, RefusalsEndTheSaveAndAreSentAgain)
 {
     SignInAsTeacher();
