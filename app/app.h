@@ -631,8 +631,17 @@ public:
     void ReloadTables(std::vector<std::string> requests, std::function<void(bool ok)> then);
 
     // ---- Import, attendance, GDPR (import/app_import.cpp; the pupil import
-    // in import/app_pupil_import.cpp, the CSV wizard in import/app_csv_wizard.cpp) ----
+    // in import/app_pupil_import.cpp, the CSV wizard in import/app_csv_wizard.cpp,
+    // attendance in import/app_attendance.cpp and import/app_attendance_save.cpp,
+    // the assessments in import/app_assessments_import.cpp) ----
     void DrawAttendanceWindow();
+    std::vector<const legacy::Student*> AttendancePupils() const;
+    void ImportAttendanceCsv(); // run it through RunLater: it opens a dialog
+    void ReadAttendanceBytes(const std::string& bytes);
+    void SaveAttendance();
+    void SaveAttendanceNext();
+    void SkipAttendancePupil(const std::string& failure);
+    void FinishAttendanceSave();
     void OpenPupilImport();
     void DrawImportPupils();
     // 0 the clipboard, 1 a text file, 2 a CSV file, 3 a CTF file.
@@ -654,6 +663,8 @@ public:
     void OpenGdprImport();
     void OpenAttendance();
     void ImportAssessments();
+    // The import once the file is read: rows by UPN into the open class's sections.
+    void ImportAssessmentBytes(const std::string& bytes);
 
     // ---- AI assistant (ai/app_ai.cpp) ----
     // The school's AI settings, read again whenever the school's variables or
@@ -983,7 +994,7 @@ public:
     // Import and attendance
     CsvWizard csvWizard;
     PupilImport pupilImport;
-    AttendanceState attendance;
+    AttendanceWindow attendance;
     // Administration: the support questions
     double supportMark = -1000.0;
     // Report editor: views, the chosen pupils, report windows

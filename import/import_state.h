@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "import/attendance.h"
 #include "import/csv_formats.h"
 #include "import/imported_pupil.h"
 #include "import/pupil_columns.h"
@@ -63,9 +64,4 @@ struct PupilImport {
     std::string failure;
     std::string message;
 };
-struct AttendanceState {
-    bool open = false;
-    bool saving = false;
-};
-
 } // namespace qv

@@ -411,7 +411,7 @@ def handle_live(name, body, web_user=None, school=None):
     if name == "updateuser":
         return update_user(school, user, body)
     if name == "updatedocument":
-        return update_document(school, body)
+        return update_document(school, user, body)
     if name == "uploadimage":
         if body.get("crc") != text_checksum(body.get("graphic", "")):
             raise Refusal("The picture didn't arrive whole.")
@@ -608,10 +608,17 @@ def update_user(school, user, body):
     return ok()
 
 
-def update_document(school, body):
+def update_document(school, user, body):
+    """A teacher changes only the current set's documents of pupils in classes they may open."""
     doc_id = as_int(body.get("doc"))
     for d in school.documents:
         if d["id"] == doc_id:
+            if not school.is_admin(user):
+                current_report_only(school, d["report_id"])
+                student = school.find("students", d["student_id"])
+                form = student.get("form_id", 0) if student else d["form_id"]
+                if not school.may_open(user, form, d["report_id"]):
+                    raise Refusal("You can't open that pupil's class.")
             for key, field in (("profile", "profile_id"), ("student", "student_id"), ("form", "form_id"),
                                ("state", "state_id"), ("attended", "attended"), ("late", "late"),
                                ("unauthorised", "unauthorised"), ("total", "total")):
