@@ -42,6 +42,8 @@ One answer (every member may be left out):
     closeAfter           end the connection after this many events
     noFinal              leave out the dialect's last event
     streamError          an error event in the stream after the first text
+    body                 what a GET under the prefix gets (a model list, a
+                         file): JSON, or a string sent as it stands
 
 What it can't show: whether the real services accept our requests, their
 real error texts, their limits and their model names.
@@ -429,7 +431,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with LOCK:
                 entries = [e for e in LOG if prefix_of(e["path"]) == prefix]
             return self.send_whole(200, entries)
-        self.send_whole(404, {"error": {"message": "No such path here."}})
+        # Anything else under a prefix: a model list or a downloaded file,
+        # the answer's "body" as it stands (JSON text when it is a string).
+        with LOCK:
+            LOG.append({"method": "GET", "path": self.path, "proxied": False,
+                        "headers": [[k, v] for k, v in self.headers.items()], "body": ""})
+        a = take_answer(prefix_of(url.path))
+        if "body" not in a:
+            return self.send_whole(404, {"error": {"message": "No such path here."}})
+        body = a["body"]
+        self.send_whole(a.get("status", 200), body.encode() if isinstance(body, str) else body)
 
     def do_POST(self):
         # Asked as a proxy: the target comes whole ("POST http://host/t1/...").
