@@ -42,7 +42,7 @@ int AccessLevel(int setting) { return std::clamp(setting, 1, 3); }
 
 std::string App::AssistantContext() const
 {
-    if (!signedIn || view.pupils.empty())
+    if (signInScreen != SignInScreen::SignedIn || view.pupils.empty())
         return "";
     const int p = pupil, s = section;
     std::string text = "\n\n(In front of the teacher: ";

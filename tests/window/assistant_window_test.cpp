@@ -40,7 +40,7 @@ protected:
         std::vector<Word> words;
         for (int i = 0; i < 30; i++) {
             Shot(window, name);
-            words = ReadScreenshotWords(name);
+            words = ReadWords(name); // made dark on light first: notes are in the faint colour
             if (WordsText(words).find(expect) != std::string::npos)
                 break;
             Pause();
@@ -78,25 +78,32 @@ TEST_F(AssistantWindowTest, AQuestionAskedWithTheKeyboardShowsTheToolLineTheAnsw
     TypeAndWait("AI assistant");
     Shot(window, "assistant_palette");
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
-    std::vector<Word> words = ReadUntil("assistant_opened", "Ideas");
-    ASSERT_NE(WordsText(words).find("Ideas"), std::string::npos) << WordsText(words);
+    std::vector<Word> words = ReadUntil("assistant_opened", "sections that aren't started?");
+    ASSERT_NE(WordsText(words).find("sections that aren't started?"), std::string::npos) << WordsText(words);
 
-    // The ask box has the keys: the question, then Enter.
-    TypeAndWait("Which sections of this report still need writing?");
+    // The idea fills the ask box, which has the keys: Enter asks.
+    const Word* idea = FindWordStarting(words, "writing?");
+    ASSERT_NE(idea, nullptr) << WordsText(words);
+    before = qv::test::SteadyPicture(Reader(window), Pause);
+    ASSERT_TRUE(Click(screen.Display(), window, idea->CentreX(), idea->CentreY()));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.bytes != before.bytes; }));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     words = ReadUntil("assistant_answered", "still need writing.");
     const std::string text = WordsText(words);
-    EXPECT_NE(text.find("You: Which sections"), std::string::npos) << text;
+    EXPECT_NE(text.find("You: Which sections of this report still need writing?"), std::string::npos) << text;
     EXPECT_NE(text.find("Class information"), std::string::npos) << text;
     EXPECT_NE(text.find("Two sections still need writing."), std::string::npos) << text;
-    const std::vector<qv::json::Value> requests = script.Requests();
+    std::vector<qv::json::Value> requests; // the questions; the day's model listing goes too
+    for (const qv::json::Value& request : script.Requests())
+        if (request.GetString("method") == "POST")
+            requests.push_back(request);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[1].GetString("body").find(R"("role":"tool","tool_call_id":"c1")"), std::string::npos)
         << requests[1].GetString("body");
 
     // A stalled answer: "Thinking" with its dots, then Stop.
     ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"Late.","stall":120000})")));
-    TypeAndWait("And the next pupil?");
+    TypeAndWait("And the next pupil");
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     words = ReadUntil("assistant_thinking", "Thinking");
     ASSERT_NE(WordsText(words).find("Thinking"), std::string::npos) << WordsText(words);

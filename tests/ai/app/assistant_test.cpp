@@ -127,7 +127,7 @@ TEST_F(Assistant, TheContextSaysWhatIsInFrontOfTheTeacher)
                                           "section 2 (Maths))");
     app.view.pupils.clear();
     EXPECT_EQ(app.AssistantContext(), "");
-    app.signedIn = false;
+    app.signInScreen = SignInScreen::TeacherLogin;
     EXPECT_EQ(app.AssistantContext(), "");
 }
 
