@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,52 @@ TEST_F(AssistantWindowTest, AQuestionAskedWithTheKeyboardShowsTheToolLineTheAnsw
     ASSERT_TRUE(Click(screen.Display(), window, stop->CentreX(), stop->CentreY()));
     words = ReadUntil("assistant_stopped", "Stopped.");
     EXPECT_NE(WordsText(words).find("Stopped."), std::string::npos) << WordsText(words);
+}
+
+// The page's AI button: a left click rewrites the section to fit the
+// attainment through the teacher's own local account; a right click opens
+// the AI menu. The button is found in the controls map the program writes.
+TEST_F(AssistantWindowTest, ThePagesAiButtonRewritesOnALeftClickAndOpensTheMenuOnARightClick)
+{
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"[He/She] shines in every lesson."})")));
+    const std::string account =
+        R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})";
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", "ai_account=" + account + "\nai_default=Home\n"));
+    extraEnv["QV_CONTROLS_EVERY"] = "1";
+    window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << Stderr();
+
+    // The report's sections follow the front page: scrolled to, until the
+    // map holds a section's AI button well inside the page.
+    std::smatch m;
+    const std::regex button("(^|\n)Report/ai:([^\t]*)\t([0-9]+),([0-9]+) ([0-9]+)x([0-9]+)");
+    std::string controls;
+    auto found = [&] {
+        controls = qv::test::FileText(dir / "data/Local/controls.txt");
+        return std::regex_search(controls, m, button) && std::stoi(m[4]) > 150 && std::stoi(m[4]) < 580;
+    };
+    for (int i = 0; i < 100 && !found(); i++) {
+        if (i % 10 == 0) {
+            ASSERT_TRUE(Scroll(screen.Display(), window, 780, 400, 3));
+        }
+        Pause();
+    }
+    ASSERT_TRUE(found()) << controls;
+    const int x = std::stoi(m[3]) + std::stoi(m[5]) / 2, y = std::stoi(m[4]) + std::stoi(m[6]) / 2;
+
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    std::vector<Word> words = ReadUntil("ai_button_rewritten", "shines in every lesson.");
+    EXPECT_NE(WordsText(words).find("shines in every lesson."), std::string::npos) << WordsText(words);
+    std::vector<qv::json::Value> requests;
+    for (const qv::json::Value& request : script.Requests())
+        if (request.GetString("method") == "POST")
+            requests.push_back(request);
+    ASSERT_EQ(requests.size(), 1u);
+
+    ASSERT_TRUE(ClickWith(screen.Display(), window, x, y, 3, {}));
+    words = ReadUntil("ai_button_menu", "Write the whole report");
+    EXPECT_NE(WordsText(words).find("Write the whole report"), std::string::npos) << WordsText(words);
+    EXPECT_NE(WordsText(words).find("fit the attainment"), std::string::npos) << WordsText(words);
 }
 
 } // namespace

@@ -47,6 +47,8 @@ protected:
     {
         args.insert(args.begin(), QV_PROGRAM);
         std::map<std::string, std::string> env = Env();
+        for (auto& [k, v] : extraEnv)
+            env[k] = v;
         for (auto& [k, v] : extra)
             env[k] = v;
         return child.Start(args, env, (dir / "stderr.txt").string());
@@ -143,6 +145,7 @@ protected:
     static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
     XScreen screen;
+    std::map<std::string, std::string> extraEnv; // for every start of the program
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
 };
