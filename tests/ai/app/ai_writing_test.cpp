@@ -9,6 +9,7 @@
 #include "ai/provider.h"
 #include "app/app.h"
 #include "core/text.h"
+#include "tests/ai/app/small_class.h"
 #include "tests/support/ai_service.h"
 #include "tests/support/support.h"
 
@@ -19,30 +20,7 @@ class AiWriting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto section = [](int32_t subject, const char* title) {
-            ReportSection s;
-            s.subject = subject;
-            s.title = title;
-            return s;
-        };
-        auto part = [](int32_t kind, int32_t subject) {
-            page::Part p;
-            p.kind = kind;
-            p.subject = subject;
-            return p;
-        };
-        app.view.layout.parts = {part(page::kReport, 10), part(page::kReport, 20)};
-        app.view.layout.sections = {section(10, "English"), section(20, "Maths")};
-        const char* names[][2] = {{"Anna", "Smith"}, {"Ben", "Price"}, {"Cara", "Jones"}};
-        for (auto& name : names) {
-            ReportPupil p;
-            p.forename = name[0];
-            p.surname = name[1];
-            app.view.pupils.push_back(p);
-            ReportRow row;
-            row.sections.resize(2);
-            app.view.rows.push_back(row);
-        }
+        test::UseSmallClass(app);
         app.settings.two_spaces = false;
         app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":"http://127.0.0.1:9/v1"})"};
         app.credentials.licence = "Oak";

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "core/today.h"
 #include "platform/folders.h"
+#include "tests/ai/app/small_class.h"
 #include "tests/support/ai_service.h"
 #include "tests/support/support.h"
 
@@ -21,32 +22,9 @@ class Assistant : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto section = [](int32_t subject, const char* title) {
-            ReportSection s;
-            s.subject = subject;
-            s.title = title;
-            return s;
-        };
-        auto part = [](int32_t kind, int32_t subject) {
-            page::Part p;
-            p.kind = kind;
-            p.subject = subject;
-            return p;
-        };
-        app.view.layout.parts = {part(page::kReport, 10), part(page::kReport, 20)};
-        app.view.layout.sections = {section(10, "English"), section(20, "Maths")};
+        test::UseSmallClass(app);
         app.view.className = "5A";
         app.view.reportName = "Summer";
-        const char* names[][2] = {{"Anna", "Smith"}, {"Ben", "Price"}, {"Cara", "Jones"}};
-        for (auto& name : names) {
-            ReportPupil p;
-            p.forename = name[0];
-            p.surname = name[1];
-            app.view.pupils.push_back(p);
-            ReportRow row;
-            row.sections.resize(2);
-            app.view.rows.push_back(row);
-        }
         app.signedIn = true;
         app.signInScreen = SignInScreen::SignedIn;
         app.credentials.licence = "Oak";
