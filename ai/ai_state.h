@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,43 @@
 
 namespace qv {
 
+// One line of the assistant's conversation area.
+struct AssistantLine {
+    enum Kind : int { You = 0, Answer = 1, Tool = 2, Note = 3, Error = 4 };
+    int kind = You;
+    std::string text;
+    bool ok = true; // a tool line's call worked; false for errors
+};
 struct AssistantState {
     bool open = false;
-    std::vector<std::string> conversation;
-    std::shared_ptr<AiJob> job;
+    bool raise = false;    // bring its window to the front on the next frame
+    bool focusAsk = false; // the ask box takes the keys on the next frame
+    bool follow = false;   // keep the conversation scrolled to its end
+    std::string account;   // the account picked; not saved
+    std::vector<AssistantLine> lines;
+    std::unique_ptr<ai::Conversation> conversation; // what the next question continues
+    std::string ask;      // the ask box
+    std::string question; // the last question sent, as typed
+    bool changed = false; // a tool call changed something for it
+    std::shared_ptr<AiJob> job; // set while busy
+    int64_t usageIn = 0, usageOut = 0;
+    std::vector<std::string> tools;             // command prefixes a panel asked with; empty = all
+    std::vector<std::string> conversationTools; // the prefixes the conversation was made with
+    // The AI accounts window's, which the model lists share.
     bool accountsOpen = false;
-    std::shared_ptr<AiJob> accountsJob;
+    int accountsRow = 0;
+    std::string accountsName;
+    std::string accountsMessage;
+    std::set<std::string> modelsTried; // own accounts whose models this run asked for
+    std::shared_ptr<AiJob> modelsJob;  // the product's model list
+    std::shared_ptr<AiJob> accountJob; // one account's listing or test
+    bool accountJobIsList = false;
+    std::string accountJobName;
+    bool accountJobQuiet = false;
 };
 struct AiMenuState {
     bool open = false;
+    bool reportOpen = false; // the whole-report window
 };
 namespace ai {
 // What a writing request asks for; its name goes to the school server as "kind".

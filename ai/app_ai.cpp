@@ -5,9 +5,6 @@
 
 namespace qv {
 
-void App::PollAssistant() { PollAiWriting(); }
-void App::InitAiModels() {}
-void App::DrawAssistantWindow() {}
 void App::DrawAiAccounts() {}
 void App::DrawAiCopyWindow() {}
 void App::DrawAiReportWindow() {}

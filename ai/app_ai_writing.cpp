@@ -6,7 +6,6 @@
 #include "ai/error_text.h"
 #include "ai/prompts.h"
 #include "app/app.h"
-#include "platform/credentials.h"
 
 namespace qv {
 
@@ -123,11 +122,7 @@ bool App::SendAiText(const std::string& prompt, int comments)
         w.status = error;
         return false;
     }
-    std::string key;
-    if (account.name == ai::kSchoolAiName && SchoolAi().configured)
-        key = SchoolAi().key;
-    else
-        platform::LoadCredential(ai::CredentialName(account), key);
+    std::string key = AiAccountKey(account);
     if (key.empty() && account.provider != ai::Provider::Local) {
         w.status = "There's no key for " + account.name + ": store one in View > AI assistants.";
         return false;

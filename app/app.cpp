@@ -129,7 +129,8 @@ void App::Shutdown()
 
     // Their threads finish on their own; nothing waits for them.
     assistant.job.reset();
-    assistant.accountsJob.reset();
+    assistant.accountJob.reset();
+    assistant.modelsJob.reset();
     aiWriting.job.reset();
 
     if (signedIn)

@@ -687,9 +687,24 @@ public:
     // The answer into the sections (ai/app_ai_answer.cpp).
     void HandleAiAnswer(const ai::Reply& reply, const std::string& note);
     void ApplyAiAnswer(bool replace);
+    // The assistant (ai/app_assistant.cpp) and its window
+    // (ai/app_assistant_window.cpp).
     void PollAssistant();
-    void InitAiModels();
+    std::string AssistantContext() const;
+    void StartAssistantRequest(const std::string& text);
+    void SendAssistantTurn();
+    void StopAssistant();
+    void RunAssistantTools(const std::vector<ai::ToolCall>& calls);
     void DrawAssistantWindow();
+    // The key of a usable account: the school's, or from the credential store.
+    std::string AiAccountKey(const ai::Account& account) const;
+    // Model lists (ai/app_ai_models.cpp).
+    void InitAiModels();
+    void LoadAiModelsCache();
+    void RefreshProductModels();
+    bool RefreshModels(const std::string& name, bool quiet);
+    void PollAiModels();
+    void TakeModelListing(const AiJob& job);
     void DrawAiAccounts();
     void DrawAiCopyWindow();
     void DrawAiReportWindow();
@@ -703,6 +718,13 @@ public:
     // action on the page (ai/app_ai_menu.cpp).
     void DrawAiMenu();
     void AiRewriteToFitAttainment();
+    void AiRewrite(const std::string& instruction, bool fitAttainment);
+    void AiWriteNewText(const std::string& instruction, bool fromAttainment);
+    std::string AiAssessmentText(int row, int section) const;
+    // A pane's "Ask the AI assistant about this" button: its prefixes limit
+    // the assistant's tools; presets are label and prompt.
+    void DrawAskAssistantButton(const char* id, float size, const std::vector<std::string>& prefixes,
+        const std::vector<std::pair<std::string, std::string>>& presets, bool offerWholeReport);
     // The teacher's own AI accounts in the settings (ai/app_ai_accounts.cpp).
     std::vector<ai::Account> OwnAiAccounts() const;
     void SaveOwnAiAccounts(const std::vector<ai::Account>& accounts);

@@ -14,3 +14,20 @@ bool NeedsFilesAccess(const Command& command)
 }
 
 } // namespace qv::cmd
+
+namespace qv::cmd {
+
+std::string AiRefusal(const Command& command, int level)
+{
+    if (command.opensWindow)
+        return command.title + " opens a window for a person, so it isn't offered to AIs.";
+    if (level <= 0)
+        return "AI access is off.";
+    if (!command.readOnly && level == 1)
+        return "AI access is set to Read: questions only, nothing can be changed.";
+    if (!command.readOnly && level < 3 && NeedsFilesAccess(command))
+        return command.title + " uses files, macros or scripts, which needs AI access set to Files.";
+    return "";
+}
+
+} // namespace qv::cmd

@@ -2,6 +2,8 @@
 // of outside assistants (they need the Files level) and the tutorial player
 // of runs read from disk (they may not), so both keep one rule.
 #pragma once
+#include <string>
+
 #include "commands/command.h"
 
 namespace qv::cmd {
@@ -9,5 +11,9 @@ namespace qv::cmd {
 // Its group is file, macro, script or plugins, or it has a parameter named
 // path, folder or file.
 bool NeedsFilesAccess(const Command& command);
+
+// Why an AI at access level (0 off, 1 Read, 2 Edit, 3 Files) may not run
+// the command, "" when it may. The bridge and the assistant refuse alike.
+std::string AiRefusal(const Command& command, int level);
 
 } // namespace qv::cmd

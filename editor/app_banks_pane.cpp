@@ -55,9 +55,10 @@ void App::DrawBanksPane()
         banksPane.chosenTab = banksPane.chosenItem = 0;
     }
 
-    // The bank chooser. (The assistant's bank button joins this line once
-    // the school's AI can be asked from the panes.)
-    ImGui::SetNextItemWidth(-FLT_MIN);
+    // The bank chooser, and the assistant's button at the line's end.
+    const bool ask = AiAllowed(3);
+    const float askSize = ImGui::GetFrameHeight();
+    ImGui::SetNextItemWidth(ask ? -(askSize + style.ItemSpacing.x) : -FLT_MIN);
     if (ImGui::BeginCombo("##bank", bank ? bank->name.c_str() : "(no bank for this section)")) {
         const std::string subject = SectionSubjectKey(section);
         bool schools = settings.subject_bank.find(subject) == settings.subject_bank.end();
@@ -81,6 +82,19 @@ void App::DrawBanksPane()
             ImGui::PopID();
         }
         ImGui::EndCombo();
+    }
+    if (ask) {
+        ImGui::SameLine();
+        DrawAskAssistantButton("banksai", askSize, {"statement.", "favourite.", "section."},
+            {{"Suggest statements for this section",
+                 "Suggest three statements from the statement bank that would suit the selected section for this "
+                 "pupil, given what is already written. Ask before adding any."},
+                {"Add the best statement to this section",
+                    "Choose the statement from the bank that best suits the selected pupil's selected section, given "
+                    "what is already written, and add it."},
+                {"Save this section's text as a favourite",
+                    "Add the selected section's text to my favourites, as a paragraph."}},
+            false);
     }
 
     // Favourites, Curriculum, General.

@@ -92,6 +92,20 @@ void App::DrawPupilsPane()
     std::string sortTip = "Sort the pupils (now: " + PupilSortName(settings.pupil_sort) + ")";
     if (ui::IconButton("sort", "sort", sortTip.c_str(), button))
         ImGui::OpenPopup("pupilsort");
+    if (AiAllowed(3)) {
+        ImGui::SameLine();
+        ui::ToolbarDivider(button);
+        DrawAskAssistantButton("pupilsai", button, {"pupil.", "section."},
+            {{"Which pupils still have sections to write?",
+                 "Which pupils in this class still have sections that are empty or not finished? List them with the "
+                 "sections."},
+                {"Check this pupil's report",
+                    "Read the selected pupil's whole report. Point out spelling or grammar mistakes, repeated phrases "
+                    "and anything that reads wrongly for this pupil, then correct them."},
+                {"Mark this pupil's written sections finished",
+                    "Mark every section of the selected pupil's report that has text in it as finished."}},
+            true);
+    }
     ImGui::PopStyleVar();
     if (ImGui::BeginPopup("pupilsort")) {
         DrawSortMenu(true);

@@ -252,6 +252,8 @@ void TrackSectionControls(App& app, PageHover& hover, ControlsStep step, const p
             hover.smallerSection = region.section;
         if (Hovered(region.largerButton, topLeft, scale, panelHovered))
             hover.largerSection = region.section;
+        if (tutorial::ControlsMapOn())
+            RecordBox("Report/ai:" + SectionTitle(app, region.section), region.aiButton, topLeft, scale);
         if (Hovered(region.aiButton, topLeft, scale, panelHovered))
             hover.aiSection = region.section;
         return;

@@ -50,15 +50,7 @@ std::string FirstLine(const std::string& text)
 
 std::string Server::RefusalReason(const cmd::Command& command) const
 {
-    if (command.opensWindow)
-        return command.title + " opens a window for a person, so it isn't offered to AIs.";
-    if (level == LevelOff)
-        return "AI access is off.";
-    if (!command.readOnly && level == LevelRead)
-        return "AI access is set to Read: questions only, nothing can be changed.";
-    if (!command.readOnly && NeedsFilesAccess(command) && level != LevelFiles)
-        return command.title + " uses files, macros or scripts, which needs AI access set to Files.";
-    return "";
+    return cmd::AiRefusal(command, level);
 }
 
 static bool ToolAllowed(int level, const Tool& tool)

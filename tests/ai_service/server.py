@@ -42,6 +42,9 @@ One answer (every member may be left out):
     closeAfter           end the connection after this many events
     noFinal              leave out the dialect's last event
     streamError          an error event in the stream after the first text
+    body                 what a GET under the prefix gets (a model list, a
+                         file): JSON, or a string sent as it stands; a GET
+                         finds 404 unless the next answer has one
 
 What it can't show: whether the real services accept our requests, their
 real error texts, their limits and their model names.
@@ -85,6 +88,16 @@ def take_answer(prefix):
         script = SCRIPTS.get(prefix)
         if not script:
             return dict(DEFAULT)
+        return dict(script.pop(0) if len(script) > 1 else script[0])
+
+
+def take_body(prefix):
+    """The next answer when it is one for a GET (it has a body); the answers
+    for the conversation's requests are left for them."""
+    with LOCK:
+        script = SCRIPTS.get(prefix)
+        if not script or "body" not in script[0]:
+            return None
         return dict(script.pop(0) if len(script) > 1 else script[0])
 
 
@@ -429,7 +442,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with LOCK:
                 entries = [e for e in LOG if prefix_of(e["path"]) == prefix]
             return self.send_whole(200, entries)
-        self.send_whole(404, {"error": {"message": "No such path here."}})
+        # Anything else under a prefix: a model list or a downloaded file,
+        # the answer's "body" as it stands (JSON text when it is a string).
+        with LOCK:
+            LOG.append({"method": "GET", "path": self.path, "proxied": False,
+                        "headers": [[k, v] for k, v in self.headers.items()], "body": ""})
+        a = take_body(prefix_of(url.path))
+        if a is None:
+            return self.send_whole(404, {"error": {"message": "No such path here."}})
+        body = a["body"]
+        self.send_whole(a.get("status", 200), body.encode() if isinstance(body, str) else body)
 
     def do_POST(self):
         # Asked as a proxy: the target comes whole ("POST http://host/t1/...").

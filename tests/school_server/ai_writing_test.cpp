@@ -170,7 +170,11 @@ TEST_F(AiWritingServer, OwnAccountsAndTheSchoolsAccountWriteWithoutNamesOrKeysLe
     EXPECT_EQ(app.aiWriting.status.rfind("Written for 2 pupils, each in different words (", 0), 0u) << app.aiWriting.status;
     EXPECT_EQ(UndoLabel(), "GroupWriter (AI)");
 
-    const std::vector<qv::json::Value> requests = script.Requests();
+    // The writing requests; the day's model listings of the own accounts go too.
+    std::vector<qv::json::Value> requests;
+    for (const qv::json::Value& request : script.Requests())
+        if (request.GetString("method") == "POST")
+            requests.push_back(request);
     ASSERT_EQ(requests.size(), 3u);
     std::vector<std::string> keys;
     for (const qv::json::Value& request : requests) {

@@ -49,6 +49,8 @@ protected:
     {
         args.insert(args.begin(), QV_PROGRAM);
         std::map<std::string, std::string> env = Env();
+        for (auto& [k, v] : extraEnv)
+            env[k] = v;
         for (auto& [k, v] : extra)
             env[k] = v;
         return child.Start(args, env, (dir / "stderr.txt").string());
@@ -167,6 +169,7 @@ protected:
     const std::string bridgeToken = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the form the program makes
 
     XScreen screen;
+    std::map<std::string, std::string> extraEnv; // for every start of the program
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
 };

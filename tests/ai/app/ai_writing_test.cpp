@@ -9,6 +9,7 @@
 #include "ai/provider.h"
 #include "app/app.h"
 #include "core/text.h"
+#include "tests/ai/app/small_class.h"
 #include "tests/support/ai_service.h"
 #include "tests/support/support.h"
 
@@ -19,30 +20,7 @@ class AiWriting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto section = [](int32_t subject, const char* title) {
-            ReportSection s;
-            s.subject = subject;
-            s.title = title;
-            return s;
-        };
-        auto part = [](int32_t kind, int32_t subject) {
-            page::Part p;
-            p.kind = kind;
-            p.subject = subject;
-            return p;
-        };
-        app.view.layout.parts = {part(page::kReport, 10), part(page::kReport, 20)};
-        app.view.layout.sections = {section(10, "English"), section(20, "Maths")};
-        const char* names[][2] = {{"Anna", "Smith"}, {"Ben", "Price"}, {"Cara", "Jones"}};
-        for (auto& name : names) {
-            ReportPupil p;
-            p.forename = name[0];
-            p.surname = name[1];
-            app.view.pupils.push_back(p);
-            ReportRow row;
-            row.sections.resize(2);
-            app.view.rows.push_back(row);
-        }
+        test::UseSmallClass(app);
         app.settings.two_spaces = false;
         app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":"http://127.0.0.1:9/v1"})"};
         app.credentials.licence = "Oak";
@@ -325,6 +303,89 @@ TEST_F(AiWriting, ALocalAccountIsAskedWithoutAKeyOrNames)
     app.StopAiWriting();
     EXPECT_FALSE(app.aiWriting.job);
     EXPECT_EQ(app.aiWriting.status, "Stopped.");
+}
+
+// The menu's commands: what they take as the target, and their refusals.
+TEST_F(AiWriting, RewritingTakesTheSectionOrTheSelectionAndAnEmptySectionNeedsNewText)
+{
+    app.signedIn = true;
+    app.credentials.login = "bjones";
+    app.teacher.id = 7;
+    auto& vars = app.schoolData.details.variables;
+    app.pupil = 0;
+    app.section = 0;
+
+    // Empty: at level 1 refused with the "write something first" sentence, nothing sent.
+    vars["aidefault"] = "1";
+    app.AiRewriteToFitAttainment();
+    EXPECT_EQ(app.aiWriting.status, "The school lets you rewrite text with AI, not write new text: write something "
+                                    "first.");
+    EXPECT_EQ(app.statusText, app.aiWriting.status);
+    EXPECT_FALSE(app.aiWriting.job);
+    // At level 2 it becomes new text from the attainment.
+    vars["aidefault"] = "2";
+    app.AiRewriteToFitAttainment();
+    EXPECT_EQ(app.aiWriting.kind, ai::WritingKind::NewText);
+    EXPECT_EQ(app.aiWriting.instruction, "to fit the attainment");
+    EXPECT_EQ(app.statusText, "AI: writing from the attainment...");
+    ASSERT_TRUE(app.aiWriting.job);
+    app.StopAiWriting();
+
+    // A bare caret: the whole section is rewritten, but new text goes at the caret.
+    At(0, 0).text = "Reads well. Writes neatly.";
+    app.pageEditor.writing = true;
+    app.pageEditor.section = 0;
+    app.typing.caret = app.typing.anchor = 11;
+    app.AiRewrite("more formal", false);
+    EXPECT_FALSE(app.aiWriting.selectionOnly);
+    EXPECT_EQ(app.aiWriting.sourceText, "Reads well. Writes neatly.");
+    EXPECT_EQ(app.statusText, "AI: rewriting more formal...");
+    app.StopAiWriting();
+    app.AiWriteNewText("Tries hard", false);
+    EXPECT_TRUE(app.aiWriting.selectionOnly);
+    EXPECT_EQ(app.aiWriting.selectionStart, 11);
+    EXPECT_EQ(app.aiWriting.sourceText, "");
+    EXPECT_EQ(app.statusText, "AI: writing new text (Tries hard)...");
+    app.StopAiWriting();
+    // A selection: only it.
+    app.typing.anchor = 0;
+    app.AiRewrite("shorter", false);
+    EXPECT_TRUE(app.aiWriting.selectionOnly);
+    EXPECT_EQ(app.aiWriting.sourceText, "Reads well.");
+    EXPECT_EQ(app.statusText, "AI: rewriting the highlighted text shorter...");
+    app.StopAiWriting();
+    // Blank text is not rewritten.
+    app.pageEditor.writing = false;
+    At(0, 0).text = " \n ";
+    app.AiRewrite("shorter", false);
+    EXPECT_EQ(app.aiWriting.status, "There's no text to rewrite: write some first, or use Write new text.");
+    EXPECT_FALSE(app.aiWriting.job);
+    // Level 1 writes no new text at all.
+    vars["aidefault"] = "1";
+    app.AiWriteNewText("Tries hard", false);
+    EXPECT_EQ(app.aiWriting.status, "The school hasn't given you this much AI (ask the administrator: Admin > School AI).");
+}
+
+TEST_F(AiWriting, AnotherTeachersSubjectGivesNoAssessmentInTheHiddenMode)
+{
+    At(1, 1).assessment = Assessment::Above;
+    const std::string words = app.AiAssessmentText(1, 1);
+    EXPECT_NE(words.find("above the expected standard"), std::string::npos) << words;
+    app.view.layout.parts.insert(app.view.layout.parts.begin() + 1, page::Part{});
+    app.view.layout.parts[1].kind = page::kTitle;
+    app.view.layout.parts[1].subject = 20;
+    app.view.lockedSubjects = {20};
+    app.view.lockMode = kLockHidden;
+    app.view.ownForm = 9;
+    app.view.pupils[1].form = 4;
+    ASSERT_TRUE(app.view.IsOthersSection(1, 1));
+    EXPECT_EQ(app.AiAssessmentText(1, 1), "");
+    app.view.lockMode = kLockReadOnly;
+    EXPECT_EQ(app.AiAssessmentText(1, 1), words);
+    app.view.lockMode = kLockHidden;
+    app.view.pupils[1].form = 9; // the teacher's own class
+    EXPECT_EQ(app.AiAssessmentText(1, 1), words);
+    EXPECT_EQ(app.AiAssessmentText(5, 0), "");
 }
 
 } // namespace
