@@ -351,7 +351,8 @@ void Install(const Config& config)
     std::set_terminate(OnTerminate);
 }
 
-void TestCrash()
+// The sanitizer would stop the write itself; the handler must see it.
+__attribute__((no_sanitize("undefined"))) void TestCrash()
 {
     // A volatile write through a volatile pointer: the compiler can neither
     // see the null nor drop the write before the trap.

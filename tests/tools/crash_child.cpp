@@ -35,7 +35,8 @@ volatile int sink = 0;
     return Nested(depth - 1) + sink;
 }
 
-[[gnu::noinline]] int ReadNull()
+// The sanitizer would stop the read itself; the handler must see it.
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) int ReadNull()
 {
     int* volatile nowhere = nullptr;
     return *nowhere;
