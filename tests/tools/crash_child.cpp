@@ -67,7 +67,8 @@ int main(int argc, char** argv)
     qv::crash::Config config;
     config.folder = argv[2];
     config.product = "Quorvale";
-    config.displayName = "Quorvale";
+    // Its message box must never pass for the real program's.
+    config.displayName = "Crash child";
     config.version = "0.1.0";
     config.build = "test child";
     qv::crash::Install(config);
