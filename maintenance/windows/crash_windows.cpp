@@ -29,6 +29,7 @@ using DumpWriter = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP
     PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
 
 constexpr int kMaxFrames = 64;
+constexpr DWORD kDumpMilliseconds = 20000;
 
 wchar_t folder[260];
 wchar_t path[260];
@@ -100,6 +101,48 @@ void AddFrames(FixedText& out, const CONTEXT& from)
     }
 }
 
+// What the thread that writes the minidump is given, and what it says back.
+struct DumpJob {
+    HANDLE file;
+    EXCEPTION_POINTERS* pointers;
+    DWORD thread;
+    BOOL written;
+};
+
+DWORD WINAPI RunDumpJob(void* data)
+{
+    auto* job = static_cast<DumpJob*>(data);
+    MINIDUMP_EXCEPTION_INFORMATION info{job->thread, job->pointers, FALSE};
+    job->written = writeDump(GetCurrentProcess(), GetCurrentProcessId(), job->file, MINIDUMP_TYPE(0x88),
+        job->pointers ? &info : nullptr, nullptr, nullptr);
+    return 0;
+}
+
+// The minidump at the path, written by a thread of its own: the writer takes
+// locks the failing thread may hold and may fail outright, so it gets a time
+// limit, and a dump it didn't finish is removed rather than left empty. The
+// text report follows either way. False when the writer had to be stopped:
+// it may have died holding a lock the message box needs.
+bool WriteDump(EXCEPTION_POINTERS* pointers, DWORD failing)
+{
+    DumpJob job{CreateForWriting(path), pointers, failing, FALSE};
+    if (job.file == INVALID_HANDLE_VALUE)
+        return true;
+    bool settled = true;
+    if (HANDLE worker = CreateThread(nullptr, 1 << 20, RunDumpJob, &job, 0, nullptr)) {
+        if (WaitForSingleObject(worker, kDumpMilliseconds) != WAIT_OBJECT_0) {
+            TerminateThread(worker, 1);
+            WaitForSingleObject(worker, 1000);
+            settled = false;
+        }
+        CloseHandle(worker);
+    }
+    CloseHandle(job.file);
+    if (!job.written)
+        DeleteFileW(path);
+    return settled;
+}
+
 void ShowMessageBox()
 {
     std::wstring message = std::wstring(caption) + platform::ToWide(MessageTail());
@@ -140,15 +183,10 @@ void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, 
         base[n++] = wchar_t(name[i]);
     base[n] = L'\0';
 
+    bool settled = true;
     if (writeDump) {
         SetPath(base, L".dmp");
-        HANDLE file = CreateForWriting(path);
-        if (file != INVALID_HANDLE_VALUE) {
-            MINIDUMP_EXCEPTION_INFORMATION info{self, pointers, FALSE};
-            writeDump(GetCurrentProcess(), GetCurrentProcessId(), file, MINIDUMP_TYPE(0x88),
-                pointers ? &info : nullptr, nullptr, nullptr);
-            CloseHandle(file);
-        }
+        settled = WriteDump(pointers, self);
     }
 
     Failure f;
@@ -173,7 +211,10 @@ void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, 
         WriteFile(file, out.Data(), DWORD(out.Size()), &done, nullptr);
         CloseHandle(file);
     }
-    ShowMessageBox();
+    // After a writer that had to be stopped the box is left out: it could
+    // wait for ever on a lock the writer held.
+    if (settled)
+        ShowMessageBox();
 }
 
 // What a stack overflow hands to the thread that writes its report.
