@@ -140,7 +140,8 @@ void App::Shutdown()
 
     SaveSettings();
 
-    // A download or update still running finds no host to wake.
+    // A crash upload, download or update still running finds no host to wake.
+    crashReports.wake.SwitchOff();
     wake.SwitchOff();
     if (host) {
         ClearImages();

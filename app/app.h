@@ -887,8 +887,11 @@ public:
     // The connection options' proxy, for every download and the school server
     // (maintenance/app_current_proxy.cpp).
     platform::HttpProxy CurrentProxy() const;
-    void DrawCrashReportsMenu();
     void DrawUpdatesWindow();
+    // Crash reports found at start-up, offered, sent (maintenance/app_crash_reports.cpp).
+    void FindCrashReports();
+    void SendCrashReports(std::vector<std::filesystem::path> reports, bool automatic);
+    void DrawCrashReportsMenu();
     void DrawCrashReportPopup();
     // Help (maintenance/app_help_navigation.cpp, maintenance/app_help_window.cpp,
     // maintenance/app_help_buttons.cpp).

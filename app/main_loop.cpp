@@ -164,8 +164,14 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
 
     ApplyStartOptions(app, options, platform::SettingsFolder() / kSettingsFileName);
 
-    crash::Install(platform::LocalFolder() / "crashes", kProductName, kProductDisplayName, kRelease,
-        std::string(kCompiler) + " Release" + " x64");
+    crash::Config crashConfig;
+    crashConfig.folder = platform::LocalFolder() / "crashes";
+    crashConfig.product = kProductName;
+    crashConfig.displayName = kProductDisplayName;
+    crashConfig.version = kRelease;
+    crashConfig.build = kCompiler;
+    crashConfig.build += " Release x64";
+    crash::Install(crashConfig);
 
     WindowSize size = FirstWindowSize(app);
     if (!window.Open(size.w, size.h, kProductDisplayName))
@@ -175,6 +181,8 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
         platform::ShowErrorBox(kProductDisplayName, window.GraphicsFailedMessage());
         return 1;
     }
+    // The graphics driver's libraries are loaded now: frames in them get names.
+    crash::NoteLoadedModules();
     // The program's own dialogs draw in this window.
     platform::SetModalWindow(&window);
     if (!app.Init(&window)) {

@@ -1,12 +1,27 @@
-// The process's crash handler.
+// The process's crash handler: at a fatal failure on any thread it writes a
+// plain-text report (and, on Windows, a minidump) into the crash folder and
+// tells the user, using only buffers made ready at installation.
 #pragma once
 #include <filesystem>
 #include <string>
 
 namespace qv::crash {
 
-// Installs the handlers for the process once, before the window exists.
-void Install(const std::filesystem::path& folder, const std::string& name,
-    const std::string& displayName, const std::string& release, const std::string& build);
+struct Config {
+    std::filesystem::path folder; // the local data folder's "crashes"
+    std::string product;          // one word, "Quorvale"
+    std::string displayName;      // the message box's caption
+    std::string version;
+    std::string build;            // toolchain, configuration, processor
+};
+
+// Installs the handlers once, before the window exists; does nothing at all
+// when a debugger is attached, so failures reach the debugger.
+void Install(const Config& config);
+// Looks at the loaded modules again (the graphics driver's come late), so
+// that their frames are named by module and offset.
+void NoteLoadedModules();
+// Fails the calling thread as an access violation writing address 0.
+[[noreturn]] void TestCrash();
 
 } // namespace qv::crash

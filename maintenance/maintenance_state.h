@@ -2,11 +2,15 @@
 // application object.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "maintenance/help_pages.h"
+#include "maintenance/wake_handle.h"
 
 namespace qv {
 
@@ -23,11 +27,19 @@ struct HelpState {
     std::vector<help::SearchResult> results;
     std::vector<help::Page> pages; // parsed on first use, in contents order
 };
+// The reports found at start-up, the popup that offers them, the upload.
 struct CrashReportsState {
-    std::vector<std::string> found;
-    bool askOnStart = true;
-    bool popupOpen = false;
-    bool sending = false;
+    bool scanned = false;     // the folder was looked at in this run
+    bool popupWanted = false;
+    bool alwaysSend = false;  // the popup's tick box
+    bool automatic = true;    // the upload running was started without the popup
+    std::vector<std::filesystem::path> pending; // what the popup offers, oldest first
+    std::string preview;      // the newest pending report, as it is sent
+    int dumpKb = 0;
+    std::array<char, 1024> comment{};
+    // -1 while an upload runs, then the number the server accepted.
+    std::shared_ptr<std::atomic<int>> uploadStatus;
+    WakeHandle wake;          // switched off at shut-down
 };
 // The icon set download, beside its downloader.
 struct IconsDownloadState {

@@ -331,6 +331,7 @@ class State:
         self.log = []
         self.tokens = {}  # bearer token -> (school code, user id)
         self.issued = {}  # every token ever given -> school code, for the log
+        self.crash_answers = {}  # text a crash report holds -> the status to answer (0: none)
 
     def school(self, code):
         return self.schools.get((code or "").strip().lower())
@@ -763,6 +764,11 @@ def handle_test(method, path, query, body):
                       "teachers": {u["login"]: {"favourites": u.get("favourites", ""), "spelling": u.get("spelling", "")}
                                    for u in school.tables["users"]}})
         return 200, state
+    if path == "/test/crash-reports" and method == "POST":
+        # Crash reports holding the text are logged under it and answered
+        # with the status (0: the connection closed with no answer at all).
+        STATE.crash_answers[str(body.get("match", ""))] = int(body.get("status", 200))
+        return 200, ok()
     if path == "/test/control" and method == "POST":
         school = STATE.school(body.get("school"))
         if not school:
@@ -947,6 +953,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 slow = school.slow.get(name) if school else None
                 if not slow:
                     return self.answer(200, reply)
+            if url.path == "/v1/crash-reports" and method == "POST":
+                # The members in the order Python's json module read them.
+                entry["keys"] = list(body.keys()) if isinstance(body, dict) else []
+                status = 200
+                for match, answer in STATE.crash_answers.items():
+                    if match and match in entry["raw"]:
+                        entry["school"], status = match.lower(), answer
+                if status == 0:
+                    self.close_connection = True
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                    return
+                return self.answer(status, {"message": "Thank you."} if status < 300 else {"message": "As asked."})
             if url.path.startswith("/v1/"):
                 auth = self.headers.get("Authorization", "")
                 token = auth[7:] if auth.startswith("Bearer ") else ""

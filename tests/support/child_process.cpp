@@ -109,6 +109,15 @@ void ChildProcess::Kill()
     id_ = -1;
 }
 
+bool ChildProcess::WaitUpTo(int ms, int& code)
+{
+    if (id_ < 0) return false;
+    HANDLE h = (HANDLE)(intptr_t)id_;
+    if (WaitForSingleObject(h, DWORD(ms)) != WAIT_OBJECT_0) return false;
+    code = Wait();
+    return true;
+}
+
 int ChildProcess::Wait()
 {
     if (id_ < 0) return -1;
@@ -187,7 +196,26 @@ int ChildProcess::Wait()
     while (waitpid((pid_t)id_, &status, 0) < 0 && errno == EINTR) {
     }
     id_ = -1;
+    signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ChildProcess::WaitUpTo(int ms, int& code)
+{
+    if (id_ < 0) return false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid((pid_t)id_, &status, WNOHANG);
+        if (done == (pid_t)id_) {
+            id_ = -1;
+            signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 int RunProgram(const std::vector<std::string>& args, std::string& out)

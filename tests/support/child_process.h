@@ -22,10 +22,15 @@ public:
     void Kill();
     // Waits for it to end; its exit code, or -1.
     int Wait();
+    // Waits at most ms for it to end: true with its exit code (-1 when a
+    // signal ended it, which Signal() then gives), false while it runs.
+    bool WaitUpTo(int ms, int& code);
+    int Signal() const { return signal_; }
 
 private:
     long long id_ = -1; // the process id, or the Windows process handle
     std::string error_;
+    int signal_ = 0;
 };
 
 // Runs a program to its end, its standard output into out; the exit code, or

@@ -110,6 +110,14 @@ json::Value ServerState(const std::string& code) { return GetJson("/test/state?s
 
 bool ServerControl(const json::Value& control) { return Post("/test/control", control).status == 200; }
 
+bool AnswerCrashReports(const std::string& match, int status)
+{
+    json::Value control = json::MakeObject();
+    control.Set("match", json::MakeString(match));
+    control.Set("status", json::MakeInt(status));
+    return Post("/test/crash-reports", control).status == 200;
+}
+
 bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind)
 {
     json::Value garble = json::MakeObject();

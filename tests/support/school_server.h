@@ -52,6 +52,10 @@ ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix);
 // that message. A garbled answer is one of "garbage" (not JSON), "cut" (the
 // body cut off), "empty", "html" (a web server's error page) or "redirect".
 bool ServerControl(const json::Value& control);
+// Crash reports (POST /v1/crash-reports) whose body holds match (lower
+// case) are logged under it, as ServerLog(match) lists them, and answered
+// with status; 0 closes the connection without an answer.
+bool AnswerCrashReports(const std::string& match, int status);
 // The school's answers to the request name garbled as kind ("" for none).
 bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind);
 

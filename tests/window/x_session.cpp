@@ -516,6 +516,12 @@ bool Child::Running()
     return true;
 }
 
+void Child::Signal(int signal)
+{
+    if (pid > 0)
+        kill(pid, signal);
+}
+
 int Child::Wait(double seconds)
 {
     double end = Now() + seconds;

@@ -94,6 +94,8 @@ public:
     void AskToEnd();
     // Ends it at once (SIGKILL), as a crash or a power cut would: nothing is tidied up.
     void Kill();
+    // Sends it a signal, by its id.
+    void Signal(int signal);
     ~Child();
 
 private:

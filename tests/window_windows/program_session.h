@@ -33,6 +33,17 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(program)) << program.string();
     }
 
+    // A crash report the program left is a failure of the test, shown whole
+    // so that the failure says where the program failed.
+    void TearDown() override
+    {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(Data() / "Local" / "crashes", error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().extension() == ".txt")
+                ADD_FAILURE() << "the program left a crash report:\n" << qv::test::FileText(it->path());
+    }
+
     static std::filesystem::path ThisProgram()
     {
         wchar_t buffer[MAX_PATH * 2];
