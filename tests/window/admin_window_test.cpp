@@ -483,7 +483,12 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
         + " /usr/bin/xclip -quiet -selection clipboard -i >/dev/null 2>&1 & echo $!");
     const int xclip = std::atoi(pidText.c_str());
     ASSERT_GT(xclip, 0);
-    ASSERT_TRUE(ClickWord(window, words, "Paste", 300));
+    // The button's two words may come joined ("Pastenames").
+    const Word* paste = nullptr;
+    for (const Word& w : words)
+        if (w.text.rfind("Paste", 0) == 0 && w.y > 300) paste = &w;
+    ASSERT_NE(paste, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, paste->x + 20, paste->CentreY()));
     words = ReadUntil(window, "import_pasted", "clipboard");
     kill(xclip, SIGTERM);
     EXPECT_NE(WordsText(words).find("Read 2 pupils from the clipboard."), std::string::npos) << WordsText(words);
