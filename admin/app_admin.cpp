@@ -8,11 +8,8 @@ void App::DrawSchoolDetails() {}
 void App::DrawReportSetsAdmin() {}
 void App::DrawClassesAdmin() {}
 void App::DrawSubjectsAdmin() {}
-void App::DrawTeachersAdmin() {}
-void App::DrawPupilsAdmin() {}
 void App::DrawBanksAdmin() {}
 void App::DrawQuickstartWindow() {}
-void App::DrawPupilDialog() {}
 void App::DrawSupportQuestions() {}
 void App::DrawSupportMenu() { ImGui::MenuItem("Support", nullptr, false, false); }
 
