@@ -139,8 +139,9 @@ void App::DrawPupilDialogFull()
     const bool right = MayEditPupils(adding ? PupilEdit::Add : PupilEdit::Change);
     const bool classOk = IsAdministrator() || d.form.form_id > 0;
     const float button = 100 * scale;
-    ImGui::BeginDisabled(!mayBeSaved || !right || !classOk || d.sending);
-    if (ImGui::Button(adding ? "Add" : "Save", ImVec2(button, 0))) {
+    const bool enabled = mayBeSaved && right && classOk && !d.sending;
+    ImGui::BeginDisabled(!enabled);
+    if (ImGui::Button(adding ? "Add" : "Save", ImVec2(button, 0)) && enabled) {
         CommitTyping();
         if (d.form.form_id > 0)
             SendPupilDialog();
@@ -265,9 +266,10 @@ void App::DrawPupilDialogShort()
     const float button = 100 * scale;
     const bool ready = !p.forename.empty() && !p.surname.empty();
     ImGui::BeginDisabled(!ready);
-    bool pressed = ImGui::Button(adding ? "Add" : "Save", ImVec2(button, 0));
+    const bool clicked = ImGui::Button(adding ? "Add" : "Save", ImVec2(button, 0));
     ImGui::EndDisabled();
-    pressed |= ready && (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter));
+    const bool pressed = ready
+        && (clicked || ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter));
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(button, 0))) {
         d.mode = PupilDialogMode::Closed;

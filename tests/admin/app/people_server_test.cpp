@@ -12,6 +12,7 @@
 #include "imgui.h"
 #include "platform/folders.h"
 #include "tests/support/app_program.h"
+#include "tests/support/popup_clicks.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
@@ -250,4 +251,52 @@ TEST_F(PeopleServer, PupilsAreAddedFoundAgainRemovedAndDeleted)
     for (const qv::legacy::Student& s : a.schoolData.students)
         EXPECT_NE(s.id, highest);
     EXPECT_EQ(f.selectedId, 0);
+}
+
+TEST_F(PeopleServer, ThePupilDialogStaysUpWithWhatWasTypedUntilTheServerTakesIt)
+{
+    qv::App& a = app();
+    program->Frames(2);
+    ASSERT_TRUE(a.commands.RunLine("pupil.add").ok);
+    program->Frames(3);
+    ASSERT_TRUE(qv::test::PopupShows("Add pupil###pupildlg"));
+    qv::PupilDialogState& d = a.pupilDialog;
+    EXPECT_EQ(d.form.copies, 1);
+    d.form.forename = "Nia";
+    d.form.surname = "Hughes";
+    d.form.form_id = a.schoolData.forms.front().id;
+
+    qv::json::Value control = qv::json::MakeObject();
+    control.Set("school", qv::json::MakeString(code));
+    qv::json::Value fail = qv::json::MakeObject();
+    fail.Set("uploadstudent", qv::json::MakeString("The school server refused the request."));
+    control.Set("fail", fail);
+    ASSERT_TRUE(qv::test::ServerControl(control));
+    auto press = [&] {
+        qv::test::PressItem(qv::test::ItemId("Add pupil###pupildlg", {"Add"}));
+        program->Frames(2);
+        ASSERT_TRUE(Until([&] { return !d.sending; }));
+        program->Frames(2);
+    };
+    press();
+    EXPECT_EQ(d.mode, qv::PupilDialogMode::Add);
+    EXPECT_EQ(d.refusal, "It wasn't saved: The school server refused the request.");
+    EXPECT_EQ(a.statusText, d.refusal);
+    EXPECT_EQ(d.form.forename, "Nia");
+    EXPECT_TRUE(qv::test::PopupShows("Add pupil###pupildlg"));
+
+    control.Set("fail", qv::json::MakeObject());
+    ASSERT_TRUE(qv::test::ServerControl(control));
+    press();
+    EXPECT_EQ(d.mode, qv::PupilDialogMode::Closed);
+    EXPECT_EQ(a.statusText, "Added Nia Hughes.");
+    const qv::json::Value sent = Last("uploadstudent");
+    const qv::json::Value* body = sent.Find("body");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->Find("old"), nullptr);
+    EXPECT_EQ(body->GetString("forename"), body->GetString("proper")); // known-as taken from the forename
+    bool there = false;
+    for (const qv::legacy::Student& s : a.schoolData.students)
+        there |= s.forename == "Nia" && s.knownas == "Nia" && s.surname == "Hughes";
+    EXPECT_TRUE(there);
 }
