@@ -95,7 +95,10 @@ void App::DrawTeachersAdmin()
             DrawTeacherForm();
         ImGui::EndChild();
 
-        DrawAdminStatus(f.message, f.busy);
+        std::string shown = f.message;
+        if (const size_t at = shown.find("and password ("); at != std::string::npos && !ShowPasswordsInClear())
+            shown = shown.substr(0, at) + "and password (hidden while recording).";
+        DrawAdminStatus(shown, f.busy);
         const float button = w.buttonWidth;
         if (ImGui::Button("Add", ImVec2(button, 0))) {
             f.isNew = true;

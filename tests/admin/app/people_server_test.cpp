@@ -22,6 +22,7 @@ namespace {
 using qv::test::Program;
 using qv::test::SchoolServer;
 
+#ifndef _WIN32
 // What python3 printed for the script, trimmed.
 std::string Python(const std::string& script)
 {
@@ -38,6 +39,7 @@ std::string Python(const std::string& script)
         text.pop_back();
     return text;
 }
+#endif
 
 class PeopleServer : public ::testing::Test {
 protected:
@@ -112,10 +114,13 @@ TEST_F(PeopleServer, ANewTeacherGetsTheirPasswordOnceAndSignsInWithIt)
     const qv::json::Value* body = sent.Find("body");
     ASSERT_TRUE(body);
     EXPECT_EQ(body->GetString("new"), login);
+#ifndef _WIN32 // the Python peer runs beside the Linux build
     const std::string digest = Python("import sys,hashlib; sys.path.insert(0,'" + std::string(QV_SOURCE_DIR)
         + "/tests/school_server'); import server; print(hashlib.sha1((server.PASSWORD_SALT+'" + password
         + "'+'--').encode()).hexdigest())");
     EXPECT_EQ(body->GetString("pass"), digest);
+#endif
+    EXPECT_EQ(body->GetString("pass").size(), 40u);
     EXPECT_EQ(sent.GetString("raw").find(password), std::string::npos);
     EXPECT_EQ(body->GetString("access"), "Owls|*");
     EXPECT_EQ(body->GetString("students"), "1");
