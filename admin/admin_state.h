@@ -123,6 +123,12 @@ struct PupilDialogState {
     PupilDialogMode mode = PupilDialogMode::Closed;
     bool focusFirst = true;
     int selected = -1;
+    bool opened = false;    // the popup is up: set on its first frame
+    legacy::Student form;   // the full form's pupil
+    int32_t portrait = -1;  // the short form's portrait choice; -1 unchanged
+    bool askNoClass = false;
+    bool sending = false;   // the full form waits for the server's answer
+    std::string refusal;    // why the server didn't take it
 };
 
 } // namespace qv

@@ -625,6 +625,35 @@ public:
     void NextQuickstartStep();
     void FailQuickstart(const std::string& message);
     void FinishQuickstart();
+    // The Teachers window (admin/app_teachers_window.cpp).
+    std::string ServerTimeText(const std::string& text) const; // "Never" or the time in words
+    bool TeacherIsEverything() const; // the form's teacher has every right
+    bool ShowPasswordsInClear() const; // not while anything is recorded or filmed
+    void ForgetTeacherPassword();
+    void DropTeacherSignature();
+    void DrawTeachersTable();
+    void DrawTeacherForm();
+    void DrawTeacherDetails();
+    void DrawSignaturePreview(int32_t imageId, float scale);
+    void DrawTeacherClasses();
+    void DrawTeacherSubjects(legacy::User& record, bool everything, float labelWidth);
+    void SaveTeacher();
+    void DrawDeleteTeacherPopup();
+    // The All pupils window and the pupil form (admin/app_pupils_window.cpp,
+    // admin/app_pupil_form.cpp) and the pupil dialog (admin/app_pupil_dialog.cpp).
+    bool DrawPupilForm(legacy::Student& record, float labelWidth, bool adding);
+    void DropPupilPortrait();
+    void DrawPupilsTable(const std::vector<const legacy::Student*>& listed);
+    void DrawPupilRowMenu(const legacy::Student& row);
+    void SendPupilRow(legacy::Student row, const std::string& field);
+    void SavePupil();
+    void RemovePupil();
+    void DrawDeletePupilPopup();
+    void SendPupilDialog();
+    void DrawPupilDialogFull();
+    void DrawPupilDialogShort();
+    void AddDialogPupil();
+    void ChangeDialogPupil();
     // Fetches the named tables in turn and rebuilds the school from them;
     // then hears whether every one arrived, tableReload why not
     // (admin/app_reload_tables.cpp).

@@ -38,6 +38,18 @@ std::vector<std::string> SplitList(std::string_view text)
     return pieces;
 }
 
+std::string JoinList(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size(); i++) {
+        std::string name = names[i];
+        std::erase(name, ',');
+        if (i > 0) out += ',';
+        out += Trim(name);
+    }
+    return out;
+}
+
 std::map<std::string, std::string> ReadSettingLines(std::string_view text)
 {
     std::map<std::string, std::string> settings;

@@ -15,6 +15,8 @@ int64_t ToInt(std::string_view text);
 
 // The pieces between "," characters, trimmed, empty pieces dropped.
 std::vector<std::string> SplitList(std::string_view text);
+// The names joined by ",", each trimmed and with its own commas removed.
+std::string JoinList(const std::vector<std::string>& names);
 
 // key=value lines split at CR or LF, each at its first "="; keys trimmed and
 // lower-cased, values trimmed. Lines without "=" or with an empty key are

@@ -219,6 +219,8 @@ class School:
         self.stamps = {t: now_stamp() for t in TABLES}
         for user in self.tables["users"]:
             user["digest"] = stored_digest(password_digest(user.pop("password", "")))
+            user.setdefault("created_on", now_stamp())
+            user.setdefault("updated_on", user["created_on"])
         for p in self.paragraphs:
             p.setdefault("checksum", text_checksum(p.get("body", "")))
             p.setdefault("updated_on", now_stamp())
@@ -385,6 +387,10 @@ def handle_live(name, body, web_user=None, school=None):
         raise Refusal("Only the school's administrator can do that.")
 
     if name == "validate":
+        # Only a real sign-in counts, with the release it was made from.
+        user["weblogincount"] = as_int(user.get("weblogincount")) + 1
+        user["weblastlogin"] = now_stamp()
+        user["version"] = body.get("version", "")
         d = school.details
         return ok(id=user["id"], **{k: school.encode("details", {k: d.get(k, "")})[k]
                                     for k in ("gdprdate", "gdprname", "gdprdelete", "gdprdelname", "gdprbackup")})
@@ -408,9 +414,20 @@ def handle_live(name, body, web_user=None, school=None):
     if name == "uploadstudent":
         return upload_student(school, user, body)
     if name == "deletestudent":
+        if not (school.is_head(user) or as_int(user.get("students")) & 4):
+            raise Refusal("You can't delete pupils: ask the administrator.")
         return delete_row(school, "students", body)
+    if name == "createuser":
+        return create_user(school, body)
     if name == "updateuser":
         return update_user(school, user, body)
+    if name == "deleteuser":
+        target = school.user_by_login(body.get("old", ""))
+        if target is not None and school.is_admin(target):
+            raise Refusal("The school's administrator can't be deleted.")
+        if target is user:
+            raise Refusal("You can't delete your own account.")
+        return delete_row(school, "users", body)
     if name == "updatedocument":
         return update_document(school, user, body)
     if name == "uploadimage":
@@ -461,6 +478,7 @@ def handle_live(name, body, web_user=None, school=None):
         return ok(allow=1 if age > 90 * 86400 else 0)
     if name == "updatetokens":
         school.tokens += as_int(body.get("increment"))
+        user["tokens"] = as_int(user.get("tokens")) + as_int(body.get("increment"))
         return ok()
     raise Refusal("Unknown request: " + name)
 
@@ -569,13 +587,49 @@ def upload_student(school, user, body):
     if not row:
         row = {"id": school.next_id(school.tables["students"])}
         school.tables["students"].append(row)
-    row.update({"upn": body.get("upn", ""), "forename": decoded(body.get("proper")),
+    row.update({"edited_id": user["id"], "updated_on": now_stamp(),
+                "upn": body.get("upn", ""), "forename": decoded(body.get("proper")),
                 "knownas": decoded(body.get("forename")), "surname": decoded(body.get("surname")),
                 "dob": "" if body.get("dob") == "NULL" else body.get("dob", ""), "gender": as_int(body.get("gender")),
                 "form_id": as_int(body.get("form")), "profile_id": as_int(body.get("profile")),
                 "year_id": as_int(body.get("year")), "image_id": as_int(body.get("image")),
                 "email": decoded(body.get("email")), "copies": as_int(body.get("copies"))})
     school.bump("students")
+    return ok(id=row["id"])
+
+
+# The teacher fields of "createuser" and "updateuser" besides the logins.
+USER_TEXTS = ("favourites", "spelling", "fullname", "email")
+USER_NUMBERS = {"form": "form_id", "image": "image_id", "censor": "censor", "students": "students"}
+
+
+def set_user_fields(target, body):
+    for key in USER_TEXTS:
+        if key in body:
+            target[key] = decoded(body[key])
+    for key in ("access", "subjects"):
+        if key in body:
+            target[key] = body[key]
+    for key, column_name in USER_NUMBERS.items():
+        if key in body:
+            target[column_name] = as_int(body[key])
+    if "pass" in body:
+        target["digest"] = stored_digest(body["pass"])
+    target["updated_on"] = now_stamp()
+
+
+def create_user(school, body):
+    login = body.get("new", "").strip().lower()
+    if not login:
+        raise Refusal("A new teacher needs a username.")
+    if school.user_by_login(login) or any(s.user_by_login(login) for s in STATE.schools.values()):
+        raise Refusal("That username is taken: choose another.")
+    if not body.get("pass"):
+        raise Refusal("A new teacher needs a password.")
+    row = {"id": school.next_id(school.tables["users"]), "login": login, "created_on": now_stamp()}
+    set_user_fields(row, body)
+    school.tables["users"].append(row)
+    school.bump("users")
     return ok(id=row["id"])
 
 
@@ -590,21 +644,15 @@ def update_user(school, user, body):
     # A teacher's own rights and class are the administrator's to give.
     if not school.is_admin(user) and any(k in body for k in ("access", "subjects", "students", "censor", "form")):
         raise Refusal("Only the school's administrator can do that.")
-    for key in ("favourites", "spelling", "fullname", "email"):
-        if key in body:
-            target[key] = decoded(body[key])
-    for key in ("access", "subjects"):
-        if key in body:
-            target[key] = body[key]
-    for key in ("students", "censor"):
-        if key in body:
-            target[key] = as_int(body[key])
-    if "form" in body:
-        target["form_id"] = as_int(body["form"])
     if "user" in body:
-        target["login"] = body["user"]
-    if "pass" in body:
-        target["digest"] = stored_digest(body["pass"])
+        renamed = body["user"].strip().lower()
+        if renamed != target["login"].lower():
+            if school.is_admin(target):
+                raise Refusal("The administrator's username is the licence name: it can't be changed.")
+            if not renamed or any(s.user_by_login(renamed) for s in STATE.schools.values()):
+                raise Refusal("That username is taken: choose another.")
+            target["login"] = renamed
+    set_user_fields(target, body)
     school.bump("users")
     return ok()
 

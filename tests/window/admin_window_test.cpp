@@ -260,6 +260,45 @@ TEST_F(AdminWindowTest, TheAdministratorAddsAPictureFromAFileSeesItAndDeletesIt)
     EXPECT_NE(said.find("Deleted 1 picture."), std::string::npos) << said;
 }
 
+TEST_F(AdminWindowTest, TheAdministratorAddsATeacherWithAGeneratedPassword)
+{
+    unsigned long window = SignIn(code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    ASSERT_TRUE(ClickWord(window, OpenAdminMenu(window, "teachers_menu", "wizard"), "Teachers", 60));
+    ASSERT_TRUE(ClickWord(window, ReadUntil(window, "teachers_window", "Sign-ins"), "Add", 700));
+    std::vector<Word> words = ReadUntil(window, "teachers_new", "Full name");
+    const Word* label = FindWord(words, "Full");
+    ASSERT_NE(label, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, label->x + 200, label->y + label->h / 2));
+    ASSERT_TRUE(TypeText(screen.Display(), window, "Mrs Ann Lee"));
+    ASSERT_NE(WordsText(ReadUntil(window, "teachers_typed", "Lee")).find("Lee"), std::string::npos);
+    ASSERT_TRUE(ClickWord(window, ReadScreenshotWords("teachers_typed"), "Generate"));
+    words = ReadUntil(window, "teachers_generated", "password:");
+    ASSERT_NE(WordsText(words).find("New password:"), std::string::npos) << WordsText(words);
+    // "Save" sits one button left of "Close" at the row's right end; the
+    // reader sometimes misses one of the two.
+    const Word* add = nullptr;
+    const Word* close = nullptr;
+    for (const Word& w : words) {
+        if (w.text == "Add" && w.y >= 700)
+            add = &w;
+        if (w.text == "Close" && w.y >= 700)
+            close = &w;
+    }
+    ASSERT_TRUE(add || close) << WordsText(words);
+    const int rowY = close ? close->y + close->h / 2 : add->y + add->h / 2;
+    const int saveX = close ? close->x + close->w / 2 - 108 : 640 + 490 - 10 - 108 - 50;
+    ASSERT_TRUE(Click(screen.Display(), window, saveX, rowY));
+    const std::string said = WordsText(ReadUntil(window, "teachers_saved", "Give"));
+    EXPECT_NE(said.find("(annlee)"), std::string::npos) << said;
+
+    const qv::json::Value state = qv::test::ServerState(code);
+    bool there = false;
+    for (const qv::json::Value& user : state.Get("users").items)
+        there |= user.GetString("login") == "annlee" && user.GetString("fullname") == "Mrs Ann Lee";
+    EXPECT_TRUE(there);
+}
+
 namespace {
 
 // How many pixels of the picture, in the rectangle, lie near that colour.
