@@ -201,8 +201,21 @@ render::Image Rotate(const render::Image& picture, float degrees)
             const float x = cx + dx * c + dy * s - 0.5f;
             const float y = cy - dx * s + dy * c - 0.5f;
             uint8_t* p = &out.pixels[At(j, i, out.width) * 4];
-            for (int k = 0; k < 3; ++k)
-                p[k] = ClampByte(SampleChannel(picture, x, y, k));
+            const float fx0 = std::floor(x), fy0 = std::floor(y);
+            const int x0 = int(fx0), y0 = int(fy0);
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < picture.width && y0 + 1 < picture.height) {
+                // All four neighbours inside: the same sums, three channels at once.
+                const float wx = x - fx0, wy = y - fy0;
+                const uint8_t* a = &picture.pixels[At(x0, y0, picture.width) * 4];
+                const uint8_t* b = a + size_t(picture.width) * 4;
+                for (int k = 0; k < 3; ++k) {
+                    const float top = float(a[k]) * (1 - wx) + float(a[k + 4]) * wx;
+                    const float bottom = float(b[k]) * (1 - wx) + float(b[k + 4]) * wx;
+                    p[k] = ClampByte(top * (1 - wy) + bottom * wy);
+                }
+            } else
+                for (int k = 0; k < 3; ++k)
+                    p[k] = ClampByte(SampleChannel(picture, x, y, k));
             p[3] = 255;
         }
     }
