@@ -132,3 +132,23 @@ TEST_F(SignatureTidyApp, SaveSendsTheSignatureAtFiftyMillimetres)
         }
     EXPECT_NE(newest, 0);
 }
+
+TEST_F(SignatureTidyApp, ASchoolPicturesSeeThroughPartsAreWhitePaper)
+{
+    qv::App& a = program->app;
+    auto image = std::make_shared<qv::render::Image>();
+    image->width = 3;
+    image->height = 1;
+    image->pixels = {10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128};
+    qv::SchoolPicture picture;
+    picture.state = qv::SchoolPicture::Ready;
+    picture.image = image;
+    a.pictureCache[4242] = picture;
+    a.OpenSignatureTidy(1, 4242, "Signature of Ann");
+    EXPECT_TRUE(a.signatureTidy.error.empty());
+    const std::vector<uint8_t> flat = {255, 255, 255, 255, 10, 20, 30, 255, 127, 127, 127, 255};
+    EXPECT_EQ(a.signatureTidy.loaded.pixels, flat);
+    EXPECT_EQ(a.signatureTidy.mode, 1);
+    EXPECT_EQ(a.signatureTidy.name, "Signature of Ann");
+    a.pictureCache.erase(4242);
+}
