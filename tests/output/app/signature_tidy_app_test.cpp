@@ -10,6 +10,7 @@
 #include "tests/support/app_program.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 
 #include "stb_image_write.h"
 
@@ -151,4 +152,30 @@ TEST_F(SignatureTidyApp, ASchoolPicturesSeeThroughPartsAreWhitePaper)
     EXPECT_EQ(a.signatureTidy.mode, 1);
     EXPECT_EQ(a.signatureTidy.name, "Signature of Ann");
     a.pictureCache.erase(4242);
+}
+
+TEST_F(SignatureTidyApp, TheWindowsSaveButtonSendsIt)
+{
+    qv::App& a = program->app;
+    qv::SignatureTidyState& s = a.signatureTidy;
+    a.OpenSignatureTidy(0, 7, "Signature - Ann");
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "page.png", WritingPng(600, 300)));
+    ASSERT_TRUE(a.ImportPictureFile((data / "page.png").string()));
+    const std::string window = "Tidy a signature###sigtidy";
+    ASSERT_TRUE(program->Run([&] { return qv::test::WindowShown(window) && !s.dirty; }));
+    ASSERT_FALSE(qv::tidy::IsEmpty(s.settings.crop));
+    EXPECT_EQ(s.result.width, 500);
+
+    const size_t before = qv::test::ServerLog(code).items.size();
+    qv::test::PressItem(qv::test::ItemId(window, {"Save"}));
+    ASSERT_TRUE(program->Run([&] { return !s.open; })) << s.error;
+    bool sent = false;
+    const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
+    for (size_t i = before; i < log.size(); ++i)
+        if (log[i].GetString("name") == "uploadimage") {
+            sent = true;
+            EXPECT_EQ(log[i].Get("body").GetString("imagetype"), "2");
+            EXPECT_EQ(log[i].Get("body").GetString("name"), "Signature - Ann");
+        }
+    EXPECT_TRUE(sent);
 }
