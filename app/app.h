@@ -530,6 +530,8 @@ public:
     void SaveEmailLog(const std::string& log);
     void ForgetEmailPassword(); // zeroed: at sign-out, and for another school
     void DrawSignatureTidy();
+    void DrawSignatureCanvas(float scale);
+    void DrawSignaturePanel(float scale);
     // Shrinks, encodes and sends the pixels as a new school picture of that
     // kind and name; done gets its id (the highest of that name after the
     // reload) or 0 and why not (output/app_picture_upload.cpp).
@@ -537,6 +539,13 @@ public:
         std::function<void(int32_t id, const std::string& error)> done);
     // The signature tidying: mode 0 for a teacher's id, 1 for a picture's.
     void OpenSignatureTidy(int mode, int32_t id, const std::string& name);
+    // A new source picture for it; a file's is cut down to the writing first.
+    void StartSignatureTidy(const render::Image& picture, bool fromFile);
+    void RecomputeSignatureTidy();
+    // A picture file or a scanner's PDF into the tidying window; false with
+    // its error text set when it can't be read (output/app_picture_import.cpp).
+    bool ImportPictureFile(const std::string& path);
+    void SignatureDone();
     // The cache entry dropped (its texture released) and its file deleted.
     void ForgetImage(int32_t id);
     // A cached school picture's texture, made on first drawing; invalid

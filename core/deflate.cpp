@@ -1,5 +1,6 @@
 #include "core/deflate.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <stb_image.h>
@@ -57,6 +58,27 @@ bool Inflate(std::string_view compressed, uint64_t expectedSize, std::string& ou
     }
     out.assign(p, (size_t)n);
     stbi_image_free(p);
+    return true;
+}
+
+bool InflateAtMost(std::string_view compressed, uint64_t limit, std::string& out)
+{
+    out.clear();
+    limit = std::min<uint64_t>({limit, (uint64_t(compressed.size()) + 1) * 1032, uint64_t(INT_MAX)});
+    const size_t pad = 8;
+    if (limit == 0 || compressed.size() > (size_t)INT_MAX - pad) return false;
+    std::string in;
+    in.reserve(compressed.size() + pad);
+    in.append(compressed).append(pad, '\0');
+    out.resize((size_t)limit);
+    // A fixed output buffer: stb fails rather than grows past it.
+    const int n = stbi_zlib_decode_noheader_buffer(out.data(), (int)limit, in.data(), (int)in.size());
+    if (n < 0) {
+        out.clear();
+        return false;
+    }
+    out.resize((size_t)n);
+    out.shrink_to_fit();
     return true;
 }
 

@@ -15,4 +15,9 @@ std::string RawDeflate(std::string_view data);
 // the result must be exactly that long. False for bad data or a wrong length.
 bool Inflate(std::string_view compressed, uint64_t expectedSize, std::string& out);
 
+// Inflates raw DEFLATE data of unknown size that may not grow beyond limit
+// bytes, so a hostile stream can't take more memory than its use needs.
+// False for bad data or a longer result.
+bool InflateAtMost(std::string_view compressed, uint64_t limit, std::string& out);
+
 } // namespace qv::archive

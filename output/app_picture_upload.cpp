@@ -1,5 +1,4 @@
-// Sending a new school picture, forgetting a cached one, and opening the
-// signature tidying.
+// Sending a new school picture, and forgetting a cached one.
 #include "app/app.h"
 
 #include <algorithm>
@@ -59,15 +58,6 @@ void App::ForgetImage(int32_t id)
         std::error_code ignored;
         std::filesystem::remove(ImageCachePath(id), ignored);
     }
-}
-
-void App::OpenSignatureTidy(int mode, int32_t id, const std::string& name)
-{
-    signatureTidy = SignatureTidyState();
-    signatureTidy.open = true;
-    signatureTidy.mode = mode;
-    signatureTidy.id = id;
-    signatureTidy.name = name;
 }
 
 } // namespace qv

@@ -10,6 +10,7 @@
 #include "output/output_job.h"
 #include "output/page_fonts.h"
 #include "output/raster_primitives.h"
+#include "output/signature_tidy.h"
 
 namespace qv {
 
@@ -40,16 +41,29 @@ struct OutputFlags {
     bool makingPdf = false;
 };
 
+// The signature tidying window: the picture at each stage and the settings
+// that made it. Textures are the host's; a fresh state holds none.
 struct SignatureTidyState {
     bool open = false;
     int mode = 0;        // 0 a teacher's signature, 1 a picture of the Pictures window
     int32_t id = 0;      // the teacher's or the picture's
     std::string name;
-    bool keepColour = true;
-    float threshold = 0.15f;
-    float softness = 0.55f;
-    int margin = 40;
-    float zoom = 50.0f;
+    std::string error;
+    bool focusOnce = true;
+    bool shown = false;  // drawn last frame: placed afresh when it comes back
+    bool dirty = false;
+    bool uploading = false;
+    render::Image loaded;
+    render::Image working; // loaded, prepared: every recomputation's input
+    render::Image turned;
+    std::vector<float> inkMap;
+    render::Image result;
+    ImTextureID previewTexture = ImTextureID_Invalid;
+    ImTextureID resultTexture = ImTextureID_Invalid;
+    int32_t hoverEdges = 0; // 1 left, 2 right, 4 top, 8 bottom, 16 the whole crop
+    int32_t dragEdges = 0;
+    tidy::Rect cropAtDragStart = {0, 0, 0, 0};
+    tidy::Settings settings;
 };
 
 } // namespace qv

@@ -1,8 +1,0 @@
-// The output windows still to come.
-#include "app/app.h"
-
-namespace qv {
-
-void App::DrawSignatureTidy() {}
-
-} // namespace qv

@@ -1,0 +1,181 @@
+// The signature tidying through the whole application signed in to the
+// school server: files and PDFs refused with their messages, a drawn page
+// cleaned and sized, and "Save" sending it as a signature under its name.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/app.h"
+#include "platform/folders.h"
+#include "tests/support/app_program.h"
+#include "tests/support/school_server.h"
+#include "tests/support/support.h"
+#include "tests/support/ui_input.h"
+
+#include "stb_image_write.h"
+
+namespace {
+
+using qv::test::Program;
+using qv::test::SchoolServer;
+
+// A page with a stroke of writing, as a PNG file's bytes.
+std::string WritingPng(int w, int h)
+{
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3, 225);
+    for (int x = w / 4; x < w * 3 / 4; ++x)
+        for (int y = h / 2 - 3; y < h / 2 + 3; ++y)
+            for (int k = 0; k < 3; ++k)
+                rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(k)] = 30;
+    std::string out;
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), size_t(n)); },
+        &out, w, h, 3, rgb.data(), w * 3);
+    return out;
+}
+
+class SignatureTidyApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SchoolServer().http.empty())
+            GTEST_SKIP() << "no school server (run the tests through ctest)";
+        code = qv::test::FreshSchoolCode("sigtidy");
+        ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
+        std::filesystem::create_directories(data / "Settings");
+        qv::platform::SetDataFolderOverride(data.Path());
+        server = std::make_unique<qv::test::ScopedEnv>("QV_SERVER", SchoolServer().http.c_str());
+        program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
+        ASSERT_TRUE(program->SignIn(code, "office-pass"));
+    }
+    void TearDown() override
+    {
+        program.reset();
+        server.reset();
+        qv::platform::SetDataFolderOverride({});
+    }
+
+    qv::test::TempFolder data{"qv_sigtidy"};
+    std::string code;
+    std::unique_ptr<qv::test::ScopedEnv> server;
+    std::unique_ptr<Program> program;
+};
+
+} // namespace
+
+TEST_F(SignatureTidyApp, FilesThatCantBeReadSayWhyAndKeepThePicture)
+{
+    qv::App& a = program->app;
+    a.OpenSignatureTidy(1, 999, "Not here");
+    EXPECT_EQ(a.signatureTidy.error,
+        "The picture hasn't been downloaded yet: load it from a file, or try again in a moment.");
+    a.OpenSignatureTidy(0, 7, "Signature - Ann");
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "notes.txt", "not a picture"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "SCAN.PDF", "not a PDF either"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "page.png", WritingPng(400, 200)));
+    struct Case {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"missing.png", "The file couldn't be opened."},
+        {"notes.txt", "That picture couldn't be read (PNG, JPEG, BMP, GIF, TIFF or a scanned PDF)."},
+        {"SCAN.PDF", "That isn't a PDF file."}, // capitals go to the PDF reader too
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(a.ImportPictureFile((data / c.file).string())) << c.file;
+        EXPECT_EQ(a.signatureTidy.error, c.error) << c.file;
+        EXPECT_TRUE(a.signatureTidy.working.pixels.empty()) << c.file;
+    }
+    ASSERT_TRUE(a.ImportPictureFile((data / "page.png").string()));
+    EXPECT_TRUE(a.signatureTidy.error.empty());
+    const std::vector<uint8_t> before = a.signatureTidy.working.pixels;
+    EXPECT_FALSE(a.ImportPictureFile((data / "notes.txt").string()));
+    EXPECT_EQ(a.signatureTidy.working.pixels, before);
+}
+
+TEST_F(SignatureTidyApp, SaveSendsTheSignatureAtFiftyMillimetres)
+{
+    qv::App& a = program->app;
+    a.OpenSignatureTidy(0, 7, "Signature - Ann");
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "page.png", WritingPng(600, 300)));
+    ASSERT_TRUE(a.ImportPictureFile((data / "page.png").string()));
+    a.RecomputeSignatureTidy();
+    ASSERT_EQ(a.signatureTidy.result.width, 500);
+    const size_t before = qv::test::ServerLog(code).items.size();
+    a.signatureTidy.uploading = true;
+    a.SignatureDone();
+    ASSERT_TRUE(program->Run([&] { return !a.signatureTidy.uploading; }));
+    EXPECT_FALSE(a.signatureTidy.open) << a.signatureTidy.error;
+    EXPECT_EQ(a.admin.message, "The tidied signature is in: Save to keep it.");
+    const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
+    bool sent = false;
+    for (size_t i = before; i < log.size(); ++i) {
+        if (log[i].GetString("name") != "uploadimage")
+            continue;
+        sent = true;
+        const qv::json::Value body = log[i].Get("body");
+        EXPECT_EQ(body.GetString("imagetype"), "2");
+        EXPECT_EQ(body.GetString("name"), "Signature - Ann");
+        const std::string raw = log[i].GetString("raw");
+        size_t at = 0;
+        for (const char* key : {"\"name\"", "\"graphic\"", "\"crc\"", "\"imagetype\"", "\"resizex\"", "\"resizey\"",
+                 "\"offsetx\"", "\"offsety\""}) {
+            const size_t next = raw.find(key, at);
+            ASSERT_NE(next, std::string::npos) << key;
+            at = next;
+        }
+    }
+    EXPECT_TRUE(sent);
+    int32_t newest = 0;
+    for (const qv::legacy::Image& image : a.schoolData.images)
+        if (image.name == "Signature - Ann") {
+            newest = std::max(newest, image.id);
+            EXPECT_EQ(image.imagetype_id, 2);
+        }
+    EXPECT_NE(newest, 0);
+}
+
+TEST_F(SignatureTidyApp, ASchoolPicturesSeeThroughPartsAreWhitePaper)
+{
+    qv::App& a = program->app;
+    auto image = std::make_shared<qv::render::Image>();
+    image->width = 3;
+    image->height = 1;
+    image->pixels = {10, 20, 30, 0, 10, 20, 30, 255, 0, 0, 0, 128};
+    qv::SchoolPicture picture;
+    picture.state = qv::SchoolPicture::Ready;
+    picture.image = image;
+    a.pictureCache[4242] = picture;
+    a.OpenSignatureTidy(1, 4242, "Signature of Ann");
+    EXPECT_TRUE(a.signatureTidy.error.empty());
+    const std::vector<uint8_t> flat = {255, 255, 255, 255, 10, 20, 30, 255, 127, 127, 127, 255};
+    EXPECT_EQ(a.signatureTidy.loaded.pixels, flat);
+    EXPECT_EQ(a.signatureTidy.mode, 1);
+    EXPECT_EQ(a.signatureTidy.name, "Signature of Ann");
+    a.pictureCache.erase(4242);
+}
+
+TEST_F(SignatureTidyApp, TheWindowsSaveButtonSendsIt)
+{
+    qv::App& a = program->app;
+    qv::SignatureTidyState& s = a.signatureTidy;
+    a.OpenSignatureTidy(0, 7, "Signature - Ann");
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "page.png", WritingPng(600, 300)));
+    ASSERT_TRUE(a.ImportPictureFile((data / "page.png").string()));
+    const std::string window = "Tidy a signature###sigtidy";
+    ASSERT_TRUE(program->Run([&] { return qv::test::WindowShown(window) && !s.dirty; }));
+    ASSERT_FALSE(qv::tidy::IsEmpty(s.settings.crop));
+    EXPECT_EQ(s.result.width, 500);
+
+    const size_t before = qv::test::ServerLog(code).items.size();
+    qv::test::PressItem(qv::test::ItemId(window, {"Save"}));
+    ASSERT_TRUE(program->Run([&] { return !s.open; })) << s.error;
+    bool sent = false;
+    const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
+    for (size_t i = before; i < log.size(); ++i)
+        if (log[i].GetString("name") == "uploadimage") {
+            sent = true;
+            EXPECT_EQ(log[i].Get("body").GetString("imagetype"), "2");
+            EXPECT_EQ(log[i].Get("body").GetString("name"), "Signature - Ann");
+        }
+    EXPECT_TRUE(sent);
+}
