@@ -56,7 +56,10 @@ TEST_F(AiAccessWindow, EachControlIsSavedAndAppliedAtOnce)
     EXPECT_TRUE(Listening());
     EXPECT_EQ(app.settings.mcp_token, first); // a stored token stays
 
-    const int other = qv::test::FreePort() + 3;
+    // A port the system hands out, so no other test's server holds it.
+    int other = qv::test::FreePort();
+    while (other == app.settings.mcp_port)
+        other = qv::test::FreePort();
     app.mcp.accessPort = other;
     Frames(2);
     Press(contents, {"Use this port"});

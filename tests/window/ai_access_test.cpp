@@ -257,7 +257,10 @@ TEST_F(AiAccessTest, TheLevelAndThePortWorkAsTheTeacherSeesThem)
     EXPECT_EQ(Setting("mcp_port"), std::to_string(port));
 
     // Another free port, used: the server moves there and the setting follows.
-    const int moved = qv::test::FreePort() + 1;
+    // A port the system hands out, so no other test's server holds it.
+    int moved = qv::test::FreePort();
+    while (moved == port)
+        moved = qv::test::FreePort();
     ASSERT_TRUE(Click(screen.Display(), window, field.x + field.w / 2, field.y + field.h / 2));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_a}));
     ASSERT_TRUE(TypeText(screen.Display(), window, std::to_string(moved)));

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,17 +99,18 @@ TEST_F(QuickstartWindowTest, TheAdministratorOfAnEmptySchoolRunsTheQuickstart)
     ASSERT_NE(window, 0ul);
     std::vector<Word> words = ReadUntil(window, "quickstart_open", "first set of reports");
     ASSERT_NE(WordsText(words).find("first set of reports"), std::string::npos) << WordsText(words);
-    const Word* email = FindWordStarting(words, "E-mail");
-    const Word* school = FindWord(words, "School");
-    ASSERT_TRUE(email && school) << WordsText(words);
+    // Copies: each new reading replaces the words these would point into.
+    const Word* foundEmail = FindWordStarting(words, "E-mail");
+    ASSERT_TRUE(foundEmail && FindWord(words, "School")) << WordsText(words);
+    const Word email = *foundEmail;
     // The fields start a little right of the longest label ("Report set").
     const int dx = 150;
-    ASSERT_TRUE(TypeInto(window, *email, dx, "office@oakfield.example"));
+    ASSERT_TRUE(TypeInto(window, email, dx, "office@oakfield.example"));
     words = ReadUntil(window, "quickstart_email", "office@oakfield");
-    const Word* label = nullptr;
+    std::optional<Word> label;
     for (const Word& w : words)
-        if (w.text == "Class" && w.y > email->y && !label)
-            label = &w;
+        if (w.text == "Class" && w.y > email.y && !label)
+            label = w;
     ASSERT_TRUE(label) << WordsText(words);
     ASSERT_TRUE(TypeInto(window, *label, dx, "Class 1"));
     words = ReadUntil(window, "quickstart_filled", "Class 1");
