@@ -123,10 +123,10 @@ void App::DrawSchoolDetails()
             ui::FormLabel("Attendance in", x);
             const bool days = legacy::ToInt(d.sessions) == 0;
             if (ImGui::RadioButton("Days", days))
-                d.sessions = "0";
+                d.sessions.assign(1, '0'); // assign: GCC 12 at -O3 takes = "0" for an overlapping copy
             ImGui::SameLine();
             if (ImGui::RadioButton("Sessions (half days)", !days))
-                d.sessions = "1";
+                d.sessions.assign(1, '1');
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Grades")) {
