@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -142,6 +143,23 @@ TEST_F(AssistantWindowTest, ThePagesAiButtonRewritesOnALeftClickAndOpensTheMenuO
             ASSERT_TRUE(Scroll(screen.Display(), window, 780, 400, 3));
         }
         Pause();
+    }
+    ASSERT_TRUE(found()) << controls;
+    // The map is written once a second and may show the page before the
+    // last scroll ended: the button is where two fresh writes agree.
+    const std::filesystem::path map = dir / "data/Local/controls.txt";
+    std::error_code ec;
+    auto written = std::filesystem::last_write_time(map, ec);
+    std::string rect = m.str(0);
+    for (int i = 0, agreeing = 0; i < 200 && agreeing < 2; i++) {
+        Pause();
+        const auto now = std::filesystem::last_write_time(map, ec);
+        if (now == written)
+            continue;
+        written = now;
+        const std::string before = rect;
+        rect = found() ? m.str(0) : std::string();
+        agreeing = !rect.empty() && rect == before ? agreeing + 1 : 0;
     }
     ASSERT_TRUE(found()) << controls;
     const int x = std::stoi(m[3]) + std::stoi(m[5]) / 2, y = std::stoi(m[4]) + std::stoi(m[6]) / 2;
