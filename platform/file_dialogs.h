@@ -9,9 +9,10 @@ namespace qv::platform {
 // Asks where to save a file. The suggested name has each of \ / : * ? " < >
 // | made a hyphen; only files with extension (no dot) are offered, a name
 // typed without it gets it, and choosing an existing file asks before
-// replacing it.
+// replacing it. The dialog opens in startFolder when that is a folder, else
+// where the last choice was.
 std::string SaveFileDialog(const std::string& title, const std::string& suggestedName,
-    const std::string& filterLabel, const std::string& extension);
+    const std::string& filterLabel, const std::string& extension, const std::string& startFolder = {});
 
 // Asks for an existing file. extensions are separated by ";", without dots;
 // the filter "label (*.pdf;*.png)" comes first, then "All files (*.*)".

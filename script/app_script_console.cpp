@@ -121,7 +121,8 @@ bool App::SaveConsoleScript(bool saveAs)
         return false;
     std::string path = scripts.filePath;
     if (saveAs || path.empty()) {
-        path = platform::SaveFileDialog("Save the script", ConsoleScriptName() + ".luau", "Luau scripts", "luau");
+        path = platform::SaveFileDialog("Save the script", ConsoleScriptName() + ".luau", "Luau scripts", "luau",
+            Utf8FromPath(script::ScriptsFolder()));
         if (path.empty())
             return false;
     }

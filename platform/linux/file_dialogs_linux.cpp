@@ -71,9 +71,12 @@ std::string Show(const ui::ChooserRequest& request)
 } // namespace
 
 std::string SaveFileDialog(const std::string& title, const std::string& suggestedName, const std::string& filterLabel,
-    const std::string& extension)
+    const std::string& extension, const std::string& startFolder)
 {
     ui::ChooserRequest r = MakeRequest(ui::ChooserMode::Save, title);
+    std::error_code ec;
+    if (!startFolder.empty() && fs::is_directory(PathFromUtf8(startFolder), ec))
+        r.folder = PathFromUtf8(startFolder);
     r.name = CleanFileName(suggestedName);
     r.filterLabel = filterLabel;
     r.extensions = SplitExtensions(extension);

@@ -50,7 +50,7 @@ OPENFILENAMEW Describe(const std::wstring& caption, const std::wstring& filter, 
 } // namespace
 
 std::string SaveFileDialog(const std::string& title, const std::string& suggestedName, const std::string& filterLabel,
-    const std::string& extension)
+    const std::string& extension, const std::string& startFolder)
 {
     std::wstring name(kNameUnits, L'\0');
     std::wstring clean = ToWide(CleanFileName(suggestedName));
@@ -60,6 +60,9 @@ std::string SaveFileDialog(const std::string& title, const std::string& suggeste
     std::wstring caption = ToWide(title);
     OPENFILENAMEW ofn = Describe(caption, filter, name, OFN_OVERWRITEPROMPT);
     ofn.lpstrDefExt = ext.c_str();
+    std::wstring start = ToWide(startFolder);
+    if (!start.empty())
+        ofn.lpstrInitialDir = start.c_str();
     if (!GetSaveFileNameW(&ofn))
         return {};
     return ToUtf8(name.c_str());

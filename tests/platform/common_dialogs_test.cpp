@@ -137,6 +137,22 @@ TEST(CommonDialogs, SavingCleansTheSuggestedNameAndAddsTheExtension)
     EXPECT_EQ(fs::path(qv::platform::ToWide(chosen)).filename(), L"notes.txt");
 }
 
+TEST(CommonDialogs, SavingStartsInTheFolderAsked)
+{
+    TempFolder folder("qv_dialogs");
+    std::string chosen;
+    {
+        DialogUser user([&](HWND dialog) {
+            SetWindowTextW(FileNameBox(dialog), L"tidy");
+            Press(dialog, IDOK);
+        });
+        chosen = qv::platform::SaveFileDialog("Save the script", "untitled.luau", "Luau scripts", "luau", folder.Utf8());
+    }
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_TRUE(fs::equivalent(fs::path(qv::platform::ToWide(chosen)).parent_path(), folder.Path())) << chosen;
+    EXPECT_EQ(fs::path(qv::platform::ToWide(chosen)).filename(), L"tidy.luau");
+}
+
 TEST(CommonDialogs, SavingOverAFileAsksFirst)
 {
     TempFolder folder("qv_dialogs");

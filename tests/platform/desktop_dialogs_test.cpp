@@ -245,6 +245,13 @@ TEST_F(Dialogs, ThePortalSavesWithTheCleanedNameAndTheExtensionAdded)
     qv::platform::SaveFileDialog("Save again", "x", "Text files", "txt");
     ASSERT_EQ(portal.Calls().size(), 2u);
     EXPECT_EQ(portal.Calls()[1].currentFolder, files.Utf8());
+
+    // A folder the caller names wins over the last choice; one that isn't there doesn't.
+    qv::platform::SaveFileDialog("Save a script", "x", "Luau scripts", "luau", home.Utf8());
+    qv::platform::SaveFileDialog("Save a script", "x", "Luau scripts", "luau", home.Utf8() + "/gone");
+    ASSERT_EQ(portal.Calls().size(), 4u);
+    EXPECT_EQ(portal.Calls()[2].currentFolder, home.Utf8());
+    EXPECT_EQ(portal.Calls()[3].currentFolder, files.Utf8());
 }
 
 TEST_F(Dialogs, ThePortalOpensWithTheLabelsFilterThenAllFiles)
