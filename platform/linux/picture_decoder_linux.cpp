@@ -1,32 +1,228 @@
+// Picture files on Linux: FFmpeg's image decoders (BMP, GIF, TIFF with fax
+// compression, WebP and the rest its image pipes probe) and libheif for
+// HEIC, whose files FFmpeg can't read. Both work from memory.
 #include "platform/picture_decoder.h"
 
-#include <climits>
+#include <cstring>
+#include <mutex>
+#include <string_view>
 
-#include "stb_image.h"
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+#include <libheif/heif.h>
 
 namespace qv::platform {
 
-// Debian's stb_image carries every decoder it has (BMP, GIF, TGA, PSD, PNM
-// besides PNG and JPEG), which covers the formats here that need no codec.
-bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+namespace {
+
+constexpr int64_t kMaxPixels = 200'000'000;
+constexpr size_t kMaxBytes = size_t(1) << 31;
+
+bool Fits(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels; }
+
+// The file as FFmpeg's input, read and sought in memory.
+struct Memory {
+    std::string_view bytes;
+    int64_t at = 0;
+};
+
+int ReadMemory(void* opaque, uint8_t* into, int size)
 {
-    width = height = 0;
-    if (bytes.empty() || bytes.size() > size_t(INT_MAX))
+    auto* m = static_cast<Memory*>(opaque);
+    int64_t left = int64_t(m->bytes.size()) - m->at;
+    if (left <= 0)
+        return AVERROR_EOF;
+    int n = int(std::min<int64_t>(left, size));
+    std::memcpy(into, m->bytes.data() + m->at, size_t(n));
+    m->at += n;
+    return n;
+}
+
+int64_t SeekMemory(void* opaque, int64_t offset, int whence)
+{
+    auto* m = static_cast<Memory*>(opaque);
+    int64_t size = int64_t(m->bytes.size());
+    if (whence & AVSEEK_SIZE)
+        return size;
+    int64_t to = (whence & 3) == SEEK_CUR ? m->at + offset : (whence & 3) == SEEK_END ? size + offset : offset;
+    if (to < 0 || to > size)
+        return AVERROR(EINVAL);
+    return m->at = to;
+}
+
+// Everything one decode holds, let go of in order whatever way it ends.
+struct Decode {
+    Memory memory;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scale = nullptr;
+
+    ~Decode()
+    {
+        sws_freeContext(scale);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        if (io)
+            av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+// Only still-picture demuxers: a sound or video file is no picture, and
+// their demuxers are far more code to put outside input through.
+bool IsPictureFormat(const char* name)
+{
+    std::string_view n(name);
+    return n == "gif" || (n.size() > 5 && n.substr(n.size() - 5) == "_pipe");
+}
+
+bool FirstFrame(Decode& d, int stream)
+{
+    for (;;) {
+        int got = avcodec_receive_frame(d.codec, d.frame);
+        if (got == 0)
+            return true;
+        if (got != AVERROR(EAGAIN))
+            return false;
+        int read = av_read_frame(d.format, d.packet);
+        if (read < 0) {
+            if (avcodec_send_packet(d.codec, nullptr) < 0)
+                return false;
+            continue;
+        }
+        if (d.packet->stream_index == stream && avcodec_send_packet(d.codec, d.packet) < 0) {
+            av_packet_unref(d.packet);
+            return false;
+        }
+        av_packet_unref(d.packet);
+    }
+}
+
+bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+{
+    Decode d;
+    d.memory.bytes = bytes;
+    constexpr int kBuffer = 1 << 16;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
+    if (!buffer)
         return false;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    int w = 0, h = 0, channels = 0;
-    // From the header first: no pixel memory for a size that is refused.
-    if (!stbi_info_from_memory(data, int(bytes.size()), &w, &h, &channels) || w < 1 || h < 1
-        || int64_t(w) * h > 200'000'000)
+    d.io = avio_alloc_context(buffer, kBuffer, 0, &d.memory, ReadMemory, nullptr, SeekMemory);
+    if (!d.io) {
+        av_free(buffer);
         return false;
-    unsigned char* rgba = stbi_load_from_memory(data, int(bytes.size()), &w, &h, &channels, 4);
-    if (!rgba)
+    }
+    d.format = avformat_alloc_context();
+    if (!d.format)
         return false;
-    pixels.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
-    stbi_image_free(rgba);
+    d.format->pb = d.io;
+    d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0)
+        return false; // frees the context it was given
+    if (!IsPictureFormat(d.format->iformat->name))
+        return false;
+    int stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0)
+        return false;
+    const AVCodecParameters* par = d.format->streams[stream]->codecpar;
+    if ((par->width || par->height) && !Fits(par->width, par->height))
+        return false;
+    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    if (!decoder || !(d.codec = avcodec_alloc_context3(decoder))
+        || avcodec_parameters_to_context(d.codec, par) < 0)
+        return false;
+    // The decoders check a picture's size against this from its header,
+    // before they take memory for its pixels.
+    d.codec->max_pixels = kMaxPixels;
+    d.codec->thread_count = 1;
+    if (avcodec_open2(d.codec, decoder, nullptr) < 0 || !(d.packet = av_packet_alloc())
+        || !(d.frame = av_frame_alloc()) || !FirstFrame(d, stream))
+        return false;
+
+    const int w = d.frame->width, h = d.frame->height;
+    if (!Fits(w, h))
+        return false;
+    d.scale = sws_getContext(w, h, AVPixelFormat(d.frame->format), w, h, AV_PIX_FMT_RGBA,
+        SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (!d.scale)
+        return false;
+    pixels.assign(size_t(w) * size_t(h) * 4, 0);
+    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {w * 4, 0, 0, 0};
+    if (sws_scale(d.scale, d.frame->data, d.frame->linesize, 0, h, planes, strides) != h) {
+        pixels.clear();
+        return false;
+    }
+    // Formats with no alpha leave what the converter wrote there; a
+    // picture without transparency is opaque.
+    if (!(av_pix_fmt_desc_get(AVPixelFormat(d.frame->format))->flags & AV_PIX_FMT_FLAG_ALPHA)
+        && d.frame->format != AV_PIX_FMT_PAL8)
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
     width = w;
     height = h;
     return true;
+}
+
+bool DecodeWithHeif(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+{
+    static std::once_flag started;
+    std::call_once(started, [] { heif_init(nullptr); });
+    heif_context* context = heif_context_alloc();
+    if (!context)
+        return false;
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    bool done = false;
+    if (heif_context_read_from_memory_without_copy(context, bytes.data(), bytes.size(), nullptr).code == heif_error_Ok
+        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok
+        && Fits(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle))
+        && heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+            == heif_error_Ok) {
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        const int w = heif_image_get_width(image, heif_channel_interleaved);
+        const int h = heif_image_get_height(image, heif_channel_interleaved);
+        if (plane && Fits(w, h) && stride >= w * 4) {
+            pixels.resize(size_t(w) * size_t(h) * 4);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(pixels.data() + size_t(y) * size_t(w) * 4, plane + size_t(y) * size_t(stride),
+                    size_t(w) * 4);
+            width = w;
+            height = h;
+            done = true;
+        }
+    }
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return done;
+}
+
+} // namespace
+
+bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+{
+    width = height = 0;
+    if (bytes.empty() || bytes.size() >= kMaxBytes)
+        return false;
+    bool decoded = heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()))
+            == heif_filetype_yes_supported
+        ? DecodeWithHeif(bytes, width, height, pixels)
+        : DecodeWithFfmpeg(bytes, width, height, pixels);
+    if (!decoded) {
+        width = height = 0;
+        pixels.clear();
+    }
+    return decoded;
 }
 
 } // namespace qv::platform

@@ -1,9 +1,16 @@
 // The system's picture decoder: a BMP and an uncompressed TIFF decoded pixel
-// for pixel, and what it must refuse. Formats the decoder here lacks (TIFF on
-// Linux) are skipped.
+// for pixel, files real tools write read as those tools read them (Linux),
+// and what it must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/picture_decoder.h"
+#include "tests/support/support.h"
+#ifndef _WIN32
+#include "tests/support/sound_tools.h"
+#endif
 
 #include "stb_image_write.h"
 
@@ -87,16 +94,58 @@ TEST(PictureDecoder, DecodesBmpAndTiffToRgba)
     EXPECT_EQ(w, 13);
     EXPECT_EQ(h, 7);
     ExpectSame(rgb, rgba);
-#ifdef _WIN32
     rgba.clear();
     ASSERT_TRUE(qv::platform::DecodePictureWic(Tiff(13, 7, rgb), w, h, rgba));
     EXPECT_EQ(w, 13);
     EXPECT_EQ(h, 7);
     ExpectSame(rgb, rgba);
-#else
-    (void)&Tiff;
-#endif
 }
+
+#ifndef _WIN32
+// Pillow's BMP, LZW TIFF, lossless WebP with alpha and two-frame GIF with a
+// transparent colour, tiffcp's fax-compressed scan and heif-enc's HEIC photo,
+// each against another reader's pixels.
+TEST(PictureDecoder, ReadsWhatRealToolsWriteAsTheirReadersDo)
+{
+    qv::test::TempFolder folder{"qv_pictures"};
+    int code = -1;
+    std::string made = qv::test::Shell("/usr/bin/python3 "
+            + qv::test::ShellQuote(std::string(QV_SOURCE_DIR) + "/tests/platform/make_pictures.py") + " "
+            + qv::test::ShellQuote(folder.Utf8()),
+        &code);
+    ASSERT_EQ(code, 0) << made;
+    struct Case {
+        std::string file;
+        int tolerance; // HEIC comes through YUV, where two converters may round apart
+    };
+    const Case cases[] = {{"pattern.bmp", 0}, {"pattern.tif", 0}, {"pattern.webp", 0}, {"frames.gif", 0},
+        {"scan.tif", 0}, {"photo.heic", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string want = qv::test::FileText(folder / (c.file + ".rgba"));
+        int wantW = 0, wantH = 0;
+        ASSERT_EQ(std::sscanf(qv::test::FileText(folder / (c.file + ".size")).c_str(), "%d %d", &wantW, &wantH), 2);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(qv::platform::DecodePictureWic(qv::test::FileText(folder / c.file), w, h, rgba));
+        EXPECT_EQ(w, wantW);
+        EXPECT_EQ(h, wantH);
+        ASSERT_EQ(rgba.size(), want.size());
+        int worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const auto* p = reinterpret_cast<const uint8_t*>(want.data() + i);
+            int off = std::abs(rgba[i + 3] - p[3]);
+            if (p[3] != 0) // what lies under a transparent pixel is nobody's to say
+                for (int k = 0; k < 3; ++k)
+                    off = std::max(off, std::abs(rgba[i + size_t(k)] - p[k]));
+            if (off > worst)
+                worst = off, worstAt = i / 4;
+        }
+        EXPECT_LE(worst, c.tolerance) << "at pixel " << worstAt;
+    }
+}
+#endif
 
 TEST(PictureDecoder, RefusesWhatIsNoPicture)
 {
@@ -115,4 +164,8 @@ TEST(PictureDecoder, RefusesWhatIsNoPicture)
     vast[22] = char(0xa0), vast[23] = char(0x86), vast[24] = char(0x01), vast[25] = 0;
     EXPECT_FALSE(qv::platform::DecodePictureWic(vast, w, h, rgba));
     EXPECT_EQ(w, 0);
+    // So is a TIFF's, whose size only its decoder reads.
+    EXPECT_FALSE(qv::platform::DecodePictureWic(Tiff(100000, 100000, Pattern(2, 2)), w, h, rgba));
+    EXPECT_EQ(w, 0);
+    EXPECT_TRUE(rgba.empty());
 }
