@@ -1,17 +1,20 @@
-// The signature tidying's picture work, each beside Cairo's bilinear rescale
-// of the same picture (one filtered pass over its pixels, by pixman):
-// recomputing after a slider change on a 1400 x 1000 working picture (aim
-// under 33 ms, so that a slider keeps up), opening a 12-megapixel photo
+// The signature tidying's picture work, each beside libswscale's bilinear
+// rescale of the same picture (one filtered pass over its pixels):
+// the window recomputing after a slider change on a 1400 x 1000 working
+// picture (aim under 33 ms, so that a slider keeps up), opening a 12-megapixel photo
 // (cutting it to the writing and levelling it, aim under 500 ms), and
-// shrinking a 4000 x 3000 photo to 1400 pixels (aim within twice Cairo's
-// area-filtered scaling).
+// shrinking a 4000 x 3000 photo to 1400 pixels (aim within twice libswscale's
+// area scaling).
 #include <benchmark/benchmark.h>
 
-#include <cairo.h>
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 #include <cmath>
 #include <cstring>
 
+#include "bench/windowless_app.h"
 #include "output/signature_tidy.h"
 
 namespace tidy = qv::tidy;
@@ -38,46 +41,46 @@ qv::render::Image Photo(int w, int h)
     return image;
 }
 
-void CairoScale(benchmark::State& state, int w, int h, int toW, int toH, cairo_filter_t filter)
+void SwsScale(benchmark::State& state, int w, int h, int toW, int toH, int filter)
 {
     const qv::render::Image image = Photo(w, h);
-    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(source);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(cairo_image_surface_get_data(source) + size_t(y) * size_t(cairo_image_surface_get_stride(source)),
-            image.pixels.data() + size_t(y) * size_t(w) * 4, size_t(w) * 4);
-    cairo_surface_mark_dirty(source);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, toW, toH);
+    std::vector<uint8_t> out(size_t(toW) * size_t(toH) * 4);
+    SwsContext* scale = sws_getContext(w, h, AV_PIX_FMT_RGBA, toW, toH, AV_PIX_FMT_RGBA, filter, nullptr, nullptr, nullptr);
+    const uint8_t* from[4] = {image.pixels.data(), nullptr, nullptr, nullptr};
+    const int fromStride[4] = {w * 4, 0, 0, 0};
+    uint8_t* to[4] = {out.data(), nullptr, nullptr, nullptr};
+    const int toStride[4] = {toW * 4, 0, 0, 0};
     for (auto _ : state) {
-        cairo_t* cr = cairo_create(target);
-        cairo_scale(cr, double(toW) / w, double(toH) / h);
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(target);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
+        sws_scale(scale, from, fromStride, 0, h, to, toStride);
+        benchmark::DoNotOptimize(out.data());
     }
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    sws_freeContext(scale);
 }
 
-void Recompute(benchmark::State& state)
+// The window's own recomputation (preview and result textures included)
+// after the paper slider moves, and after the angle does.
+void Recompute(benchmark::State& state, bool angle)
 {
-    const qv::render::Image working = Photo(1400, 1000);
-    tidy::Settings settings;
-    settings.angle = 2.5f;
+    qvbench::WindowlessApp program("qv_bench_signature_tidy");
+    qv::App& app = program.app;
+    app.OpenSignatureTidy(0, 1, "Signature");
+    app.StartSignatureTidy(Photo(1400, 1000), false);
+    app.signatureTidy.settings.angle = 2.5f;
+    app.RecomputeSignatureTidy();
+    tidy::Settings& settings = app.signatureTidy.settings;
     for (auto _ : state) {
-        settings.paper = settings.paper == 0.15f ? 0.2f : 0.15f; // the slider moved
-        const qv::render::Image turned = tidy::Rotate(working, settings.angle);
-        const std::vector<float> ink = tidy::InkMap(turned, settings);
-        tidy::Settings fitted = settings;
-        fitted.crop = tidy::AutoCrop(ink, turned.width, turned.height);
-        benchmark::DoNotOptimize(tidy::FinalPicture(turned, ink, fitted));
+        if (angle) {
+            settings.angle = settings.angle == 2.5f ? 2.6f : 2.5f;
+            settings.crop = {0, 0, 0, 0};
+        } else
+            settings.paper = settings.paper == 0.15f ? 0.2f : 0.15f;
+        app.RecomputeSignatureTidy();
+        benchmark::DoNotOptimize(app.signatureTidy.result.pixels.data());
     }
 }
-BENCHMARK(Recompute)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CairoScale, working_bilinear, 1400, 1000, 1400, 1000, CAIRO_FILTER_BILINEAR)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recompute, after_paper, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recompute, after_angle, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SwsScale, working_bilinear, 1400, 1000, 1400, 1000, SWS_BILINEAR)->Unit(benchmark::kMillisecond);
 
 void OpenPhoto(benchmark::State& state)
 {
@@ -88,7 +91,7 @@ void OpenPhoto(benchmark::State& state)
     }
 }
 BENCHMARK(OpenPhoto)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CairoScale, photo_bilinear, 4000, 3000, 4000, 3000, CAIRO_FILTER_BILINEAR)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SwsScale, photo_bilinear, 4000, 3000, 4000, 3000, SWS_BILINEAR)->Unit(benchmark::kMillisecond);
 
 void Shrink(benchmark::State& state)
 {
@@ -97,7 +100,7 @@ void Shrink(benchmark::State& state)
         benchmark::DoNotOptimize(tidy::ShrinkToSide(photo, 1400));
 }
 BENCHMARK(Shrink)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CairoScale, photo_area, 4000, 3000, 1400, 1050, CAIRO_FILTER_GOOD)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SwsScale, photo_area, 4000, 3000, 1400, 1050, SWS_AREA)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -75,6 +75,7 @@ void App::StartSignatureTidy(const render::Image& picture, bool fromFile)
     SignatureTidyState& s = signatureTidy;
     s.loaded = picture;
     s.working = fromFile ? tidy::PrepareScan(picture) : tidy::ShrinkToSide(picture, 1400);
+    s.turned = {};
     s.settings = tidy::Settings();
     s.settings.angle = tidy::AutoLevel(s.working, s.settings);
     s.settings.crop = {0, 0, 0, 0};
@@ -127,7 +128,10 @@ void App::RecomputeSignatureTidy()
     s.dirty = false;
     if (s.working.pixels.empty())
         return;
-    s.turned = tidy::Rotate(s.working, s.settings.angle);
+    if (s.turned.pixels.empty() || s.turnedAngle != s.settings.angle) {
+        s.turned = tidy::Rotate(s.working, s.settings.angle);
+        s.turnedAngle = s.settings.angle;
+    }
     s.inkMap = tidy::InkMap(s.turned, s.settings);
     if (tidy::IsEmpty(s.settings.crop)) {
         s.settings.crop = tidy::AutoCrop(s.inkMap, s.turned.width, s.turned.height);

@@ -56,6 +56,7 @@ struct SignatureTidyState {
     render::Image loaded;
     render::Image working; // loaded, prepared: every recomputation's input
     render::Image turned;
+    float turnedAngle = 0; // what turned was turned by: a clean-up slider needn't turn it again
     std::vector<float> inkMap;
     render::Image result;
     ImTextureID previewTexture = ImTextureID_Invalid;

@@ -12,12 +12,19 @@ constexpr float SpeckInk = 0.35f;
 
 size_t At(int x, int y, int width) { return size_t(y) * size_t(width) + size_t(x); }
 
-// Bilinear sample of a float map; a neighbour outside counts as `outside`.
-float SampleMap(const std::vector<float>& map, int width, int height, float x, float y, float outside)
+// Bilinear sample of a float map at (x0 + wx, y0 + wy); a neighbour outside
+// counts as `outside`.
+float SampleMapAt(const std::vector<float>& map, int width, int height, int x0, int y0, float wx, float wy,
+    float outside)
 {
-    const float fx0 = std::floor(x), fy0 = std::floor(y);
-    const int x0 = int(fx0), y0 = int(fy0);
-    const float wx = x - fx0, wy = y - fy0;
+    if (x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height) {
+        // All four inside: the same sums without a test for each.
+        const float* a = &map[At(x0, y0, width)];
+        const float* b = a + width;
+        const float top = a[0] * (1 - wx) + a[1] * wx;
+        const float bottom = b[0] * (1 - wx) + b[1] * wx;
+        return top * (1 - wy) + bottom * wy;
+    }
     auto value = [&](int px, int py) {
         if (px < 0 || py < 0 || px >= width || py >= height)
             return outside;
@@ -26,6 +33,19 @@ float SampleMap(const std::vector<float>& map, int width, int height, float x, f
     const float top = value(x0, y0) * (1 - wx) + value(x0 + 1, y0) * wx;
     const float bottom = value(x0, y0 + 1) * (1 - wx) + value(x0 + 1, y0 + 1) * wx;
     return top * (1 - wy) + bottom * wy;
+}
+
+// A sample's place on one axis: the pixel before it and the weight of the next.
+struct Tap {
+    float at;
+    int before;
+    float weight;
+};
+
+Tap TapAt(float at)
+{
+    const float floor = std::floor(at);
+    return {at, int(floor), at - floor};
 }
 
 uint8_t ClampByte(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); }
@@ -430,17 +450,25 @@ render::Image FinalPicture(const render::Image& turned, const std::vector<float>
     out.height = H;
     out.pixels.resize(size_t(W) * size_t(H) * 4);
     const float samples = float(n * n);
+    // Each sample's place depends on its column or its row alone: worked out once.
+    std::vector<Tap> xs(size_t(W) * size_t(n)), ys(size_t(H) * size_t(n));
+    for (int j = 0; j < W; ++j)
+        for (int a = 0; a < n; ++a)
+            xs[size_t(j * n + a)] = TapAt(((float(a) + 0.5f) / float(n) + float(j)) * sx + crop[0] - 0.5f);
+    for (int i = 0; i < H; ++i)
+        for (int b = 0; b < n; ++b)
+            ys[size_t(i * n + b)] = TapAt(((float(b) + 0.5f) / float(n) + float(i)) * sy + crop[1] - 0.5f);
     for (int i = 0; i < H; ++i)
         for (int j = 0; j < W; ++j) {
             float coverage = 0, colour[3] = {0, 0, 0};
             for (int b = 0; b < n; ++b)
                 for (int a = 0; a < n; ++a) {
-                    const float x = ((float(a) + 0.5f) / float(n) + float(j)) * sx + crop[0] - 0.5f;
-                    const float y = ((float(b) + 0.5f) / float(n) + float(i)) * sy + crop[1] - 0.5f;
-                    coverage += SampleMap(ink, turned.width, turned.height, x, y, 0.0f);
+                    const Tap& x = xs[size_t(j * n + a)];
+                    const Tap& y = ys[size_t(i * n + b)];
+                    coverage += SampleMapAt(ink, turned.width, turned.height, x.before, y.before, x.weight, y.weight, 0.0f);
                     if (scanned)
                         for (int k = 0; k < 3; ++k)
-                            colour[k] += SampleChannel(turned, x, y, k);
+                            colour[k] += SampleChannel(turned, x.at, y.at, k);
                 }
             coverage /= samples;
             for (int k = 0; k < 3; ++k)

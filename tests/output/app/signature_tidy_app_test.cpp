@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "output/signature_tidy.h"
 #include "platform/folders.h"
 #include "tests/support/app_program.h"
 #include "tests/support/school_server.h"
@@ -90,6 +91,28 @@ TEST_F(SignatureTidyApp, FilesThatCantBeReadSayWhyAndKeepThePicture)
     const std::vector<uint8_t> before = a.signatureTidy.working.pixels;
     EXPECT_FALSE(a.ImportPictureFile((data / "notes.txt").string()));
     EXPECT_EQ(a.signatureTidy.working.pixels, before);
+}
+
+// The turned picture is kept across clean-up changes, so it must follow the
+// angle and a newly loaded picture.
+TEST_F(SignatureTidyApp, TheTurnedPictureFollowsTheAngleAndANewPicture)
+{
+    qv::App& a = program->app;
+    a.OpenSignatureTidy(0, 7, "Signature - Ann");
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "a.png", WritingPng(600, 300)));
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "b.png", WritingPng(600, 200)));
+    auto recompute = [&](float angle) {
+        a.signatureTidy.settings.angle = angle;
+        a.RecomputeSignatureTidy();
+        return a.signatureTidy.turned.pixels == qv::tidy::Rotate(a.signatureTidy.working, angle).pixels;
+    };
+    ASSERT_TRUE(a.ImportPictureFile((data / "a.png").string()));
+    EXPECT_TRUE(recompute(4));
+    a.signatureTidy.settings.paper = 0.3f;
+    EXPECT_TRUE(recompute(4));
+    EXPECT_TRUE(recompute(-2));
+    ASSERT_TRUE(a.ImportPictureFile((data / "b.png").string()));
+    EXPECT_TRUE(recompute(-2));
 }
 
 TEST_F(SignatureTidyApp, SaveSendsTheSignatureAtFiftyMillimetres)
