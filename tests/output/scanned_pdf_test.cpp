@@ -7,6 +7,9 @@
 #include "output/scanned_pdf.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/support.h"
+#ifndef _WIN32
+#include "tests/support/sound_tools.h"
+#endif
 
 namespace pdf = qv::pdf;
 
@@ -207,3 +210,35 @@ TEST(ScannedPdf, PopplerNamesTheSameLargestImage)
     EXPECT_EQ(p.width, bestW);
     EXPECT_EQ(p.height, bestH);
 }
+
+#ifndef _WIN32
+// What img2pdf and tiff2pdf write: the JPEG passed through byte for byte, the
+// PNG's pixels as Pillow reads them, the fax scan refused with its reason.
+TEST(ScannedPdf, FilesFromImg2pdfAndTiff2pdf)
+{
+    qv::test::TempFolder temp("qv_scans");
+    int code = -1;
+    const std::string made = qv::test::Shell("/usr/bin/python3 "
+            + qv::test::ShellQuote(std::string(QV_SOURCE_DIR) + "/tests/output/make_scans.py") + " "
+            + qv::test::ShellQuote(temp.Utf8()),
+        &code);
+    ASSERT_EQ(code, 0) << made;
+
+    const pdf::ScannedPicture jpeg = pdf::ReadScannedPicture(qv::test::FileText(temp / "photo.pdf"));
+    EXPECT_EQ(jpeg.error, "");
+    EXPECT_EQ(jpeg.jpeg, qv::test::FileText(temp / "photo.jpg"));
+
+    const pdf::ScannedPicture png = pdf::ReadScannedPicture(qv::test::FileText(temp / "pattern.pdf"));
+    EXPECT_EQ(png.error, "");
+    ASSERT_EQ(png.width, 61);
+    ASSERT_EQ(png.height, 37);
+    const std::string rgb = qv::test::FileText(temp / "pattern.rgb");
+    ASSERT_EQ(png.pixels.size(), rgb.size() / 3 * 4);
+    for (size_t i = 0; i < rgb.size() / 3; ++i)
+        ASSERT_TRUE(png.pixels[i * 4] == uint8_t(rgb[i * 3]) && png.pixels[i * 4 + 1] == uint8_t(rgb[i * 3 + 1])
+            && png.pixels[i * 4 + 2] == uint8_t(rgb[i * 3 + 2]) && png.pixels[i * 4 + 3] == 255)
+            << "pixel " << i;
+
+    EXPECT_EQ(pdf::ReadScannedPicture(qv::test::FileText(temp / "fax.pdf")).error, kFax);
+}
+#endif
