@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "app/app.h"
+#include "imgui_internal.h"
 #include "output/signature_tidy.h"
 #include "platform/folders.h"
 #include "tests/support/app_program.h"
 #include "tests/support/school_server.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
 
@@ -202,3 +204,68 @@ TEST_F(SignatureTidyApp, TheWindowsSaveButtonSendsIt)
         }
     EXPECT_TRUE(sent);
 }
+
+#ifndef _WIN32
+// The window as an administrator uses it, with the UI library's own mouse:
+// a file through the (stand-in) file dialog, the crop's left edge dragged
+// past its right edge, then "Save" sending the signature.
+TEST_F(SignatureTidyApp, TheWindowLoadsAFileDragsTheCropAndSaves)
+{
+    qv::test::StandIns standIns(true);
+    qv::test::ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
+    qv::test::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
+    ASSERT_TRUE(qv::test::WriteWholeFile(data / "page.png", WritingPng(600, 300)));
+    standIns.Add("zenity", (data / "page.png").string());
+    qv::App& a = program->app;
+    qv::SignatureTidyState& s = a.signatureTidy;
+    a.OpenSignatureTidy(0, 7, "Signature - Ann");
+    program->Frames(3);
+    const std::string window = "Tidy a signature###sigtidy";
+    qv::test::PressItem(qv::test::ItemId(qv::test::ChildWindowName(window, "##sigpanel"), {"Load a picture..."}));
+    ASSERT_TRUE(program->Run([&] { return !s.turned.pixels.empty() && !s.dirty; }));
+    EXPECT_TRUE(standIns.Ran("zenity"));
+    program->Frames(2);
+
+    // Where the picture lies: as large as fits the canvas less 8 pixels, centred.
+    ImGuiWindow* canvas = ImGui::FindWindowByName(qv::test::ChildWindowName(window, "##sigcanvas").c_str());
+    ASSERT_NE(canvas, nullptr);
+    const ImVec2 origin = canvas->DC.CursorStartPos;
+    const ImVec2 avail(canvas->WorkRect.Max.x - origin.x, canvas->WorkRect.Max.y - origin.y);
+    const float w = float(s.turned.width), h = float(s.turned.height);
+    const float d = std::min((avail.y - 8) / h, (avail.x - 8) / w);
+    const ImVec2 min(origin.x + (avail.x - w * d) / 2, origin.y + (avail.y - h * d) / 2);
+    const qv::tidy::Rect crop = s.settings.crop;
+    ASSERT_GT(crop[2], 40.0f);
+    const float left = min.x + crop[0] * d, right = min.x + (crop[0] + crop[2]) * d;
+    const float middle = min.y + (crop[1] + crop[3] / 2) * d;
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(left + 1, middle);
+    ASSERT_TRUE(program->Run([&] { return s.hoverEdges == 1; })) << s.hoverEdges;
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    ASSERT_TRUE(program->Run([&] { return s.dragEdges == 1; }));
+    for (float x = left + 1; x < right + 60; x += 20) {
+        io.AddMousePosEvent(x, middle);
+        program->Frames(1);
+    }
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    ASSERT_TRUE(program->Run([&] { return s.dragEdges == 0 && !s.dirty; }));
+    // The left edge stops 8 pixels short of the right, which stays.
+    EXPECT_NEAR(s.settings.crop[0] + s.settings.crop[2], crop[0] + crop[2], 0.01f);
+    EXPECT_NEAR(s.settings.crop[2], 8.0f, 0.01f);
+    EXPECT_EQ(s.result.width, 500);
+
+    const size_t before = qv::test::ServerLog(code).items.size();
+    qv::test::PressItem(qv::test::ItemId(window, {"Save"}));
+    ASSERT_TRUE(program->Run([&] { return !s.open; })) << s.error;
+    bool sent = false;
+    const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
+    for (size_t i = before; i < log.size(); ++i)
+        if (log[i].GetString("name") == "uploadimage") {
+            sent = true;
+            EXPECT_EQ(log[i].Get("body").GetString("imagetype"), "2");
+            EXPECT_EQ(log[i].Get("body").GetString("name"), "Signature - Ann");
+        }
+    EXPECT_TRUE(sent);
+}
+#endif
