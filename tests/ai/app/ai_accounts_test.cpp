@@ -2,16 +2,30 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "ai/conversation.h"
 #include "app/app.h"
 #include "platform/credentials.h"
 #include "tests/support/ai_service.h"
+#include "tests/support/child_process.h"
 #include "tests/support/support.h"
 
 namespace qv {
 namespace {
+
+// What secret-tool finds under the target in the Secret Service, when the
+// test runs under one (tests/platform/with_keyring.sh); nullopt otherwise.
+std::optional<std::string> KeyringHolds(const std::string& target)
+{
+    if (!std::getenv("QV_EXPECT_SECRET_SERVICE"))
+        return std::nullopt;
+    std::string out;
+    test::RunProgram({"/usr/bin/secret-tool", "lookup", "target", target}, out);
+    return out;
+}
 
 TEST(AiAccountsApp, OwnAccountsSkipWhatIsNoAccountAndTheSchoolsName)
 {
@@ -83,6 +97,9 @@ TEST(AiAccountsApp, AddRenameAndRemoveKeepTheKeyAndTheDefaultInStep)
 
     const std::string secret = "sk-test-7c1e";
     ASSERT_TRUE(platform::SaveCredential(ai::CredentialName(accounts[0]), secret));
+    if (auto held = KeyringHolds("Quorvale AI: My AI")) {
+        EXPECT_EQ(*held, secret);
+    }
     EXPECT_FALSE(app.RenameAiAccount(accounts, 0, "My AI 2")) << "taken";
     EXPECT_FALSE(app.RenameAiAccount(accounts, 0, ""));
     ASSERT_TRUE(app.RenameAiAccount(accounts, 0, "Work"));
@@ -90,12 +107,19 @@ TEST(AiAccountsApp, AddRenameAndRemoveKeepTheKeyAndTheDefaultInStep)
     EXPECT_TRUE(platform::LoadCredential("Quorvale AI: Work", key));
     EXPECT_EQ(key, secret);
     EXPECT_FALSE(platform::LoadCredential("Quorvale AI: My AI", key)) << "the key moved";
+    if (auto held = KeyringHolds("Quorvale AI: Work")) {
+        EXPECT_EQ(*held, secret);
+        EXPECT_EQ(KeyringHolds("Quorvale AI: My AI"), "");
+    }
     EXPECT_EQ(app.settings.ai_default, "Work");
     EXPECT_EQ(app.assistant.account, "Work");
 
     app.assistant.accountsRow = 0;
     app.RemoveAiAccount(accounts, 0);
     EXPECT_FALSE(platform::LoadCredential("Quorvale AI: Work", key));
+    if (auto held = KeyringHolds("Quorvale AI: Work")) {
+        EXPECT_EQ(*held, "") << "Remove forgets the key";
+    }
     EXPECT_EQ(app.settings.ai_default, "My AI 2");
     EXPECT_EQ(app.assistant.account, "My AI 2");
     app.RemoveAiAccount(accounts, 0);
