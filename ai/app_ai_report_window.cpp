@@ -51,6 +51,22 @@ static std::vector<ai::WholeReportSection> ReportEntries(App& app, int row, bool
     return entries;
 }
 
+// How many sections a request would write, without building its texts
+// (the window's cost note asks every frame).
+static int ReportWrites(App& app, int row, bool onlyEmpty)
+{
+    int n = 0;
+    const size_t count = app.view.LayoutForRow(row).sections.size();
+    for (size_t i = 0; i < count; i++) {
+        const int index = int(i);
+        const Section* s = editor::SectionAt(app, row, index);
+        if (s && !app.SectionLocked(row, index, false) && !app.view.IsGridSection(row, index)
+            && (!onlyEmpty || Blank(s->text)))
+            n++;
+    }
+    return n;
+}
+
 static bool ReportInFlight(const App& app)
 {
     const AiWritingState& w = app.aiWriting;
@@ -158,9 +174,7 @@ void App::DrawAiReportWindow()
         if (w.kind == ai::WritingKind::WholeReport && !w.status.empty()) {
             ai::DrawStatus(w.status);
         } else {
-            int n = 0;
-            if (inClass)
-                for (const ai::WholeReportSection& e : ReportEntries(*this, row, aiMenu.onlyEmpty)) n += e.write ? 1 : 0;
+            const int n = inClass ? ReportWrites(*this, row, aiMenu.onlyEmpty) : 0;
             std::string note;
             if (UsesSchoolCredits()) {
                 note = "School credits: ";
