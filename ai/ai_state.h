@@ -41,6 +41,12 @@ struct AssistantState {
     int accountsRow = 0;
     std::string accountsName;
     std::string accountsMessage;
+    std::string accountsKey; // the key field; wiped after Store
+    // Whether the shown account has a key, asked of the credential store only
+    // when the shown account changes or its key did (each ask may prompt).
+    bool accountsKeyKnown = false;
+    bool accountsKeyStored = false;
+    std::string accountsKeyFor; // the account that answer is for
     std::set<std::string> modelsTried; // own accounts whose models this run asked for
     std::shared_ptr<AiJob> modelsJob;  // the product's model list
     std::shared_ptr<AiJob> accountJob; // one account's listing or test
@@ -51,6 +57,9 @@ struct AssistantState {
 struct AiMenuState {
     bool open = false;
     bool reportOpen = false; // the whole-report window
+    bool onlyEmpty = false;  // write only the empty sections
+    int reportPupilId = 0;   // whose report was last asked for
+    int copyAction = 0;      // AI Copy's chosen action among those offered
 };
 namespace ai {
 // What a writing request asks for; its name goes to the school server as "kind".
@@ -81,21 +90,29 @@ struct AiWritingState {
     std::vector<int> variantRows;
     int variantSection = -1;
     bool variantReplace = false;
-    // A whole report's answer: section number -> text, for the teacher to choose from.
+    // A whole report's answer: section index -> text, and whether each is to
+    // be used, for the teacher to choose from.
     std::map<int, std::string> reportSections;
+    std::map<int, bool> reportTicks;
 };
 // The administrator's AI actions window: the list being edited.
 struct AiActionsForm {
     bool open = false;
-    int selected = -1; // -1 none
+    bool saving = false;
     std::vector<ai::Action> actions;
-    std::string text;
+    int focus = -1;      // the action whose words take the keys next frame
+    std::string message; // "Saved." or the refusal
 };
 // The administrator's School AI window; loaded is cleared on each opening,
 // so it starts from the settings in force.
 struct SchoolAiWindowState {
     bool open = false;
     bool loaded = false;
+    bool saving = false;
+    bool providerChosen = false;
+    ai::SchoolAi edit;
+    std::string keyInput; // never the stored key
+    std::string message;
 };
 
 } // namespace qv

@@ -1,15 +1,9 @@
-// The AI assistant as the frame sees it.
+// GroupWriter's wordings: one AI request for several pupils at once.
 #include "ai/prompts.h"
 #include "app/app.h"
 #include "editor/app_section_editor.h"
 
 namespace qv {
-
-void App::DrawAiAccounts() {}
-void App::DrawAiCopyWindow() {}
-void App::DrawAiReportWindow() {}
-void App::DrawAiActionsAdmin() {}
-void App::DrawSchoolAiWindow() {}
 
 // One request for every chosen pupil: the text in other words for each,
 // kept consistent with what is recorded for that pupil.

@@ -26,10 +26,13 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
     }
     if (w.kind == ai::WritingKind::WholeReport) {
         w.reportSections.clear();
-        for (const auto& [number, text] : ai::ParseReportSections(reply.text))
-            w.reportSections[number] = TextFromAi(text);
+        w.reportTicks.clear();
+        for (const auto& [number, text] : ai::ParseReportSections(reply.text)) {
+            w.reportSections[number - 1] = TextFromAi(text); // numbered from 1 as sent
+            w.reportTicks[number - 1] = true;
+        }
         w.status = w.reportSections.empty() ? "The AI's answer had no sections in it. Try again."
-                                            : "Done (" + note + ").";
+                                            : "Done (" + note + "): untick any you don't want, then use them.";
         return;
     }
     if (w.kind == ai::WritingKind::Variants) {

@@ -236,6 +236,7 @@ void App::DrawAiMenu()
     if (IsAdministrator() && !webSchool) {
         ImGui::Separator();
         if (ImGui::MenuItem("Edit the school's AI actions...")) {
+            aiActionsForm = AiActionsForm();
             aiActionsForm.actions = ai::ParseActions(schoolData.details.actions);
             aiActionsForm.open = true;
         }

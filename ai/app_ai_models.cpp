@@ -93,8 +93,12 @@ void App::PollAiModels()
         }
     }
 
-    if (std::shared_ptr<AiJob> job = TakeFinished(a.accountJob); job && a.accountJobIsList)
-        TakeModelListing(*job);
+    if (std::shared_ptr<AiJob> job = TakeFinished(a.accountJob)) {
+        if (a.accountJobIsList)
+            TakeModelListing(*job);
+        else
+            TakeAccountTest(*job);
+    }
 
     // The daily refresh: one listing at a time, none while the assistant works.
     if (a.accountJob || a.job)

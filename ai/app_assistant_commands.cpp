@@ -18,6 +18,7 @@ void App::RegisterAssistantCommands()
     accountsWindow.run = [this](const cmd::Args&) {
         assistant.accountsOpen = true;
         assistant.accountsName.clear();
+        assistant.accountsKeyKnown = false; // the store is asked afresh
         return cmd::Result::Ok();
     };
     commands.Add(std::move(accountsWindow));

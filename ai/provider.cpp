@@ -1,5 +1,6 @@
 #include "ai/provider.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -156,6 +157,33 @@ std::string GroupThousands(int64_t value)
         if (i > start && (digits.size() - i) % 3 == 0) out += ',';
         out += digits[i];
     }
+    return out;
+}
+
+std::string NewAccountName(const std::vector<Account>& accounts)
+{
+    auto taken = [&](const std::string& name) {
+        for (const Account& account : accounts)
+            if (account.name == name)
+                return true;
+        return false;
+    };
+    std::string name = "My AI";
+    for (int n = 2; taken(name); n++) name = "My AI " + std::to_string(n);
+    return name;
+}
+
+std::string TestAnswerText(const std::string& model, const std::string& text)
+{
+    if (text.empty())
+        return model + " answered. It works.";
+    size_t cut = std::min<size_t>(text.size(), 80);
+    // Never half a character: back over continuation bytes.
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+    std::string out = model;
+    out += " answered: \"";
+    out.append(text, 0, cut);
+    out += "\". It works.";
     return out;
 }
 

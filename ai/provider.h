@@ -47,6 +47,12 @@ std::string AccountToJson(const Account& account);
 bool AccountFromJson(const std::string& text, Account& account);
 
 // "12,345 in, 678 out", with " (about 0.047)" when a price is set.
+// "My AI", else the first of "My AI 2", "My AI 3"... that no account has.
+std::string NewAccountName(const std::vector<Account>& accounts);
+// What a test's answer reads: the model, " answered: " and the first 80 bytes
+// of the text in quotes (cut back to a whole character), ". It works.".
+std::string TestAnswerText(const std::string& model, const std::string& text);
+
 std::string UsageText(const Account& account, int64_t inputTokens, int64_t outputTokens);
 std::string GroupThousands(int64_t value);
 

@@ -34,4 +34,16 @@ void ReadCredits(const json::Value& reply, SchoolCredits& credits)
     credits.error.clear();
 }
 
+std::string CreditTierLabel(const SchoolCredits& credits, const std::string& tier)
+{
+    auto it = credits.costs.find(tier);
+    const int32_t cost = it == credits.costs.end() ? 1 : it->second;
+    std::string label = tier;
+    label += " (";
+    label += std::to_string(cost);
+    label += cost == 1 ? " credit" : " credits";
+    label += " a comment)";
+    return label;
+}
+
 } // namespace qv::ai

@@ -23,6 +23,10 @@ struct SchoolCredits {
 // Takes an "aicredits" answer: "ai_banned" (true, or the text "true"), the
 // four "balances", "allowed_tiers" and "costs". known is set, asking and
 // error are cleared.
+// "standard (1 credit a comment)": the tier and its cost, 1 when the costs
+// don't name it.
+std::string CreditTierLabel(const SchoolCredits& credits, const std::string& tier);
+
 void ReadCredits(const json::Value& reply, SchoolCredits& credits);
 
 } // namespace qv::ai

@@ -746,7 +746,20 @@ public:
     void DrawAiAccounts();
     void DrawAiCopyWindow();
     void DrawAiReportWindow();
+    // The whole-report window (ai/app_ai_report_window.cpp): one request for
+    // the current pupil, and the ticked answers written as one undo step.
+    void StartAiReport();
+    void UseAiReportSections(int row);
     void DrawAiActionsAdmin();
+    // The school credits panel of the accounts window (ai/app_credits_panel.cpp).
+    void DrawSchoolCreditsPanel();
+    std::string CreditTierLabel(const std::string& tier) const;
+    // The accounts window's test of one account, and its answer (ai/app_ai_accounts_window.cpp).
+    void TestAiAccount(const ai::Account& account);
+    void TakeAccountTest(const AiJob& job);
+    bool DrawAiAccountDetails(std::vector<ai::Account>& accounts); // true when one changed
+    void SaveSchoolAi();
+    void SaveAiActions(const std::string& text);
     void DrawSchoolAiWindow();
     // Asks a web school's server for its AI credits (ai/app_credits.cpp).
     void FetchCredits();
@@ -766,6 +779,11 @@ public:
     // The teacher's own AI accounts in the settings (ai/app_ai_accounts.cpp).
     std::vector<ai::Account> OwnAiAccounts() const;
     void SaveOwnAiAccounts(const std::vector<ai::Account>& accounts);
+    // Changes to the accounts window's copy: the new one chosen; the key moved
+    // with a new name (false for an empty or taken one); the key deleted.
+    void AddAiAccount(std::vector<ai::Account>& accounts);
+    bool RenameAiAccount(std::vector<ai::Account>& accounts, size_t index, const std::string& name);
+    void RemoveAiAccount(std::vector<ai::Account>& accounts, size_t index);
     // An AI request on its own thread, waking this window, through the
     // teacher's proxy (ai/app_ai_jobs.cpp).
     std::shared_ptr<AiJob> StartAiJob(ai::Provider provider, const ai::HttpCall& call);

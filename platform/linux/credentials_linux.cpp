@@ -225,4 +225,6 @@ bool DeleteCredential(std::string_view target)
     return service && file;
 }
 
+const char* CredentialStoreName() { return "this computer's keyring"; }
+
 } // namespace qv::platform

@@ -42,4 +42,6 @@ bool DeleteCredential(std::string_view target)
     return CredDeleteW(name.c_str(), CRED_TYPE_GENERIC, 0) || GetLastError() == ERROR_NOT_FOUND;
 }
 
+const char* CredentialStoreName() { return "Windows' Credential Manager"; }
+
 } // namespace qv::platform

@@ -168,5 +168,33 @@ TEST(AiModelList, ReadsDefaultsSuggestionsAndPrices)
     InstallModelList(ModelList());
 }
 
+TEST(Accounts, NewAccountsTakeTheFirstFreeName)
+{
+    auto named = [](std::vector<const char*> names) {
+        std::vector<Account> accounts;
+        for (const char* name : names) {
+            Account account;
+            account.name = name;
+            accounts.push_back(account);
+        }
+        return accounts;
+    };
+    EXPECT_EQ(NewAccountName({}), "My AI");
+    EXPECT_EQ(NewAccountName(named({"My AI", "My AI 2"})), "My AI 3");
+    EXPECT_EQ(NewAccountName(named({"My AI 2"})), "My AI");
+    EXPECT_EQ(NewAccountName(named({"My AI", "My AI 3"})), "My AI 2");
+}
+
+TEST(Accounts, ATestQuotesAtMostEightyBytesOfWholeCharacters)
+{
+    EXPECT_EQ(TestAnswerText("m1", "OK"), "m1 answered: \"OK\". It works.");
+    EXPECT_EQ(TestAnswerText("m1", ""), "m1 answered. It works.");
+    EXPECT_EQ(TestAnswerText("m1", std::string(200, 'a')), "m1 answered: \"" + std::string(80, 'a') + "\". It works.");
+    // "é" is two bytes across the 80th: the cut goes back before it.
+    const std::string text = std::string(79, 'a') + "\xC3\xA9" + "bc";
+    EXPECT_EQ(TestAnswerText("m", text), "m answered: \"" + std::string(79, 'a') + "\". It works.");
+    EXPECT_EQ(TestAnswerText("m", std::string(78, 'a') + "\xC3\xA9"), "m answered: \"" + std::string(78, 'a') + "\xC3\xA9\". It works.");
+}
+
 } // namespace
 } // namespace qv::ai

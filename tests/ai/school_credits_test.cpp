@@ -39,3 +39,12 @@ TEST(SchoolCredits, TiersAndCostsAsTheyCame)
     EXPECT_EQ(credits.allowedTiers, (std::vector<std::string>{"b", "3", "a"}));
     EXPECT_EQ(credits.costs, (std::map<std::string, int32_t>{{"a", 12}, {"b", 2}, {"c", 0}}));
 }
+
+TEST(SchoolCredits, TierLabelsSayWhatACommentCosts)
+{
+    qv::ai::SchoolCredits credits;
+    credits.costs = {{"standard", 1}, {"premium", 2}};
+    EXPECT_EQ(qv::ai::CreditTierLabel(credits, "standard"), "standard (1 credit a comment)");
+    EXPECT_EQ(qv::ai::CreditTierLabel(credits, "premium"), "premium (2 credits a comment)");
+    EXPECT_EQ(qv::ai::CreditTierLabel(credits, "missing"), "missing (1 credit a comment)") << "a tier without a cost";
+}

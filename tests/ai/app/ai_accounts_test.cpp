@@ -2,15 +2,30 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "ai/conversation.h"
 #include "app/app.h"
+#include "platform/credentials.h"
 #include "tests/support/ai_service.h"
+#include "tests/support/child_process.h"
 #include "tests/support/support.h"
 
 namespace qv {
 namespace {
+
+// What secret-tool finds under the target in the Secret Service, when the
+// test runs under one (tests/platform/with_keyring.sh); nullopt otherwise.
+std::optional<std::string> KeyringHolds(const std::string& target)
+{
+    if (!std::getenv("QV_EXPECT_SECRET_SERVICE"))
+        return std::nullopt;
+    std::string out;
+    test::RunProgram({"/usr/bin/secret-tool", "lookup", "target", target}, out);
+    return out;
+}
 
 TEST(AiAccountsApp, OwnAccountsSkipWhatIsNoAccountAndTheSchoolsName)
 {
@@ -60,6 +75,84 @@ TEST(AiJobsApp, GoThroughTheTeachersProxy)
     EXPECT_EQ(c.ReadReply(done->status, done->reply).text, "Via the proxy.");
     ASSERT_EQ(script.Requests().size(), 1u);
     EXPECT_EQ(script.Requests()[0].GetString("proxied"), "true");
+}
+
+// Adding names the account afresh and makes the first one the default; a
+// rename takes the key with it; removing the default passes it on.
+TEST(AiAccountsApp, AddRenameAndRemoveKeepTheKeyAndTheDefaultInStep)
+{
+    test::TempFolder data("qv_ai_accounts_edit");
+    App app;
+    app.settingsPath = data / "settings.ini";
+    std::vector<ai::Account> accounts;
+    app.AddAiAccount(accounts);
+    app.AddAiAccount(accounts);
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].name, "My AI");
+    EXPECT_EQ(accounts[1].name, "My AI 2");
+    EXPECT_EQ(accounts[1].provider, ai::Provider::Anthropic);
+    EXPECT_EQ(app.assistant.accountsRow, 1);
+    EXPECT_EQ(app.settings.ai_default, "My AI");
+    EXPECT_EQ(app.assistant.account, "My AI");
+
+    const std::string secret = "sk-test-7c1e";
+    ASSERT_TRUE(platform::SaveCredential(ai::CredentialName(accounts[0]), secret));
+    if (auto held = KeyringHolds("Quorvale AI: My AI")) {
+        EXPECT_EQ(*held, secret);
+    }
+    EXPECT_FALSE(app.RenameAiAccount(accounts, 0, "My AI 2")) << "taken";
+    EXPECT_FALSE(app.RenameAiAccount(accounts, 0, ""));
+    ASSERT_TRUE(app.RenameAiAccount(accounts, 0, "Work"));
+    std::string key;
+    EXPECT_TRUE(platform::LoadCredential("Quorvale AI: Work", key));
+    EXPECT_EQ(key, secret);
+    EXPECT_FALSE(platform::LoadCredential("Quorvale AI: My AI", key)) << "the key moved";
+    if (auto held = KeyringHolds("Quorvale AI: Work")) {
+        EXPECT_EQ(*held, secret);
+        EXPECT_EQ(KeyringHolds("Quorvale AI: My AI"), "");
+    }
+    EXPECT_EQ(app.settings.ai_default, "Work");
+    EXPECT_EQ(app.assistant.account, "Work");
+
+    app.assistant.accountsRow = 0;
+    app.RemoveAiAccount(accounts, 0);
+    EXPECT_FALSE(platform::LoadCredential("Quorvale AI: Work", key));
+    if (auto held = KeyringHolds("Quorvale AI: Work")) {
+        EXPECT_EQ(*held, "") << "Remove forgets the key";
+    }
+    EXPECT_EQ(app.settings.ai_default, "My AI 2");
+    EXPECT_EQ(app.assistant.account, "My AI 2");
+    app.RemoveAiAccount(accounts, 0);
+    EXPECT_EQ(app.settings.ai_default, "");
+    EXPECT_EQ(app.assistant.accountsRow, -1);
+}
+
+// Test: a tiny request, read in the account's dialect, its answer quoted.
+TEST(AiAccountsApp, TestSaysWhatTheModelAnswered)
+{
+    if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
+    test::AiScript script;
+    ASSERT_TRUE(script.Answer(test::AiAnswer(R"({"text":"OK"})")));
+    test::TempFolder data("qv_ai_accounts_test");
+    App app;
+    app.settingsPath = data / "settings.ini";
+    ai::Account a;
+    a.name = "Here";
+    a.provider = ai::Provider::Local;
+    a.model = "m1";
+    a.baseUrl = script.Url();
+    app.SaveOwnAiAccounts({a});
+    app.assistant.modelsTried.insert(a.name); // no daily listing in between
+    app.TestAiAccount(a);
+    EXPECT_EQ(app.assistant.accountsMessage, "Asking m1...");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.assistant.accountJob && std::chrono::steady_clock::now() < until) {
+        app.PollAiModels();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(app.assistant.accountsMessage, "m1 answered: \"OK\". It works.");
+    ASSERT_EQ(script.Requests().size(), 1u);
+    EXPECT_NE(script.Requests()[0].GetString("body").find("Say OK."), std::string::npos);
 }
 
 } // namespace

@@ -390,3 +390,80 @@ TEST_F(AiWriting, AnotherTeachersSubjectGivesNoAssessmentInTheHiddenMode)
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// The whole report: one request, the answers waiting to be ticked, and the
+// ticked ones written as one undo step that one Undo takes back.
+TEST_F(AiWriting, AWholeReportIsWrittenFromTheTickedSectionsAsOneStep)
+{
+    if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
+    test::AiScript script;
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Home";
+    app.settings.ai_stream = false;
+    app.pupil = 0;
+    At(0, 0).text = "Anna reads.";
+    At(0, 1).text = "Anna counts.";
+
+    // Every section written: nothing is sent.
+    app.aiMenu.onlyEmpty = true;
+    app.StartAiReport();
+    EXPECT_TRUE(app.aiMenu.reportOpen);
+    EXPECT_EQ(app.aiWriting.status,
+        "Every section already has text. Untick \"Only the empty sections\" to write them all again.");
+    EXPECT_TRUE(script.Requests().empty());
+
+    ASSERT_TRUE(script.Answer(test::AiAnswer(R"({"text":"{\"1\": \"Pupil 1 reads widely.\", \"Section 2\": \"[He/She] counts well.\", \"7\": \"Nowhere.\"}"})")));
+    app.aiMenu.onlyEmpty = false;
+    app.StartAiReport();
+    ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
+        app.PollAiWriting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(app.aiWriting.job);
+    EXPECT_TRUE(app.aiWriting.status.starts_with("Done (")) << app.aiWriting.status;
+    EXPECT_TRUE(app.aiWriting.status.ends_with("): untick any you don't want, then use them.")) << app.aiWriting.status;
+    EXPECT_EQ(app.aiWriting.reportSections,
+        (std::map<int, std::string>{{0, "Anna reads widely."}, {1, "[He/She] counts well."}, {6, "Nowhere."}}));
+    EXPECT_EQ(At(0, 0).text, "Anna reads.") << "nothing changes until used";
+    const std::string body = script.Requests()[0].GetString("body");
+    EXPECT_EQ(body.find("Anna"), std::string::npos) << body;
+
+    const size_t steps = app.undo.undoGroups.size();
+    app.UseAiReportSections(0);
+    EXPECT_EQ(At(0, 0).text, "Anna reads widely.");
+    EXPECT_EQ(At(0, 1).text, "[He/She] counts well.");
+    EXPECT_EQ(app.aiWriting.status, "Done: 2 sections written. Undo puts them back.") << "section 7 isn't in the layout";
+    EXPECT_EQ(app.undo.undoGroups.size(), steps + 1);
+    EXPECT_EQ(UndoLabel(), "AI: whole report");
+    EXPECT_TRUE(app.aiWriting.reportSections.empty());
+    app.undo.Undo();
+    EXPECT_EQ(At(0, 0).text, "Anna reads.");
+    EXPECT_EQ(At(0, 1).text, "Anna counts.");
+}
+
+// An unticked answer leaves its section alone.
+TEST_F(AiWriting, AnUntickedWholeReportAnswerIsLeftOut)
+{
+    At(0, 0).text = "Kept.";
+    AiWritingState& w = app.aiWriting;
+    w.kind = ai::WritingKind::WholeReport;
+    Answer(R"([{"section": 1, "text": "New one."}, {"section": 2, "text": "New two."}])");
+    ASSERT_EQ(w.reportTicks, (std::map<int, bool>{{0, true}, {1, true}}));
+    w.reportTicks[0] = false;
+    app.UseAiReportSections(0);
+    EXPECT_EQ(At(0, 0).text, "Kept.");
+    EXPECT_EQ(At(0, 1).text, "New two.");
+    EXPECT_EQ(w.status, "Done: 1 section written. Undo puts them back.");
+
+    w.kind = ai::WritingKind::WholeReport;
+    Answer("Nothing numbered here.");
+    EXPECT_EQ(w.status, "The AI's answer had no sections in it. Try again.");
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,120 @@
+// The AI windows drawn in a Dear ImGui context of their own: each opens
+// centred at its size, capped at 95% of the width and 92% of the height,
+// and the ones tied to a section or to the administrator close themselves.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "tests/ai/app/small_class.h"
+#include "tests/support/support.h"
+#include "tests/support/ui_context.h"
+
+namespace qv {
+namespace {
+
+class AiWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::UseSmallClass(app);
+        app.settingsPath = data / "settings.ini";
+        app.signedIn = true;
+        app.credentials.licence = "oak";
+        app.credentials.login = "Oak"; // the administrator
+        app.pupil = 0;
+        app.section = 0;
+    }
+    void Frame()
+    {
+        ImGui::NewFrame();
+        app.DrawAiAccounts();
+        app.DrawAiCopyWindow();
+        app.DrawAiReportWindow();
+        app.DrawAiActionsAdmin();
+        app.DrawSchoolAiWindow();
+        ImGui::EndFrame();
+    }
+    ImVec2 SizeOf(const char* name) const
+    {
+        ImGuiWindow* window = ImGui::FindWindowByName(name);
+        return window ? window->Size : ImVec2(0, 0);
+    }
+    void OpenAll()
+    {
+        app.assistant.accountsOpen = true;
+        app.aiWriting.pupil = 0;
+        app.aiWriting.section = 0;
+        app.aiWriting.aiCopyOpen = true;
+        app.aiMenu.reportOpen = true;
+        app.aiActionsForm.open = true;
+        app.schoolAiWindow.open = true;
+    }
+
+    test::TempFolder data{"qv_ai_windows"};
+    App app;
+};
+
+TEST_F(AiWindows, OpenAtTheirSizesWithinTheScreen)
+{
+    struct Case {
+        ImVec2 display;
+        const char* name;
+        ImVec2 size;
+    };
+    const Case cases[] = {
+        {{1600, 1200}, "AI assistants###aiaccounts", {820, 600}},
+        {{1600, 1200}, "AI Copy###aicopy", {720, 560}},
+        {{1600, 1200}, "Write the report with AI###aireport", {760, 640}},
+        {{1600, 1200}, "AI actions###adm_aiactions", {520, 620}},
+        {{1600, 1200}, "School AI###schoolai", {640, 700}},
+        // A small screen: 95% of 700 is 665, 92% of 600 is 552.
+        {{700, 600}, "AI assistants###aiaccounts", {665, 552}},
+        {{700, 600}, "AI Copy###aicopy", {665, 552}},
+        {{700, 600}, "Write the report with AI###aireport", {665, 552}},
+        {{700, 600}, "AI actions###adm_aiactions", {520, 552}},
+        {{700, 600}, "School AI###schoolai", {640, 552}},
+    };
+    for (const Case& c : cases) {
+        test::UiContext ui(c.display);
+        OpenAll();
+        Frame();
+        Frame();
+        const ImVec2 size = SizeOf(c.name);
+        EXPECT_FLOAT_EQ(size.x, c.size.x) << c.name << " on " << c.display.x;
+        EXPECT_FLOAT_EQ(size.y, c.size.y) << c.name << " on " << c.display.x;
+    }
+}
+
+TEST_F(AiWindows, AiCopyClosesWhenItsSectionGoesAndHoldsItsChoiceInTheList)
+{
+    test::UiContext ui(ImVec2(1200, 900));
+    app.schoolData.details.actions = "1more formally\r0kindly\r1shorter\r";
+    OpenAll();
+    app.aiMenu.copyAction = 7;
+    Frame();
+    EXPECT_EQ(app.aiMenu.copyAction, 1) << "two actions are offered";
+    app.aiMenu.copyAction = -3;
+    Frame();
+    EXPECT_EQ(app.aiMenu.copyAction, 0);
+
+    app.view.pupils.clear(); // another class opened: the row is gone
+    app.view.rows.clear();
+    Frame();
+    EXPECT_FALSE(app.aiWriting.aiCopyOpen);
+}
+
+TEST_F(AiWindows, TheAdministratorsWindowsCloseForATeacher)
+{
+    test::UiContext ui(ImVec2(1200, 900));
+    app.credentials.login = "bjones";
+    OpenAll();
+    Frame();
+    EXPECT_FALSE(app.aiActionsForm.open);
+    EXPECT_FALSE(app.schoolAiWindow.open);
+    EXPECT_TRUE(app.aiMenu.reportOpen) << "a teacher's own windows stay";
+    EXPECT_TRUE(app.assistant.accountsOpen);
+}
+
+} // namespace
+} // namespace qv
