@@ -13,5 +13,8 @@ bool SaveCredential(std::string_view target, std::string_view secret);
 bool LoadCredential(std::string_view target, std::string& secret);
 // True when deleted or when there was none.
 bool DeleteCredential(std::string_view target);
+// What the store is called in a sentence: "Windows Credential Manager", or
+// "this computer's keyring".
+const char* CredentialStoreName();
 
 } // namespace qv::platform

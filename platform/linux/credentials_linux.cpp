@@ -217,6 +217,8 @@ bool LoadCredential(std::string_view target, std::string& secret)
     return FileLoad(target, secret);
 }
 
+const char* CredentialStoreName() { return "this computer's keyring"; }
+
 bool DeleteCredential(std::string_view target)
 {
     std::string name(target);

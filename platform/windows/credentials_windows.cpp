@@ -36,6 +36,8 @@ bool LoadCredential(std::string_view target, std::string& secret)
     return true;
 }
 
+const char* CredentialStoreName() { return "Windows Credential Manager"; }
+
 bool DeleteCredential(std::string_view target)
 {
     std::wstring name = ToWide(std::string(target));
