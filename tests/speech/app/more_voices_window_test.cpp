@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "app/app.h"
@@ -13,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "school/demo_school.h"
+#include "tests/support/sound_tools.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
 #include "tests/support/voice_service.h"
@@ -92,6 +94,12 @@ TEST_F(MoreVoices, AnAccountIsAddedFetchedAndRemoved)
     std::string stored;
     ASSERT_TRUE(qv::platform::LoadCredential("Quorvale voice: " + name, stored));
     EXPECT_EQ(stored, script.Key());
+    // Under a real Secret Service (tests/platform/with_keyring.sh), its own tool finds it.
+    const bool keyring = std::getenv("QV_EXPECT_SECRET_SERVICE") != nullptr;
+    const std::string lookup = "secret-tool lookup target " + qv::test::ShellQuote("Quorvale voice: " + name);
+    if (keyring) {
+        EXPECT_EQ(qv::test::Shell(lookup), script.Key());
+    }
 
     Press({0, "Fetch voices###fetch"});
     for (int i = 0; i < 3000 && app.voices.fetchingVoices; i++) Frames(1);
@@ -108,6 +116,9 @@ TEST_F(MoreVoices, AnAccountIsAddedFetchedAndRemoved)
     EXPECT_TRUE(app.settings.voice_account.empty());
     EXPECT_EQ(app.voices.cloudVoices.count(name), 0u);
     EXPECT_FALSE(qv::platform::LoadCredential("Quorvale voice: " + name, stored));
+    if (keyring) {
+        EXPECT_EQ(qv::test::Shell(lookup), "");
+    }
 }
 
 } // namespace
