@@ -788,8 +788,30 @@ public:
     // teacher's proxy (ai/app_ai_jobs.cpp).
     std::shared_ptr<AiJob> StartAiJob(ai::Provider provider, const ai::HttpCall& call);
 
-    // ---- Speech (speech/app_speech.cpp, app_speaker.cpp) ----
+    // ---- Speech (speech/app_more_voices.cpp, app_speaker.cpp, app_say.cpp,
+    //      app_tutorial_voice.cpp, app_voice_menu.cpp, app_cloud_voices.cpp) ----
+    using SayWork = qv::SayWork;
+    using VoiceWork = qv::VoiceWork;
+    // Also takes the speech workers' results, every frame, open or not.
     void DrawMoreVoicesWindow();
+    void TakeSpeechResults();
+    void DrawOfflineVoices();
+    void DrawVoiceAccounts();
+    void DrawAddVoiceAccount(std::vector<tts::Account>& accounts, bool& changed);
+    void StartVoiceFetch(const tts::Account& account);
+    // A preview spoken on a worker; the next frames play it or say why not.
+    void StartSay(const std::string& voice, const std::string& text);
+    void TakeSayResult();
+    // The voices tutorials can speak in, kept until tutorialVoicesCached is cleared.
+    const std::vector<tts::Voice>& TutorialVoices();
+    void StartTutorialVoice(const tutorial::Run& run, const std::string& voice);
+    void PrepareSpokenCaption(const std::string& text);
+    void StopTutorialVoice();
+    bool TutorialVoiceReady();
+    bool TutorialClip(const std::string& text, tts::Clip& out);
+    void DrawVoiceMenu();
+    void LoadCloudVoices();
+    void SaveCloudVoices();
     // The teacher's voice-service accounts, from the settings.
     std::vector<tts::Account> VoiceAccounts() const;
     // All a worker needs to speak in any voice, keys read from the
@@ -808,7 +830,7 @@ public:
     bool PlayTutorialEvent(tutorial::Event& e, double dt, double& hold);
     bool PlayPointerEvent(tutorial::Event& e, double dt);
     bool PlayKeyEvent(tutorial::Event& e, double dt);
-    bool PlayCaptionEvent(tutorial::Event& e, double& hold);
+    bool PlayCaptionEvent(tutorial::Event& e, double dt, double& hold);
     bool PlayCommandEvent(tutorial::Event& e);
     std::optional<tutorial::Control> FindTutorialControl(const std::string& name, double dt);
     void StopTutorialStep(const tutorial::Event& e, const std::string& message);
@@ -1027,7 +1049,7 @@ public:
     VideoState video;
     // Speech (speech/), for tutorials and the More voices window
     TutorialVoiceState tutorialVoice;
-    VoicesWindowState voices;
+    VoicesState voices;
     // Tutorials and videos
     bool tutorialFinishedPending = false;
     PresenterState presenter;

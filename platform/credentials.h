@@ -13,8 +13,9 @@ bool SaveCredential(std::string_view target, std::string_view secret);
 bool LoadCredential(std::string_view target, std::string& secret);
 // True when deleted or when there was none.
 bool DeleteCredential(std::string_view target);
-// What the store is called in sentences: "Windows' Credential Manager" or
-// "this computer's keyring".
-const char* CredentialStoreName();
+// What the store is called in sentences: on Windows "Windows' Credential
+// Manager", or without the possessive "Windows Credential Manager" (the voice
+// windows' wording); on Linux "this computer's keyring".
+const char* CredentialStoreName(bool possessive = true);
 
 } // namespace qv::platform

@@ -92,6 +92,19 @@ bool NamesThisComputer(std::string_view address)
     return portOk && (host == "localhost" || host == "127.0.0.1" || host == "[::1]");
 }
 
+bool RegionUsable(const Account& account, std::string& error)
+{
+    // The region becomes part of a host name: only a region's name may.
+    if ((account.engine == Engine::Azure || account.engine == Engine::Polly) && !account.region.empty()
+        && !IsRegionName(account.region)) {
+        error = "The account's region (";
+        error += account.region;
+        error += ") isn't a region name";
+        return false;
+    }
+    return true;
+}
+
 std::string ServiceAddress(Engine engine, const std::string& region)
 {
     std::string test = platform::EnvironmentVariable("QV_VOICE_SERVICES_URL");

@@ -29,6 +29,9 @@ std::string AccountRegion(const Account& account);
 // Whether a region can stand in a host name as the services' addresses put
 // it: 1 to 40 ASCII letters, digits and '-'.
 bool IsRegionName(std::string_view region);
+// False, with the phrase in error, when an Azure or Polly account's region
+// can't stand in a host name.
+bool RegionUsable(const Account& account, std::string& error);
 // The scheme and host of the engine's service for the region. A test-only
 // base address in QV_VOICE_SERVICES_URL replaces it when it names this
 // computer, so a key never leaves it over plain http.

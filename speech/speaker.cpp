@@ -128,14 +128,7 @@ bool SpeakCloud(const Speaker& speaker, const VoiceId& id, const std::string& te
         error += account->name;
         return false;
     }
-    // The region becomes part of a host name: only a region's name may.
-    if ((account->engine == Engine::Azure || account->engine == Engine::Polly) && !account->region.empty()
-        && !IsRegionName(account->region)) {
-        error = "The account's region (";
-        error += account->region;
-        error += ") isn't a region name";
-        return false;
-    }
+    if (!RegionUsable(*account, error)) return false;
     CloudRequest built = BuildSpeechRequest(*account, key->second, id.voice, text, speed, AwsTimestamp());
     platform::HttpClientRequest request;
     request.method = built.method;

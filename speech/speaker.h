@@ -33,6 +33,9 @@ struct Speaker {
     // engine's own reader.
     bool Speak(const std::string& voiceId, const std::string& text, double speed, Clip& out,
         std::string& error) const;
+    // The account's voices from its service (OpenAI's fixed ones without a
+    // request), blocking up to 30 s; false with one sentence in error.
+    bool FetchVoiceList(const Account& account, std::vector<Voice>& out, std::string& error) const;
 };
 
 // The private folder the speech program writes its clips into.

@@ -1,29 +1,58 @@
 // Speech state held by the application object.
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "speech/accounts.h"
+#include "speech/caption_worker.h"
+#include "speech/clip.h"
+#include "speech/voice_id.h"
+#include "speech/voice_installer.h"
+#include "speech/voice_lists.h"
 
 namespace qv {
 
-// Installs offline voices on a thread of its own.
-struct VoiceInstaller {
-    bool running = false;
+// One voice preview, spoken on a worker and handed back once a frame.
+struct SayWork {
+    std::mutex lock; // guards the three below
+    tts::Clip clip;
+    std::string error; // empty on success
+    bool done = false; // finished, and not taken yet
 };
 
-struct VoicesWindowState {
-    bool open = false;
-    VoiceInstaller installer;
-    int page = 1;
-    int filter = 2;
-    int selected = -1;
-    int provider = 3;
-};
-
+// The voice of the tutorial being played.
 struct TutorialVoiceState {
-    bool speaking = false;
-    float speed = 1.0f;
-    std::map<std::string, std::string> clips;
+    bool on = false;     // captions are being spoken
+    std::string voiceId; // empty: the computer's default voice
+    double speed = 1;
+    double speechEnds = 0; // when the clip being played ends (the player's clock)
+    double waited = 0;     // time spent waiting for a clip
+    std::shared_ptr<VoiceWork> work;
+};
+
+// The More voices window and the speech workers' hand-backs.
+struct VoicesState {
+    VoiceInstaller voiceInstaller;
+    std::shared_ptr<SayWork> sayWork;
+    bool moreVoicesOpen = false;
+    bool addingVoiceAccount = false;
+    bool fetchingVoices = false;
+    tts::Account newVoiceAccount;
+    std::string newVoiceKey;
+    std::string voiceInstallMessage;
+    std::string voiceServiceMessage;
+    std::shared_ptr<std::vector<tts::Voice>> fetchedVoices;
+    std::shared_ptr<std::string> fetchVoicesError;
+    std::shared_ptr<std::atomic<bool>> fetchVoicesDone;
+    std::string fetchVoicesAccount;
+    tts::CloudVoiceLists cloudVoices;
+    bool cloudVoicesLoaded = false;
+    std::vector<tts::Voice> tutorialVoicesCache;
+    bool tutorialVoicesCached = false;
 };
 
 } // namespace qv

@@ -20,7 +20,12 @@ void App::DrawRecorderBar() {}
 void App::DrawVideoCards() {}
 void App::DrawMakeVideoWindow() {}
 void App::DrawWatchTutorialWindow() {}
-void App::DrawTutorialsMenu() { ImGui::TextDisabled("Tutorials aren't in this version of the program yet."); }
+void App::DrawTutorialsMenu()
+{
+    ImGui::TextDisabled("Tutorials aren't in this version of the program yet.");
+    ImGui::Separator();
+    DrawVoiceMenu();
+}
 
 void App::DumpControls()
 {

@@ -6,6 +6,7 @@
 
 #include "commands/last_command.h"
 #include "imgui.h"
+#include "speech/clip_player.h"
 #include "tutorial/player_rules.h"
 
 namespace qv {
@@ -114,7 +115,7 @@ bool App::PlayTutorialEvent(tutorial::Event& e, double dt, double& hold)
     case tutorial::KindCheck:
         return PlayCommandEvent(e);
     case tutorial::KindCaption:
-        return PlayCaptionEvent(e, hold);
+        return PlayCaptionEvent(e, dt, hold);
     case tutorial::KindKey:
         return PlayKeyEvent(e, dt);
     default:
@@ -122,11 +123,28 @@ bool App::PlayTutorialEvent(tutorial::Event& e, double dt, double& hold)
     }
 }
 
-bool App::PlayCaptionEvent(tutorial::Event& e, double& hold)
+bool App::PlayCaptionEvent(tutorial::Event& e, double dt, double& hold)
 {
-    // No tutorial voice is on in this version, so captions always show
-    // silently and hold for their own time.
-    tutorial.caption = e.text;
+    if (tutorialVoice.on && !e.text.empty()) {
+        // One caption is heard at a time, and each waits a while for its clip.
+        if (tutorialVoice.speechEnds > tutorial.clock)
+            return false;
+        tts::Clip clip;
+        if (!TutorialClip(e.text, clip) && tutorialVoice.waited + dt < 15) {
+            tutorialVoice.waited += dt;
+            return false;
+        }
+        tutorialVoice.waited = 0;
+        tutorial.caption = e.text;
+        if (!clip.samples.empty() && clip.rate > 0) {
+            platform::PlayClip(clip);
+            tutorialVoice.speechEnds = tutorial.clock + clip.Seconds();
+            if (hold <= 0)
+                hold = std::max(0.8 * clip.Seconds(), 0.5);
+        }
+    } else {
+        tutorial.caption = e.text;
+    }
     if (hold <= 0 && !e.text.empty())
         hold = tutorial::SilentCaptionHold(e.text);
     return true;

@@ -43,7 +43,7 @@ bool App::PlayTutorial(const std::string& text, std::string& error, bool trusted
     tutorial::StartControlsMap();
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     if (!video.making) {
-        // No voice is on in this version: captions show with the player's own holds.
+        StartTutorialVoice(tutorial.run, "");
         std::string title = tutorial.run.title.empty() ? "a tutorial" : tutorial.run.title;
         SetStatus("Playing \"" + title + "\": Esc stops, Space pauses, moving the mouse takes over.");
     }
@@ -68,6 +68,8 @@ void App::StopTutorial(const std::string& result)
     tutorial.heldKeys.clear();
     tutorial.playing = false;
     tutorial.paused = false;
+    if (!video.making)
+        StopTutorialVoice();
     tutorial::Camera& c = tutorial.camera;
     c = tutorial::Camera{};
     io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;

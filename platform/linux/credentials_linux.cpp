@@ -225,6 +225,6 @@ bool DeleteCredential(std::string_view target)
     return service && file;
 }
 
-const char* CredentialStoreName() { return "this computer's keyring"; }
+const char* CredentialStoreName(bool) { return "this computer's keyring"; }
 
 } // namespace qv::platform

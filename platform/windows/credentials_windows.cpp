@@ -42,6 +42,9 @@ bool DeleteCredential(std::string_view target)
     return CredDeleteW(name.c_str(), CRED_TYPE_GENERIC, 0) || GetLastError() == ERROR_NOT_FOUND;
 }
 
-const char* CredentialStoreName() { return "Windows' Credential Manager"; }
+const char* CredentialStoreName(bool possessive)
+{
+    return possessive ? "Windows' Credential Manager" : "Windows Credential Manager";
+}
 
 } // namespace qv::platform

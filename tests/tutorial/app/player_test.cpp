@@ -10,6 +10,7 @@
 #include "imgui.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "speech/computer_voices.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -64,8 +65,28 @@ TEST_F(Player, ARunFromDiskMayNotReachFilesScriptsMacrosOrPlugins)
     EXPECT_EQ(app.tutorial.result, "Tutorial finished.");
 }
 
+TEST_F(Player, CaptionsSpeakInTheTutorialVoice)
+{
+    qv::test::ScopedEnv tones("QV_TEST_VOICE", "1");
+    app.settings.tutorial_voice = "test:tones";
+    const char* first = "one two three four five six seven eight";
+    qv::tts::Clip clip;
+    std::string error;
+    ASSERT_TRUE(qv::platform::SpeakTestTones(first, 1.0, clip, error));
+    ASSERT_TRUE(app.PlayTutorial(std::string("{\"caption\": \"") + first + "\"}\n{\"caption\": \"nine\"}\n", error));
+    EXPECT_TRUE(app.tutorialVoice.on);
+    EXPECT_EQ(app.tutorialVoice.voiceId, "test:tones");
+    const int frames = PlayOut();
+    EXPECT_EQ(app.tutorial.result, "Tutorial finished.");
+    // The second caption waited for the first one's clip to be heard out.
+    EXPECT_GE(frames, static_cast<int>(clip.Seconds() * 50));
+    EXPECT_GT(app.tutorialVoice.speechEnds, clip.Seconds());
+    EXPECT_FALSE(app.tutorialVoice.on) << "the end of the run stops the voice";
+}
+
 TEST_F(Player, CaptionsHoldByTheirWordsAndARunEndsFinished)
 {
+    app.settings.tutorial_voice = "off"; // silent captions hold by their words
     std::string error;
     ASSERT_TRUE(app.PlayTutorial("{\"caption\": \"one two three four five\"}", error));
     EXPECT_EQ(app.tutorial.caption, "");

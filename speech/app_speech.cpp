@@ -1,8 +1,0 @@
-// The More voices window.
-#include "app/app.h"
-
-namespace qv {
-
-void App::DrawMoreVoicesWindow() {}
-
-} // namespace qv

@@ -1,0 +1,124 @@
+// The More voices window on frames of the windowless host: an account added
+// with its key in the credential store, its voices fetched from the stand-in
+// service, names refused, and the account removed again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "app/app.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/credentials.h"
+#include "platform/folders.h"
+#include "platform/headless_host.h"
+#include "school/demo_school.h"
+#include "tests/support/sound_tools.h"
+#include "tests/support/support.h"
+#include "tests/support/ui_input.h"
+#include "tests/support/voice_service.h"
+
+namespace {
+
+constexpr const char* kWindow = "More voices###voiceswindow";
+
+class MoreVoices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::platform::SetDataFolderOverride(data.Path());
+        ASSERT_TRUE(app.Init(&host));
+        app.demoSchool = qv::MakeDemoSchoolInfo();
+        app.school = app.demoSchool;
+        app.view = qv::MakeDemoReportSetView();
+        app.signInScreen = qv::SignInScreen::SignedIn;
+        app.voices.moreVoicesOpen = true;
+        Frames(2);
+        ASSERT_TRUE(qv::test::WindowShown(kWindow));
+    }
+    void TearDown() override
+    {
+        app.Shutdown();
+        qv::platform::SetDataFolderOverride({});
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; i++) app.Frame();
+    }
+    void Press(std::initializer_list<qv::test::IdPart> path)
+    {
+        qv::test::PressItem(qv::test::ItemId(kWindow, path));
+        Frames(3);
+    }
+
+    qv::test::TempFolder data{"qv_more_voices"};
+    qv::HeadlessHost host{1280, 900};
+    qv::App app;
+};
+
+TEST_F(MoreVoices, AnAccountIsAddedFetchedAndRemoved)
+{
+    if (qv::test::VoiceService().empty()) GTEST_SKIP() << "the stand-in voice service isn't running";
+    qv::test::ScopedEnv services("QV_VOICE_SERVICES_URL", qv::test::VoiceService().c_str());
+    qv::test::VoiceScript script;
+    const std::string name = "School voices " + std::to_string(std::random_device{}() % 100000);
+    ImGuiWindow* window = ImGui::FindWindowByName(kWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Size.x, 780);
+    EXPECT_EQ(window->Size.y, 640);
+
+    Press({"Add an account..."});
+    ASSERT_TRUE(app.voices.addingVoiceAccount);
+    EXPECT_EQ(app.voices.newVoiceAccount.engine, qv::tts::Engine::OpenAi);
+    EXPECT_EQ(app.voices.newVoiceAccount.model, "gpt-4o-mini-tts");
+
+    // Names with a separator, or one taken, can't be added.
+    app.voices.newVoiceAccount.engine = qv::tts::Engine::ElevenLabs;
+    app.voices.newVoiceAccount.model = "eleven_multilingual_v2";
+    app.voices.newVoiceKey = script.Key();
+    for (const char* bad : {"a/b", "a|b", "a:b", ""}) {
+        app.voices.newVoiceAccount.name = bad;
+        Press({"Add"});
+        EXPECT_TRUE(app.voices.addingVoiceAccount) << bad;
+        EXPECT_TRUE(app.settings.voice_account.empty()) << bad;
+    }
+    app.voices.newVoiceAccount.name = name;
+    Press({"Add"});
+    EXPECT_FALSE(app.voices.addingVoiceAccount);
+    EXPECT_EQ(app.voices.voiceServiceMessage, "Added: choose Fetch voices to see its voices.");
+    EXPECT_TRUE(app.voices.newVoiceKey.empty());
+    ASSERT_EQ(app.settings.voice_account.size(), 1u);
+    EXPECT_EQ(app.settings.voice_account[0].rfind("elevenlabs|" + name + "|", 0), 0u) << app.settings.voice_account[0];
+    const qv::tts::Account account = app.VoiceAccounts().at(0);
+    std::string stored;
+    ASSERT_TRUE(qv::platform::LoadCredential("Quorvale voice: " + name, stored));
+    EXPECT_EQ(stored, script.Key());
+    // Under a real Secret Service (tests/platform/with_keyring.sh), its own tool finds it.
+    const bool keyring = std::getenv("QV_EXPECT_SECRET_SERVICE") != nullptr;
+    const std::string lookup = "secret-tool lookup target " + qv::test::ShellQuote("Quorvale voice: " + name);
+    if (keyring) {
+        EXPECT_EQ(qv::test::Shell(lookup), script.Key());
+    }
+
+    Press({0, "Fetch voices###fetch"});
+    for (int i = 0; i < 3000 && app.voices.fetchingVoices; i++) Frames(1);
+    EXPECT_EQ(app.voices.voiceServiceMessage, "2 voices from " + name + ".");
+    ASSERT_EQ(app.voices.cloudVoices.count(name), 1u);
+    EXPECT_TRUE(std::filesystem::exists(qv::platform::LocalFolder() / "voices" / "cloud-voices.json"));
+    // Its voices are the tutorial's to choose now.
+    const std::vector<qv::tts::Voice>& voices = app.TutorialVoices();
+    EXPECT_TRUE(std::any_of(voices.begin(), voices.end(), [&](const qv::tts::Voice& v) {
+        return v.id == "elevenlabs:" + name + "/JBFqnCBsd6RMkjVDRZzb";
+    }));
+
+    Press({0, "Remove"});
+    EXPECT_TRUE(app.settings.voice_account.empty());
+    EXPECT_EQ(app.voices.cloudVoices.count(name), 0u);
+    EXPECT_FALSE(qv::platform::LoadCredential("Quorvale voice: " + name, stored));
+    if (keyring) {
+        EXPECT_EQ(qv::test::Shell(lookup), "");
+    }
+}
+
+} // namespace
