@@ -554,10 +554,12 @@ public:
     void DrawPrintMenu();
     void DrawPdfMenu();
 
-    // ---- Word and RTF (word/app_word.cpp) ----
+    // ---- Word and RTF (word/app_word.cpp; export and merge in word/app_word_rtf.cpp) ----
     void DrawWordTemplateWindow();
     void WordExport(bool allListed, bool documentEach);
     void WordMerge(bool allListed);
+    // The school's subjects by id; without any, the open report set's.
+    std::map<int, std::string> SubjectNames() const;
 
     // ---- Administration (admin/app_admin.cpp; the Admin menu and pages in
     // admin/app_admin_menu.cpp, reloading and writing in admin/app_reload_tables.cpp,

@@ -6,8 +6,6 @@
 namespace qv {
 
 void App::DrawWordTemplateWindow() {}
-void App::WordExport(bool, bool) { SetStatus("Exporting to Word isn't in this version of the program yet."); }
-void App::WordMerge(bool) { SetStatus("Merging with RTF isn't in this version of the program yet."); }
 
 namespace wordlayout {
 
