@@ -228,3 +228,36 @@ TEST(WordConversion, NewSubjectsResolvedOrLeftAsHeadings)
     EXPECT_EQ(out, (std::vector<std::string>{"9,1,[b]Drama[/b],0,0,0", "9,1,\r\n\r\n\r\n,0,0,0", "9,0,,0,0,0",
                                              "0,2,44", "6,2,44,-3,0,,0,0", "12,0,44,0,,", "17,0,44,,0", "0,0,12"}));
 }
+
+TEST(WordConversion, LibreOfficesTwinOfTheEndOfYearTemplateGivesTheSameParts)
+{
+    const std::vector<legacy::Subject> subjects = {{3, "English", "", ""}, {4, "Mathematics", "", ""},
+                                                   {5, "Science", "", ""}, {6, "History", "", ""},
+                                                   {7, "Geography", "", ""}};
+    // The surfaces, titles, reports and grids with their subjects: where the
+    // two writers place things differs by a few tenths of a millimetre, and
+    // LibreOffice draws the subjects' table's lines on its cells rather than
+    // the table (so the reader sees no table borders and the boxes go), but
+    // what the layout is made of doesn't.
+    auto parts = [&](const std::string& file, Conversion& c) {
+        test::ReadWord read = test::ReadTemplate(file);
+        Convert(c, read.package, subjects, "twin", {});
+        std::vector<std::string> out;
+        for (const layout::Entry& e : c.entries) {
+            const int kind = e.Int(0);
+            if (kind == 0 || kind == 6 || kind == 12 || kind == 17)
+                out.push_back(e.Field(0) + " " + e.Field(2));
+            else if (kind == 11 && e.Int(2) > 1)
+                out.push_back("11");
+        }
+        return out;
+    };
+    Conversion ours, theirs;
+    const std::vector<std::string> a = parts("end_of_year.docx", ours);
+    const std::vector<std::string> b = parts("libreoffice/lo_end_of_year.docx", theirs);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ours.subjectCount, theirs.subjectCount);
+    EXPECT_EQ(ours.header, theirs.header);
+    EXPECT_EQ(ours.paper, theirs.paper);
+    EXPECT_EQ(ours.messages, theirs.messages);
+}
