@@ -556,6 +556,13 @@ public:
 
     // ---- Word and RTF (word/app_word.cpp; export and merge in word/app_word_rtf.cpp) ----
     void DrawWordTemplateWindow();
+    // The steps after "Open in the layout designer", each started by the
+    // last one's reply: the ticked new subjects added from first on, their
+    // numbers found, the ticked pictures sent from first on, the hand-over.
+    void WordTemplateAddSubjects(uint64_t first, std::vector<int> numbers);
+    void WordTemplateMatchSubjects(std::vector<int> numbers);
+    void WordTemplateUploadPictures(uint64_t first, std::vector<layout::Entry> entries);
+    void WordTemplateOpenDesigner(std::vector<layout::Entry> entries);
     void WordExport(bool allListed, bool documentEach);
     void WordMerge(bool allListed);
     // The school's subjects by id; without any, the open report set's.
@@ -1018,7 +1025,7 @@ public:
     FollowAlongState followAlong;
     MakeVideoForm makeVideoForm;
     // Word and RTF (word/)
-    WordTemplateState wordTemplate;
+    WordTemplateWindow wordTemplate;
     // Layouts (layout/)
     LayoutImportState layoutImport;
     // Updates and assets: the layout library and icon downloads

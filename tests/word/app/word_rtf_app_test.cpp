@@ -11,6 +11,7 @@
 #include "tests/commands/app/command_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in.h"
+#include "word/open_template.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,20 @@ TEST_F(WordRtf, TheClassAsOneDocumentAndADocumentEach)
     EXPECT_EQ(app.statusText, "There's no one to export.");
     app.WordMerge(true);
     EXPECT_EQ(app.statusText, "There's no one to merge.");
+}
+
+TEST_F(WordRtf, ATemplateThatCantBeReadOpensNoWindow)
+{
+    standIns.Add("zenity", (out / "missing.docx").string());
+    qv::wordlayout::OpenTemplate(app);
+    EXPECT_TRUE(Asked("zenity", "--title=A Word report template"));
+    EXPECT_EQ(app.layoutsWindow.message, "The file couldn't be opened.");
+    qv::test::WriteWholeFile(out / "old.doc", "\xD0\xCF\x11\xE0 an old Word file");
+    standIns.Add("zenity", (out / "old.doc").string());
+    qv::wordlayout::OpenTemplate(app);
+    EXPECT_EQ(app.layoutsWindow.message,
+              "It isn't a Word document this can read (a .docx; an older .doc can be saved as .docx from Word).");
+    EXPECT_FALSE(app.wordTemplate.open);
 }
 
 TEST_F(WordRtf, TheSchoolsDocumentIsFilledInForEachPupil)
