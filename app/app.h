@@ -554,10 +554,19 @@ public:
     void DrawPrintMenu();
     void DrawPdfMenu();
 
-    // ---- Word and RTF (word/app_word.cpp) ----
+    // ---- Word and RTF (word/app_word.cpp; export and merge in word/app_word_rtf.cpp) ----
     void DrawWordTemplateWindow();
+    // The steps after "Open in the layout designer", each started by the
+    // last one's reply: the ticked new subjects added from first on, their
+    // numbers found, the ticked pictures sent from first on, the hand-over.
+    void WordTemplateAddSubjects(uint64_t first, std::vector<int> numbers);
+    void WordTemplateMatchSubjects(std::vector<int> numbers);
+    void WordTemplateUploadPictures(uint64_t first, std::vector<layout::Entry> entries);
+    void WordTemplateOpenDesigner(std::vector<layout::Entry> entries);
     void WordExport(bool allListed, bool documentEach);
     void WordMerge(bool allListed);
+    // The school's subjects by id; without any, the open report set's.
+    std::map<int, std::string> SubjectNames() const;
 
     // ---- Administration (admin/app_admin.cpp; the Admin menu and pages in
     // admin/app_admin_menu.cpp, reloading and writing in admin/app_reload_tables.cpp,
@@ -1056,7 +1065,7 @@ public:
     FollowAlongState followAlong;
     MakeVideoForm makeVideoForm;
     // Word and RTF (word/)
-    WordTemplateState wordTemplate;
+    WordTemplateWindow wordTemplate;
     // Layouts (layout/)
     LayoutImportState layoutImport;
     // Updates and assets: the layout library and icon downloads
