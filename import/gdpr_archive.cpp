@@ -273,8 +273,11 @@ std::string GdprDetailsWithoutSecrets(std::string_view reply)
     while (!text.empty()) {
         size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
-        std::string_view ending = end == std::string_view::npos ? std::string_view() : text.substr(end, 1);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        size_t endLength = 0;
+        if (end != std::string_view::npos)
+            endLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        std::string_view ending = end == std::string_view::npos ? std::string_view() : text.substr(end, endLength);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + endLength);
         const std::string key = TrimLowerText(line.substr(0, line.find('=')));
         const bool secret = line.find('=') != std::string_view::npos
             && (key == "aikey" || key.find("token") != std::string::npos || key.find("password") != std::string::npos
