@@ -49,49 +49,6 @@ private:
     std::string school_;
 };
 
-// The teachers of this school whose e-mail, pupil rights or access the file
-// would change, and those found by full name alone, as the teachers stage
-// finds them.
-std::vector<std::string> TeachersOverwritten(const legacy::GdprArchive& archive, const std::vector<legacy::User>& users,
-                                             const std::string& signedIn)
-{
-    std::vector<std::string> lines;
-    for (const legacy::User& user : archive.users) {
-        if (legacy::LooseName(user.login) == archive.licence)
-            continue;
-        const legacy::User* found = nullptr;
-        bool byName = false;
-        for (const legacy::User& own : users)
-            if (legacy::LooseName(own.login) == legacy::LooseName(user.login))
-                found = &own;
-        if (!found && !Trim(user.fullname).empty())
-            for (const legacy::User& own : users)
-                if (legacy::LooseName(own.fullname) == legacy::LooseName(user.fullname)) {
-                    found = &own;
-                    byName = true;
-                }
-        if (!found || legacy::LooseName(found->login) == legacy::LooseName(signedIn))
-            continue;
-        std::vector<std::string> changes;
-        if (found->email != user.email)
-            changes.push_back("e-mail");
-        if (found->students != user.students)
-            changes.push_back("pupil rights");
-        if (found->access != user.access)
-            changes.push_back("access");
-        if (byName)
-            changes.insert(changes.begin(), "found by full name only");
-        if (changes.empty())
-            continue;
-        std::string line = found->fullname.empty() ? found->login : found->fullname;
-        line += " (" + found->login + "): ";
-        for (size_t k = 0; k < changes.size(); k++)
-            line += (k ? ", " : "") + changes[k];
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 } // namespace
 
 void App::OpenGdprImport()
@@ -264,7 +221,7 @@ void App::ReadGdprFile(const std::string& path)
                                           [](const legacy::Paragraph& p) { return p.unreadable; });
     if (unreadable > 0)
         GdprImportLog("  " + std::to_string(unreadable) + " texts are encrypted for another licence and will be left out.");
-    s.overwrites = TeachersOverwritten(a, schoolData.users, credentials.login);
+    s.overwrites = legacy::TeachersOverwritten(a, schoolData.users, credentials.login);
     s.confirmPending = true;
 }
 

@@ -1,6 +1,7 @@
 #include "import/gdpr_matching.h"
 
 #include "core/text.h"
+#include "import/gdpr_archive.h"
 #include "server/text_helpers.h"
 
 namespace qv::legacy {
@@ -167,6 +168,50 @@ std::string RemoveBars(std::string_view text)
             out += c;
     return out;
 }
+
+// The teachers of this school whose e-mail, pupil rights or access the file
+// would change, and those found by full name alone, as the teachers stage
+// finds them.
+std::vector<std::string> TeachersOverwritten(const GdprArchive& archive, const std::vector<User>& users,
+                                             const std::string& signedIn)
+{
+    std::vector<std::string> lines;
+    for (const User& user : archive.users) {
+        if (LooseName(user.login) == archive.licence)
+            continue;
+        const User* found = nullptr;
+        bool byName = false;
+        for (const User& own : users)
+            if (LooseName(own.login) == LooseName(user.login))
+                found = &own;
+        if (!found && !Trim(user.fullname).empty())
+            for (const User& own : users)
+                if (LooseName(own.fullname) == LooseName(user.fullname)) {
+                    found = &own;
+                    byName = true;
+                }
+        if (!found || LooseName(found->login) == LooseName(signedIn))
+            continue;
+        std::vector<std::string> changes;
+        if (found->email != user.email)
+            changes.push_back("e-mail");
+        if (found->students != user.students)
+            changes.push_back("pupil rights");
+        if (found->access != user.access)
+            changes.push_back("access");
+        if (byName)
+            changes.insert(changes.begin(), "found by full name only");
+        if (changes.empty())
+            continue;
+        std::string line = found->fullname.empty() ? found->login : found->fullname;
+        line += " (" + found->login + "): ";
+        for (size_t k = 0; k < changes.size(); k++)
+            line += (k ? ", " : "") + changes[k];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 
 TextIndex::TextIndex(const std::vector<Paragraph>& texts)
 {

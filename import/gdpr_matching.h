@@ -41,6 +41,14 @@ bool SamePupil(const Student& a, const Student& b);
 // The text with every '|' removed.
 std::string RemoveBars(std::string_view text);
 
+struct GdprArchive;
+// What the import would change of this school's teachers, one line each:
+// those whose e-mail, pupil rights or access differ from the file's, and
+// those found by full name alone. The signed-in teacher and the file's
+// administrator are left out, as the import leaves them.
+std::vector<std::string> TeachersOverwritten(const GdprArchive& archive, const std::vector<User>& users,
+                                             const std::string& signedIn);
+
 // This school's report texts by report set, pupil and subject; the last of
 // several with the same three wins.
 class TextIndex {

@@ -254,3 +254,28 @@ TEST(GdprMatching, TextsIndexedBySetPupilAndSubject)
 
 } // namespace
 } // namespace qv::legacy
+
+namespace qv::legacy {
+namespace {
+
+TEST(GdprMatching, TheConfirmationNamesTheTeachersItChanges)
+{
+    GdprArchive file;
+    file.licence = "old1";
+    const auto user = [](const char* login, const char* name, const char* email, const char* access, int32_t rights) {
+        User u;
+        u.login = login, u.fullname = name, u.email = email, u.access = access, u.students = rights;
+        return u;
+    };
+    file.users = {user("old1", "Office", "", "*", 0), user("amy", "Amy Lee", "amy@new", "*", 0),
+                  user("ben.old", "Ben Ray", "ben@x", "Owls", 1), user("cat", "Cat Fox", "c@x", "*", 0),
+                  user("me", "Me", "other", "*", 3)};
+    const std::vector<User> here = {user("new1", "Office", "", "*", 0), user("amy", "Amy Lee", "amy@old", "*", 0),
+                                    user("bray", "Ben Ray", "ben@x", "Owls", 1), user("cat", "Cat Fox", "c@x", "*", 0),
+                                    user("ME", "Me", "", "", 0)};
+    const std::vector<std::string> lines = {"Amy Lee (amy): e-mail", "Ben Ray (bray): found by full name only"};
+    EXPECT_EQ(TeachersOverwritten(file, here, "me"), lines);
+}
+
+} // namespace
+} // namespace qv::legacy
