@@ -179,7 +179,7 @@ TEST_F(GdprServer, ExportThenImportIntoAnotherSchoolTwice)
     EXPECT_EQ(app().gdpr.log[1], "Downloading details...");
     EXPECT_EQ(Sent(from, "updatedetails").size(), 1u); // the date of the full download
     struct stat mode {};
-    ASSERT_EQ(stat(path.c_str(), &mode), 0);
+    ASSERT_EQ(stat(path.string().c_str(), &mode), 0);
     EXPECT_EQ(mode.st_mode & 0777, 0600u);
 
     std::string out;
