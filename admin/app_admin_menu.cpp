@@ -81,7 +81,7 @@ void App::DrawAdminMenu()
             }
             styleWindow.open = true;
             break;
-        case AdminAction::Gdpr: gdpr.open = true; break;
+        case AdminAction::Gdpr: OpenGdprWindow(false); break;
         case AdminAction::Pictures: OpenPicturesAdmin(); break;
         case AdminAction::Banks:
             if (!banksAdmin.open) {

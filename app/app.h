@@ -704,10 +704,46 @@ public:
     void ApplyCsvFormat();
     void RefreshCsvPreview();
     void WriteCsvFormatsFile(const char* done);
+    // The GDPR window (import/app_gdpr_window.cpp), its export
+    // (import/app_gdpr_export.cpp) and the import (import/app_gdpr_import.cpp,
+    // its stages in import/app_gdpr_stages.cpp).
+    void OpenGdprWindow(bool startExport);
     void DrawGdprWindow();
-    void DrawGdprImportWindow();
-    void GdprExport(bool startNow);
+    void GdprSaveContact();
+    void GdprForget();
+    void SendGdprInfo(const legacy::GdprInfo& record, bool forget);
+    void GdprExport();
+    void StartGdprExport(const std::string& path);
+    void GdprExportNext();
+    void WriteGdprArchive();
+    void CollectGdprCopy();
     void OpenGdprImport();
+    void DrawGdprImportWindow();
+    void DrawGdprImportConfirm();
+    void GdprImportFile();
+    void ReadGdprFile(const std::string& path);
+    void StartGdprImport();
+    void GdprImportStage();
+    void QueueGdprImportStep(const std::string& name, legacy::Request fields, const std::string& logLine,
+                             std::function<void(const legacy::Reply&)> onReply = {});
+    void GdprImportRun();
+    void GdprImportReload(std::vector<std::string> tables, std::function<void()> next);
+    void GdprImportLog(const std::string& line);
+    void FinishGdprImport(const std::string& error);
+    int32_t MatchGdprPicture(const legacy::Image& image, const std::string& graphic) const;
+    void MapGdprTeachers();
+    void TakeGdprDocument(const legacy::Reply& reply, const legacy::Document& translated, int32_t fileDocument);
+    void QueueGdprSubjects();
+    void QueueGdprPictures();
+    void QueueGdprLayouts();
+    void QueueGdprClasses(bool nextClasses);
+    void QueueGdprTeachers();
+    void QueueGdprReportSets();
+    void QueueGdprDetails();
+    void QueueGdprPupils();
+    void QueueGdprDocuments();
+    void QueueGdprServerTexts();
+    void QueueGdprTexts();
     void OpenAttendance();
     void ImportAssessments();
     // The import once the file is read: rows by UPN into the open class's sections.

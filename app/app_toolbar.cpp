@@ -157,7 +157,7 @@ void App::DrawBackupsMenu()
 
     const bool administrator = IsAdministrator();
     if (ui::IconMenuItem(nullptr, "GDPR export...", nullptr, false, administrator))
-        GdprExport(false);
+        OpenGdprWindow(true);
     if (ui::IconMenuItem(nullptr, "GDPR import...", nullptr, gdprImport.open, administrator && signedIn))
         OpenGdprImport();
     if (!administrator)

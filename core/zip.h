@@ -1,6 +1,8 @@
-// Zip archives written and read in memory: one disk, 32-bit sizes and
-// offsets, at most 65,535 entries, stored or DEFLATE entries, UTF-8 names.
-// No encryption, no ZIP64, no archive comment or extra fields written.
+// Zip archives written and read in memory: one disk, stored or DEFLATE
+// entries, UTF-8 names. The writer keeps 32-bit sizes and offsets and adds
+// the ZIP64 end records when there are 65,535 entries or more; the reader
+// also takes ZIP64 sizes and offsets. No encryption, no archive comment or
+// extra fields written.
 #pragma once
 #include <cstdint>
 #include <functional>

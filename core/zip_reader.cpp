@@ -15,6 +15,7 @@ uint32_t Get16(std::string_view s, uint64_t at)
 }
 
 uint32_t Get32(std::string_view s, uint64_t at) { return Get16(s, at) | Get16(s, at + 2) << 16; }
+uint64_t Get64(std::string_view s, uint64_t at) { return uint64_t(Get32(s, at)) | uint64_t(Get32(s, at + 4)) << 32; }
 
 bool Fail(std::string* error, const char* text)
 {
@@ -34,10 +35,36 @@ const uint64_t kLongestComment = 65535;
 // bounds; nothing is unpacked yet.
 struct Record {
     std::string_view name;
-    uint32_t method = 0, crc = 0, storedSize = 0, fullSize = 0;
+    uint32_t method = 0, crc = 0;
+    uint64_t storedSize = 0, fullSize = 0;
     uint64_t local = 0;  // the local header
     uint64_t dataAt = 0; // its data, just after the local header
 };
+
+// Sizes and the header's place that don't fit 32 bits are 0xFFFFFFFF in the
+// record and follow, 64 bits each, in its ZIP64 extra field (id 1).
+bool ReadZip64Extra(std::string_view extra, Record& r)
+{
+    const bool wide[3] = {r.fullSize == 0xFFFFFFFF, r.storedSize == 0xFFFFFFFF, r.local == 0xFFFFFFFF};
+    if (!wide[0] && !wide[1] && !wide[2]) return true;
+    for (uint64_t at = 0; at + 4 <= extra.size();) {
+        const uint32_t id = Get16(extra, at), length = Get16(extra, at + 2);
+        if (at + 4 + length > extra.size()) return false;
+        if (id == 1) {
+            uint64_t* fields[3] = {&r.fullSize, &r.storedSize, &r.local};
+            uint64_t place = at + 4;
+            for (int k = 0; k < 3; k++) {
+                if (!wide[k]) continue;
+                if (place + 8 > at + 4 + length) return false;
+                *fields[k] = Get64(extra, place);
+                place += 8;
+            }
+            return true;
+        }
+        at += 4 + length;
+    }
+    return false;
+}
 
 bool ReadRecords(std::string_view archive, std::vector<Record>& records, std::string* error,
                  const ZipLimits& limits)
@@ -53,13 +80,22 @@ bool ReadRecords(std::string_view archive, std::vector<Record>& records, std::st
         end--;
     }
 
-    const uint32_t count = Get16(archive, end + 10);
-    if (count > limits.entries) return Fail(error, kTooLarge);
+    uint64_t count = Get16(archive, end + 10);
     uint64_t at = Get32(archive, end + 16);
+    // A field at its largest value says the ZIP64 end record holds it; its
+    // locator lies just before the ordinary end record.
+    if ((count == 0xFFFF || at == 0xFFFFFFFF) && end >= 20 && archive.compare(end - 20, 4, "PK\x06\x07") == 0) {
+        const uint64_t record = Get64(archive, end - 20 + 8);
+        if (record > end - 20 || end - 20 - record < 56 || archive.compare(record, 4, "PK\x06\x06") != 0)
+            return Fail(error, kDamaged);
+        count = Get64(archive, record + 32);
+        at = Get64(archive, record + 48);
+    }
+    if (count > limits.entries) return Fail(error, kTooLarge);
     uint64_t total = 0;
     records.reserve(count);
-    for (uint32_t i = 0; i < count; i++) {
-        if (at + 46 > size || archive.compare(at, 4, "PK\x01\x02") != 0) return Fail(error, kDamaged);
+    for (uint64_t i = 0; i < count; i++) {
+        if (at > size || at + 46 > size || archive.compare(at, 4, "PK\x01\x02") != 0) return Fail(error, kDamaged);
         Record r;
         r.method = Get16(archive, at + 10);
         r.crc = Get32(archive, at + 16);
@@ -69,11 +105,13 @@ bool ReadRecords(std::string_view archive, std::vector<Record>& records, std::st
         const uint32_t extraLen = Get16(archive, at + 30);
         const uint32_t commentLen = Get16(archive, at + 32);
         r.local = Get32(archive, at + 42);
+        if (at + 46 + nameLen + extraLen > size) return Fail(error, kDamaged);
         r.name = archive.substr(at + 46, nameLen);
+        if (!ReadZip64Extra(archive.substr(at + 46 + nameLen, extraLen), r)) return Fail(error, kDamaged);
 
-        if (r.local + 30 > size || archive.compare(r.local, 4, "PK\x03\x04") != 0) return Fail(error, kDamaged);
+        if (r.local > size || r.local + 30 > size || archive.compare(r.local, 4, "PK\x03\x04") != 0) return Fail(error, kDamaged);
         r.dataAt = r.local + 30 + Get16(archive, r.local + 26) + Get16(archive, r.local + 28);
-        if (r.dataAt + r.storedSize > size) return Fail(error, kDamaged);
+        if (r.storedSize > size || r.dataAt + r.storedSize > size) return Fail(error, kDamaged);
         if (r.method != 0 && r.method != 8) return Fail(error, kMethod);
 
         // Several entries may claim one entry's data, so the total counts

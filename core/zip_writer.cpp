@@ -33,8 +33,16 @@ void PutEntryFields(std::string& s, const ZipWriter::Entry& e, const ZipWriter& 
     Put16(s, (uint32_t)e.name.size());
 }
 
+void Put64(std::string& s, uint64_t v)
+{
+    Put32(s, uint32_t(v & 0xFFFFFFFF));
+    Put32(s, uint32_t(v >> 32));
+}
+
 const uint16_t kVersion = 20;
+const uint16_t kVersionZip64 = 45;
 const uint16_t kUtf8Names = 0x0800;
+const uint32_t kMostEntries = 0xFFFF; // the end record's field; more need the ZIP64 records
 
 } // namespace
 
@@ -77,10 +85,31 @@ std::string ZipWriter::Finish()
         out += e.name;
     }
     const uint32_t dirSize = (uint32_t)out.size() - dirOffset;
+    const bool zip64 = entries.size() >= kMostEntries;
+    if (zip64) {
+        // The ZIP64 end record carries the real count, and its locator lets
+        // readers find it from the ordinary end record, whose count says 0xFFFF.
+        const uint64_t at = out.size();
+        out += "PK\x06\x06";
+        Put64(out, 44); // the size of the rest of this record
+        Put16(out, kVersionZip64);
+        Put16(out, kVersionZip64);
+        Put32(out, 0);
+        Put32(out, 0);
+        Put64(out, entries.size());
+        Put64(out, entries.size());
+        Put64(out, dirSize);
+        Put64(out, dirOffset);
+        out += "PK\x06\x07";
+        Put32(out, 0);
+        Put64(out, at);
+        Put32(out, 1); // disks
+    }
+    const uint32_t count = zip64 ? kMostEntries : (uint32_t)entries.size();
     out += "PK\x05\x06";
     Put32(out, 0); // this disk, the directory's disk
-    Put16(out, (uint32_t)entries.size() & 0xFFFF);
-    Put16(out, (uint32_t)entries.size() & 0xFFFF);
+    Put16(out, count);
+    Put16(out, count);
     Put32(out, dirSize);
     Put32(out, dirOffset);
     Put16(out, 0); // comment length

@@ -1,32 +1,71 @@
 // Import, attendance and data-protection state held by the application object.
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "import/attendance.h"
+#include "import/gdpr_archive.h"
 #include "import/csv_formats.h"
 #include "import/imported_pupil.h"
 #include "import/pupil_columns.h"
 #include "import/text_table.h"
+#include "server/client.h"
+#include "server/request.h"
 
 namespace qv {
 
+// The GDPR window and the export that runs in it.
 struct GdprState {
     bool open = false;
-    bool contactAsked = false;
+    bool intro = false;
+    bool busy = false;      // a contact or forget request is on its way
+    bool exporting = false;
+    bool full = false;      // the export downloads from the server
+    bool askForget = false;
+    bool understood = false;
+    std::string officer, position;
+    std::string forgetName, forgetPosition;
+    std::string message;
+    std::string exportPath;
+    std::vector<std::string> log;
+    std::deque<std::string> queue; // downloads still to make
+    std::vector<std::pair<std::string, std::string>> files; // archive members so far
+    int failures = 0;
+};
+// One queued request of the GDPR import.
+struct GdprImportStep {
+    std::string name;
+    std::string logLine;
+    legacy::Request fields;
+    std::function<void(const legacy::Reply&)> onReply;
 };
 struct GdprImportState {
     bool open = false;
-    int step = 0;
-    int count = 0;
-    std::string file;
+    bool confirmPending = false;
+    bool understood = false;
+    bool running = false;
+    bool scrollLog = false;
+    std::string fileName;
     std::string message;
-    std::map<int, std::string> staged[8];
+    // Kept in memory only: the new teachers' passwords are shown here and
+    // nowhere else.
     std::vector<std::string> log;
-    std::function<void()> then;
-    std::vector<int> chosen;
+    std::shared_ptr<legacy::GdprArchive> archive;
+    int32_t stage = 0;
+    int32_t failed = 0;
+    std::deque<GdprImportStep> steps;
+    std::function<void()> continuation;
+    std::map<int32_t, int32_t> subjectIds, pictureIds, layoutIds, classIds, teacherIds, reportSetIds, pupilIds,
+        documentIds;
+    std::map<std::pair<int32_t, int32_t>, int32_t> documentByPupil; // (report set, pupil) -> document
+    std::vector<legacy::Paragraph> serverTexts;
+    // What the confirmation warns of: teachers here that the file changes.
+    std::vector<std::string> overwrites;
 };
 // The CSV wizard: one file, its table and the column matches in use.
 struct CsvWizard {

@@ -40,8 +40,8 @@ void App::AfterLoad()
 
     if (IsAdministrator() && !webSchool) {
         if (GdprContactMissing(schoolData)) {
-            gdpr.open = true;
-            gdpr.contactAsked = true;
+            OpenGdprWindow(false);
+            gdpr.intro = true;
         }
         if (schoolData.reports.empty())
             OpenQuickstart();

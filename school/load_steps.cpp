@@ -131,12 +131,14 @@ int32_t FirstClassToOpen(const SchoolData& data, const legacy::User& teacher,
     return 0;
 }
 
-bool GdprContactMissing(const SchoolData& data)
+const legacy::GdprInfo& GdprRecord(const SchoolData& data)
 {
     const legacy::GdprInfo& details = data.details.gdpr;
     bool detailsHoldOne = !details.date.empty() || !details.name.empty() || !details.deleteDate.empty()
                        || !details.deleteName.empty() || !details.backupDate.empty();
-    return !legacy::IsRealDate(detailsHoldOne ? details.date : data.account.gdpr.date);
+    return detailsHoldOne ? details : data.account.gdpr;
 }
+
+bool GdprContactMissing(const SchoolData& data) { return !legacy::IsRealDate(GdprRecord(data).date); }
 
 } // namespace qv

@@ -62,6 +62,9 @@ const legacy::User* AccountUser(const SchoolData& data);
 // in it, else the first shown class with pupils that mayOpen allows, else 0.
 int32_t FirstClassToOpen(const SchoolData& data, const legacy::User& teacher,
                          const std::function<bool(int32_t form)>& mayOpen);
+// The school's data-protection record: the details' copy when it holds
+// anything, else the sign-in account's.
+const legacy::GdprInfo& GdprRecord(const SchoolData& data);
 // The data-protection contact is asked for: the details' contact (or the
 // account's when the details hold none) has no real date.
 bool GdprContactMissing(const SchoolData& data);

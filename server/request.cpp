@@ -103,6 +103,11 @@ Request& Request::AddSchool(const School& d)
     return AddNumber("image", d.image).AddNumber("report", d.report);
 }
 
+Request& Request::AddFavouritesAndSpelling(const User& user)
+{
+    return AddText("favourites", EncodeField(user.favourites)).AddText("spelling", EncodeField(user.spelling));
+}
+
 Request& Request::AddGdprInfo(const GdprInfo& g)
 {
     static constexpr const char* kNoDate = "0000-00-00 00:00:00";

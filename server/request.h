@@ -36,6 +36,8 @@ public:
     // "fullname" (base64url), "form", "image", "access", "subjects",
     // "censor", "students".
     Request& AddUser(const User& user, std::string_view userToChange, std::string_view newPassword);
+    // "favourites" and "spelling", each in base64url.
+    Request& AddFavouritesAndSpelling(const User& user);
     // The school's details: "name", "address", "telephone", "website",
     // "email" (base64url), "sessions", "head", "deputy" (whole numbers read
     // from their texts), "image", "report".

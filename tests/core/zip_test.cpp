@@ -573,3 +573,45 @@ with zipfile.ZipFile(out, "w") as z:
     ASSERT_EQ(Run("python3 " + Q(dir / "make.py") + " " + Q(dir / "src") + " " + Q(dir / "py.zip")), 0);
     ExpectHolds(dir / "py.zip", files);
 }
+
+// More than 65,535 entries need the ZIP64 end records: both peers read ours,
+// and ours reads Python's.
+TEST_F(ZipPeer, ManyEntriesGoThroughZip64BothWays)
+{
+    const int count = 70000;
+    qv::archive::ZipLimits limits;
+    limits.entries = 100000;
+    ZipWriter w;
+    for (int i = 0; i < count; i++) w.Add("paragraph" + std::to_string(i) + ".txt", "text " + std::to_string(i));
+    const std::string bytes = w.Finish();
+    const auto archive = dir / "many.zip";
+    Write(archive, bytes);
+
+    std::vector<ZipEntry> back;
+    std::string error;
+    ASSERT_TRUE(ReadZip(bytes, back, {}, &error, limits)) << error;
+    ASSERT_EQ(back.size(), size_t(count));
+    EXPECT_EQ(back[69999].name, "paragraph69999.txt");
+    EXPECT_EQ(back[69999].data, "text 69999");
+    EXPECT_FALSE(ReadZip(bytes, back, {}, &error)); // past the default limit of entries
+    EXPECT_EQ(error, kTooLarge);
+
+    EXPECT_EQ(Run("unzip -tqq " + Q(archive)), 0);
+    Write(dir / "count.py", R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+names = z.namelist()
+assert len(names) == int(sys.argv[2]), len(names)
+assert z.read(names[-1]) == b"text %d" % (len(names) - 1)
+with zipfile.ZipFile(sys.argv[3], "w", zipfile.ZIP_DEFLATED) as out:
+    for i in range(len(names)):
+        out.writestr("image%d.json" % i, '{"graphic":"%d"}' % i)
+)");
+    ASSERT_EQ(Run("python3 " + Q(dir / "count.py") + " " + Q(archive) + " " + std::to_string(count) + " " +
+                  Q(dir / "python.zip")),
+              0);
+    ASSERT_TRUE(ReadZip(Load(dir / "python.zip"), back, qv::archive::Inflate, &error, limits)) << error;
+    ASSERT_EQ(back.size(), size_t(count));
+    EXPECT_EQ(back[123].name, "image123.json");
+    EXPECT_EQ(back[123].data, "{\"graphic\":\"123\"}");
+}

@@ -76,6 +76,21 @@ for name, method in (("stored", zipfile.ZIP_STORED), ("deflated", zipfile.ZIP_DE
 raw = zlib.compressobj(6, zlib.DEFLATED, -15)
 seed("zip", "deflate.raw", b"\x01" + raw.compress(b"a steady term of good work. " * 30) + raw.flush())
 
+# .gdpr: an export's members (even first byte), and a report text (odd).
+text = ("Report = 2\r\nDocument = 5\r\nStudent = 100\r\nSubject = 20\r\nState = 2\r\nAssessment = 2\r\n"
+        "Words = 3\r\nUser = 1\r\nAssesstext = \r\nBody = V29ya3MgaGFyZA\r\nOriginal = V29ya3MgaGFyZA\r\n"
+        "Grade = \r\nOGrade = \r\nUpdated = 2024-01-01 10:00:00\r\nScaler = 0\r\nOScaler = 0\r\nChecksum = 1\r\n")
+out = io.BytesIO()
+with zipfile.ZipFile(out, "w", compression=zipfile.ZIP_DEFLATED) as z:
+    z.writestr("getusers.json", '{"status":"ok","users":[{"id":1,"login":"ab12cd","fullname":"QQ"}]}')
+    z.writestr("getsubjects.json", '{"subjects":[{"id":20,"name":"P.E.","bank":"pe"}]}')
+    z.writestr("getdetails.json", '{"status":"ok","name":"T2Fr","report":2}')
+    z.writestr("documents2.json", '{"documents":[{"id":5,"student_id":100,"report_id":0}]}')
+    z.writestr("paragraph900.txt", text)
+    z.writestr("image7.json", '{"graphic":"iVBORw0KGgo"}')
+seed("gdpr_archive", "export.gdpr", b"\x00" + out.getvalue())
+seed("gdpr_archive", "paragraph.txt", b"\x01" + text.encode())
+
 # JSON: the school server's replies the tests use; the paragraphs reply also
 # feeds the server-field target.
 for name in sorted(os.listdir(os.path.join(fixtures, "server"))):

@@ -475,7 +475,12 @@ def handle_live(name, body, web_user=None, school=None):
             age = time.time() - time.mktime(time.strptime(backup[:19], "%Y-%m-%d %H:%M:%S"))
         except ValueError:
             age = float("inf")
-        return ok(allow=1 if age > 90 * 86400 else 0)
+        # The server keeps the time it allows one, whatever the program
+        # tells it afterwards.
+        allow = age > 90 * 86400
+        if allow:
+            school.details["gdprbackup"] = now_stamp()
+        return ok(allow=1 if allow else 0)
     if name == "updatetokens":
         school.tokens += as_int(body.get("increment"))
         user["tokens"] = as_int(user.get("tokens")) + as_int(body.get("increment"))
@@ -541,7 +546,12 @@ def download_document(school, user, body):
 def save_paragraph(school, user, body):
     report_id, student_id = as_int(body.get("report")), as_int(body.get("student"))
     subject_id = as_int(body.get("subject"))
-    current_report_only(school, report_id)
+    # The administrator brings old sets' texts in (the GDPR import);
+    # teachers write only the current set.
+    if not school.is_admin(user):
+        current_report_only(school, report_id)
+    elif not school.find("reports", report_id):
+        raise Refusal("That report set isn't on the school server.")
     student = school.find("students", student_id)
     if not student:
         raise Refusal("That pupil isn't on the school server.")
@@ -685,6 +695,8 @@ def upload_row(school, table, body):
         raise Refusal("That isn't on the school server.")
     if not row:
         row = {"id": school.next_id(school.tables[table])}
+        if table == "reports":
+            row["documents"] = now_stamp()  # a new set's change stamp
         school.tables[table].append(row)
     for key, value in body.items():
         if key not in LOGIN_FIELDS + ("old",):

@@ -1,0 +1,313 @@
+// The GDPR import's window, the reading of the file and the runner that
+// sends the stages' requests one at a time.
+#include "app/app.h"
+
+#include <algorithm>
+
+#include "core/deflate.h"
+#include "core/dock.h"
+#include "core/file_names.h"
+#include "core/text.h"
+#include "core/zip.h"
+#include "imgui.h"
+#include "import/gdpr_archive.h"
+#include "import/gdpr_matching.h"
+#include "maintenance/icons.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "server/fields.h"
+
+namespace qv {
+
+namespace {
+
+constexpr ImVec4 kRed(0.85f, 0.2f, 0.2f, 1.0f);
+
+// Two report sets of a large school: room for every text and picture.
+archive::ZipLimits WholeSchoolLimits()
+{
+    archive::ZipLimits limits;
+    limits.entries = 2000000;
+    limits.entrySize = uint64_t(256) << 20;
+    limits.totalSize = uint64_t(4) << 30;
+    return limits;
+}
+
+// Puts the signed-in school's field key back however the reading ends.
+class FieldKeyGuard {
+public:
+    FieldKeyGuard(std::string_view fileLicence, std::string schoolLicence) : school_(std::move(schoolLicence))
+    {
+        legacy::SetFieldKey(fileLicence);
+    }
+    ~FieldKeyGuard() { legacy::SetFieldKey(school_); }
+    FieldKeyGuard(const FieldKeyGuard&) = delete;
+    FieldKeyGuard& operator=(const FieldKeyGuard&) = delete;
+
+private:
+    std::string school_;
+};
+
+} // namespace
+
+void App::OpenGdprImport()
+{
+    if (!gdprImport.running)
+        gdprImport = GdprImportState();
+    gdprImport.open = true;
+}
+
+void App::DrawGdprImportWindow()
+{
+    GdprImportState& s = gdprImport;
+    if (!s.open)
+        return;
+    if (!IsAdministrator() || !signedIn) {
+        if (!s.running)
+            s.open = false;
+        return;
+    }
+    const float scale = host ? host->DpiScale() : 1.0f;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(
+        ImVec2(std::min(viewport->Size.x * 0.95f, 820 * scale), std::min(viewport->Size.y * 0.92f, 600 * scale)),
+        ImGuiCond_Appearing);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float buttons = ImGui::CalcTextSize("Load file...").x + ImGui::CalcTextSize("Close").x
+                        + style.FramePadding.x * 4 + style.ItemSpacing.x + style.WindowPadding.x * 2;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(std::max(400 * scale, buttons), 420 * scale), ImVec2(FLT_MAX, FLT_MAX));
+    bool open = true;
+    if (dock::Begin("Import GDPR data###gdprimport", &open, ImGuiWindowFlags_NoCollapse | dock::kWindowNoDocking)) {
+        icons::DrawBanner("gdprbackup", "Import GDPR data");
+        ImGui::TextWrapped("Brings a school's .gdpr export into this school: subjects, pictures, layouts, classes, "
+                           "teachers, report sets, pupils and their reports. The file must keep the name it was "
+                           "exported with (the old licence).");
+        const float below = ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeightWithSpacing() * 2
+                          + style.ItemSpacing.y * 2;
+        ImGui::BeginChild("##importlog", ImVec2(0, -below), ImGuiChildFlags_Borders);
+        if (s.log.empty())
+            ImGui::TextDisabled("Choose the file with Load file...");
+        for (const std::string& line : s.log)
+            ImGui::TextWrapped("%s", line.c_str());
+        if (s.scrollLog) {
+            ImGui::SetScrollHereY(1.0f);
+            s.scrollLog = false;
+        }
+        ImGui::EndChild();
+        if (s.running)
+            ImGui::TextDisabled("Importing... %d steps left in this part", int(s.steps.size()));
+        else if (s.message.rfind("Imported.", 0) == 0)
+            ImGui::TextUnformatted(s.message.c_str());
+        else if (!s.message.empty())
+            ImGui::TextColored(kRed, "%s", s.message.c_str());
+        else
+            ImGui::NewLine();
+        ImGui::Separator();
+
+        const float loadWidth = ImGui::CalcTextSize("Load file...").x + style.FramePadding.x * 2;
+        const float closeWidth = ImGui::CalcTextSize("Close").x + style.FramePadding.x * 2;
+        const float both = loadWidth + style.ItemSpacing.x + closeWidth;
+        ImGui::BeginDisabled(s.running);
+        if (ImGui::GetContentRegionAvail().x > both)
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - both);
+        if (ImGui::Button("Load file..."))
+            RunLater([this] { GdprImportFile(); });
+        if (ImGui::GetContentRegionAvail().x > both)
+            ImGui::SameLine();
+        if (ImGui::Button("Close"))
+            open = false;
+        ImGui::EndDisabled();
+        DrawGdprImportConfirm();
+    }
+    dock::End();
+    if (!open && !s.running)
+        s.open = false;
+}
+
+void App::DrawGdprImportConfirm()
+{
+    GdprImportState& s = gdprImport;
+    if (s.confirmPending) {
+        ImGui::OpenPopup("Import this school?");
+        s.confirmPending = false;
+        s.understood = false;
+    }
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal("Import this school?", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    const std::string here = schoolData.details.name.empty() ? std::string("this school") : schoolData.details.name;
+    ImGui::Text("Import %s into %s?", s.fileName.c_str(), here.c_str());
+    ImGui::TextUnformatted("Whatever has the same name here (classes, layouts, teachers, report sets, pupils, reports)");
+    ImGui::TextUnformatted("is overwritten with the file's. Nothing is deleted, but there's no undo.");
+    if (!s.overwrites.empty()) {
+        ImGui::Spacing();
+        ImGui::TextUnformatted("Teachers here that the file changes:");
+        for (const std::string& line : s.overwrites)
+            ImGui::BulletText("%s", line.c_str());
+    }
+    ImGui::Checkbox("I understand", &s.understood);
+    ImGui::Separator();
+    ImGui::BeginDisabled(!s.understood);
+    if (ImGui::Button("Import")) {
+        ImGui::CloseCurrentPopup();
+        StartGdprImport();
+    }
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+        ImGui::CloseCurrentPopup();
+        s.archive.reset();
+        GdprImportLog("Not imported.");
+    }
+    ImGui::EndPopup();
+}
+
+void App::GdprImportFile()
+{
+    const std::string path = platform::OpenFileDialog("GDPR import", "GDPR files", "gdpr");
+    if (!path.empty())
+        ReadGdprFile(path);
+}
+
+void App::ReadGdprFile(const std::string& path)
+{
+    GdprImportState& s = gdprImport;
+    s.log.clear();
+    s.message.clear();
+    std::string bytes;
+    std::vector<archive::ZipEntry> entries;
+    if (!platform::ReadFile(PathFromUtf8(path), bytes)
+        || !archive::ReadZip(bytes, entries, archive::Inflate, nullptr, WholeSchoolLimits())) {
+        s.message = "That isn't a GDPR file this can read.";
+        return;
+    }
+    bytes.clear();
+    std::vector<legacy::GdprMember> members;
+    members.reserve(entries.size());
+    for (archive::ZipEntry& entry : entries)
+        members.emplace_back(std::move(entry.name), std::move(entry.data));
+    entries.clear();
+
+    std::string fileName = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    const std::string stem = fileName.substr(0, fileName.rfind('.'));
+    auto archive = std::make_shared<legacy::GdprArchive>();
+    std::string refusal;
+    {
+        FieldKeyGuard key(legacy::GdprLicence(fileName), credentials.licence);
+        refusal = legacy::ReadGdprArchive(members, stem, *archive);
+    }
+    if (!refusal.empty()) {
+        s.message = refusal;
+        return;
+    }
+    s.fileName = fileName;
+    s.archive = archive;
+    const legacy::GdprArchive& a = *archive;
+    std::string read = "Read " + fileName + " (licence '" + a.licence + "'): ";
+    const size_t counts[] = {a.subjects.size(), a.images.size(), a.profiles.size(), a.forms.size(), a.users.size(),
+                             a.reports.size(), a.students.size(), a.documents.size(), a.paragraphs.size()};
+    const char* const words[] = {" subjects, ", " pictures, ", " layouts, ", " classes, ", " teachers, ",
+                                 " report sets, ", " pupils, ", " documents and ", " reports' texts."};
+    for (size_t k = 0; k < std::size(counts); k++) {
+        read += std::to_string(counts[k]);
+        read += words[k];
+    }
+    GdprImportLog(read);
+    for (const std::string& problem : a.problems)
+        GdprImportLog("  " + problem);
+    const auto unreadable = std::count_if(a.paragraphs.begin(), a.paragraphs.end(),
+                                          [](const legacy::Paragraph& p) { return p.unreadable; });
+    if (unreadable > 0)
+        GdprImportLog("  " + std::to_string(unreadable) + " texts are encrypted for another licence and will be left out.");
+    s.overwrites = legacy::TeachersOverwritten(a, schoolData.users, credentials.login);
+    s.confirmPending = true;
+}
+
+void App::StartGdprImport()
+{
+    GdprImportState& s = gdprImport;
+    if (!s.archive)
+        return;
+    s.running = true;
+    s.stage = 0;
+    s.failed = 0;
+    for (auto* ids : {&s.subjectIds, &s.pictureIds, &s.layoutIds, &s.classIds, &s.teacherIds, &s.reportSetIds,
+                      &s.pupilIds, &s.documentIds})
+        ids->clear();
+    s.documentByPupil.clear();
+    s.serverTexts.clear();
+    GdprImportStage();
+}
+
+void App::QueueGdprImportStep(const std::string& name, legacy::Request fields, const std::string& logLine,
+                              std::function<void(const legacy::Reply&)> onReply)
+{
+    gdprImport.steps.push_back({name, logLine, std::move(fields), std::move(onReply)});
+}
+
+void App::GdprImportRun()
+{
+    GdprImportState& s = gdprImport;
+    if (s.steps.empty()) {
+        std::function<void()> next = std::move(s.continuation);
+        s.continuation = {};
+        if (next)
+            next();
+        return;
+    }
+    GdprImportStep step = std::move(s.steps.front());
+    s.steps.pop_front();
+    if (!step.logLine.empty())
+        GdprImportLog(step.logLine);
+    if (!client) {
+        FinishGdprImport("The school's data couldn't be read back from the server, so the import stopped.");
+        return;
+    }
+    const int write = step.name.rfind("get", 0) == 0 ? 0 : 1;
+    client->Send(step.name, step.fields.Body(), write, [this, onReply = std::move(step.onReply)](const legacy::Reply& reply) {
+        if (!reply.ok) {
+            gdprImport.failed++;
+            GdprImportLog("    not done: " + reply.message);
+        }
+        if (onReply)
+            onReply(reply);
+        GdprImportRun();
+    });
+}
+
+void App::GdprImportReload(std::vector<std::string> tables, std::function<void()> next)
+{
+    ReloadTables(std::move(tables), [this, next = std::move(next)](bool ok) {
+        if (ok)
+            next();
+        else
+            FinishGdprImport("The school's data couldn't be read back from the server, so the import stopped.");
+    });
+}
+
+void App::GdprImportLog(const std::string& line)
+{
+    gdprImport.log.push_back(line);
+    gdprImport.scrollLog = true;
+}
+
+void App::FinishGdprImport(const std::string& error)
+{
+    GdprImportState& s = gdprImport;
+    s.running = false;
+    s.steps.clear();
+    s.continuation = {};
+    s.serverTexts.clear();
+    if (!error.empty()) {
+        GdprImportLog(error);
+        s.message = error;
+        return;
+    }
+    GdprImportLog("Completed importing GDPR data.");
+    s.message = s.failed == 0 ? std::string("Imported.")
+                              : "Imported, but " + std::to_string(s.failed) + " parts couldn't be (see the list).";
+}
+
+} // namespace qv

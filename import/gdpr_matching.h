@@ -1,0 +1,63 @@
+// How the GDPR import finds the file's records among this school's: by
+// names, never by ids, so that importing a file twice updates rather than
+// duplicates.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "server/records.h"
+
+namespace qv::legacy {
+
+// Trimmed and lower-cased: names match loosely in this form.
+std::string LooseName(std::string_view name);
+
+// A bank text compared loosely: "languages" banks always have three pieces
+// (English and United Kingdom filling empty ones), then lower-cased.
+std::string NormaliseBank(std::string_view bank);
+
+// The id of the first of subjects with the subject's name and, when it has
+// one, bank; visible subjects come before hidden ones ('!' first), and a
+// hidden subject of the file is matched without its '!' too, the hidden
+// ones first. 0 when none.
+int32_t MatchSubject(const Subject& subject, const std::vector<Subject>& subjects);
+
+// A layout's section list with its subject ids translated through subjectIds
+// (0 for an id that isn't there; negative ids, the built-in areas, kept).
+std::string RemapLayoutSubjects(std::string_view sectionlist, int32_t advanced,
+                                const std::map<int32_t, int32_t>& subjectIds);
+
+// Whether a layout's section list reads as one: no control characters, a
+// normal layout's box digit first, and a code in every entry.
+bool SectionListReadable(std::string_view sectionlist, int32_t advanced);
+
+// By UPN when either has one, else by names and date of birth.
+bool SamePupil(const Student& a, const Student& b);
+
+// The text with every '|' removed.
+std::string RemoveBars(std::string_view text);
+
+struct GdprArchive;
+// What the import would change of this school's teachers, one line each:
+// those whose e-mail, pupil rights or access differ from the file's, and
+// those found by full name alone. The signed-in teacher and the file's
+// administrator are left out, as the import leaves them.
+std::vector<std::string> TeachersOverwritten(const GdprArchive& archive, const std::vector<User>& users,
+                                             const std::string& signedIn);
+
+// This school's report texts by report set, pupil and subject; the last of
+// several with the same three wins.
+class TextIndex {
+public:
+    explicit TextIndex(const std::vector<Paragraph>& texts);
+    const Paragraph* Find(int32_t report, int32_t pupil, int32_t subject) const;
+
+private:
+    std::map<std::tuple<int32_t, int32_t, int32_t>, const Paragraph*> texts_;
+};
+
+} // namespace qv::legacy

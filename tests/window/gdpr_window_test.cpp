@@ -1,0 +1,135 @@
+// The GDPR window in the real program on a virtual X screen, driven by real
+// X input against the school server: it opens by itself for the
+// administrator of a school without a data-protection contact; a name and a
+// position typed and "Save contact" reach the server, and Export... with a
+// stand-in file dialog writes a file that unzip accepts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/today.h"
+#include "program_session.h"
+#include "screen_words.h"
+#include "tests/support/child_process.h"
+#include "tests/support/school_server.h"
+#include "tests/support/stand_in.h"
+#include "tests/support/support.h"
+
+using namespace qvtest;
+
+namespace {
+
+class GdprWindowTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (qv::test::SchoolServer().http.empty())
+            GTEST_SKIP() << "no school server (run the tests through ctest)";
+        if (!HaveTesseract())
+            GTEST_SKIP() << "tesseract-ocr (scripts/setup installs it)";
+        code = qv::test::FreshSchoolCode("gdprwindow");
+        qv::json::Value school = qv::test::MadeUpSchool(code);
+        school.Find("details")->Set("gdprdate", qv::json::MakeString("0000-00-00 00:00:00"));
+        school.Find("details")->Set("gdprname", qv::json::MakeString(""));
+        ASSERT_TRUE(qv::test::LoadSchool(school));
+        std::filesystem::create_directories(dir / "data/Settings");
+        const std::string today = qv::Today();
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+            "licence=" + code + "\nlast_licence=0\nlast_user=" + code + "\nfit_width=false\n" + BridgeSettings()
+                + "banks_checked=" + today + "\nicons_checked=" + today + "\ndictionary_checked=" + today
+                + "\nlayouts_checked=" + today + "\nai_models_checked=" + today + "\nupdates_checked=" + today
+                + "\n"));
+    }
+
+    std::vector<Word> ReadUntil(unsigned long window, const std::string& name, const std::string& expect)
+    {
+        std::vector<Word> words;
+        for (int i = 0; i < 30; i++) {
+            Shot(window, name);
+            words = ReadScreenshotWords(name);
+            if (WordsText(words).find(expect) != std::string::npos)
+                break;
+            Pause();
+        }
+        return words;
+    }
+    // The label's field is the line under it: clicked, drawn, then typed.
+    bool TypeUnder(unsigned long window, const Word& label, const std::string& text)
+    {
+        if (!Click(screen.Display(), window, label.x + 60, label.y + label.h + 14))
+            return false;
+        Shot(window, "gdpr_field");
+        return TypeText(screen.Display(), window, text);
+    }
+    const Word* Below(const std::vector<Word>& words, const std::string& text, int minY)
+    {
+        for (const Word& w : words)
+            if (w.text == text && w.y > minY)
+                return &w;
+        return nullptr;
+    }
+
+    Child program;
+    std::string code;
+};
+
+} // namespace
+
+TEST_F(GdprWindowTest, TheContactIsSavedAndTheSchoolExported)
+{
+    qv::test::StandIns standIns(true); // the program finds this zenity first
+    const std::filesystem::path file = dir / (code + ".gdpr");
+    standIns.Add("zenity", file.string());
+
+    unsigned long window = SignInReturning(program, code, code, "office-pass");
+    ASSERT_NE(window, 0ul);
+    std::vector<Word> words = ReadUntil(window, "gdpr_open", "who should it be");
+    const std::string opened = WordsText(words);
+    ASSERT_NE(opened.find("who should it be"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("encrypted (SSL"), std::string::npos) << opened; // plain HTTP to the test server
+    const Word* contact = FindWord(words, "contact");
+    ASSERT_NE(contact, nullptr) << opened;
+    const Word* name = Below(words, "Name", contact->y);
+    ASSERT_NE(name, nullptr) << opened;
+    const Word nameLabel = *name;
+    ASSERT_TRUE(TypeUnder(window, nameLabel, "Ann Lee"));
+    words = ReadUntil(window, "gdpr_name", "Ann Lee");
+    const Word* position = Below(words, "Position", nameLabel.y);
+    ASSERT_NE(position, nullptr) << WordsText(words);
+    const Word positionLabel = *position;
+    ASSERT_TRUE(TypeUnder(window, positionLabel, "Bursar"));
+    words = ReadUntil(window, "gdpr_position", "Bursar");
+    const Word* save = Below(words, "Save", positionLabel.y); // not the toolbar's
+    ASSERT_NE(save, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, save->CentreX(), save->CentreY()));
+
+    std::string sent;
+    for (int i = 0; i < 100 && sent.empty(); i++) {
+        for (const qv::json::Value& entry : qv::test::ServerLog(code).items)
+            if (entry.GetString("name") == "updatedetails")
+                sent = entry.Get("body").GetString("gdprname");
+        if (sent.empty())
+            Pause();
+    }
+    std::string decoded;
+    ASSERT_EQ(qv::test::RunProgram({"/usr/bin/python3", "-c",
+                                    "import base64,sys; s=sys.argv[1]; "
+                                    "sys.stdout.write(base64.urlsafe_b64decode(s + '=' * (-len(s) % 4)).decode())",
+                                    sent},
+                                   decoded),
+              0);
+    EXPECT_EQ(decoded, "Ann Lee|Bursar");
+    words = ReadUntil(window, "gdpr_saved", "Thank you");
+    EXPECT_NE(WordsText(words).find("Saved. Thank you."), std::string::npos) << WordsText(words);
+
+    const Word* exportButton = Below(words, "Export...", positionLabel.y);
+    ASSERT_NE(exportButton, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, exportButton->CentreX(), exportButton->CentreY()));
+    words = ReadUntil(window, "gdpr_exported", "Saved " + code);
+    EXPECT_NE(WordsText(words).find("Saved " + code + ".gdpr."), std::string::npos) << WordsText(words);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::string out;
+    EXPECT_EQ(qv::test::RunProgram({"/usr/bin/unzip", "-tqq", file.string()}, out), 0) << out;
+}
