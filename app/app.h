@@ -604,9 +604,17 @@ public:
     void DrawBanksAdmin();
     void DrawQuickstartWindow();
     void DrawPupilDialog();
-    void DrawSupportQuestions();
     void DrawAdminMenu();
+    // The Support submenu and its questions (admin/app_support_menu.cpp), the
+    // support package (admin/app_support_package.cpp), clearing this
+    // computer's data and loading recovery data (admin/app_local_data.cpp).
     void DrawSupportMenu();
+    void DrawSupportQuestions();
+    void SaveSupportPackage(bool readable); // run it through RunLater: it opens a dialog
+    std::string ReadableReports() const;    // reports-readable.json, "" when nobody is signed in
+    void LoadRecoveryData();                // run it through RunLater: it opens a dialog
+    void ClearLocalData(bool everything);
+    void TestCrash();
     // What the pages' buttons write (admin/app_report_sets.cpp, app_classes.cpp,
     // app_subjects.cpp, app_school_details.cpp): the form's record, or a copy
     // of it hidden (fromPopup) or with hidden flipped.
