@@ -113,7 +113,7 @@ TEST_F(SupportProgramTest, ASupportPackageWithReadableCopiesIsSavedWhereTheDialo
     std::vector<Word> words = OpenSupportMenu(window, "support_package");
     ASSERT_TRUE(ClickWord(window, words, "package...")) << WordsText(words);
     words = WaitForWords(window, "support_package_question", "Save as...");
-    ASSERT_TRUE(ClickWord(window, words, "Include")) << WordsText(words);
+    ASSERT_TRUE(ClickWord(window, words, "readable")) << WordsText(words); // the box's label
     words = WaitForWords(window, "support_package_ticked", "send it only");
     ASSERT_FALSE(words.empty());
     ASSERT_TRUE(ClickWord(window, words, "Save")) << WordsText(words);
