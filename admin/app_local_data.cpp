@@ -60,8 +60,12 @@ void App::ClearLocalData(bool everything)
 void App::LoadRecoveryData()
 {
     const std::string path = platform::OpenFileDialog("Load support recovery data", "Recovery data", "json;txt");
-    if (path.empty())
-        return;
+    if (!path.empty())
+        LoadRecoveryFile(path);
+}
+
+void App::LoadRecoveryFile(const std::string& path)
+{
     std::string text;
     if (!platform::ReadFile(PathFromUtf8(path), text)) {
         SetStatus("The file couldn't be opened.");

@@ -5,6 +5,7 @@
 #include "core/file_names.h"
 #include "core/json.h"
 #include "core/today.h"
+#include "editor/history.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -12,7 +13,6 @@
 #include "platform/system_info.h"
 
 #include <cstdlib>
-#include <system_error>
 
 namespace qv {
 
@@ -26,29 +26,18 @@ std::string App::ReadableReports() const
 {
     if (credentials.licence.empty())
         return {};
-    namespace fs = std::filesystem;
     json::Value root = json::MakeObject();
     json::Value list = json::MakeArray();
-    std::error_code ec;
-    const fs::path folder = HistoryFolder();
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code statEc;
-        if (it->symlink_status(statEc).type() != fs::file_type::regular || it->path().extension() != ".dat")
-            continue;
-        const fs::path& file = it->path();
-        const int32_t report = history::NameId(Utf8FromPath(file.parent_path().parent_path().filename()));
-        const int32_t student = history::NameId(Utf8FromPath(file.parent_path().filename()));
-        const int32_t subject = history::NameId(Utf8FromPath(file.stem()));
+    for (const history::SectionRef& ref : history::ListSections(HistoryFolder())) {
         json::Value copies;
-        std::string text = history::WriteCopies(LoadSectionCopies(report, student, subject));
+        std::string text = history::WriteCopies(LoadSectionCopies(ref.report, ref.student, ref.subject));
         if (!json::Parse(text, copies))
             copies = json::MakeArray();
         platform::WipeBytes(text);
         json::Value entry = json::MakeObject();
-        entry.Set("report", json::MakeInt(report));
-        entry.Set("student", json::MakeInt(student));
-        entry.Set("subject", json::MakeInt(subject));
+        entry.Set("report", json::MakeInt(ref.report));
+        entry.Set("student", json::MakeInt(ref.student));
+        entry.Set("subject", json::MakeInt(ref.subject));
         entry.Set("copies", std::move(copies));
         list.Push(std::move(entry));
     }
@@ -67,10 +56,14 @@ std::string App::ReadableReports() const
 
 void App::SaveSupportPackage(bool readable)
 {
-    const std::string date = Today();
-    const std::string path = platform::SaveFileDialog("Support package", support::PackageName(date), "Zip files", "zip");
-    if (path.empty())
-        return;
+    const std::string path = platform::SaveFileDialog("Support package", support::PackageName(Today()), "Zip files",
+        "zip");
+    if (!path.empty())
+        WriteSupportPackage(path, readable);
+}
+
+void App::WriteSupportPackage(const std::string& path, bool readable)
+{
     support::PackageInput in;
     in.localFolder = platform::LocalFolder();
     in.settingsFolder = platform::SettingsFolder();

@@ -611,8 +611,10 @@ public:
     void DrawSupportMenu();
     void DrawSupportQuestions();
     void SaveSupportPackage(bool readable); // run it through RunLater: it opens a dialog
+    void WriteSupportPackage(const std::string& path, bool readable);
     std::string ReadableReports() const;    // reports-readable.json, "" when nobody is signed in
     void LoadRecoveryData();                // run it through RunLater: it opens a dialog
+    void LoadRecoveryFile(const std::string& path);
     void ClearLocalData(bool everything);
     void TestCrash();
     // What the pages' buttons write (admin/app_report_sets.cpp, app_classes.cpp,

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "core/today.h"
 #include "core/deflate.h"
+#include "core/file_names.h"
 #include "core/zip.h"
 #include "editor/history.h"
 #include "platform/folders.h"
@@ -117,9 +118,6 @@ protected:
 
 TEST_F(SupportServer, ThePackageHoldsTheSealedHistoryReadableForItsOwnerOnly)
 {
-    qv::test::StandIns standIns(true);
-    qv::test::ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
-    qv::test::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
     program->Edit(kTom, kMaths, "Tom adds up.");
     ASSERT_TRUE(program->Save());
     program->Edit(kTom, kEnglish, "Tom reads \xE2\x80\x9Cwell\xE2\x80\x9D.");
@@ -127,50 +125,74 @@ TEST_F(SupportServer, ThePackageHoldsTheSealedHistoryReadableForItsOwnerOnly)
     program->Edit(kTom, kMaths, "Tom adds up well.");
     ASSERT_TRUE(program->Save());
 
-    // Cancelled: nothing written, nothing said.
-    standIns.Add("zenity", "", 1);
-    app().SetStatus("");
-    app().SaveSupportPackage(true);
-    EXPECT_EQ(app().statusText, "");
-
     const fs::path zip = data / "out" / "package.zip";
     fs::create_directories(zip.parent_path());
-    standIns.Add("zenity", zip.string());
-    app().SaveSupportPackage(true);
+    app().WriteSupportPackage(qv::Utf8FromPath(zip), true);
     EXPECT_EQ(app().statusText, "Support package saved: package.zip.");
-    const std::vector<std::string> asked = standIns.ArgsOf("zenity");
-    bool suggested = false;
-    for (const std::string& a : asked)
-        suggested = suggested || a.find("Quorvale support " + qv::Today() + ".zip") != std::string::npos;
-    EXPECT_TRUE(suggested);
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(stat(zip.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 
-    std::string out;
-    if (qv::test::RunProgram({"/usr/bin/python3", "-c", kReadable, zip.string()}, out) == -1)
-        GTEST_SKIP() << "no Python";
-    std::string expected;
+    // Its readable copies are the sealed history's, as the program opens it.
+    std::vector<qv::archive::ZipEntry> entries;
+    ASSERT_TRUE(qv::archive::ReadZip(qv::test::FileText(zip), entries, qv::archive::Inflate));
+    ASSERT_EQ(entries.back().name, "reports-readable.json");
+    qv::json::Value readable;
+    ASSERT_TRUE(qv::json::Parse(entries.back().data, readable));
+    std::string expected, got;
     for (const qv::history::SectionRef& ref : qv::history::ListSections(app().HistoryFolder()))
         for (const qv::history::Copy& c : app().LoadSectionCopies(ref.report, ref.student, ref.subject))
             expected += std::to_string(ref.report) + " " + std::to_string(ref.student) + " "
                 + std::to_string(ref.subject) + " " + c.text + "\n";
     EXPECT_NE(expected.find("2 100 20 Tom adds up well.\n2 100 20 Tom adds up.\n"), std::string::npos) << expected;
-    EXPECT_EQ(out, expected + "waiting 0\n");
+    for (const qv::json::Value& h : readable.Get("history").items)
+        for (const qv::json::Value& c : h.Get("copies").items)
+            got += h.GetString("report") + " " + h.GetString("student") + " " + h.GetString("subject") + " "
+                + c.GetString("text") + "\n";
+    EXPECT_EQ(got, expected);
+
+    // Python's zipfile and json read it the same.
+    std::string out;
+    if (qv::test::RunProgram({"/usr/bin/python3", "-c", kReadable, zip.string()}, out) != -1) {
+        EXPECT_EQ(out, expected + "waiting 0\n");
+    }
 
     // Unticked: the member isn't there.
-    standIns.Add("zenity", (data / "out" / "plain.zip").string());
-    app().SaveSupportPackage(false);
-    std::vector<qv::archive::ZipEntry> entries;
+    app().WriteSupportPackage(qv::Utf8FromPath(data / "out" / "plain.zip"), false);
+    entries.clear();
     ASSERT_TRUE(qv::archive::ReadZip(qv::test::FileText(data / "out" / "plain.zip"), entries, qv::archive::Inflate));
     EXPECT_EQ(entries.back().name, "about.txt");
     EXPECT_NE(entries.back().data.find("\nLicence: " + code + "\n"), std::string::npos) << entries.back().data;
 
     // A folder that can't be written to.
-    standIns.Add("zenity", (data / "out" / "package.zip" / "in-a-file.zip").string());
-    app().SaveSupportPackage(false);
+    app().WriteSupportPackage(qv::Utf8FromPath(zip / "in-a-file.zip"), false);
     EXPECT_EQ(app().statusText, "The support package couldn't be saved there.");
 }
+
+#ifndef _WIN32
+TEST_F(SupportServer, TheSaveDialogSuggestsTodaysNameAndCancellingSaysNothing)
+{
+    qv::test::StandIns standIns(true);
+    qv::test::ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
+    qv::test::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
+    standIns.Add("zenity", "", 1);
+    app().SetStatus("");
+    app().SaveSupportPackage(true);
+    EXPECT_EQ(app().statusText, "");
+    bool suggested = false;
+    for (const std::string& a : standIns.ArgsOf("zenity"))
+        suggested = suggested || a.find("Quorvale support " + qv::Today() + ".zip") != std::string::npos;
+    EXPECT_TRUE(suggested);
+
+    const fs::path zip = data / "chosen.zip";
+    standIns.Add("zenity", zip.string());
+    app().SaveSupportPackage(false);
+    EXPECT_EQ(app().statusText, "Support package saved: chosen.zip.");
+    EXPECT_TRUE(fs::exists(zip));
+}
+#endif
 
 TEST_F(SupportServer, ClearingTheCacheKeepsChangesUndoAndHistoryAndLoadsAgain)
 {
@@ -243,10 +265,8 @@ TEST_F(SupportServer, ClearingIsRefusedOfflineAndOutsideTheSchoolsFolder)
 
 TEST_F(SupportServer, RecoveryDataGoesIntoTheLocalHistoryEachTimeItIsLoaded)
 {
-    qv::test::StandIns standIns(true);
-    qv::test::ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
-    qv::test::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
     qv::test::TempFolder files("qv_recovery");
+    // Written by Python where it is there, else the same bytes from here.
     std::string out;
     if (qv::test::RunProgram({"/usr/bin/python3", "-c",
             "import json, sys\n"
@@ -255,11 +275,15 @@ TEST_F(SupportServer, RecoveryDataGoesIntoTheLocalHistoryEachTimeItIsLoaded)
             "json.dump({'history': [{'report': 2, 'student': 100, 'subject': 17,"
             " 'copies': [{'time': 1000, 'text': 'Old words', 'grade': 'B'}], 'text': 'Newer words'}]},"
             " open(sys.argv[1] + '/back.json', 'w'))\n",
-            files.Utf8()}, out) != 0)
-        GTEST_SKIP() << "no Python";
+            files.Utf8()}, out) != 0) {
+        ASSERT_TRUE(qv::test::WriteWholeFile(files / "lines.txt", "100,20,Good progress.\r\n100,0,text\n"));
+        ASSERT_TRUE(qv::test::WriteWholeFile(files / "none.txt", "100,0,text\none comma, only\n"));
+        ASSERT_TRUE(qv::test::WriteWholeFile(files / "back.json",
+            R"({"history": [{"report": 2, "student": 100, "subject": 17, "copies": [{"time": 1000, "text": )"
+            R"("Old words", "grade": "B"}], "text": "Newer words"}]})"));
+    }
     auto load = [&](const char* name) {
-        standIns.Add("zenity", (files / name).string());
-        app().LoadRecoveryData();
+        app().LoadRecoveryFile(qv::Utf8FromPath(files / name));
         return app().statusText;
     };
     EXPECT_EQ(load("lines.txt"), "Recovery data loaded: 1 section. Right-click a section > Local history to restore it.");
