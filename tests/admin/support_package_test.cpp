@@ -39,6 +39,9 @@ print(json.dumps(out))
 
 bool HasPython()
 {
+#ifdef _WIN32
+    return false; // the checks are Linux's own tools
+#endif
     std::string out;
     return qv::test::RunProgram({"/usr/bin/python3", "-c", "print(1)"}, out) == 0;
 }
