@@ -115,8 +115,12 @@ struct TableReload {
     bool offline = false;
     std::string message; // empty when every table arrived
 };
+// The Support submenu's questions: 0 none, 1 the support package, 2 clear
+// the cached data, 3 clear and refresh all local data.
 struct SupportState {
-    bool open = false;
+    int requested = 0;
+    int open = 0;
+    bool readable = false; // the package holds readable copies of the reports
 };
 enum class PupilDialogMode { Closed, Add, ChangeDetails };
 struct PupilDialogState {

@@ -613,9 +613,19 @@ public:
     void DrawBanksAdmin();
     void DrawQuickstartWindow();
     void DrawPupilDialog();
-    void DrawSupportQuestions();
     void DrawAdminMenu();
+    // The Support submenu and its questions (admin/app_support_menu.cpp), the
+    // support package (admin/app_support_package.cpp), clearing this
+    // computer's data and loading recovery data (admin/app_local_data.cpp).
     void DrawSupportMenu();
+    void DrawSupportQuestions();
+    void SaveSupportPackage(bool readable); // run it through RunLater: it opens a dialog
+    void WriteSupportPackage(const std::string& path, bool readable);
+    std::string ReadableReports() const;    // reports-readable.json, "" when nobody is signed in
+    void LoadRecoveryData();                // run it through RunLater: it opens a dialog
+    void LoadRecoveryFile(const std::string& path);
+    void ClearLocalData(bool everything);
+    void TestCrash();
     // What the pages' buttons write (admin/app_report_sets.cpp, app_classes.cpp,
     // app_subjects.cpp, app_school_details.cpp): the form's record, or a copy
     // of it hidden (fromPopup) or with hidden flipped.
