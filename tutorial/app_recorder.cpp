@@ -21,7 +21,7 @@ const char* const kBarName = "Recording a tutorial###tutorialrec";
 
 const tutorial::Control* RecordedControlAt(float x, float y)
 {
-    return tutorial::ControlAt(tutorial::Controls(), x, y, {"Recording a tutorial/", "Debug/"});
+    return tutorial::ControlAt(tutorial::Controls(), x, y, {"Recording a tutorial/", "tutorialrec/", "Debug/"});
 }
 
 // A control's name on a password field is the label of one; typing there
