@@ -259,6 +259,8 @@ TEST_F(TutorialProgram, TheTourIsFollowedByHand)
     };
     auto nextStep = [&] { return WaitForPicture(window, [](const Picture& p) { return GreenPixels(p) < 10; }); };
     int x = 0, y = 0;
+    // The follow bar is up, so the plan's set-up (the first pupil) is done.
+    ASSERT_TRUE(ControlCentre("followbar/Stop", x, y)) << Stderr();
     ASSERT_TRUE(ControlCentre("Pupils/next", x, y)) << Stderr();
     ASSERT_TRUE(Click(screen.Display(), window, x, y));
     ASSERT_TRUE(well("follow-step1"));
@@ -292,6 +294,7 @@ TEST_F(TutorialProgram, ARecordingIsSavedAndPlaysBack)
     unsigned long window = StartWith(child, "tutorial.record", {{"QV_CONTROLS_EVERY", "0.5"}});
     ASSERT_NE(window, 0u) << Stderr();
     int x = 0, y = 0, px = 0, py = 0;
+    ASSERT_TRUE(ControlCentre("tutorialrec/Stop and save", x, y)) << Stderr(); // recording
     ASSERT_TRUE(ControlCentre("Pupils/next", x, y)) << Stderr();
     ASSERT_TRUE(ControlCentre("Pupils/prev", px, py));
     ASSERT_TRUE(DoubleClick(screen.Display(), window, x, y));
@@ -325,7 +328,7 @@ TEST_F(TutorialProgram, ARecordingIsSavedAndPlaysBack)
 
     std::filesystem::remove(Result());
     Child again;
-    ASSERT_NE(StartWith(again, "tutorial.play file=" + file.string()), 0u) << Stderr();
+    ASSERT_NE(StartWith(again, "tutorial.play file=\"" + file.string() + "\""), 0u) << Stderr();
     EXPECT_EQ(WaitForFile(Result(), 120), "Tutorial finished.\n");
 }
 
