@@ -156,6 +156,9 @@ void App::StepFollowAlong()
         if (tutorial.playing)
             return;
         f.showing = false;
+        // The demonstration was a step of follow-along, not the tutorial the
+        // tutorial window was opened for: no "finished" popup over the step.
+        tutorialFinishedPending = false;
         tutorial::StartControlsMap();
         const tutorial::PlanStep& step = f.plan.steps[f.stepIndex];
         bool passed = false;

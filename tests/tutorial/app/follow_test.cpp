@@ -143,6 +143,7 @@ TEST_F(Follow, StepOnePassesByThePaletteToo)
 
 TEST_F(Follow, ShowMeThenEscapeHandsBack)
 {
+    app.startOptions.guest = true; // as in the tutorial window, whose own tutorial's end shows a popup
     ASSERT_TRUE(app.RunCommand("tutorial.follow", {}).ok);
     Frames(3);
     qv::test::PressItem(qv::test::ItemId("Follow along###followbar", {"Show me"}));
@@ -153,6 +154,7 @@ TEST_F(Follow, ShowMeThenEscapeHandsBack)
     app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27); // Esc, as the host hands it over
     ASSERT_TRUE(Until([&] { return !app.followAlong.showing; }, 60));
     EXPECT_EQ(app.followAlong.message, "Now you try.");
+    EXPECT_FALSE(app.tutorialFinishedPending) << "a demonstration's end isn't the tutorial window's";
     EXPECT_EQ(app.followAlong.stepIndex, 0u);
     EXPECT_LT(app.followAlong.doneAt, 0);
 
