@@ -24,8 +24,9 @@ const tutorial::Control* RecordedControlAt(float x, float y)
     return tutorial::ControlAt(tutorial::Controls(), x, y, {"Recording a tutorial/", "tutorialrec/", "Debug/"});
 }
 
-// A control's name on a password field is the label of one; typing there
-// goes into the run as the demonstration school's password.
+// A control named as a password field; typing there (or into any field
+// that hides what is typed) goes into the run as the demonstration school's
+// password.
 bool IsPasswordControl(const std::string& name)
 {
     std::string lower = ToLower(name);
@@ -76,8 +77,9 @@ void App::FlushRecordedTyping()
     e.control = r.lastControl;
     // Any password works in the demonstration school: a real one must never
     // land in a run file that is shared.
-    e.text = IsPasswordControl(r.lastControl) ? "demo" : r.typing;
+    e.text = r.typingSecret || IsPasswordControl(r.lastControl) ? "demo" : r.typing;
     r.typing.clear();
+    r.typingSecret = false;
     AddRecordedEvent(std::move(e));
 }
 
@@ -151,6 +153,8 @@ void App::RecordTutorialInput()
     if (bar && g.NavWindow && g.NavWindow->RootWindow == bar)
         return; // nothing typed into the bar is recorded
 
+    const bool secretField = g.InputTextState.ID != 0 && g.InputTextState.ID == g.ActiveId &&
+                             (g.InputTextState.Flags & ImGuiInputTextFlags_Password);
     if (!io.KeyCtrl)
         for (ImWchar c : io.InputQueueCharacters) {
             if (c < 32)
@@ -158,6 +162,7 @@ void App::RecordTutorialInput()
             char utf8[5] = {};
             ImTextCharToUtf8(utf8, c);
             r.typing += utf8;
+            r.typingSecret = r.typingSecret || secretField;
         }
     const std::string prefix = tutorial::ModifierPrefix(io.KeyCtrl, io.KeyShift, io.KeyAlt);
     if (ImGui::IsKeyPressed(ImGuiKey_Backspace, true)) {

@@ -107,6 +107,7 @@ struct TutorialRecorder {
     tutorial::Run run;
     double lastEventTime = 0;
     std::string typing;      // typed since the last event, not yet an event
+    bool typingSecret = false; // some of it went into a password field
     std::string lastControl; // the one typing goes into
     std::string caption;     // the bar's "Say" field
     std::string pressedControl[3]; // per mouse button: left, right, middle
