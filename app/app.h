@@ -908,6 +908,19 @@ public:
     void DrawMakeVideoWindow();
     void DrawWatchTutorialWindow();
     void DrawTutorialsMenu();
+    // Follow-along (tutorial/app_follow_along.cpp, app_follow_bar.cpp)
+    bool StartFollowAlong(const std::string& text, const std::filesystem::path& folder, std::string& error);
+    void StopFollowAlong(const std::string& message);
+    void BeginFollowStep();
+    void ShowFollowStep();
+    void DrawFollowAlongMenu();
+    // The tutorial recorder (tutorial/app_recorder.cpp)
+    bool StartRecording(std::string& error);
+    std::string StopRecording(bool save);
+    void AddRecordedEvent(tutorial::Event e);
+    void FlushRecordedTyping();
+    void RecordKeyEvent(const std::string& prefix, const std::string& name);
+    void AddRecordedCaption(int kind);
 
     // ---- Scripting (script/app_script.cpp) ----
     void InitScripting();
@@ -1108,7 +1121,7 @@ public:
     // Tutorials and videos
     bool tutorialFinishedPending = false;
     PresenterState presenter;
-    FollowAlongState followAlong;
+    tutorial::FollowState followAlong;
     MakeVideoForm makeVideoForm;
     // Word and RTF (word/)
     WordTemplateWindow wordTemplate;

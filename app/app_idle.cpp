@@ -20,7 +20,7 @@ bool App::IsBusy() const
         || video.writer != nullptr
         || video.making
         || presenter.running
-        || followAlong.running
+        || followAlong.active
         || controlsEvery >= 1
         || std::getenv("QV_CONTROLS_EVERY") != nullptr
         || (host && host->IsAnimating());

@@ -199,8 +199,8 @@ std::string App::SectionChangeRefusal(int row, int sectionIndex) const
 
 void App::ShowCommandResult(const std::string& line, const cmd::Result& result)
 {
-    if (followAlong.running && result.ok)
-        followAlong.commandsRun.push_back(line.substr(0, line.find(' ')));
+    if (followAlong.active && result.ok)
+        followAlong.done.push_back(line.substr(0, line.find(' ')));
     if (result.ok && (quietCommand || result.text.empty() || result.text.find('\n') != std::string::npos))
         return;
     SetStatus(result.text);

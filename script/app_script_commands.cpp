@@ -39,7 +39,7 @@ cmd::Result PlayMacro(App& app, const cmd::Args& args)
     return app.commands.RunMacro(text);
 }
 
-cmd::Result StopRecording(App& app)
+cmd::Result StopMacroRecording(App& app)
 {
     app.commands.recording = false;
     std::vector<std::string> lines = std::move(app.commands.recorded);
@@ -99,7 +99,7 @@ void App::RegisterScriptCommands()
 
     cmd::Command stop = cmd::MakeCommand("macro.stop", "Stop recording",
         "Stops recording the macro. It can then be played or saved.", {},
-        [this](const cmd::Args&) { return StopRecording(*this); });
+        [this](const cmd::Args&) { return StopMacroRecording(*this); });
     stop.unavailable = [this] { return commands.recording ? "" : "Nothing is being recorded."; };
     commands.Add(std::move(stop));
 

@@ -12,11 +12,7 @@
 namespace qv {
 
 void App::StepTutorialPresenter() {}
-void App::RecordTutorialInput() {}
-void App::StepFollowAlong() {}
 void App::CaptureVideoFrame() {}
-void App::DrawFollowBar() {}
-void App::DrawRecorderBar() {}
 void App::DrawVideoCards() {}
 void App::DrawMakeVideoWindow() {}
 void App::DrawWatchTutorialWindow() {}

@@ -1,6 +1,6 @@
 // The tutorial commands: playing, filming, recording, following and watching
-// tutorials. Videos, recordings, follow-along and the AI presenter haven't
-// come yet, so their commands say so; none of them is recorded into macros.
+// tutorials. Videos and the AI presenter haven't come yet, so their commands
+// say so; none of them is recorded into macros.
 #include "app/app.h"
 
 #include <algorithm>
@@ -73,12 +73,23 @@ void App::RegisterTutorialCommands()
     add(cmd::MakeCommand("tutorial.record", "Record a tutorial",
             "Starts recording what you do as a tutorial run (in the demonstration school); tutorial.record_stop "
             "saves it.",
-            {}, [](const cmd::Args&) { return Fail("This program can't record tutorials yet."); }),
+            {},
+            [this](const cmd::Args&) {
+                std::string error;
+                if (!StartRecording(error))
+                    return cmd::Result::Fail(error);
+                return cmd::Result::Ok();
+            }),
         true);
     add(cmd::MakeCommand("tutorial.record_stop", "Stop recording the tutorial",
             "Stops recording and saves the run in the tutorials folder (save=false throws it away).",
             {cmd::BoolParam("save", "Keep it (true) or throw it away.", "true")},
-            [](const cmd::Args&) { return Fail("Nothing is being recorded."); }),
+            [this](const cmd::Args& a) {
+                if (!tutorialRecorder.recording)
+                    return Fail("Nothing is being recorded.");
+                std::string path = StopRecording(a.Flag("save"));
+                return cmd::Result::Ok(path.empty() ? std::string("Thrown away.") : "Saved as " + path + ".");
+            }),
         true);
     add(cmd::MakeCommand("tutorial.stop", "Stop the tutorial", "Stops the tutorial that's playing (what it did stays).",
             {},
@@ -125,18 +136,6 @@ void App::RegisterWatchCommands()
         [](const cmd::Args&) { return Fail("This program can't present tutorials yet."); });
     watch.opensWindow = true;
     commands.Add(std::move(watch));
-}
-
-void App::RegisterFollowCommands()
-{
-    cmd::Command follow = cmd::MakeCommand("tutorial.follow", "Follow a tutorial along",
-        "Shows a tutorial plan's steps for you to do yourself, checking each one, in the demonstration school.",
-        {Text("name", "A built-in plan's id (tour)."), Text("file", "A .tutorial file instead.")},
-        [](const cmd::Args&) { return Fail("This program can't follow tutorials along yet."); });
-    follow.opensWindow = true;
-    commands.Add(std::move(follow));
-    commands.Add(cmd::MakeCommand("tutorial.follow_stop", "Stop following the tutorial", "Ends Follow along.", {},
-        [](const cmd::Args&) { return Fail("Nothing is being followed."); }));
 }
 
 } // namespace qv

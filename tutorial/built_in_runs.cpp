@@ -268,7 +268,7 @@ const char* const kTourPlan = R"({
   "id": "tour",
   "title": "A tour of the window",
   "level": "beginner",
-  "fallback": "tour",
+  "fallbackRun": "tour",
   "description": "An AI shows the pupils, the page, writing, undo and the toolbar.",
   "goal": "Show a teacher new to the program where things are, and write and undo a sentence on a pupil's report.",
   "steps": [

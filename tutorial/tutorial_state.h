@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tutorial/camera.h"
+#include "tutorial/plan.h"
 #include "tutorial/run.h"
 
 namespace qv {
@@ -79,16 +80,41 @@ struct StartHooks {
     bool dropDone = false;
 };
 
-} // namespace tutorial
-
-struct TutorialRecorder {
-    bool recording = false;
-    tutorial::Run run;
-    std::string name;
-    std::string file;
+// Follow-along: the plan being done step by step, and what the user did
+// since the step began.
+struct FollowState {
+    bool active = false;
+    bool showing = false; // a "Show me" demonstration plays
+    bool hintShown = false;
+    bool spoken = false;
+    bool trustedRun = false; // the fallback run is one of ours, not a file's
+    Plan plan;
+    size_t stepIndex = 0;
+    std::vector<std::vector<Event>> demonstrations;
+    std::vector<std::string> done;
+    double stepStart = 0;
+    double lastCheck = -1;
+    double doneAt = -1;
+    double finishAt = -1;
     std::string message;
 };
 
+} // namespace tutorial
+
+// What the recorder has made of the user's actions so far.
+struct TutorialRecorder {
+    bool recording = false;
+    tutorial::Run run;
+    double lastEventTime = 0;
+    std::string typing;      // typed since the last event, not yet an event
+    bool typingSecret = false; // some of it went into a password field
+    std::string lastControl; // the one typing goes into
+    std::string caption;     // the bar's "Say" field
+    std::string pressedControl[3]; // per mouse button: left, right, middle
+    float pressX[3] = {}, pressY[3] = {};
+    bool pressWasDouble[3] = {};
+    bool placed = false; // the bar has been put in its corner
+};
 
 struct VideoWriterHandle; // the open video writer, once videos can be made
 
@@ -106,14 +132,6 @@ struct VideoState {
 
 struct PresenterState {
     bool running = false;
-};
-
-struct FollowAlongState {
-    bool running = false;
-    std::vector<std::string> commandsRun;
-    double stepShown = -1.0;
-    double stepDone = -1.0;
-    double hint = -1.0;
 };
 
 struct MakeVideoForm {

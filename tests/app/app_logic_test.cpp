@@ -124,7 +124,7 @@ TEST(AppIdle, AnythingRunningKeepsTheLoopAwake)
         {"tutorial", [](qv::App& a) { a.tutorial.playing = true; }},
         {"video", [](qv::App& a) { a.video.making = true; }},
         {"presenter", [](qv::App& a) { a.presenter.running = true; }},
-        {"follow-along", [](qv::App& a) { a.followAlong.running = true; }},
+        {"follow-along", [](qv::App& a) { a.followAlong.active = true; }},
         {"controls map", [](qv::App& a) { a.controlsEvery = 1; }},
         {"frame handler", [](qv::App& a) {
              a.scripts.engine = std::make_unique<qv::script::Engine>();

@@ -87,6 +87,51 @@ protected:
             all += w.text + " ";
         return all;
     }
+    // Where a control of controls.txt stands, once two fresh writes of the
+    // map agree on it (a write may show the frame before a scroll ended).
+    bool ControlCentre(const std::string& name, int& x, int& y)
+    {
+        const std::filesystem::path map = dir / "data/Local/controls.txt";
+        auto rect = [&] {
+            std::string text = qv::test::FileText(map);
+            size_t at = text.rfind("\n" + name + "\t");
+            if (at == std::string::npos && text.rfind(name + "\t", 0) == 0)
+                at = 0;
+            else if (at != std::string::npos)
+                at++;
+            return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+        };
+        std::error_code ec;
+        auto written = std::filesystem::last_write_time(map, ec);
+        std::string last = rect();
+        for (int i = 0, agreeing = 0; i < 600 && agreeing < 2; i++) {
+            std::this_thread::sleep_for(100ms);
+            auto now = std::filesystem::last_write_time(map, ec);
+            if (now == written)
+                continue;
+            written = now;
+            std::string fresh = rect();
+            agreeing = !fresh.empty() && fresh == last ? agreeing + 1 : 0;
+            last = fresh;
+        }
+        int left = 0, top = 0, w = 0, h = 0;
+        if (last.empty() || std::sscanf(last.c_str() + name.size() + 1, "%d,%d %dx%d", &left, &top, &w, &h) != 4)
+            return false;
+        x = left + w / 2;
+        y = top + h / 2;
+        return true;
+    }
+    // The follow panel's green feedback text.
+    static int GreenPixels(const Picture& p)
+    {
+        int count = 0;
+        for (int y = p.h / 2; y < p.h; y++)
+            for (int x = 0; x < p.w; x++) {
+                qv::test::Rgb c = p.At(x, y);
+                count += std::abs(c.r - 120) < 12 && std::abs(c.g - 230) < 12 && std::abs(c.b - 140) < 12;
+            }
+        return count;
+    }
 };
 
 TEST_F(TutorialProgram, TheTourPlaysToItsEndWithHighlightAndCaption)
@@ -194,6 +239,97 @@ TEST_F(TutorialProgram, TheControlsListAndTheTestDrop)
     ASSERT_TRUE(qv::test::WriteWholeFile(marker, ""));
     std::this_thread::sleep_for(3s);
     EXPECT_TRUE(std::filesystem::exists(marker)) << "a second drop happened";
+}
+
+// The tour plan followed by hand: each step's click or keys, then its green
+// "Well done." on the panel; after the last, the follow bar is gone.
+TEST_F(TutorialProgram, TheTourIsFollowedByHand)
+{
+    Child child;
+    unsigned long window = StartWith(child, "tutorial.follow", {{"QV_CONTROLS_EVERY", "0.5"}});
+    ASSERT_NE(window, 0u) << Stderr();
+    auto well = [&](const char* name) {
+        Picture shot;
+        bool seen = WaitForPicture(window, [&](const Picture& p) {
+            shot = p;
+            return GreenPixels(p) > 60;
+        });
+        qv::test::KeepScreenshot(shot, name);
+        return seen;
+    };
+    auto nextStep = [&] { return WaitForPicture(window, [](const Picture& p) { return GreenPixels(p) < 10; }); };
+    int x = 0, y = 0;
+    // The follow bar is up, so the plan's set-up (the first pupil) is done.
+    ASSERT_TRUE(ControlCentre("followbar/Stop", x, y)) << Stderr();
+    ASSERT_TRUE(ControlCentre("Pupils/next", x, y)) << Stderr();
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    ASSERT_TRUE(well("follow-step1"));
+    ASSERT_TRUE(nextStep());
+    ASSERT_TRUE(ControlCentre("Report/section:English", x, y));
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_End}));
+    ASSERT_TRUE(well("follow-step2"));
+    ASSERT_TRUE(nextStep());
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_z}));
+    ASSERT_TRUE(well("follow-step3"));
+    ASSERT_TRUE(nextStep());
+    ASSERT_TRUE(ControlCentre("toolbar/View", x, y));
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    ASSERT_TRUE(well("follow-step4"));
+    const std::filesystem::path map = dir / "data/Local/controls.txt";
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; i++) {
+        std::this_thread::sleep_for(200ms);
+        std::string controls = qv::test::FileText(map);
+        gone = !controls.empty() && controls.find("followbar/") == std::string::npos;
+    }
+    EXPECT_TRUE(gone) << qv::test::FileText(map);
+}
+
+// A recording made by hand is saved as a run of JSON lines and plays back.
+TEST_F(TutorialProgram, ARecordingIsSavedAndPlaysBack)
+{
+    Child child;
+    unsigned long window = StartWith(child, "tutorial.record", {{"QV_CONTROLS_EVERY", "0.5"}});
+    ASSERT_NE(window, 0u) << Stderr();
+    int x = 0, y = 0, px = 0, py = 0;
+    ASSERT_TRUE(ControlCentre("tutorialrec/Stop and save", x, y)) << Stderr(); // recording
+    ASSERT_TRUE(ControlCentre("Pupils/next", x, y)) << Stderr();
+    ASSERT_TRUE(ControlCentre("Pupils/prev", px, py));
+    ASSERT_TRUE(DoubleClick(screen.Display(), window, x, y));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Drag(screen.Display(), window, x, y, px, py));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(TypeText(screen.Display(), window, "Hi"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_BackSpace}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(TypeText(screen.Display(), window, "o"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_z}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ControlCentre("tutorialrec/Stop and save", x, y));
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    const std::filesystem::path file = dir / "data/Settings/tutorials/My tutorial.run";
+    std::string text = WaitForFile(file, 60);
+    ASSERT_FALSE(text.empty());
+    child.Kill();
+
+    // Every line is JSON to an independent reader.
+    std::filesystem::path lines = dir / "lines.txt";
+    ASSERT_EQ(std::system(("jq -c . < '" + file.string() + "' > '" + lines.string() + "'").c_str()), 0) << text;
+    std::string compact = qv::test::FileText(lines);
+    EXPECT_NE(compact.find(R"("click":"Pupils/next")"), std::string::npos) << compact;
+    EXPECT_NE(compact.find(R"("double":true)"), std::string::npos) << compact;
+    EXPECT_NE(compact.find(R"("drag":{"from":"Pupils/next","to":"Pupils/prev"})"), std::string::npos) << compact;
+    EXPECT_NE(compact.find(R"("text":"Ho")"), std::string::npos) << compact;
+    EXPECT_NE(compact.find(R"("key":"Ctrl+Z")"), std::string::npos) << compact;
+
+    std::filesystem::remove(Result());
+    Child again;
+    ASSERT_NE(StartWith(again, "tutorial.play file=\"" + file.string() + "\""), 0u) << Stderr();
+    EXPECT_EQ(WaitForFile(Result(), 120), "Tutorial finished.\n");
 }
 
 // Each built-in run on a fresh demonstration school, to its end. The runs

@@ -155,11 +155,11 @@ TEST_F(CommandTest, TheStatusBarShowsFailuresAndOneLineAnswersOnly)
     Run("view.zoom_in");
     EXPECT_EQ(app.statusText, "kept"); // ok and nothing to say
 
-    app.followAlong.running = true;
+    app.followAlong.active = true;
     Run("pupil.next");
     Run("view.zoom zoom=9");
     Run("section.finish section=2 finished=true");
-    EXPECT_EQ(app.followAlong.commandsRun, (std::vector<std::string>{"pupil.next", "section.finish"}));
+    EXPECT_EQ(app.followAlong.done, (std::vector<std::string>{"pupil.next", "section.finish"}));
 }
 
 TEST_F(CommandTest, RunCommandNotesTheNameForCrashReports)
