@@ -44,10 +44,7 @@ void App::InitScripting()
          }))
         e.AddHelper(std::move(helper));
     e.NewState();
+    LoadPlugin(); // the plugins that are on
 }
-
-void App::DrawPluginPanels() {}
-void App::DrawPluginsWindow() {}
-void App::DrawPluginsMenu() {}
 
 } // namespace qv

@@ -43,9 +43,6 @@ bool LiveScriptOwners(const script::Engine* engine)
 
 std::string App::ConsoleScriptName() const { return script::ConsoleScriptName(scripts.filePath); }
 
-// Plugins come later: until then no console file is a plugin's.
-std::string App::ConsolePluginId() const { return {}; }
-
 void App::OpenScriptConsole()
 {
     scripts.consoleOpen = true;
@@ -178,6 +175,10 @@ void App::RunConsoleScript()
         ContinueScript(script::Step::Continue);
         return;
     }
+    if (std::string id = ConsolePluginId(); !id.empty()) {
+        RunLater([this, id] { ReloadConsolePlugin(id); });
+        return;
+    }
     bool breakpoints = false;
     scripts.editor->iterateLineData([&](size_t, void* data) { breakpoints |= data == script::BreakpointMark(); });
     if (breakpoints) {
@@ -280,7 +281,8 @@ void App::DrawConsoleMenus(bool paused, bool busy)
             SaveSettings();
             if (scripts.engine) {
                 scripts.engine->native = settings.script_native;
-                scripts.engine->NewState();
+                scripts.engine->NewState(); // drops every plugin
+                LoadPlugin();
             }
         }
         ui::Tooltip("Compile scripts to machine code: much faster loops.");
