@@ -143,8 +143,6 @@ void App::ReloadConsolePlugin(const std::string& id)
 {
     if (!SaveConsoleScript(false))
         return;
-    // The teacher saved it here: what they wrote is what they trust.
-    TrustPlugin(id);
     ReloadPlugin(id);
     const script::Plugin* held = scripts.engine ? scripts.engine->FindPlugin(id) : nullptr;
     if (!held)

@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "script/check_context.h"
 #include "script/console_rules.h"
+#include "script/plugin_settings.h"
 #include "script/script_folders.h"
 #include "texteditor/text_editor.h"
 
@@ -130,6 +131,9 @@ bool App::SaveConsoleScript(bool saveAs)
     scripts.filePath = path;
     scripts.savedText = text;
     settings.last_script = path;
+    // A plugin the teacher turned on stays on when they change it here.
+    if (std::string id = ConsolePluginId(); !id.empty() && !script::TrustedHash(settings.plugins_trusted, id).empty())
+        TrustPlugin(id);
     SaveSettings();
     SetStatus("Saved " + ConsoleScriptName() + ".");
     return true;
