@@ -265,3 +265,16 @@ plugin.menu{ label = 'late', run = function() keep.text('x') end }
     EXPECT_FALSE(engine.CallPlugin("u", 4, ui));
     EXPECT_FALSE(engine.CallPlugin("none", 0, ui));
 }
+
+TEST_F(Plugins, LoadingWhileCodeRunsKeepsTheWorkingPlugin)
+{
+    ASSERT_TRUE(Load("k", "plugin.menu{ label = 'x', run = function() return 'x' end }"));
+    engine.running = true; // as if a script were running now
+    EXPECT_FALSE(Load("k", "plugin.menu{ label = 'y', run = function() return 'y' end }"));
+    EXPECT_FALSE(Load("new", "x = 1"));
+    engine.running = false;
+    ASSERT_TRUE(engine.FindPlugin("k"));
+    EXPECT_TRUE(engine.FindPlugin("k")->loaded);
+    EXPECT_EQ(registry.Run("plugin.k_x", {}).text, "x");
+    EXPECT_EQ(Error("new"), "A script is running: load it again when it has finished.");
+}
