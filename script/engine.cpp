@@ -82,7 +82,6 @@ Engine::Engine(CommandLink* registry_, std::string apiName_) : registry(registry
 
 Engine::~Engine()
 {
-    DropPlugins(); // their commands would outlive the engine they call
     if (state)
         lua_close(state);
 }

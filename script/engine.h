@@ -195,6 +195,9 @@ public:
     void AddPluginCommand(cmd::Command command);
     bool CallPlugin(const std::string& id, int panel, PluginUi& ui);
     bool FailPlugin(int n, const std::string& message);
+    // Records and commands go, no stop handlers run: before a new state, and
+    // before the engine goes while its registry stays.
+    void DropPlugins();
 
     // the debugger (debugger.cpp)
     RunResult Debug(const std::string& source, const std::string& name, double limitSeconds, bool stopAtFirstLine);
@@ -227,7 +230,6 @@ private:
     void FinishFailure(lua_State* thread, int status, RunResult& result);
     void BuildReportTable();
     void BuildUiTable();
-    void DropPlugins(); // a new state: records and commands go, no stop handlers run
     std::string OwnerLabel(const std::string& owner) const;
 
     static void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize);
