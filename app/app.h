@@ -960,6 +960,22 @@ public:
     void DrawConsoleProblems();
     std::string ConsoleScriptName() const;
     std::string ConsolePluginId() const;
+    void ReloadConsolePlugin(const std::string& id);
+    // Plugins (script/app_plugins.cpp; panels in app_plugin_panels.cpp, the
+    // window in app_plugins_window.cpp)
+    bool IsPluginOff(const std::string& id) const;
+    void SetPluginOff(const std::string& id, bool off);
+    // On and trusted: turned on in Manage plugins (or made by the program)
+    // and unchanged outside it since.
+    bool IsPluginTrusted(const script::PluginInfo& info) const;
+    void TrustPlugin(const std::string& id); // records its files as they are now
+    void LoadPlugin();
+    void ReloadPlugin(const std::string& id);
+    cmd::Result ReloadPlugins();
+    void RestorePluginPanels(const std::string& id);
+    void SavePluginPanels();
+    void AddExamplePlugin();
+    void CreateNewPlugin();
     // The console's debugger (script/app_script_debugger.cpp)
     void DebugScript(bool stopAtFirstLine);
     void ContinueScript(script::Step step);

@@ -52,6 +52,7 @@ void EachKey(S& s, F&& f)
     f("script_word_wrap", s.script_word_wrap);
     f("last_script", s.last_script);
     f("plugins_off", s.plugins_off);
+    f("plugins_trusted", s.plugins_trusted);
     f("subject_bank", s.subject_bank);
     f("ai_account", s.ai_account);
     f("ai_default", s.ai_default);

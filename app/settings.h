@@ -48,6 +48,7 @@ struct Settings {
     bool script_word_wrap = false;
     std::string last_script;
     std::string plugins_off;                      // joined by ","
+    std::string plugins_trusted;                  // id + "|" + files' hash, joined by ","
     std::map<std::string, std::string> subject_bank; // subject -> bank, byte order
     std::vector<std::string> ai_account;          // one account's JSON text each
     std::string ai_default;

@@ -5,7 +5,8 @@ namespace qv::cmd {
 bool NeedsFilesAccess(const Command& command)
 {
     std::string group = command.name.substr(0, command.name.find('.'));
-    if (group == "file" || group == "macro" || group == "script" || group == "plugins")
+    if (group == "file" || group == "macro" || group == "script" || group == "plugins" ||
+        group == "plugin") // plugins' own commands run code from the plugins folder
         return true;
     for (const Param& p : command.params)
         if (p.name == "path" || p.name == "folder" || p.name == "file")

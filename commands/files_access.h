@@ -8,7 +8,8 @@
 
 namespace qv::cmd {
 
-// Its group is file, macro, script or plugins, or it has a parameter named
+// Its group is file, macro, script, plugins or plugin (plugins' own
+// commands are third-party code), or it has a parameter named
 // path, folder or file.
 bool NeedsFilesAccess(const Command& command);
 

@@ -17,7 +17,10 @@ constexpr int kF6 = 117;
 
 void App::InitScripting()
 {
-    // The old engine goes before the link it points to is replaced.
+    // The old engine goes before the link it points to is replaced, and its
+    // plugins' commands before it: they call it.
+    if (scripts.engine)
+        scripts.engine->DropPlugins();
     scripts.engine.reset();
     scripts.link = script::LinkRegistry(commands);
     scripts.engine = std::make_unique<script::Engine>(&scripts.link, "report");
@@ -44,10 +47,7 @@ void App::InitScripting()
          }))
         e.AddHelper(std::move(helper));
     e.NewState();
+    LoadPlugin(); // the plugins that are on
 }
-
-void App::DrawPluginPanels() {}
-void App::DrawPluginsWindow() {}
-void App::DrawPluginsMenu() {}
 
 } // namespace qv

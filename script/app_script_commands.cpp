@@ -5,6 +5,7 @@
 
 #include "core/file_names.h"
 #include "platform/files.h"
+#include "script/plugin_folders.h"
 #include "script/script_folders.h"
 
 namespace qv {
@@ -116,12 +117,18 @@ void App::RegisterScriptCommands()
 
 void App::RegisterPluginCommands()
 {
-    commands.Add(cmd::WindowCommand("plugins.manage", "Manage plugins",
-        "Opens Manage plugins: turn plugins on and off, reload them, edit them, or start a new one.",
-        scripts.pluginsOpen));
+    cmd::Command manage = cmd::MakeCommand("plugins.manage", "Manage plugins",
+        "Opens Manage plugins: turn plugins on and off, reload them, edit them, or start a new one.", {},
+        [this](const cmd::Args&) {
+            scripts.pluginsOpen = true;
+            scripts.plugins = script::ReadPlugins(script::PluginsFolder());
+            return cmd::Result::Ok();
+        });
+    manage.opensWindow = true;
+    commands.Add(std::move(manage));
     commands.Add(cmd::MakeCommand("plugins.reload", "Reload plugins",
         "Loads every plugin again from the plugins folder (after changing their files).", {},
-        [](const cmd::Args&) { return cmd::Result::Fail("Plugins can't be loaded in this version of the program yet."); }));
+        [this](const cmd::Args&) { return ReloadPlugins(); }));
     commands.Add(cmd::MakeCommand("script.stop", "Stop running scripts",
         "Stops what scripts have left running (their event handlers and tasks). Plugins keep going.", {},
         [this](const cmd::Args&) { return StopScripts(); }));

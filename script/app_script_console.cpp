@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "script/check_context.h"
 #include "script/console_rules.h"
+#include "script/plugin_settings.h"
 #include "script/script_folders.h"
 #include "texteditor/text_editor.h"
 
@@ -42,9 +43,6 @@ bool LiveScriptOwners(const script::Engine* engine)
 } // namespace
 
 std::string App::ConsoleScriptName() const { return script::ConsoleScriptName(scripts.filePath); }
-
-// Plugins come later: until then no console file is a plugin's.
-std::string App::ConsolePluginId() const { return {}; }
 
 void App::OpenScriptConsole()
 {
@@ -134,6 +132,9 @@ bool App::SaveConsoleScript(bool saveAs)
     scripts.filePath = path;
     scripts.savedText = text;
     settings.last_script = path;
+    // A plugin the teacher turned on stays on when they change it here.
+    if (std::string id = ConsolePluginId(); !id.empty() && !script::TrustedHash(settings.plugins_trusted, id).empty())
+        TrustPlugin(id);
     SaveSettings();
     SetStatus("Saved " + ConsoleScriptName() + ".");
     return true;
@@ -177,6 +178,10 @@ void App::RunConsoleScript()
         return;
     if (scripts.Paused()) {
         ContinueScript(script::Step::Continue);
+        return;
+    }
+    if (std::string id = ConsolePluginId(); !id.empty()) {
+        RunLater([this, id] { ReloadConsolePlugin(id); });
         return;
     }
     bool breakpoints = false;
@@ -281,7 +286,8 @@ void App::DrawConsoleMenus(bool paused, bool busy)
             SaveSettings();
             if (scripts.engine) {
                 scripts.engine->native = settings.script_native;
-                scripts.engine->NewState();
+                scripts.engine->NewState(); // drops every plugin
+                LoadPlugin();
             }
         }
         ui::Tooltip("Compile scripts to machine code: much faster loops.");

@@ -71,6 +71,7 @@ CommandLink LinkRegistry(cmd::Registry& registry)
     };
     link.addMacroDepth = [&registry](int step) { registry.macroDepth += step; };
     link.remove = [&registry](const std::string& name) { return registry.Remove(name); };
+    link.add = [&registry](cmd::Command command) { registry.Add(std::move(command)); };
     return link;
 }
 

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace qv::cmd { class Registry; }
+#include "commands/command.h"
+
+namespace qv::cmd {
+class Registry;
+}
 
 namespace qv::script {
 
@@ -44,6 +48,8 @@ struct CommandLink {
     std::function<void(int)> addMacroDepth;
     // Removes a command (plugin commands go with a fresh state).
     std::function<bool(const std::string& name)> remove;
+    // Adds a plugin's command, replacing one of the same name.
+    std::function<void(cmd::Command command)> add;
 
     std::vector<std::string> Names() const;
     // The group of every command (the text before the first '.'), each once, in order.

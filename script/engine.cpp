@@ -139,6 +139,7 @@ void RaiseError(lua_State* L, const std::string& message)
 void Engine::NewState()
 {
     EndDebug();
+    DropPlugins();
     handlers.clear();
     tasks.clear();
     pendingReleases.clear();
@@ -161,6 +162,7 @@ void Engine::NewState()
     lua_pop(L, 1);
     BuildReportTable(); // report_api.cpp; print too
     SealGlobals(L);
+    BuildUiTable(); // engine_plugins.cpp
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
@@ -265,7 +267,7 @@ RunResult Engine::Run(const std::string& source, const std::string& name, double
 
 bool Engine::CallFunction(int functionRef_, const std::vector<Value>& args, const std::string& owner_,
                           double limitSeconds, const std::string& undoLabel, bool mergeUndo, Value* result,
-                          std::string& error)
+                          std::string& error, bool passUi)
 {
     if (!state)
         return false;
@@ -277,6 +279,8 @@ bool Engine::CallFunction(int functionRef_, const std::vector<Value>& args, cons
     lua_rawgeti(thread, LUA_REGISTRYINDEX, functionRef_);
     lua_getfenv(thread, -1); // the globals of the script the function came from
     lua_replace(thread, LUA_GLOBALSINDEX);
+    if (passUi)
+        lua_rawgeti(thread, LUA_REGISTRYINDEX, uiRef);
     for (const Value& v : args)
         PushValue(thread, v);
     owner = owner_;
@@ -291,7 +295,7 @@ bool Engine::CallFunction(int functionRef_, const std::vector<Value>& args, cons
         else if (!mergeUndo && beginGroup)
             beginGroup(undoLabel);
     }
-    int status = ResumeThread(thread, int(args.size()));
+    int status = ResumeThread(thread, int(args.size()) + (passUi ? 1 : 0));
     if (!undoLabel.empty()) {
         if (mergeUndo && endMergedGroup)
             endMergedGroup();

@@ -5,6 +5,8 @@
 // User-interface thread only.
 #pragma once
 #include "script/command_link.h"
+#include "script/plugin_folders.h"
+#include "script/plugin_ui.h"
 #include <functional>
 #include <map>
 #include <set>
@@ -80,6 +82,32 @@ struct Variable {
     std::string value;
 };
 
+struct PluginMenuItem {
+    std::string label;
+    std::string help;
+    std::string command; // the command registered for it
+};
+
+struct PluginPanel {
+    std::string title;
+    int draw = 0;       // registry reference of the draw function
+    bool open = true;
+    std::string error;  // why it stopped; "" while it works
+};
+
+// A plugin as the engine keeps it, with everything it made, so that it can
+// be unloaded cleanly.
+struct Plugin {
+    std::string id, name, version, author, description, main, folder;
+    bool loaded = false;
+    std::string error; // why it didn't load
+    std::vector<PluginMenuItem> menus;
+    std::vector<PluginPanel> panels;
+    std::vector<std::string> commands;
+    std::vector<int> refs; // its functions, released when it goes
+    int threadRef = 0;     // its thread, which holds its globals
+};
+
 // The event names report.on accepts, in order.
 const std::vector<std::string>& EventNames();
 // The report table's own functions that are not commands, in order.
@@ -133,8 +161,10 @@ public:
 
     void NewState();
     RunResult Run(const std::string& source, const std::string& name, double limitSeconds);
+    // passUi: the function gets the ui table as its first argument.
     bool CallFunction(int functionRef, const std::vector<Value>& args, const std::string& owner, double limitSeconds,
-                      const std::string& undoLabel, bool mergeUndo, Value* result, std::string& error);
+                      const std::string& undoLabel, bool mergeUndo, Value* result, std::string& error,
+                      bool passUi = false);
     void AddHelper(Helper helper);
     bool CallHelper(int index, const std::vector<Value>& args, Value& result, std::string& error);
     std::vector<std::string> GlobalNames();
@@ -153,6 +183,21 @@ public:
     void ReleaseRef(int ref);
     void FlushReleases();
     bool HasHandlerFor(const std::string& event) const;
+
+    // plugins (engine_plugins.cpp)
+    std::vector<Plugin> plugins; // in load order
+    int loadingPlugin = -1;      // the plugin whose main.luau runs now
+    PluginUi* currentUi = nullptr;
+    int uiRef = 0; // the ui table, made with the state
+    bool LoadPlugin(const PluginInfo& info, const std::string& text);
+    void UnloadPlugin(const std::string& id);
+    Plugin* FindPlugin(const std::string& id);
+    void AddPluginCommand(cmd::Command command);
+    bool CallPlugin(const std::string& id, int panel, PluginUi& ui);
+    bool FailPlugin(int n, const std::string& message);
+    // Records and commands go, no stop handlers run: before a new state, and
+    // before the engine goes while its registry stays.
+    void DropPlugins();
 
     // the debugger (debugger.cpp)
     RunResult Debug(const std::string& source, const std::string& name, double limitSeconds, bool stopAtFirstLine);
@@ -184,6 +229,7 @@ private:
     int ResumeThread(lua_State* thread, int args);
     void FinishFailure(lua_State* thread, int status, RunResult& result);
     void BuildReportTable();
+    void BuildUiTable();
     std::string OwnerLabel(const std::string& owner) const;
 
     static void* Allocate(void* ud, void* ptr, size_t oldSize, size_t newSize);
@@ -192,6 +238,9 @@ private:
     std::string stopMessage_; // why the running code was stopped
     bool started_ = false;    // the debugged thread has been resumed once
 };
+
+// report.on, which plugin.on is too.
+int On(lua_State* L);
 
 // The engine a state belongs to.
 Engine* EngineOf(lua_State* L);

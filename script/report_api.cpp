@@ -185,21 +185,6 @@ int Print(lua_State* L)
     return 0;
 }
 
-int On(lua_State* L)
-{
-    Engine& e = *EngineOf(L);
-    e.Halt(L);
-    std::string event = luaL_checkstring(L, 1);
-    const std::vector<std::string>& names = EventNames();
-    if (std::find(names.begin(), names.end(), event) == names.end())
-        RaiseError(L, "There's no " + event + " event." + Suggestion("", event, names));
-    luaL_checktype(L, 2, LUA_TFUNCTION);
-    lua_pushvalue(L, 2);
-    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pushinteger(L, e.AddHandler(event, ref));
-    return 1;
-}
-
 int Off(lua_State* L)
 {
     Engine& e = *EngineOf(L);
@@ -254,6 +239,22 @@ int HelperClosure(lua_State* L)
 }
 
 } // namespace
+
+int On(lua_State* L)
+{
+    Engine& e = *EngineOf(L);
+    e.Halt(L);
+    std::string event = luaL_checkstring(L, 1);
+    const std::vector<std::string>& names = EventNames();
+    if (std::find(names.begin(), names.end(), event) == names.end())
+        RaiseError(L, "There's no " + event + " event." + Suggestion("", event, names));
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushinteger(L, e.AddHandler(event, ref));
+    return 1;
+}
+
 
 void Engine::BuildReportTable()
 {

@@ -33,7 +33,14 @@ struct ScriptsState {
     bool scrollOutputToEnd = false;
     bool consoleOpen = false;
     bool pluginsOpen = false;
-    int selectedPlugin = -1;
+
+    // Plugins (script/app_plugins*.cpp)
+    std::vector<script::PluginInfo> plugins; // the latest reading of the plugins folder
+    std::string selectedPluginId;
+    bool newPluginOpen = false;
+    bool newPluginFocus = false;
+    std::string newPluginName;
+    std::string pluginsNotice; // the window's footer; "" shows the hint
 
     // The console (script/app_script_console.cpp)
     std::shared_ptr<TextEditor> editor; // none until the console is first opened

@@ -49,7 +49,7 @@ const char* const kAllKeys[] = {
     "word_count", "pronouns", "assessment_margin", "spelling", "quick_replace", "dictionary_checked",
     "layouts_checked", "icons_checked", "print_skip_blank", "print_spare_blank", "print_copies",
     "print_rotate_landscape", "easy_passwords", "script_native", "script_word_wrap", "last_script",
-    "plugins_off", "subject_bank", "ai_account", "ai_default", "ai_stream", "ai_access", "ai_picture",
+    "plugins_off", "plugins_trusted", "subject_bank", "ai_account", "ai_default", "ai_stream", "ai_access", "ai_picture",
     "ai_use_credits", "fit_width", "click_sounds", "colourful_icons", "tab_rows", "history_copies",
     "undo_kept", "ruler_h", "ruler_v", "tutorial_camera", "tutorial_voice", "tutorial_voice_speed",
     "voice_account", "ai_credit_tier", "ai_key_phrase", "mcp_access", "mcp_port", "ai_models_checked", "check_updates",

@@ -1,0 +1,68 @@
+// Manage plugins in the whole program on the host with no window: the
+// example added with its button, a folder copied in by hand listed as off
+// until its box is ticked, and "Open the folder" handing the folder to a
+// stand-in xdg-open as one argument.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/file_names.h"
+#include "script/plugin_folders.h"
+#include "tests/app/app_driver.h"
+#include "tests/support/stand_in.h"
+
+namespace {
+
+constexpr const char* kWindow = "Manage plugins###plugins";
+
+class PluginsWindow : public qv::test::AppDriver {
+protected:
+    void SetUp() override
+    {
+        AppDriver::SetUp();
+        Start(qv::SignInScreen::SignedIn);
+        ASSERT_TRUE(app.RunCommand("plugins.manage", {}).ok);
+        Frames(3);
+        ASSERT_TRUE(qv::test::WindowShown(kWindow));
+    }
+};
+
+} // namespace
+
+TEST_F(PluginsWindow, TheExampleAndAHandCopiedFolderAreTurnedOnFromTheWindow)
+{
+    Press(kWindow, {"Add the example"});
+    EXPECT_EQ(app.scripts.pluginsNotice, "Added Class progress: its panel is open, and View > Plugins has its menu item.");
+    Frames(2);
+    EXPECT_TRUE(qv::test::WindowShown("Class progress###plugin_class-progress_0"));
+    ASSERT_TRUE(app.scripts.engine->FindPlugin("class-progress"));
+    EXPECT_TRUE(app.scripts.engine->FindPlugin("class-progress")->loaded);
+
+    std::filesystem::path copied = qv::script::PluginsFolder() / "copied";
+    ASSERT_TRUE(qv::test::WriteWholeFile(copied / "plugin.json", "{\"name\": \"Copied\"}"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(copied / "main.luau", "plugin.menu{ label = 'hi', run = function() return 'hi' end }\n"));
+    ASSERT_TRUE(app.RunCommand("plugins.manage", {}).ok); // reads the folder again
+    Frames(2);
+    ASSERT_EQ(app.scripts.plugins.size(), 2u);
+    EXPECT_FALSE(app.scripts.engine->FindPlugin("copied"));
+    const std::string list = qv::test::ChildWindowName(kWindow, "##plugins");
+    ASSERT_FALSE(list.empty());
+    Press(list, {"copied", "##on"});
+    Frames(2);
+    ASSERT_TRUE(app.scripts.engine->FindPlugin("copied"));
+    EXPECT_EQ(app.RunCommand("plugin.copied_hi", {}).text, "hi");
+
+#ifndef _WIN32 // the stand-in programs are Linux's
+    qv::test::StandIns standIns;
+    standIns.Add("xdg-open", "");
+    Press(kWindow, {"Open the folder"});
+    for (int i = 0; i < 300 && !standIns.Ran("xdg-open"); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(standIns.ArgsOf("xdg-open"),
+              std::vector<std::string>{qv::Utf8FromPath(qv::script::PluginsFolder() / "class-progress")});
+#endif
+
+    Press(kWindow, {"Add the example"});
+    EXPECT_EQ(app.scripts.pluginsNotice, "There's already a plugin called class-progress.");
+}
