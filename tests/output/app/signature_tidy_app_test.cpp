@@ -57,6 +57,24 @@ protected:
         qv::platform::SetDataFolderOverride({});
     }
 
+    // "Save" pressed in the window: the window closes and the school server
+    // got an uploadimage of kind 2 under the teacher's name.
+    void PressSaveAndExpectTheSignatureSent(const std::string& window)
+    {
+        const size_t before = qv::test::ServerLog(code).items.size();
+        qv::test::PressItem(qv::test::ItemId(window, {"Save"}));
+        ASSERT_TRUE(program->Run([&] { return !program->app.signatureTidy.open; })) << program->app.signatureTidy.error;
+        bool sent = false;
+        const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].GetString("name") == "uploadimage") {
+                sent = true;
+                EXPECT_EQ(log[i].Get("body").GetString("imagetype"), "2");
+                EXPECT_EQ(log[i].Get("body").GetString("name"), "Signature - Ann");
+            }
+        EXPECT_TRUE(sent);
+    }
+
     qv::test::TempFolder data{"qv_sigtidy"};
     std::string code;
     std::unique_ptr<qv::test::ScopedEnv> server;
@@ -191,18 +209,7 @@ TEST_F(SignatureTidyApp, TheWindowsSaveButtonSendsIt)
     ASSERT_FALSE(qv::tidy::IsEmpty(s.settings.crop));
     EXPECT_EQ(s.result.width, 500);
 
-    const size_t before = qv::test::ServerLog(code).items.size();
-    qv::test::PressItem(qv::test::ItemId(window, {"Save"}));
-    ASSERT_TRUE(program->Run([&] { return !s.open; })) << s.error;
-    bool sent = false;
-    const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
-    for (size_t i = before; i < log.size(); ++i)
-        if (log[i].GetString("name") == "uploadimage") {
-            sent = true;
-            EXPECT_EQ(log[i].Get("body").GetString("imagetype"), "2");
-            EXPECT_EQ(log[i].Get("body").GetString("name"), "Signature - Ann");
-        }
-    EXPECT_TRUE(sent);
+    PressSaveAndExpectTheSignatureSent(window);
 }
 
 #ifndef _WIN32
@@ -255,17 +262,6 @@ TEST_F(SignatureTidyApp, TheWindowLoadsAFileDragsTheCropAndSaves)
     EXPECT_NEAR(s.settings.crop[2], 8.0f, 0.01f);
     EXPECT_EQ(s.result.width, 500);
 
-    const size_t before = qv::test::ServerLog(code).items.size();
-    qv::test::PressItem(qv::test::ItemId(window, {"Save"}));
-    ASSERT_TRUE(program->Run([&] { return !s.open; })) << s.error;
-    bool sent = false;
-    const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
-    for (size_t i = before; i < log.size(); ++i)
-        if (log[i].GetString("name") == "uploadimage") {
-            sent = true;
-            EXPECT_EQ(log[i].Get("body").GetString("imagetype"), "2");
-            EXPECT_EQ(log[i].Get("body").GetString("name"), "Signature - Ann");
-        }
-    EXPECT_TRUE(sent);
+    PressSaveAndExpectTheSignatureSent(window);
 }
 #endif
