@@ -9,6 +9,7 @@
 #include "imgui.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "tests/support/demo_school_app.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
 #include "tutorial/follow_rules.h"
@@ -16,22 +17,9 @@
 
 namespace {
 
-class Follow : public ::testing::Test {
+class Follow : public qv::test::DemoSchoolApp {
 protected:
-    void SetUp() override
-    {
-        qv::platform::SetDataFolderOverride(data.Path());
-        app.Init(&host);
-        app.userName = "demo";
-        app.FinishSignIn();
-        for (int i = 0; i < 3; i++)
-            app.Frame();
-    }
-    void TearDown() override
-    {
-        app.Shutdown();
-        qv::platform::SetDataFolderOverride({});
-    }
+    Follow() : DemoSchoolApp("qv_tutorial_follow") {}
     void Frames(int n)
     {
         for (int i = 0; i < n; i++)
@@ -81,9 +69,6 @@ protected:
         return Until([&] { return app.followAlong.stepIndex == index && app.followAlong.doneAt < 0; }, 200);
     }
 
-    qv::test::TempFolder data{"qv_tutorial_follow"};
-    qv::HeadlessHost host{1600, 900};
-    qv::App app;
 };
 
 TEST_F(Follow, TheTourIsFollowedStepByStep)

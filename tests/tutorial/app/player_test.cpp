@@ -11,26 +11,14 @@
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "speech/computer_voices.h"
+#include "tests/support/demo_school_app.h"
 #include "tests/support/support.h"
 
 namespace {
 
-class Player : public ::testing::Test {
+class Player : public qv::test::DemoSchoolApp {
 protected:
-    void SetUp() override
-    {
-        qv::platform::SetDataFolderOverride(data.Path());
-        app.Init(&host);
-        app.userName = "demo";
-        app.FinishSignIn();
-        for (int i = 0; i < 3; i++)
-            app.Frame();
-    }
-    void TearDown() override
-    {
-        app.Shutdown();
-        qv::platform::SetDataFolderOverride({});
-    }
+    Player() : DemoSchoolApp("qv_tutorial_player") {}
     // Frames at a fixed step until the run ends; the frames it took.
     int PlayOut(int limit = 2000)
     {
@@ -43,9 +31,6 @@ protected:
         return frames;
     }
 
-    qv::test::TempFolder data{"qv_tutorial_player"};
-    qv::HeadlessHost host{1600, 900};
-    qv::App app;
 };
 
 TEST_F(Player, ARunFromDiskMayNotReachFilesScriptsMacrosOrPlugins)
