@@ -94,18 +94,6 @@ protected:
         return ReadUntil(window, shot, expect);
     }
 
-    std::vector<Word> ReadUntil(unsigned long window, const std::string& name, const std::string& expect)
-    {
-        std::vector<Word> words;
-        for (int i = 0; i < 20; i++) {
-            Shot(window, name);
-            words = ReadScreenshotWords(name);
-            if (WordsText(words).find(expect) != std::string::npos)
-                break;
-            Pause();
-        }
-        return words;
-    }
     // A word as OCR gives it may carry a stray quote or stop at either end.
     static std::string Bare(std::string text)
     {

@@ -43,18 +43,6 @@ protected:
                 + "\n"));
     }
 
-    std::vector<Word> ReadUntil(unsigned long window, const std::string& name, const std::string& expect)
-    {
-        std::vector<Word> words;
-        for (int i = 0; i < 30; i++) {
-            Shot(window, name);
-            words = ReadScreenshotWords(name);
-            if (WordsText(words).find(expect) != std::string::npos)
-                break;
-            Pause();
-        }
-        return words;
-    }
     // The label's field is the line under it: clicked, drawn, then typed.
     bool TypeUnder(unsigned long window, const Word& label, const std::string& text)
     {

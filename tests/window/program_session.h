@@ -18,6 +18,7 @@
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
+#include "screen_words.h"
 #include "x_session.h"
 
 namespace qvtest {
@@ -135,6 +136,20 @@ protected:
         std::filesystem::copy_file("screenshots/" + name + ".png", std::string(QV_ARTEFACT_DIR) + "/" + name + ".png",
             std::filesystem::copy_options::overwrite_existing, ec);
         return picture;
+    }
+    // Screenshots kept and read until they say expect (the program draws on
+    // its own time); the last reading either way.
+    std::vector<Word> ReadUntil(unsigned long window, const std::string& name, const std::string& expect)
+    {
+        std::vector<Word> words;
+        for (int i = 0; i < 30; i++) {
+            Shot(window, name);
+            words = ReadScreenshotWords(name);
+            if (WordsText(words).find(expect) != std::string::npos)
+                break;
+            Pause();
+        }
+        return words;
     }
     bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
     {

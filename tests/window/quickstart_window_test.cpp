@@ -52,18 +52,6 @@ protected:
             "licence=" + code + "\nlast_licence=0\nlast_user=" + code + "\nfit_width=false\n"));
     }
 
-    std::vector<Word> ReadUntil(unsigned long window, const std::string& name, const std::string& expect)
-    {
-        std::vector<Word> words;
-        for (int i = 0; i < 30; i++) {
-            Shot(window, name);
-            words = ReadScreenshotWords(name);
-            if (WordsText(words).find(expect) != std::string::npos)
-                break;
-            Pause();
-        }
-        return words;
-    }
     // Clicks into the field to the right of a label and types, once the
     // click has been drawn.
     bool TypeInto(unsigned long window, const Word& label, int dx, const std::string& text)
