@@ -9,7 +9,7 @@
 #include "imgui.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
-#include "tests/support/demo_school_app.h"
+#include "tests/support/app_demo_school.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
 #include "tutorial/follow_rules.h"

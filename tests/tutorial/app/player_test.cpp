@@ -11,7 +11,7 @@
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "speech/computer_voices.h"
-#include "tests/support/demo_school_app.h"
+#include "tests/support/app_demo_school.h"
 #include "tests/support/support.h"
 
 namespace {
