@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/today.h"
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
@@ -113,8 +114,14 @@ protected:
     HWND StartForReturningTeacher(Child& child, const qv::test::ReturningTeacher& teacher)
     {
         // At actual size: a page fitted to the panel would zoom with the
-        // window and its splitters.
-        if (!qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", teacher.settings + "fit_width=false\n"))
+        // window and its splitters. Today's checks for banks, icons and the
+        // rest count as done, so that no fetch ending mid-test changes the
+        // window (the Banks pane's "Checking..." line did).
+        const std::string today = qv::Today();
+        std::string settings = teacher.settings + "fit_width=false\n";
+        for (const char* check : {"banks", "icons", "dictionary", "layouts", "ai_models", "updates"})
+            settings += std::string(check) + "_checked=" + today + "\n";
+        if (!qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", settings))
             return nullptr;
         qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());
         HWND window = StartAndDraw(child);
