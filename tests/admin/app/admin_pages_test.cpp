@@ -14,6 +14,7 @@
 #include "server/request.h"
 #include "server/subjects.h"
 #include "tests/support/app_program.h"
+#include "tests/support/app_school_admin.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 
@@ -22,30 +23,9 @@ namespace {
 using qv::test::Program;
 using qv::test::SchoolServer;
 
-class AdminPages : public ::testing::Test {
+class AdminPages : public qv::test::SchoolAdminApp {
 protected:
-    void SetUp() override
-    {
-        if (SchoolServer().http.empty())
-            GTEST_SKIP() << "no school server (run the tests through ctest)";
-        code = qv::test::FreshSchoolCode("pages");
-        ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
-        std::filesystem::create_directories(data / "Settings");
-        qv::platform::SetDataFolderOverride(data.Path());
-        server = std::make_unique<qv::test::ScopedEnv>("QV_SERVER", SchoolServer().http.c_str());
-        program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
-        ASSERT_TRUE(program->SignIn(code, "office-pass"));
-        ASSERT_TRUE(app().IsAdministrator());
-    }
-    void TearDown() override
-    {
-        program.reset();
-        server.reset();
-        qv::platform::SetDataFolderOverride({});
-    }
-
-    qv::App& app() { return program->app; }
-    bool Until(const std::function<bool()>& done) { return program->Run(done); }
+    AdminPages() : SchoolAdminApp("pages", "qv_pages") {}
     size_t Logged() const { return qv::test::ServerLog(code).items.size(); }
     // The requests since from, by name, leaving out the pictures the open class shows.
     std::vector<qv::json::Value> Since(size_t from) const
@@ -92,10 +72,6 @@ protected:
     }
     qv::json::Value State() const { return qv::test::ServerState(code); }
 
-    qv::test::TempFolder data{"qv_pages"};
-    std::string code;
-    std::unique_ptr<qv::test::ScopedEnv> server;
-    std::unique_ptr<Program> program;
 };
 
 // What python3 makes of a base64url field without its padding.

@@ -12,6 +12,7 @@
 #include "imgui.h"
 #include "platform/folders.h"
 #include "tests/support/app_program.h"
+#include "tests/support/app_school_admin.h"
 #include "tests/support/popup_clicks.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
@@ -41,30 +42,9 @@ std::string Python(const std::string& script)
 }
 #endif
 
-class PeopleServer : public ::testing::Test {
+class PeopleServer : public qv::test::SchoolAdminApp {
 protected:
-    void SetUp() override
-    {
-        if (SchoolServer().http.empty())
-            GTEST_SKIP() << "no school server (run the tests through ctest)";
-        code = qv::test::FreshSchoolCode("people");
-        ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
-        std::filesystem::create_directories(data / "Settings");
-        qv::platform::SetDataFolderOverride(data.Path());
-        server = std::make_unique<qv::test::ScopedEnv>("QV_SERVER", SchoolServer().http.c_str());
-        program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
-        ASSERT_TRUE(program->SignIn(code, "office-pass"));
-        ASSERT_TRUE(app().IsAdministrator());
-    }
-    void TearDown() override
-    {
-        program.reset();
-        server.reset();
-        qv::platform::SetDataFolderOverride({});
-    }
-
-    qv::App& app() { return program->app; }
-    bool Until(const std::function<bool()>& done) { return program->Run(done); }
+    PeopleServer() : SchoolAdminApp("people", "qv_people") {}
     // The last request of that name the server had, or null.
     qv::json::Value Last(const std::string& name) const
     {
@@ -81,10 +61,6 @@ protected:
         return app().admin.message;
     }
 
-    qv::test::TempFolder data{"qv_people"};
-    std::string code;
-    std::unique_ptr<qv::test::ScopedEnv> server;
-    std::unique_ptr<Program> program;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "server/request.h"
 #include "tests/support/app_program.h"
+#include "tests/support/app_school_admin.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 
@@ -21,13 +22,13 @@ namespace {
 using qv::test::Program;
 using qv::test::SchoolServer;
 
-class QuickstartServer : public ::testing::Test {
+class QuickstartServer : public qv::test::SchoolAdminApp {
 protected:
+    QuickstartServer() : SchoolAdminApp("quick", "qv_quickstart") {}
     void SetUp() override
     {
-        if (SchoolServer().http.empty())
-            GTEST_SKIP() << "no school server (run the tests through ctest)";
-        code = qv::test::FreshSchoolCode("quick");
+        if (!StartSchool())
+            return;
         // No report sets, classes or layouts, but a data-protection contact.
         qv::json::Value school = qv::test::MadeUpSchool(code);
         for (const char* table : {"reports", "forms", "profiles", "documents", "paragraphs"})
@@ -48,21 +49,8 @@ protected:
         ASSERT_TRUE(qv::platform::WriteFileSafely(data / "Settings" / "layouts" / "Two subjects.pfl",
             qv::layout::WriteLayoutFile(file)));
 
-        qv::platform::SetDataFolderOverride(data.Path());
-        server = std::make_unique<qv::test::ScopedEnv>("QV_SERVER", SchoolServer().http.c_str());
-        program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
-        ASSERT_TRUE(program->SignIn(code, "office-pass"));
-        ASSERT_TRUE(app().IsAdministrator());
+        SignInAsAdministrator();
     }
-    void TearDown() override
-    {
-        program.reset();
-        server.reset();
-        qv::platform::SetDataFolderOverride({});
-    }
-
-    qv::App& app() { return program->app; }
-    bool Until(const std::function<bool()>& done) { return program->Run(done); }
     size_t Logged() const { return qv::test::ServerLog(code).items.size(); }
     std::vector<qv::json::Value> Since(size_t from, const std::string& name = "") const
     {
@@ -102,10 +90,6 @@ protected:
         ASSERT_TRUE(qv::test::ServerControl(control));
     }
 
-    qv::test::TempFolder data{"qv_quickstart"};
-    std::string code;
-    std::unique_ptr<qv::test::ScopedEnv> server;
-    std::unique_ptr<Program> program;
 };
 
 } // namespace
