@@ -184,8 +184,11 @@ void App::RecordTutorialInput()
             RecordKeyEvent(prefix, name);
     }
     for (int f = 0; f < 12; f++)
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_F1 + f), false))
-            RecordKeyEvent(prefix, "F" + std::to_string(f + 1));
+        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_F1 + f), false)) {
+            std::string key = "F";
+            key += std::to_string(f + 1);
+            RecordKeyEvent(prefix, key);
+        }
     if (io.KeyCtrl || io.KeyAlt)
         for (int c = 0; c < 26; c++)
             if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_A + c), false))

@@ -2,7 +2,8 @@
 // X input against the school server: it opens by itself for the
 // administrator of a school without a data-protection contact; a name and a
 // position typed and "Save contact" reach the server, and Export... with a
-// stand-in file dialog writes a file that unzip accepts.
+// stand-in file dialog writes a file that unzip accepts, and the same file
+// loaded in the import window and confirmed is found again whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,10 @@ protected:
         qv::json::Value school = qv::test::MadeUpSchool(code);
         school.Find("details")->Set("gdprdate", qv::json::MakeString("0000-00-00 00:00:00"));
         school.Find("details")->Set("gdprname", qv::json::MakeString(""));
+        // Names of its own: the import would find the built-in subjects of
+        // the same names instead, and add the texts there.
+        for (qv::json::Value& subject : school.Find("subjects")->items)
+            subject.Set("name", qv::json::MakeString(subject.GetString("name") + " at Oakfield"));
         ASSERT_TRUE(qv::test::LoadSchool(school));
         std::filesystem::create_directories(dir / "data/Settings");
         const std::string today = qv::Today();
@@ -58,6 +63,15 @@ protected:
                 return &w;
         return nullptr;
     }
+    // The lowest word that starts with text (a button's words may be read as one).
+    const Word* Lowest(const std::vector<Word>& words, const std::string& text)
+    {
+        const Word* lowest = nullptr;
+        for (const Word& w : words)
+            if (w.text.rfind(text, 0) == 0 && (!lowest || w.y > lowest->y))
+                lowest = &w;
+        return lowest;
+    }
 
     Child program;
     std::string code;
@@ -65,7 +79,7 @@ protected:
 
 } // namespace
 
-TEST_F(GdprWindowTest, TheContactIsSavedAndTheSchoolExported)
+TEST_F(GdprWindowTest, TheContactIsSavedAndTheSchoolExportedAndImportedAgain)
 {
     qv::test::StandIns standIns(true); // the program finds this zenity first
     const std::filesystem::path file = dir / (code + ".gdpr");
@@ -112,6 +126,7 @@ TEST_F(GdprWindowTest, TheContactIsSavedAndTheSchoolExported)
     words = ReadUntil(window, "gdpr_saved", "Thank you");
     EXPECT_NE(WordsText(words).find("Saved. Thank you."), std::string::npos) << WordsText(words);
 
+    const std::vector<Word> buttons = words; // the tooltip hides them once Export... is pressed
     const Word* exportButton = Below(words, "Export...", positionLabel.y);
     ASSERT_NE(exportButton, nullptr) << WordsText(words);
     ASSERT_TRUE(Click(screen.Display(), window, exportButton->CentreX(), exportButton->CentreY()));
@@ -120,4 +135,32 @@ TEST_F(GdprWindowTest, TheContactIsSavedAndTheSchoolExported)
     ASSERT_TRUE(std::filesystem::exists(file));
     std::string out;
     EXPECT_EQ(qv::test::RunProgram({"/usr/bin/unzip", "-tqq", file.string()}, out), 0) << out;
+
+    // The same file brought back: the stand-in answers the open dialog too.
+    const qv::json::Value before = qv::test::ServerState(code);
+    const Word* importButton = Lowest(buttons, "Import.."); // its dots are read as two or three
+    ASSERT_NE(importButton, nullptr) << WordsText(buttons);
+    ASSERT_TRUE(Click(screen.Display(), window, importButton->CentreX(), importButton->CentreY()));
+    words = ReadUntil(window, "gdpr_import", "Choose the file");
+    const Word* load = Lowest(words, "Load"); // the button, not the hint above it
+    ASSERT_NE(load, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, load->CentreX(), load->CentreY()));
+    words = ReadUntil(window, "gdpr_import_confirm", "understand");
+    const Word* understand = FindWord(words, "understand");
+    ASSERT_NE(understand, nullptr) << WordsText(words);
+    const Word understandLabel = *understand;
+    const Picture unticked = Shot(window, "gdpr_import_unticked");
+    ASSERT_TRUE(Click(screen.Display(), window, understandLabel.CentreX(), understandLabel.CentreY()));
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.bytes != unticked.bytes; }));
+    words = ReadUntil(window, "gdpr_import_ticked", "Cancel");
+    const Word* confirm = Below(words, "Import", understandLabel.y);
+    ASSERT_NE(confirm, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, confirm->CentreX(), confirm->CentreY()));
+    words = ReadUntil(window, "gdpr_imported", "Imported.");
+    EXPECT_NE(WordsText(words).find("Imported."), std::string::npos) << WordsText(words);
+    EXPECT_NE(WordsText(words).find("1 are already the same."), std::string::npos) << WordsText(words);
+    const qv::json::Value after = qv::test::ServerState(code);
+    for (const char* table : {"subjects", "forms", "profiles", "users", "students", "documents", "paragraphs"})
+        EXPECT_EQ(after.Get(table).items.size(), before.Get(table).items.size()) << table;
+    EXPECT_FALSE(qv::test::ServerHad(code, "saveparagraph"));
 }

@@ -103,10 +103,10 @@ protected:
             if (entry.GetString("name") == name) out.push_back(entry.Get("body"));
         return out;
     }
-    void Export(const std::filesystem::path& path)
+    void Export(const std::filesystem::path& path, int seconds = 60)
     {
         app().StartGdprExport(path.string());
-        ASSERT_TRUE(program->Run([&] { return !app().gdpr.exporting; }, 60));
+        ASSERT_TRUE(program->Run([&] { return !app().gdpr.exporting; }, seconds));
     }
     void Import(const std::filesystem::path& path)
     {
@@ -288,6 +288,75 @@ print(len(b["students"]), len(b["paragraphs"]))
     EXPECT_EQ(twice.Get("paragraphs").items.size(), 2u);
     EXPECT_EQ(twice.Get("documents").items.size(), 2u);
     EXPECT_TRUE(Sent(to, "saveparagraph").size() == 2u);
+}
+
+// Two report sets of a large school are more members than a plain zip can
+// count: the export is a ZIP64 archive that other readers take whole.
+TEST_F(GdprServer, ALargeSchoolExportsWhole)
+{
+    constexpr int kPupils = 1750, kSubjects = 20; // 70,000 texts in two sets
+    const std::string code = qv::test::FreshSchoolCode("gdprl");
+    Value school = qv::test::MadeUpSchool(code);
+    for (const char* table : {"students", "documents", "paragraphs"})
+        school.Find(table)->items.clear();
+    Value& subjects = *school.Find("subjects");
+    for (int s = 0; s < kSubjects; s++) {
+        Value subject = qv::json::MakeObject();
+        subject.Set("id", qv::json::MakeInt(200 + s));
+        subject.Set("name", qv::json::MakeString("Topic " + std::to_string(s)));
+        subject.Set("bank", qv::json::MakeString(""));
+        subjects.Push(std::move(subject));
+    }
+    int32_t text = 10000;
+    for (int p = 0; p < kPupils; p++) {
+        Value pupil = qv::json::MakeObject();
+        pupil.Set("id", qv::json::MakeInt(1000 + p));
+        pupil.Set("forename", qv::json::MakeString("Pupil"));
+        pupil.Set("surname", qv::json::MakeString("Number " + std::to_string(p)));
+        pupil.Set("upn", qv::json::MakeString("L" + std::to_string(p)));
+        pupil.Set("form_id", qv::json::MakeInt(1 + p % 2));
+        school.Find("students")->Push(std::move(pupil));
+        for (int set = 1; set <= 2; set++) {
+            const int32_t document = 100000 + set * 10000 + p;
+            Value row = qv::json::MakeObject();
+            row.Set("id", qv::json::MakeInt(document));
+            row.Set("student_id", qv::json::MakeInt(1000 + p));
+            row.Set("form_id", qv::json::MakeInt(1 + p % 2));
+            row.Set("report_id", qv::json::MakeInt(set));
+            school.Find("documents")->Push(std::move(row));
+            for (int s = 0; s < kSubjects; s++) {
+                Value paragraph = qv::json::MakeObject();
+                paragraph.Set("id", qv::json::MakeInt(text++));
+                paragraph.Set("report_id", qv::json::MakeInt(set));
+                paragraph.Set("student_id", qv::json::MakeInt(1000 + p));
+                paragraph.Set("subject_id", qv::json::MakeInt(200 + s));
+                paragraph.Set("document_id", qv::json::MakeInt(document));
+                paragraph.Set("state_id", qv::json::MakeInt(2));
+                paragraph.Set("body", qv::json::MakeString("Text " + std::to_string(text)));
+                school.Find("paragraphs")->Push(std::move(paragraph));
+            }
+        }
+    }
+    ASSERT_TRUE(qv::test::LoadSchool(school));
+    school = Value();
+    SignIn(code);
+    const auto path = data / (code + ".gdpr");
+    Export(path, 300);
+    ASSERT_EQ(app().gdpr.message, "Saved " + code + ".gdpr.");
+
+    std::string out;
+    EXPECT_EQ(qv::test::RunProgram({"/usr/bin/unzip", "-tqq", path.string()}, out), 0) << out;
+    const std::string check = R"(import sys, zipfile
+data = open(sys.argv[1], "rb").read()
+assert b"PK\x06\x06" in data and b"PK\x06\x07" in data
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+names = z.namelist()
+texts = [n for n in names if n.startswith("paragraph")]
+assert all(len(z.read(n).split(b"\r\n")) == 18 for n in texts[::997])
+print(len(names), len(texts), len(set(texts)))
+)";
+    EXPECT_EQ(Python(check, {path.string()}), "70010 70000 70000\n");
 }
 
 } // namespace
