@@ -6,7 +6,6 @@
 #include <X11/keysym.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +15,7 @@
 
 #include "mcp/local_http_server.h"
 #include "tests/mcp/raw_client.h"
+#include "tests/support/controls_file.h"
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
@@ -152,39 +152,10 @@ protected:
         }
         return words;
     }
-    // Where a control of controls.txt stands, once two fresh writes of the
-    // map agree on it (a write may show the frame before a scroll ended).
+    // Where a control of the program's controls.txt stands.
     bool ControlCentre(const std::string& name, int& x, int& y)
     {
-        const std::filesystem::path map = dir / "data/Local/controls.txt";
-        auto rect = [&] {
-            std::string text = qv::test::FileText(map);
-            size_t at = text.rfind("\n" + name + "\t");
-            if (at == std::string::npos && text.rfind(name + "\t", 0) == 0)
-                at = 0;
-            else if (at != std::string::npos)
-                at++;
-            return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
-        };
-        std::error_code ec;
-        auto written = std::filesystem::last_write_time(map, ec);
-        std::string last = rect();
-        for (int i = 0, agreeing = 0; i < 600 && agreeing < 2; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            auto now = std::filesystem::last_write_time(map, ec);
-            if (now == written)
-                continue;
-            written = now;
-            std::string fresh = rect();
-            agreeing = !fresh.empty() && fresh == last ? agreeing + 1 : 0;
-            last = fresh;
-        }
-        int left = 0, top = 0, w = 0, h = 0;
-        if (last.empty() || std::sscanf(last.c_str() + name.size() + 1, "%d,%d %dx%d", &left, &top, &w, &h) != 4)
-            return false;
-        x = left + w / 2;
-        y = top + h / 2;
-        return true;
+        return qv::test::ControlCentre(dir / "data/Local/controls.txt", name, x, y, Pause);
     }
     bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
     {

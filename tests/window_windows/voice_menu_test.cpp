@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
 #include "core/today.h"
 #include "program_session.h"
+#include "tests/support/controls_file.h"
 #include "tests/support/support.h"
 #include "tests/support/voice_service.h"
 
@@ -22,35 +22,9 @@ namespace {
 
 class VoiceMenuTest : public ProgramTest {
 protected:
-    // Where a control of controls.txt stands, once two fresh writes of the
-    // list agree on it.
     bool ControlCentre(const std::string& name, int& x, int& y)
     {
-        const std::filesystem::path map = Data() / "Local" / "controls.txt";
-        auto rect = [&] {
-            const std::string text = "\n" + qv::test::FileText(map);
-            const size_t at = text.rfind("\n" + name + "\t");
-            return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-        };
-        std::string last = rect();
-        std::error_code ec;
-        auto written = std::filesystem::last_write_time(map, ec);
-        for (int i = 0, agreeing = 0; i < 600 && agreeing < 2; i++) {
-            Pause();
-            const auto now = std::filesystem::last_write_time(map, ec);
-            if (now == written)
-                continue;
-            written = now;
-            const std::string fresh = rect();
-            agreeing = !fresh.empty() && fresh == last ? agreeing + 1 : 0;
-            last = fresh;
-        }
-        int left = 0, top = 0, w = 0, h = 0;
-        if (last.empty() || std::sscanf(last.c_str() + name.size() + 1, "%d,%d %dx%d", &left, &top, &w, &h) != 4)
-            return false;
-        x = left + w / 2;
-        y = top + h / 2;
-        return true;
+        return qv::test::ControlCentre(Data() / "Local" / "controls.txt", name, x, y, Pause);
     }
     bool ClickControl(HWND window, const std::string& name)
     {
