@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/controls_map.h"
 #include "core/dock.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -298,6 +299,7 @@ void App::DrawAddVoiceAccount(std::vector<tts::Account>& accounts, bool& changed
         ImGui::SetNextItemWidth(field);
     };
     label("Service");
+    tutorial::NameNextControl("svc"); // a combo's hidden label isn't noted by itself
     if (ImGui::BeginCombo("##svc", tts::EngineName(a.engine).c_str())) {
         for (tts::Engine e : kServices)
             if (ImGui::Selectable(tts::EngineName(e).c_str(), e == a.engine)) {

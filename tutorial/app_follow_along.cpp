@@ -66,6 +66,7 @@ bool App::StartFollowAlong(const std::string& text, const std::filesystem::path&
     if (followAlong.active) {
         followAlong.active = false;
         StopTutorial("");
+        StopTutorialVoice();
         if (!tutorialRecorder.recording)
             tutorial::StopControlsMap();
     }
@@ -82,6 +83,9 @@ bool App::StartFollowAlong(const std::string& text, const std::filesystem::path&
     followAlong.plan = std::move(plan);
     followAlong.active = true;
     tutorial::StartControlsMap();
+    // Every instruction is spoken into the clip cache now, so each step's is
+    // ready by the time the user reaches it.
+    StartTutorialVoice(tutorial::InstructionsRun(followAlong.plan, 0), "");
     BeginFollowStep();
     SetStatus("Follow along: \"" + followAlong.plan.title + "\". Do each step yourself; Show me does it for you.");
     return true;
@@ -94,6 +98,7 @@ void App::StopFollowAlong(const std::string& message)
     followAlong.active = false;
     followAlong.showing = false;
     StopTutorial("");
+    StopTutorialVoice();
     platform::StopClip();
     if (!tutorialRecorder.recording)
         tutorial::StopControlsMap();
@@ -160,6 +165,8 @@ void App::StepFollowAlong()
         // tutorial window was opened for: no "finished" popup over the step.
         tutorialFinishedPending = false;
         tutorial::StartControlsMap();
+        // The demonstration's own voice ended with it.
+        StartTutorialVoice(tutorial::InstructionsRun(f.plan, f.stepIndex + 1), "");
         const tutorial::PlanStep& step = f.plan.steps[f.stepIndex];
         bool passed = false;
         if (tutorial.finished) {
@@ -189,10 +196,18 @@ void App::StepFollowAlong()
         }
         return;
     }
-    // No tutorial voice speaks in this version: the instruction shows only.
-    f.spoken = true;
-
     const tutorial::PlanStep& step = f.plan.steps[f.stepIndex];
+    if (!f.spoken && tutorialVoice.on) {
+        // A voice slower than five seconds is given up: the step shows only.
+        tts::Clip clip;
+        if (TutorialClip(tutorial::StepInstruction(step), clip)) {
+            f.spoken = true;
+            if (!clip.samples.empty() && clip.rate > 0)
+                platform::PlayClip(clip);
+        } else if (now - f.stepStart > 5) {
+            f.spoken = true;
+        }
+    }
     ImGuiIO& io = ImGui::GetIO();
     ImGuiWindow* bar = ImGui::FindWindowByName("Follow along###followbar");
     const std::vector<tutorial::Control>& controls = tutorial::Controls();

@@ -90,6 +90,24 @@ const Control* ControlAt(const std::vector<Control>& controls, float x, float y,
     return taken;
 }
 
+const std::string& StepInstruction(const PlanStep& step)
+{
+    return step.instruction.empty() ? step.aim : step.instruction;
+}
+
+Run InstructionsRun(const Plan& plan, size_t from)
+{
+    Run run;
+    run.voice = plan.voice;
+    for (size_t i = from; i < plan.steps.size(); i++) {
+        Event caption;
+        caption.kind = KindCaption;
+        caption.text = StepInstruction(plan.steps[i]);
+        run.events.push_back(std::move(caption));
+    }
+    return run;
+}
+
 std::vector<std::vector<Event>> CutAtChapters(const std::vector<Event>& events)
 {
     std::vector<std::vector<Event>> out(1);

@@ -11,6 +11,7 @@
 
 #include "commands/registry.h"
 #include "core/controls_map.h"
+#include "tutorial/plan.h"
 #include "tutorial/run.h"
 
 namespace qv::tutorial {
@@ -31,6 +32,12 @@ std::vector<std::string> PressedKeyNames();
 // count. Null when none.
 const Control* ControlAt(const std::vector<Control>& controls, float x, float y,
     const std::vector<std::string_view>& skipped);
+
+// What a step says to do: its instruction, else its aim.
+const std::string& StepInstruction(const PlanStep& step);
+// A run of one caption per step from the step `from` on, in the plan's
+// voice, so the tutorial voice speaks the instructions ahead of time.
+Run InstructionsRun(const Plan& plan, size_t from);
 
 // The run's events cut at its chapters: entry 0 holds those before the
 // first chapter, entry n the n-th chapter and what follows it.

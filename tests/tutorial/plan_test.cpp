@@ -136,6 +136,26 @@ TEST(TutorialPlan, TheBuiltInPlanReadsAndItsRunHasAChapterAStep)
         EXPECT_EQ(parts[i + 1].front().text, plan.steps[i].title);
 }
 
+TEST(TutorialPlan, InstructionsAreSpokenInThePlansVoiceFromAStepOn)
+{
+    Plan plan;
+    std::string error;
+    ASSERT_TRUE(ReadPlan(R"({"title": "T", "voice": "test:tones", "steps": [
+        {"title": "A", "aim": "Aim one", "instruction": "Do one"},
+        {"title": "B", "aim": "Aim two"},
+        {"title": "C"}]})", plan, error)) << error;
+    qv::tutorial::Run all = qv::tutorial::InstructionsRun(plan, 0);
+    EXPECT_EQ(all.voice, "test:tones");
+    ASSERT_EQ(all.events.size(), 3u);
+    EXPECT_EQ(all.events[0].kind, qv::tutorial::KindCaption);
+    EXPECT_EQ(all.events[0].text, "Do one");
+    EXPECT_EQ(all.events[1].text, "Aim two") << "no instruction: the aim";
+    EXPECT_EQ(all.events[2].text, "");
+    qv::tutorial::Run rest = qv::tutorial::InstructionsRun(plan, 2);
+    ASSERT_EQ(rest.events.size(), 1u);
+    EXPECT_TRUE(qv::tutorial::InstructionsRun(plan, 3).events.empty());
+}
+
 TEST(TutorialPlan, ListsTheBuiltInPlanThenTutorialFilesOnly)
 {
     qv::test::TempFolder data("qv_plans");

@@ -15,6 +15,7 @@
 
 #include "mcp/local_http_server.h"
 #include "tests/mcp/raw_client.h"
+#include "tests/support/controls_file.h"
 #include "tests/support/first_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
@@ -150,6 +151,11 @@ protected:
             Pause();
         }
         return words;
+    }
+    // Where a control of the program's controls.txt stands.
+    bool ControlCentre(const std::string& name, int& x, int& y)
+    {
+        return qv::test::ControlCentre(dir / "data/Local/controls.txt", name, x, y, Pause);
     }
     bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
     {

@@ -87,40 +87,6 @@ protected:
             all += w.text + " ";
         return all;
     }
-    // Where a control of controls.txt stands, once two fresh writes of the
-    // map agree on it (a write may show the frame before a scroll ended).
-    bool ControlCentre(const std::string& name, int& x, int& y)
-    {
-        const std::filesystem::path map = dir / "data/Local/controls.txt";
-        auto rect = [&] {
-            std::string text = qv::test::FileText(map);
-            size_t at = text.rfind("\n" + name + "\t");
-            if (at == std::string::npos && text.rfind(name + "\t", 0) == 0)
-                at = 0;
-            else if (at != std::string::npos)
-                at++;
-            return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
-        };
-        std::error_code ec;
-        auto written = std::filesystem::last_write_time(map, ec);
-        std::string last = rect();
-        for (int i = 0, agreeing = 0; i < 600 && agreeing < 2; i++) {
-            std::this_thread::sleep_for(100ms);
-            auto now = std::filesystem::last_write_time(map, ec);
-            if (now == written)
-                continue;
-            written = now;
-            std::string fresh = rect();
-            agreeing = !fresh.empty() && fresh == last ? agreeing + 1 : 0;
-            last = fresh;
-        }
-        int left = 0, top = 0, w = 0, h = 0;
-        if (last.empty() || std::sscanf(last.c_str() + name.size() + 1, "%d,%d %dx%d", &left, &top, &w, &h) != 4)
-            return false;
-        x = left + w / 2;
-        y = top + h / 2;
-        return true;
-    }
     // The follow panel's green feedback text.
     static int GreenPixels(const Picture& p)
     {

@@ -3,7 +3,9 @@
 // controls map gives, on the demonstration school.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "imgui.h"
@@ -150,6 +152,53 @@ TEST_F(Follow, ShowMeThenEscapeHandsBack)
     ASSERT_TRUE(Until([&] { return !app.followAlong.showing; }, 3000));
     EXPECT_EQ(app.followAlong.message, "That's how it's done.") << app.tutorial.result;
     EXPECT_NE(Pupil().find("Ben"), std::string::npos) << Pupil();
+}
+
+TEST_F(Follow, InstructionsAreSpokenAheadOrGivenUpAfterFiveSeconds)
+{
+    qv::test::ScopedEnv tones("QV_TEST_VOICE", "1");
+    app.settings.tutorial_voice = "test:tones";
+    ASSERT_TRUE(app.RunCommand("tutorial.follow", {}).ok);
+    qv::tutorial::FollowState& f = app.followAlong;
+    ASSERT_TRUE(app.tutorialVoice.on);
+    ASSERT_TRUE(app.tutorialVoice.work);
+    EXPECT_EQ(app.tutorialVoice.work->total, 4) << "one caption a step";
+    // The worker speaks while no frame passes, so the clip is found long
+    // before the five seconds are up.
+    for (int i = 0; i < 6000 && !app.TutorialVoiceReady(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(app.TutorialVoiceReady());
+    Frames(1);
+    EXPECT_TRUE(f.spoken);
+
+    // A demonstration has a voice of its own; afterwards the steps still
+    // to come are spoken ahead again.
+    qv::test::PressItem(qv::test::ItemId("Follow along###followbar", {"Show me"}));
+    ASSERT_TRUE(Until([&] { return app.tutorial.chapter == "The pupils"; }, 600));
+    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
+    ASSERT_TRUE(Until([&] { return !f.showing; }, 60));
+    ASSERT_TRUE(app.tutorialVoice.on);
+    ASSERT_TRUE(app.tutorialVoice.work);
+    EXPECT_EQ(app.tutorialVoice.work->total, 3);
+
+    // A voice that hasn't spoken the next step's instruction in five
+    // seconds is given up, and the step works without it.
+    Click("Pupils/next");
+    ASSERT_TRUE(Until([&] { return f.doneAt >= 0; }, 60));
+    auto stalled = std::make_shared<qv::VoiceWork>();
+    stalled->total = 1;
+    app.tutorialVoice.work = stalled;
+    ASSERT_TRUE(NextStep(1));
+    Frames(270); // 4.5 s at the windowless host's 60 frames a second
+    EXPECT_FALSE(f.spoken);
+    EXPECT_TRUE(Until([&] { return f.spoken; }, 60));
+    Click("Report/section:English");
+    Chord(ImGuiMod_Ctrl | ImGuiKey_End);
+    EXPECT_TRUE(Until([&] { return f.doneAt >= 0; }, 60));
+
+    ASSERT_TRUE(app.RunCommand("tutorial.follow_stop", {}).ok);
+    EXPECT_FALSE(app.tutorialVoice.on);
+    EXPECT_FALSE(app.tutorialVoice.work);
 }
 
 TEST_F(Follow, DoneShowsOnlyOnAStepWithNothingToCheck)
