@@ -28,6 +28,9 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
         w.reportSections.clear();
         w.reportTicks.clear();
         for (const auto& [number, text] : ai::ParseReportSections(reply.text)) {
+            // A grid goes as context only: an answer for it isn't offered.
+            if (view.IsGridSection(w.pupil, number - 1))
+                continue;
             w.reportSections[number - 1] = TextFromAi(text); // numbered from 1 as sent
             w.reportTicks[number - 1] = true;
         }

@@ -233,7 +233,8 @@ void App::UseAiReportSections(int row)
     for (const auto& [index, text] : w.reportSections) {
         auto tick = w.reportTicks.find(index);
         if (tick == w.reportTicks.end() || !tick->second || size_t(index) >= sections
-            || !editor::SectionAt(*this, row, index) || SectionLocked(row, index, true))
+            || !editor::SectionAt(*this, row, index) || SectionLocked(row, index, true)
+            || view.IsGridSection(row, index))
             continue;
         if (SetSectionText(row, index, text, "AI: whole report").empty())
             count++;

@@ -66,8 +66,10 @@ struct Builder {
     int LookupSubject(std::string_view text) const { return subjectIndex.LookupSubject(text); }
     bool IsHeading(const Paragraph& p) const;
     int NewSubjectId(std::string_view heading);
-    // A number of the school's own, below the new subjects' base.
-    bool IsSchoolSubject(int subject) const { return subject > 0 && subject < result.newSubjectBase; }
+    // One of the school's subjects, below the new subjects' base: the
+    // built-in ones (numbered below 0) come first in the school's list, so
+    // a heading such as "English" finds one of those.
+    bool IsSchoolSubject(int subject) const { return subject != 0 && subject < result.newSubjectBase; }
 
     void AddPart(int kind, const std::function<void(layout::Entry&)>& set, int box, int subject);
     void SubjectBox(int subject, int box, int minHeight, const std::string& report, const std::string& pre,

@@ -57,6 +57,46 @@ protected:
         EXPECT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.bytes != before.bytes; }));
     }
 
+    // The centre of a section's AI button, found in the controls map the
+    // program writes (QV_CONTROLS_EVERY): the report's sections follow the
+    // front page, so the page is scrolled until one lies well inside it.
+    void FindAiButton(int& x, int& y)
+    {
+        std::smatch m;
+        const std::regex button("(^|\n)Report/ai:([^\t]*)\t([0-9]+),([0-9]+) ([0-9]+)x([0-9]+)");
+        std::string controls;
+        auto found = [&] {
+            controls = qv::test::FileText(dir / "data/Local/controls.txt");
+            return std::regex_search(controls, m, button) && std::stoi(m[4]) > 150 && std::stoi(m[4]) < 580;
+        };
+        for (int i = 0; i < 100 && !found(); i++) {
+            if (i % 10 == 0) {
+                ASSERT_TRUE(Scroll(screen.Display(), window, 780, 400, 3));
+            }
+            Pause();
+        }
+        ASSERT_TRUE(found()) << controls;
+        // The map is written once a second and may show the page before the
+        // last scroll ended: the button is where two fresh writes agree.
+        const std::filesystem::path map = dir / "data/Local/controls.txt";
+        std::error_code ec;
+        auto written = std::filesystem::last_write_time(map, ec);
+        std::string rect = m.str(0);
+        for (int i = 0, agreeing = 0; i < 200 && agreeing < 2; i++) {
+            Pause();
+            const auto now = std::filesystem::last_write_time(map, ec);
+            if (now == written)
+                continue;
+            written = now;
+            const std::string before = rect;
+            rect = found() ? m.str(0) : std::string();
+            agreeing = !rect.empty() && rect == before ? agreeing + 1 : 0;
+        }
+        ASSERT_TRUE(found()) << controls;
+        x = std::stoi(m[3]) + std::stoi(m[5]) / 2;
+        y = std::stoi(m[4]) + std::stoi(m[6]) / 2;
+    }
+
     Child program;
     unsigned long window = 0;
     qv::test::AiScript script;
@@ -129,40 +169,8 @@ TEST_F(AssistantWindowTest, ThePagesAiButtonRewritesOnALeftClickAndOpensTheMenuO
     window = StartDemonstration(program);
     ASSERT_NE(window, 0u) << Stderr();
 
-    // The report's sections follow the front page: scrolled to, until the
-    // map holds a section's AI button well inside the page.
-    std::smatch m;
-    const std::regex button("(^|\n)Report/ai:([^\t]*)\t([0-9]+),([0-9]+) ([0-9]+)x([0-9]+)");
-    std::string controls;
-    auto found = [&] {
-        controls = qv::test::FileText(dir / "data/Local/controls.txt");
-        return std::regex_search(controls, m, button) && std::stoi(m[4]) > 150 && std::stoi(m[4]) < 580;
-    };
-    for (int i = 0; i < 100 && !found(); i++) {
-        if (i % 10 == 0) {
-            ASSERT_TRUE(Scroll(screen.Display(), window, 780, 400, 3));
-        }
-        Pause();
-    }
-    ASSERT_TRUE(found()) << controls;
-    // The map is written once a second and may show the page before the
-    // last scroll ended: the button is where two fresh writes agree.
-    const std::filesystem::path map = dir / "data/Local/controls.txt";
-    std::error_code ec;
-    auto written = std::filesystem::last_write_time(map, ec);
-    std::string rect = m.str(0);
-    for (int i = 0, agreeing = 0; i < 200 && agreeing < 2; i++) {
-        Pause();
-        const auto now = std::filesystem::last_write_time(map, ec);
-        if (now == written)
-            continue;
-        written = now;
-        const std::string before = rect;
-        rect = found() ? m.str(0) : std::string();
-        agreeing = !rect.empty() && rect == before ? agreeing + 1 : 0;
-    }
-    ASSERT_TRUE(found()) << controls;
-    const int x = std::stoi(m[3]) + std::stoi(m[5]) / 2, y = std::stoi(m[4]) + std::stoi(m[6]) / 2;
+    int x = 0, y = 0;
+    ASSERT_NO_FATAL_FAILURE(FindAiButton(x, y));
 
     ASSERT_TRUE(Click(screen.Display(), window, x, y));
     std::vector<Word> words = ReadUntil("ai_button_rewritten", "shines in every lesson.");
@@ -177,6 +185,55 @@ TEST_F(AssistantWindowTest, ThePagesAiButtonRewritesOnALeftClickAndOpensTheMenuO
     words = ReadUntil("ai_button_menu", "Write the whole report");
     EXPECT_NE(WordsText(words).find("Write the whole report"), std::string::npos) << WordsText(words);
     EXPECT_NE(WordsText(words).find("fit the attainment"), std::string::npos) << WordsText(words);
+}
+
+} // namespace
+
+namespace {
+
+// AI Copy from the page's AI menu: the action performed, its result shown;
+// the section changed meanwhile (through the bridge, as another tool would),
+// Replace refuses and says why, and the section keeps the newer text.
+TEST_F(AssistantWindowTest, AiCopysReplaceRefusesASectionChangedMeanwhile)
+{
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"[He/She] reads with real care."})")));
+    const std::string account =
+        R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})";
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini",
+        "ai_account=" + account + "\nai_default=Home\nai_stream=false\n" + BridgeSettings(2)));
+    extraEnv["QV_CONTROLS_EVERY"] = "1";
+    window = StartDemonstration(program);
+    ASSERT_NE(window, 0u) << Stderr();
+    int x = 0, y = 0;
+    ASSERT_NO_FATAL_FAILURE(FindAiButton(x, y));
+
+    ASSERT_TRUE(ClickWith(screen.Display(), window, x, y, 3, {}));
+    std::vector<Word> words = ReadUntil("ai_copy_menu", "Copy...");
+    const Word* item = FindWord(words, "Copy...");
+    ASSERT_NE(item, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, item->CentreX(), item->CentreY()));
+    words = ReadUntil("ai_copy_opened", "Perform action");
+    const Word* perform = FindWord(words, "Perform");
+    ASSERT_NE(perform, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, perform->CentreX(), perform->CentreY()));
+    words = ReadUntil("ai_copy_answered", "reads with real care.");
+    ASSERT_NE(WordsText(words).find("reads with real care."), std::string::npos) << WordsText(words);
+
+    // Meanwhile the section (the one chosen, the menu's) is written anew,
+    // and drawn so before Replace is pressed.
+    const Word* replace = FindWord(words, "Replace", perform->x - 1);
+    Picture before = qv::test::SteadyPicture(Reader(window), Pause);
+    BridgeTool("section_set_text", R"({"text":"Changed meanwhile."})");
+    ASSERT_NE(BridgeTool("info_report").find("Changed meanwhile."), std::string::npos);
+    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.bytes != before.bytes; }));
+    Shot(window, "ai_copy_changed");
+    ASSERT_NE(replace, nullptr) << WordsText(words);
+    ASSERT_TRUE(Click(screen.Display(), window, replace->CentreX(), replace->CentreY()));
+    words = ReadUntil("ai_copy_refused", "has changed since");
+    const std::string text = WordsText(words);
+    EXPECT_NE(text.find("The section has changed since: use Add to the end, or copy what you want."),
+        std::string::npos) << text;
+    EXPECT_NE(BridgeTool("info_report").find("Changed meanwhile."), std::string::npos);
 }
 
 } // namespace

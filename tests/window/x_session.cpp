@@ -349,7 +349,7 @@ bool TypeText(const std::string& display, unsigned long window, const std::strin
     for (char ch : text) {
         // Latin-1 key symbols are the characters themselves.
         auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(ch));
-        bool shift = (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '@';
+        bool shift = (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '@' || ch == ':';
         if (ch >= 'A' && ch <= 'Z')
             keysym = static_cast<unsigned long>(ch - 'A' + 'a');
         if (ch == '_')

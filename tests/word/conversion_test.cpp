@@ -3,6 +3,16 @@
 // messages in their order, and the new subjects' numbers rewritten.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "layout/layout_file.h"
+#include "layout/section_list.h"
+#include "output/tool/page_tool.h"
+#include "server/subjects.h"
+#include "tests/output/pinned_fonts.h"
+#include "tests/support/support.h"
 #include "tests/word/word_test.h"
 #include "word/layout_builder.h"
 
@@ -260,4 +270,84 @@ TEST(WordConversion, LibreOfficesTwinOfTheEndOfYearTemplateGivesTheSameParts)
     EXPECT_EQ(ours.header, theirs.header);
     EXPECT_EQ(ours.paper, theirs.paper);
     EXPECT_EQ(ours.messages, theirs.messages);
+}
+
+// The summer template as a school would write it, converted with an Effort
+// grade scale: its entries (free texts decoded), pictures and messages, and
+// the page the layout makes through the page builder, against the golden
+// files in tests/fixtures/word. With QV_UPDATE_GOLDEN=1 they are written afresh.
+TEST(WordConversion, TheSummerTemplateMakesTheGoldenLayoutAndPage)
+{
+    const std::vector<legacy::Subject> subjects = {{3, "English", "", ""},  {4, "Mathematics", "", ""},
+                                                   {5, "Science", "", ""},  {6, "History", "", ""},
+                                                   {7, "Geography", "", ""}};
+    test::ReadWord read = test::ReadTemplate("summer_report.docx");
+    Conversion c;
+    Convert(c, read.package, subjects, "summer_report", {{true, "Effort", "Poor,Fair,Good"}});
+    ASSERT_EQ(c.error, "");
+    std::string dump = "name: " + c.name + "\nheader: " + c.header + "\nnew subjects:";
+    for (const std::string& s : c.newSubjects)
+        dump += " " + s;
+    dump += "\npictures:\n";
+    for (const Picture& p : c.pictures)
+        dump += "  " + p.name + " " + p.path + (p.logo ? " logo" : "") + " " + std::to_string(p.data.size()) +
+                " bytes\n";
+    dump += "entries:\n";
+    for (std::string e : AllFields(c)) {
+        // Line ends inside a field shown as escapes, so the file keeps one entry a line.
+        for (size_t at = 0; (at = e.find_first_of("\r\n\t", at)) != std::string::npos;)
+            e.replace(at, 1, e[at] == '\r' ? "\\r" : e[at] == '\n' ? "\\n" : "\\t");
+        dump += "  " + e + "\n";
+    }
+    dump += "messages:\n";
+    for (const std::string& m : c.messages)
+        dump += "  " + m + "\n";
+
+    layout::LayoutFile file;
+    file.name = c.name;
+    file.advanced = true;
+    file.subjects = subjects;
+    file.sectionList = layout::JoinEntries(c.entries);
+    test::TempFolder temp;
+    ASSERT_TRUE(test::WriteWholeFile(temp / "layout.pfl", layout::WriteLayoutFile(file)));
+    pagetool::Options options;
+    options.layoutFile = temp.Utf8() + "/layout.pfl";
+    options.ownTexts = true;
+    render::FontLibrary fonts(test::PinnedFontFiles());
+    json::Value document;
+    std::string error;
+    ASSERT_TRUE(pagetool::LayOutPupils(options, fonts, document, error)) << error;
+
+    const char* update = std::getenv("QV_UPDATE_GOLDEN");
+    const bool regenerate = update && std::string(update) == "1";
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"summer_report_layout.txt", dump},
+                                     {"summer_report_page.json", pagetool::ToJsonText(document)}}) {
+        const std::filesystem::path golden = test::FixturePath("word/" + name);
+        if (regenerate) {
+            if (test::FileText(golden) != text) {
+                ASSERT_TRUE(test::WriteWholeFile(golden, text));
+            }
+            continue;
+        }
+        EXPECT_EQ(test::FileText(golden), text) << golden.string() << " differs (QV_UPDATE_GOLDEN=1 writes it afresh)";
+    }
+}
+
+// The school's subject list as the program holds it: the built-in subjects
+// (numbered below 0) first, then the school's own. Headings find the
+// built-in ones, and they count as the school's subjects.
+TEST(WordConversion, BuiltInSubjectsCountAsTheSchools)
+{
+    const std::vector<legacy::Subject> subjects =
+        legacy::BuildSubjectList("", {{20, "Mathematics", "Mathematics", ""}, {17, "English", "English", ""}});
+    test::ReadWord read = test::ReadTemplate("summer_report.docx");
+    Conversion c;
+    Convert(c, read.package, subjects, "summer_report", {});
+    ASSERT_EQ(c.error, "");
+    EXPECT_EQ(c.subjectCount, 5); // English, Mathematics, Science, History and Geography
+    EXPECT_EQ(c.newSubjects, std::vector<std::string>{"Forest School"});
+    for (const std::string& m : c.messages)
+        EXPECT_NE(m, "No subjects were found: add report boxes for them in the list.");
+    EXPECT_EQ(Fields(c.entries[1]).substr(0, 4), "0,0,");
+    EXPECT_LT(c.entries[1].Int(2), 0);
 }

@@ -34,8 +34,8 @@ TEST(WordGolden, EveryTemplateReadsAsItsGoldenDumpSays)
     const char* update = std::getenv("QV_UPDATE_GOLDEN");
     const bool regenerate = update && std::string(update) == "1";
     for (const char* name : {"styles_and_text", "fields", "tables", "boxes", "header_footer", "page_a4",
-                             "page_a4_landscape", "page_letter", "page_odd", "plain", "end_of_year", "twin_table",
-                             "twin_textbox", "twin_headings"}) {
+                             "page_a4_landscape", "page_letter", "page_odd", "plain", "end_of_year", "summer_report",
+                             "twin_table", "twin_textbox", "twin_headings"}) {
         SCOPED_TRACE(name);
         const std::string text = test::DumpWordTemplate(test::ReadTemplatePackage(std::string(name) + ".docx"));
         const std::filesystem::path golden = test::FixturePath(std::string("word/") + name + ".json");

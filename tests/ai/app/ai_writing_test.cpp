@@ -9,6 +9,7 @@
 #include "ai/provider.h"
 #include "app/app.h"
 #include "core/text.h"
+#include "editor/grid_text.h"
 #include "tests/ai/app/small_class.h"
 #include "tests/support/ai_service.h"
 #include "tests/support/support.h"
@@ -444,6 +445,56 @@ TEST_F(AiWriting, AWholeReportIsWrittenFromTheTickedSectionsAsOneStep)
     app.undo.Undo();
     EXPECT_EQ(At(0, 0).text, "Anna reads.");
     EXPECT_EQ(At(0, 1).text, "Anna counts.");
+}
+
+// A grid section goes as its readable text, for the AI to read, and is
+// never written: an answer for it is neither offered nor used.
+TEST_F(AiWriting, AGridSectionIsReadButNeverWritten)
+{
+    if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
+    ReportSection effort;
+    effort.subject = 30;
+    effort.title = "Effort";
+    effort.grid = true;
+    page::Part grid;
+    grid.kind = page::kGrid;
+    grid.subject = 30;
+    app.view.layout.parts.push_back(grid);
+    app.view.layout.sections.push_back(effort);
+    const std::string ticks = "\tBelow\tAt\rListening\t~x\t=x";
+    for (ReportRow& row : app.view.rows)
+        row.sections.resize(3);
+    At(0, 2).text = ticks;
+
+    test::AiScript script;
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Home";
+    app.settings.ai_stream = false;
+    app.pupil = 0;
+    app.aiMenu.onlyEmpty = false;
+    ASSERT_TRUE(script.Answer(test::AiAnswer(R"({"text":"{\"1\": \"Reads.\", \"3\": \"Tries hard.\"}"})")));
+    app.StartAiReport();
+    ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
+        app.PollAiWriting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(app.aiWriting.job);
+    const std::string body = script.Requests()[0].GetString("body");
+    EXPECT_EQ(grid::ReadableText(ticks), "Listening: At\n");
+    EXPECT_NE(body.find("Section 3: Effort - already written\\n  Assessment: nothing recorded.\\n  Text: Listening: At"),
+        std::string::npos) << body;
+    EXPECT_EQ(body.find("~x"), std::string::npos) << "the grid's own text isn't sent";
+    EXPECT_EQ(app.aiWriting.reportSections, (std::map<int, std::string>{{0, "Reads."}}));
+
+    // Even an answer for it that reached the list leaves the grid alone.
+    app.aiWriting.reportSections[2] = "Tries hard.";
+    app.aiWriting.reportTicks[2] = true;
+    app.UseAiReportSections(0);
+    EXPECT_EQ(At(0, 0).text, "Reads.");
+    EXPECT_EQ(At(0, 2).text, ticks);
+    EXPECT_EQ(app.aiWriting.status, "Done: 1 section written. Undo puts them back.");
 }
 
 // An unticked answer leaves its section alone.

@@ -17,6 +17,7 @@
 #include "tests/support/app_program.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 
 namespace {
 
@@ -176,4 +177,28 @@ TEST_F(WordTemplateServer, AnUntickedSubjectStaysAHeadingAndARefusalIsSaid)
     RunChain();
     EXPECT_TRUE(w.open);
     EXPECT_EQ(w.status, "The subject \"Drama Studies\" wasn't added: Not today.");
+}
+
+// The button, pressed while the designer holds unsaved changes: nothing
+// is sent and the designer's layout is kept.
+TEST_F(WordTemplateServer, UnsavedChangesInTheDesignerStopTheChain)
+{
+    qv::LayoutEditorState& e = app().layoutEditor;
+    e.open = true;
+    e.advanced = true;
+    e.name = "Being edited";
+    e.entries = {qv::layout::NewPart(0, 0, 3)};
+    ASSERT_TRUE(qv::layout::EditorUnsaved(e));
+    const size_t from = Log().size();
+    const std::string window = "A layout from a Word template###wordtpl";
+    program->Frames(2);
+    ASSERT_TRUE(qv::test::WindowShown(window));
+    qv::test::PressItem(qv::test::ItemId(window, {"Open in the layout designer"}));
+    program->Frames(3);
+    const qv::WordTemplateWindow& w = app().wordTemplate;
+    EXPECT_EQ(w.status, "Finish the layout being edited first (save or cancel it).");
+    EXPECT_FALSE(w.busy);
+    EXPECT_TRUE(w.open);
+    EXPECT_EQ(e.name, "Being edited");
+    EXPECT_EQ(Log().size(), from);
 }
