@@ -39,6 +39,9 @@ struct Console {
     qv::texteditor::AutoCompleteState Prepare(const std::string& word, const std::string& search)
     {
         program.app.SetConsoleText(Script(2000) + word, "");
+        // The identifiers come from the colouring, which drawing finishes.
+        for (int i = 0; i < 3; i++)
+            program.Frame([this] { program.app.DrawScriptConsole(); });
         qv::texteditor::AutoCompleteState state;
         state.position = {2000, word.size()};
         state.searchTerm = search;

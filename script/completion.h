@@ -3,7 +3,7 @@
 // so the App side only gathers them and draws.
 #pragma once
 #include <functional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,7 @@
 namespace qv::script {
 
 // The suggestions for one search word: a case-blind prefix match, each
-// candidate once. The set keeps the "once" test cheap in a long script.
+// candidate once. The hash set keeps the "once" test cheap in a long script.
 class Completions {
 public:
     explicit Completions(std::string search) : search_(std::move(search)) {}
@@ -23,7 +23,7 @@ public:
 private:
     std::string search_;
     std::vector<std::string> list_;
-    std::set<std::string> seen_;
+    std::unordered_set<std::string> seen_;
 };
 
 // What completion and hover help read, besides the line typed.
