@@ -32,12 +32,6 @@ bool AsciiWordChar(char c)
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-std::string GroupOf(const std::string& name)
-{
-    size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 // The parameters of the command whose settings table is open on this line.
 void AddOpenTableSettings(const std::string& before, const ScriptKnowledge& known, Completions& out)
 {
@@ -56,13 +50,6 @@ void AddOpenTableSettings(const std::string& before, const ScriptKnowledge& know
             out.Add(p.name);
 }
 
-std::string Limit(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 std::string CommandBody(const cmd::Command& c)
 {
     std::string body = c.description;
@@ -74,9 +61,9 @@ std::string CommandBody(const cmd::Command& c)
         bool numeric = p.kind == cmd::ParamKind::WholeNumber || p.kind == cmd::ParamKind::Number;
         if (numeric && p.min > cmd::kNoMin && p.max < cmd::kNoMax) {
             body += " ";
-            body += Limit(p.min);
+            body += BoundText(p.min);
             body += " to ";
-            body += Limit(p.max);
+            body += BoundText(p.max);
             body += ".";
         }
         if (p.kind == cmd::ParamKind::Choice) {
@@ -96,6 +83,19 @@ std::string CommandBody(const cmd::Command& c)
 }
 
 } // namespace
+
+std::string CommandGroup(const std::string& name)
+{
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string BoundText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 void Completions::Add(const std::string& candidate)
 {
@@ -131,7 +131,7 @@ void Complete(const std::string& before, const ScriptKnowledge& known, Completio
     if (word == api) {
         if (known.registry)
             for (const cmd::Command& c : known.registry->commands)
-                out.Add(GroupOf(c.name));
+                out.Add(CommandGroup(c.name));
         for (const std::string& h : known.helpers)
             out.Add(h);
         for (const std::string& f : ApiFunctions())

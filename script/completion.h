@@ -38,6 +38,11 @@ struct ScriptKnowledge {
     std::function<void(const std::function<void(const std::string&)>&)> identifiers; // the editor's text's
 };
 
+// A command's group: its name up to the first ".", or the whole name.
+std::string CommandGroup(const std::string& name);
+// A setting's bound as "%g" writes it (1e9 is "1e+09").
+std::string BoundText(double value);
+
 // The word completion works on: the longest end of before made of ASCII
 // letters, digits, "_" and ".".
 std::string CompletionWord(const std::string& before);

@@ -1,22 +1,15 @@
 #include "script/reference.h"
 
-#include <cstdio>
 #include <map>
 #include <string_view>
 
+#include "script/completion.h"
 #include "script/examples.h"
 #include "script/plugin_folders.h"
 
 namespace qv::script {
 
 namespace {
-
-std::string Limit(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 const char* KindWord(cmd::ParamKind kind)
 {
@@ -28,12 +21,6 @@ const char* KindWord(cmd::ParamKind kind)
     case cmd::ParamKind::Text: break;
     }
     return "text";
-}
-
-std::string GroupOf(const std::string& name)
-{
-    size_t dot = name.find('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 void AppendParamLine(std::string& out, const cmd::Param& p)
@@ -49,9 +36,9 @@ void AppendParamLine(std::string& out, const cmd::Param& p)
     bool numeric = p.kind == cmd::ParamKind::WholeNumber || p.kind == cmd::ParamKind::Number;
     if (numeric && (p.min > cmd::kNoMin || p.max < cmd::kNoMax)) {
         out += " From ";
-        out += Limit(p.min);
+        out += BoundText(p.min);
         out += " to ";
-        out += Limit(p.max);
+        out += BoundText(p.max);
         out += ".";
     }
     if (p.kind == cmd::ParamKind::Choice) {
@@ -259,7 +246,7 @@ std::string WriteReference(Engine& engine, const cmd::Registry& registry, const 
     out += "## Commands\n\n";
     std::map<std::string, std::vector<const cmd::Command*>> groups;
     for (const cmd::Command& c : registry.commands)
-        groups[GroupOf(c.name)].push_back(&c);
+        groups[CommandGroup(c.name)].push_back(&c);
     for (const auto& [group, list] : groups) {
         out += "### ";
         out += group;
