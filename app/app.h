@@ -955,6 +955,7 @@ public:
     void RunConsoleScript();
     void DrawConsoleTab(const char* label, int tab);
     void DrawConsoleMenus(bool paused, bool busy);
+    void DrawConsoleExamplesMenu();
     void HandleConsoleKeys(bool paused, bool busy, bool focused);
     void DrawConsoleOutput();
     void DrawConsoleProblems();
@@ -991,6 +992,14 @@ public:
     // Live scripts (script/app_script_events.cpp)
     void FireKeyEvents();
     cmd::Result StopScripts();
+    // Start-up files asked for by the environment (script/app_script_files.cpp)
+    void WriteScriptingFiles();
+    void SaveMacroDialog();        // script/app_scripts_menu.cpp
+    void SaveScriptingReference(); // script/app_script_console.cpp
+    // Completion and hover help (script/app_script_completion.cpp; the rules
+    // are script/completion.h)
+    void ScriptAutocomplete(texteditor::AutoCompleteState& state);
+    void ShowScriptHelp(const texteditor::DocPos& at); // the hover popup's point
 
     // ---- Bridge and local server (mcp/app_mcp.cpp) ----
     void InitMcp();

@@ -47,7 +47,8 @@ void App::InitScripting()
          }))
         e.AddHelper(std::move(helper));
     e.NewState();
-    LoadPlugin(); // the plugins that are on
+    WriteScriptingFiles(); // when the environment asks, before any plugin adds commands
+    LoadPlugin();          // the plugins that are on
 }
 
 } // namespace qv

@@ -24,6 +24,11 @@ cmd::Result PlayMacro(App& app, const cmd::Args& args)
     std::string text = app.lastMacro;
     std::string name = "macro";
     if (args.Has("path")) {
+        // As with scripts: code plays only what the macros folder holds.
+        const std::string& given = args.Get("path");
+        if (!app.commands.MayNameAnyFile() && !cmd::StaysInsideFolder(given))
+            return cmd::Result::Fail("Scripts, macros, tutorials and plugins can only play macros in the macros "
+                                     "folder, and \"" + given + "\" isn't in it.");
         std::filesystem::path path = PathFromUtf8(args.Get("path"));
         if (!path.is_absolute())
             path = script::MacrosFolder() / path;

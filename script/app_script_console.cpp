@@ -4,9 +4,11 @@
 #include "app/app.h"
 #include "imgui.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "app/theme.h"
+#include "mcp/commands_json.h"
 #include "core/file_names.h"
 #include "core/widgets.h"
 #include "platform/file_dialogs.h"
@@ -15,7 +17,9 @@
 #include "platform/shell.h"
 #include "script/check_context.h"
 #include "script/console_rules.h"
+#include "script/examples.h"
 #include "script/plugin_settings.h"
+#include "script/reference.h"
 #include "script/script_folders.h"
 #include "texteditor/text_editor.h"
 
@@ -71,14 +75,16 @@ void App::OpenScriptConsole()
         DrawBreakpointGutter(int(d.line), d.width, d.height, d.userData);
     };
     scripts.completion = std::make_shared<TextEditor::AutoCompleteConfig>();
+    scripts.completion->provider = [this](TextEditor::AutoCompleteState& state) { ScriptAutocomplete(state); };
     editor->setAutoCompleteConfig(scripts.completion.get());
+    editor->hoverCallback = [this](TextEditor::PopupData& popup) { ShowScriptHelp(popup.position); };
     scripts.editor = std::move(editor);
 
     std::string text;
     if (!settings.last_script.empty() && platform::ReadFile(PathFromUtf8(settings.last_script), text))
         SetConsoleText(text, settings.last_script);
     else
-        SetConsoleText("", "");
+        SetConsoleText(script::Examples().front().source, "");
 }
 
 void App::SetConsoleText(const std::string& text, const std::string& path)
@@ -208,6 +214,44 @@ void App::DrawConsoleTab(const char* label, int tab)
         ImGui::PopStyleColor();
 }
 
+void App::DrawConsoleExamplesMenu()
+{
+    if (!ImGui::BeginMenu("Examples"))
+        return;
+    const std::vector<script::Example>& examples = script::Examples();
+    std::vector<std::string> categories;
+    for (const script::Example& e : examples)
+        if (std::find(categories.begin(), categories.end(), e.category) == categories.end())
+            categories.push_back(e.category);
+    for (const std::string& category : categories) {
+        ImGui::SeparatorText(category.c_str());
+        for (const script::Example& e : examples) {
+            if (e.category != category)
+                continue;
+            if (ui::IconMenuItem(nullptr, e.title.c_str()))
+                ReplaceConsoleText(e.source, "");
+            if (!e.description.empty())
+                ui::Tooltip(e.description.c_str());
+        }
+    }
+    ImGui::EndMenu();
+}
+
+void App::SaveScriptingReference()
+{
+    if (!scripts.engine)
+        return;
+    std::string path = platform::SaveFileDialog("Save the scripting reference", "scripting-reference.md", "Markdown",
+        "md");
+    if (path.empty())
+        return;
+    // Failures of either write are not reported: the shell then opens nothing.
+    std::filesystem::path file = PathFromUtf8(path);
+    platform::WriteFileSafely(file, script::WriteReference(*scripts.engine, commands, kProductDisplayName));
+    platform::WriteFileSafely(file.parent_path() / "commands.json", mcp::CommandsJson(commands));
+    platform::OpenWithShell(path);
+}
+
 void App::DrawConsoleMenus(bool paused, bool busy)
 {
     TextEditor& editor = *scripts.editor;
@@ -223,6 +267,7 @@ void App::DrawConsoleMenus(bool paused, bool busy)
         if (ui::IconMenuItem(nullptr, "Save as..."))
             RunLater([this] { SaveConsoleScript(true); });
         ImGui::Separator();
+        DrawConsoleExamplesMenu();
         if (ui::IconMenuItem(nullptr, "Open the scripts folder"))
             platform::OpenWithShell(Utf8FromPath(script::ScriptsFolder()));
         ImGui::EndMenu();
@@ -299,6 +344,10 @@ void App::DrawConsoleMenus(bool paused, bool busy)
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Help")) {
+        if (ui::IconMenuItem(nullptr, "Save the scripting reference..."))
+            RunLater([this] { SaveScriptingReference(); });
+        ui::Tooltip("Every command and helper, the Luau libraries and the examples, written from this version of the "
+                    "program\n(and commands.json beside it, for AI tools).");
         ImGui::TextDisabled("Luau %s%s", script::LuauVersion().c_str(), script::HasAvx() ? ", native code" : "");
         ImGui::EndMenu();
     }

@@ -7,6 +7,7 @@
 #include "core/file_names.h"
 #include "core/widgets.h"
 #include "platform/file_dialogs.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 #include "script/script_folders.h"
 
@@ -17,6 +18,16 @@ void App::RunScriptDialog()
     std::string path = platform::OpenFileDialog("Run a script", "Luau scripts", "luau;lua");
     if (!path.empty())
         RunCommand("script.run", {{"path", path}});
+}
+
+void App::SaveMacroDialog()
+{
+    std::string path = platform::SaveFileDialog("Save the macro", "macro.macro", "Macros", "macro",
+        Utf8FromPath(script::MacrosFolder()));
+    if (path.empty())
+        return;
+    if (!platform::WriteFileSafely(PathFromUtf8(path), lastMacro))
+        SetStatus("The macro couldn't be saved there.");
 }
 
 void App::DrawScriptsMenu()
@@ -66,6 +77,8 @@ void App::DrawScriptsMenu()
         }
         ImGui::EndMenu();
     }
+    if (ui::IconMenuItem(nullptr, "Save the last macro...", nullptr, false, !lastMacro.empty()))
+        RunLater([this] { SaveMacroDialog(); });
     if (ui::IconMenuItem(nullptr, "Edit the last macro as a script", nullptr, false, !lastMacro.empty())) {
         OpenScriptConsole();
         std::string api = scripts.engine ? scripts.engine->apiName : "report";

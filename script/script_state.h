@@ -11,7 +11,11 @@
 namespace qv {
 
 class TextEditor;
-namespace texteditor { struct AutoCompleteConfig; }
+namespace texteditor {
+struct AutoCompleteConfig;
+struct AutoCompleteState;
+struct DocPos;
+} // namespace texteditor
 
 // The console's bottom tabs.
 enum : int { kTabOutput = 0, kTabProblems = 1, kTabVariables = 2, kTabCallStack = 3 };

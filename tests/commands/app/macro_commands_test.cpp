@@ -3,6 +3,8 @@
 #include "tests/commands/app/command_fixture.h"
 
 #include "commands/command_line.h"
+#include "core/file_names.h"
+#include "tests/support/stand_in.h"
 
 using qv::test::CommandTest;
 
@@ -100,3 +102,60 @@ TEST_F(CommandTest, ARecordedMacroBecomesAScriptOfRegisteredCommands)
         "report.section.size{ change = -20, section = 2 }\n"
         "report.run(\"plugin.gone\", { x = 1 })\n");
 }
+
+// As with scripts: code reaches only the macros folder; the person at the
+// keyboard, or an assistant allowed files, may name any macro file.
+TEST_F(CommandTest, OnlyThePersonOrAnAssistantAllowedFilesPlaysMacrosOutsideTheFolder)
+{
+    std::filesystem::path outside = data.Path() / "Settings" / "x.macro";
+    ASSERT_TRUE(qv::test::WriteWholeFile(outside, "section.set_text pupil=1 section=4 text=outside\n"));
+    struct Case {
+        qv::cmd::Asker asker;
+        bool files;
+        bool allowed;
+    } cases[] = {
+        {qv::cmd::Asker::Person, false, true},
+        {qv::cmd::Asker::Assistant, true, true},
+        {qv::cmd::Asker::Assistant, false, false},
+        {qv::cmd::Asker::Code, false, false},
+    };
+    for (const Case& c : cases)
+        for (const std::string& path : {std::string("../x"), qv::Utf8FromPath(outside)}) {
+            qv::cmd::AskedBy asked(app.commands, c.asker, c.files);
+            qv::cmd::Result r = app.commands.Run("macro.play", {{"path", path}});
+            EXPECT_EQ(r.ok, c.allowed) << path << ": " << r.text;
+            if (!c.allowed) {
+                EXPECT_EQ(r.text, "Scripts, macros, tutorials and plugins can only play macros in the macros folder, "
+                                  "and \"" + path + "\" isn't in it.");
+            }
+        }
+    EXPECT_FALSE(app.commands.RunMacro("macro.play path=../x\n").ok);
+}
+
+#ifndef _WIN32 // the stand-in dialog programs are Linux's
+TEST_F(CommandTest, TheLastMacroIsSavedWhereTheDialogSaysAndPlaysFromThere)
+{
+    qv::test::StandIns standIns(true);
+    std::filesystem::path file = data.Path() / "Settings" / "macros" / "weekly.macro";
+    standIns.Add("zenity", file.string());
+    standIns.Add("kdialog", file.string());
+    Run("macro.record");
+    Run("pupil.next");
+    Run("pupil.next");
+    Run("section.finish");
+    EXPECT_EQ(Run("macro.stop").text, "3 commands recorded.");
+    app.statusText.clear();
+    app.SaveMacroDialog();
+    EXPECT_EQ(qv::test::FileText(file), "pupil.next\npupil.next\nsection.finish\n");
+    EXPECT_EQ(app.statusText, ""); // a successful save says nothing
+    app.pupil = 0;
+    EXPECT_EQ(Run("macro.play path=weekly").text, "3 commands run.");
+    EXPECT_EQ(app.pupil, 2);
+
+    standIns.Add("zenity", (data.Path() / "no" / "such.macro").string());
+    standIns.Add("kdialog", (data.Path() / "no" / "such.macro").string());
+    ASSERT_TRUE(qv::test::WriteWholeFile(data.Path() / "no", "a file in the way"));
+    app.SaveMacroDialog();
+    EXPECT_EQ(app.statusText, "The macro couldn't be saved there.");
+}
+#endif

@@ -5,8 +5,12 @@
 // changed text kept before it is replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/file_names.h"
 #include "script/console_rules.h"
+#include "script/examples.h"
+#include "script/plugin_folders.h"
 #include "script/script_folders.h"
 #include "tests/app/app_driver.h"
 #include "tests/support/stand_in.h"
@@ -53,6 +57,50 @@ protected:
         return app.scripts.output.empty() ? none : app.scripts.output.back();
     }
 };
+
+// Completion in the console on the program's own registry and engine. The
+// console first opens with the first example, untitled.
+TEST_F(Console, CompletionOffersTheProgramsCommandsGlobalsAndTheTextsNames)
+{
+    EXPECT_EQ(Editor().getText(), qv::script::Examples().front().source);
+    EXPECT_EQ(app.ConsoleScriptName(), "untitled");
+    auto complete = [&](const std::string& line, const std::string& search) {
+        Put("local totalWords = 1\n" + line + "\n");
+        qv::texteditor::AutoCompleteState state;
+        state.position = {1, line.size()};
+        state.searchTerm = search;
+        state.suggestions = {"left over"};
+        app.ScriptAutocomplete(state);
+        return state.suggestions;
+    };
+    auto has = [](const std::vector<std::string>& list, const char* name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    std::vector<std::string> group = complete("report.pupil.", "");
+    EXPECT_TRUE(has(group, "next") && has(group, "select") && !has(group, "left over"));
+    EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
+    std::vector<std::string> re = complete("Re", "Re");
+    for (const char* word : {"repeat", "return", "report"})
+        EXPECT_TRUE(has(re, word)) << word;
+    std::vector<std::string> top = complete("x = report.", "");
+    for (const char* word : {"pupil", "section", "get_pupil", "selected", "spawn"})
+        EXPECT_TRUE(has(top, word)) << word;
+    EXPECT_TRUE(has(complete("report.pupil.select{ ", ""), "name"));
+    std::vector<std::string> closed = complete("report.pupil.select{ pupil = 1 } ", "");
+    EXPECT_FALSE(has(closed, "name"));
+    EXPECT_TRUE(has(closed, "totalWords") && has(closed, "while"));
+    EXPECT_TRUE(complete("plugin.", "").empty());
+
+    std::filesystem::path main = qv::script::PluginsFolder() / "notes" / "main.luau";
+    qv::test::WriteWholeFile(main.parent_path() / "plugin.json", "{}");
+    qv::test::WriteWholeFile(main, "");
+    app.scripts.filePath = qv::Utf8FromPath(main);
+    qv::texteditor::AutoCompleteState state;
+    app.scripts.editor->setText("plugin.");
+    state.position = {0, 7};
+    app.ScriptAutocomplete(state);
+    EXPECT_EQ(state.suggestions, (std::vector<std::string>{"command", "folder", "id", "menu", "on", "panel"}));
+}
 
 TEST_F(Console, TitleProblemsAndTheEditorsHeight)
 {

@@ -1,0 +1,151 @@
+// What completion offers for the text before the cursor, and what hover help
+// says, over a small registry of real commands.
+#include "script/checker.h"
+#include "script/completion.h"
+#include "script/engine.h"
+#include <gtest/gtest.h>
+
+using qv::script::Completions;
+using qv::script::ScriptKnowledge;
+using Names = std::vector<std::string>;
+
+namespace {
+
+qv::cmd::Result Ok(const qv::cmd::Args&) { return qv::cmd::Result::Ok(); }
+
+struct Fixture {
+    qv::cmd::Registry registry;
+    ScriptKnowledge known;
+    Names identifiers{"total", "Reading", "total"};
+    Fixture()
+    {
+        using namespace qv::cmd;
+        registry.Add(MakeCommand("pupil.next", "Next pupil", "Goes to the next pupil.", {}, Ok));
+        Param level = ChoiceParam("level", "The assessment.", {"below", "at"}, "at", false);
+        Param words = IntParam("words", "Fewest words.", false, 0, 200);
+        Param any = IntParam("count", "How many.", false, kNoMin, kNoMax);
+        registry.Add(MakeCommand("pupil.select", "Select pupil", "Selects a pupil.",
+            {IntParam("pupil", "The pupil's number.", true, 1, 40), TextParam("name", "Part of a name.", false, "")},
+            Ok));
+        registry.Add(MakeCommand("section.assess", "Set assessment", "Sets it.", {level, words, any}, Ok));
+        registry.Add(MakeCommand("undo", "Undo", "Takes back the last change.", {}, Ok));
+        known.registry = &registry;
+        known.helpers = {"class_info", "get_pupil"};
+        known.helperHelp = {{"report.class_info() -> { class, pupils }", "What is open."},
+            {"report.get_pupil(n) -> { name }", "One pupil."}};
+        known.globals = [] { return Names{"Rect", "print", "string"}; };
+        known.members = [](const std::string& table) {
+            return table == "string" ? Names{"find", "format"} : Names{};
+        };
+        known.identifiers = [this](const std::function<void(const std::string&)>& add) {
+            for (const std::string& id : identifiers)
+                add(id);
+        };
+    }
+    Names Complete(const std::string& before, const std::string& search)
+    {
+        Completions found(search);
+        qv::script::Complete(before, known, found);
+        return std::move(found).Sorted();
+    }
+};
+
+Names Joined(Names a, const Names& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+}
+
+} // namespace
+
+TEST(ScriptCompletion, EachRuleInItsOrder)
+{
+    Fixture f;
+    const Names keywords{"and", "break", "continue", "do", "else", "elseif", "end", "false", "for", "function", "if",
+        "in", "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
+    const Names general = Joined(keywords, {"Reading", "Rect", "print", "string", "total"});
+    const Names events = Joined(qv::script::EventNames(), {});
+    struct Case {
+        const char* before;
+        const char* search;
+        Names want;
+    } cases[] = {
+        {"x = report.", "",
+            Joined({"pupil", "section", "undo", "class_info", "get_pupil"}, qv::script::ApiFunctions())},
+        {"report.pupil.", "", {"next", "select"}},
+        {"report.pupil.ne", "ne", {}}, // letters after the second dot name no group
+        {"ui.", "", {"button", "checkbox", "choice", "heading", "input", "same_line", "separator", "slider",
+                        "slider_int", "text"}},
+        {"report.on(\"", "", events},
+        {"report.on('", "", events},
+        {"report.on(\"p", "p", {"print"}}, // a letter typed: the general list
+        {"string.", "", {"find", "format"}},
+        {"nothing.", "", {}},
+        {"local s = string.fo", "fo", {"for"}},
+        {"Re", "Re", {"Reading", "Rect", "repeat", "return"}},
+        {"", "", general},
+        {"report.pupil.select{ ", "", Joined(general, {"name", "pupil"})},
+        {"report.pupil.select { pu", "pu", {"pupil"}},
+        {"report.pupil.select{ pupil = 1 } ", "", general},
+        {"report.nothing{ ", "", general},
+        {"plugin.", "", {}}, // not a plugin's file
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(f.Complete(c.before, c.search), c.want) << c.before;
+
+    f.known.inPlugin = true;
+    EXPECT_EQ(f.Complete("plugin.", ""), Joined(qv::script::PluginMembers(), {}));
+}
+
+TEST(ScriptCompletion, PrefixesMatchWithoutCaseAndEachCandidateComesOnce)
+{
+    Completions c("rE");
+    for (const char* word : {"report", "Return", "re", "r", "read", "report", "xre"})
+        c.Add(word);
+    EXPECT_EQ(std::move(c).Sorted(), (Names{"Return", "re", "read", "report"}));
+    EXPECT_EQ(qv::script::CompletionWord("x = report.pupil.ne"), "report.pupil.ne");
+    EXPECT_EQ(qv::script::CompletionWord("f(a, b"), "b");
+}
+
+TEST(ScriptHoverHelp, CommandsHelpersGroupsAndValuesOnlyWhenGiven)
+{
+    Fixture f;
+    struct Case {
+        const char* line;
+        size_t column;
+        const char* word;
+    } words[] = {
+        {"x = report.pupil.next{}", 12, "report.pupil"},
+        {"x = report.pupil.next{}", 18, "report.pupil.next"},
+        {"x = report.pupil.next{}", 4, "report"},
+        {"  local total = 1", 10, "total"},
+        {"a + b", 2, ""},
+    };
+    for (const Case& c : words)
+        EXPECT_EQ(qv::script::HoverWord(c.line, c.column), c.word) << c.line << " at " << c.column;
+
+    auto none = [](const std::string&) { return std::string(); };
+    qv::script::HoverHelp h = qv::script::HelpFor("report.section.assess", f.known, none);
+    EXPECT_EQ(h.heading, "report.section.assess  -  Set assessment");
+    EXPECT_EQ(h.body, "Sets it.\n\xE2\x80\xA2 level: The assessment. One of: below at Default at.\n"
+                      "\xE2\x80\xA2 words: Fewest words. 0 to 200.\n\xE2\x80\xA2 count: How many.");
+    h = qv::script::HelpFor("report.pupil.select", f.known, none);
+    EXPECT_EQ(h.body, "Selects a pupil.\n\xE2\x80\xA2 pupil (required): The pupil's number. 1 to 40.\n"
+                      "\xE2\x80\xA2 name: Part of a name.");
+    h = qv::script::HelpFor("report.get_pupil", f.known, none);
+    EXPECT_EQ(h.heading, "report.get_pupil(n) -> { name }");
+    EXPECT_EQ(h.body, "One pupil.");
+    h = qv::script::HelpFor("report.pupil", f.known, none);
+    EXPECT_EQ(h.heading, "report.pupil: a group of commands");
+    EXPECT_EQ(h.body, "next, select");
+    EXPECT_TRUE(qv::script::HelpFor("report", f.known, none).heading.empty());
+    EXPECT_TRUE(qv::script::HelpFor("total", f.known, none).heading.empty());
+    EXPECT_TRUE(qv::script::HelpFor("report.undo.x", f.known, none).heading.empty());
+
+    auto paused = [](const std::string& name) { return name == "total" ? std::string("12") : std::string(); };
+    h = qv::script::HelpFor("total", f.known, paused);
+    EXPECT_EQ(h.heading, "total = 12");
+    EXPECT_TRUE(h.isValue);
+    EXPECT_TRUE(qv::script::HelpFor("report", f.known, paused).heading.empty());
+}
