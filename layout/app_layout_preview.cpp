@@ -17,8 +17,8 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kSampleReport =
-    "[forename] has worked hard this year and [his] writing has come on well. [He] should keep reading every day.";
+constexpr const char* kSampleReport = "[forename] has worked hard this year and [his/her] writing has come on well. "
+                                      "[He/She] should keep reading every day.";
 
 } // namespace
 
@@ -40,6 +40,16 @@ page::Document App::LayOutLayoutPreview(const std::vector<page::Part>& parts, co
     input.sections = &sections;
     const int row = pupil >= 0 && pupil < int(view.pupils.size()) ? pupil : -1;
     input.context = MakeMarkupContext(row, -1);
+    // With no pupil chosen the sample reads for a made-up one rather than
+    // with gaps where the name and pronouns go.
+    static const ReportPupil kSamplePupil = [] {
+        ReportPupil p;
+        p.forename = "Sam";
+        p.surname = "Taylor";
+        return p;
+    }();
+    if (!input.context.pupil)
+        input.context.pupil = &kSamplePupil;
     input.editor = false;
     input.breakPages = true;
     input.hitAreas = true;

@@ -313,3 +313,21 @@ TEST_F(LayoutServer, TheLibraryListsEachNameOnceAndAddsWithoutTheFrontPage)
     ASSERT_TRUE(added.ok) << added.message;
     EXPECT_EQ(ServerLayout("Shared").GetString("sectionlist"), "1S,20,4");
 }
+
+TEST_F(LayoutServer, ThePreviewsSampleReportReadsForAMadeUpPupilWhenNoneIsChosen)
+{
+    app().pupil = -1;
+    qv::page::Part part;
+    part.kind = qv::page::kReport;
+    const qv::page::Document document = app().LayOutLayoutPreview({part}, qv::page::Style());
+    std::string words;
+    for (const qv::page::Page& page : document.pages)
+        for (const qv::page::Item& item : page.items)
+            if (item.kind == qv::page::kText)
+                for (char c : item.text + " ")
+                    if (c != ' ' || (!words.empty() && words.back() != ' '))
+                        words += c;
+    EXPECT_NE(words.find("Sam has worked hard this year and their writing has come on well. They should keep reading"),
+        std::string::npos)
+        << words;
+}
