@@ -200,6 +200,26 @@ TEST_F(Video, TheDefaultPathIsAFreeNameInTheVideosFolder)
 }
 #endif
 
+TEST_F(Video, TheWindowSuggestsAFreeFileInTheVideosFolder)
+{
+    qv::test::ScopedEnv home("HOME", out.Path().c_str());
+    qv::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ASSERT_TRUE(qv::test::WriteWholeFile(qv::platform::SettingsFolder() / "tutorials" / "Marking: what's next?.run",
+        "{\"title\": \"Marking\"}\n{\"wait\": 0.1}\n"));
+    ASSERT_TRUE(app.RunCommand("window.make_video", {}).ok);
+    app.makeVideoForm.tutorialIndex = 9;
+    app.Frame();
+    EXPECT_EQ(app.makeVideoForm.file, (out / "Videos" / "Marking- what's next-.mp4").string());
+    ASSERT_TRUE(qv::test::WriteWholeFile(out / "Videos" / "Marking- what's next-.mp4", "taken"));
+    app.makeVideoForm.file.clear(); // emptied by hand: the default comes back, on a free name
+    app.Frame();
+    EXPECT_EQ(app.makeVideoForm.file, (out / "Videos" / "Marking- what's next- (2).mp4").string());
+    app.makeVideoForm.tutorialIndex = 99;
+    app.Frame();
+    EXPECT_EQ(app.makeVideoForm.tutorialIndex, 9) << "kept inside the list";
+    EXPECT_TRUE(app.makeVideoForm.open);
+}
+
 TEST(VideoWindow, TheListAndTheCommandsArguments)
 {
     qv::test::TempFolder data("qv_video_window");
