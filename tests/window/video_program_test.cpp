@@ -3,6 +3,7 @@
 // the tour's MP4, the title card's colours, and the folder of frames made
 // when the H.264 encoder is missing. Videos are drawn a frame at a time, so
 // the waits are long.
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -99,7 +100,20 @@ TEST_F(VideoProgram, TheTourAsAnMp4WithChaptersAndSubtitles)
     const std::string cues = qv::test::Shell("ffmpeg -v error -i " + qv::test::ShellQuote(srt.string()) + " -f srt - 2>&1", &code);
     EXPECT_EQ(code, 0) << cues;
     EXPECT_NE(cues.find("00:00:0"), std::string::npos) << cues;
-    EXPECT_EQ(qv::test::FileText(dir / "out" / "t.vtt").rfind("WEBVTT\n\n", 0), 0u);
+    // Both WebVTT files as npm's webvtt-parser reads them: no errors, and the cues.
+    const std::string modules = qv::test::Shell(std::string(QV_SOURCE_DIR) + "/scripts/fetch-webvtt-parser 2>/dev/null");
+    ASSERT_FALSE(modules.empty()) << "scripts/fetch-webvtt-parser (npm) is needed";
+    auto vtt = [&](const char* name) {
+        return qv::test::Shell("NODE_PATH=" + qv::test::ShellQuote(modules.substr(0, modules.size() - 1) + "/node_modules")
+            + " node -e \"const fs=require('fs');const {WebVTTParser}=require('webvtt-parser');"
+              "const t=new WebVTTParser().parse(fs.readFileSync(process.argv[1],'utf8'),'metadata');"
+              "console.log(t.errors.length+' '+t.cues.map(c=>c.text).join('|'))\" "
+            + qv::test::ShellQuote((dir / "out" / name).string()));
+    };
+    const std::string captions = vtt("t.vtt");
+    EXPECT_EQ(captions.rfind("0 ", 0), 0u) << captions;
+    EXPECT_GT(std::count(captions.begin(), captions.end(), '|'), 5) << captions;
+    EXPECT_EQ(vtt("t.chapters.vtt"), "0 Introduction|The pupils|Writing on the page|Changing your mind|The toolbar\n");
     EXPECT_EQ(qv::test::FileText(dir / "out" / "t.chapters.txt").rfind("0:00 Introduction\n", 0), 0u);
 }
 

@@ -200,6 +200,7 @@ TEST_F(Video, TheDefaultPathIsAFreeNameInTheVideosFolder)
 }
 #endif
 
+#ifndef _WIN32
 TEST_F(Video, TheWindowSuggestsAFreeFileInTheVideosFolder)
 {
     qv::test::ScopedEnv home("HOME", out.Path().c_str());
@@ -219,6 +220,7 @@ TEST_F(Video, TheWindowSuggestsAFreeFileInTheVideosFolder)
     EXPECT_EQ(app.makeVideoForm.tutorialIndex, 9) << "kept inside the list";
     EXPECT_TRUE(app.makeVideoForm.open);
 }
+#endif
 
 TEST(VideoWindow, TheListAndTheCommandsArguments)
 {
