@@ -123,8 +123,10 @@ void ConvertToNv12(const uint8_t* pixels, int32_t stride, int32_t width, int32_t
 
 std::filesystem::path UnfinishedVideoPath(const std::filesystem::path& path)
 {
-    std::filesystem::path temp = path;
-    temp += ".part";
+    // The extension stays last: some sink writers choose the container by it.
+    std::filesystem::path temp = path.parent_path() / path.stem();
+    temp += ".unfinished";
+    temp += path.extension();
     return temp;
 }
 

@@ -202,3 +202,31 @@ TEST(VideoWriters, AMissingEncoderGivesItsTextAndLeavesTheFileAlone)
     EXPECT_FALSE(std::filesystem::exists(qv::platform::UnfinishedVideoPath(dir / "v.mp4")));
 }
 #endif
+
+#ifdef _WIN32
+// Media Foundation gives what this Windows (or Wine) has: an MP4 that begins
+// with its file-type box, or one of the writer's own reasons with its code.
+TEST(VideoWriters, MediaFoundationMakesAnMp4OrSaysWhyNot)
+{
+    qv::test::TempFolder dir("qv_video_mf");
+    std::string error;
+    auto writer = qv::platform::MakeVideoWriter(dir / "v.mp4", 320, 180, 30, false, error);
+    if (!writer) {
+        const char* reasons[] = {"Media Foundation couldn't start (0x", "the video file couldn't be made (0x",
+            "this computer's H.264 encoder isn't available (0x", "the encoder won't take the program's frames (0x",
+            "the video couldn't start (0x"};
+        bool known = false;
+        for (const char* r : reasons)
+            known = known || error.rfind(r, 0) == 0;
+        EXPECT_TRUE(known) << error;
+        EXPECT_EQ(error.size() - error.find(" (0x"), 13u) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir / "v.mp4"));
+        GTEST_SKIP() << "no MP4 here: " << error;
+    }
+    std::vector<uint8_t> frame = Solid(320, 180, 40, 80, 160);
+    for (int i = 0; i < 30; i++)
+        ASSERT_TRUE(writer->AddFrame(frame.data(), 320 * 4));
+    ASSERT_TRUE(writer->Finish(error)) << error;
+    EXPECT_EQ(qv::test::FileText(dir / "v.mp4").substr(4, 4), "ftyp");
+}
+#endif

@@ -86,11 +86,9 @@ public:
         }
         started = true;
         IMFAttributes* attributes = nullptr;
-        hr = MFCreateAttributes(&attributes, 3);
+        hr = MFCreateAttributes(&attributes, 2);
         if (SUCCEEDED(hr)) hr = attributes->SetUINT32(MF_READWRITE_ENABLE_HARDWARE_TRANSFORMS, 1);
         if (SUCCEEDED(hr)) hr = attributes->SetUINT32(MF_SINK_WRITER_DISABLE_THROTTLING, 1);
-        // The unfinished file's name doesn't end in .mp4: say what it is.
-        if (SUCCEEDED(hr)) hr = attributes->SetGUID(MF_TRANSCODE_CONTAINERTYPE, MFTranscodeContainerType_MPEG4);
         Release(writer);
         if (SUCCEEDED(hr)) hr = MFCreateSinkWriterFromURL(tempPath.wstring().c_str(), nullptr, attributes, &writer);
         Release(attributes);

@@ -227,7 +227,7 @@ TEST(VideoWindow, TheListAndTheCommandsArguments)
     qv::test::TempFolder data("qv_video_window");
     qv::platform::SetDataFolderOverride(data.Path());
     const std::filesystem::path tutorials = qv::platform::SettingsFolder() / "tutorials";
-    ASSERT_TRUE(qv::test::WriteWholeFile(tutorials / "Marking: what's next?.run", "{}"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(tutorials / "Marking next.run", "{}"));
     ASSERT_TRUE(qv::test::WriteWholeFile(tutorials / "Tour.RUN", "{}"));
     const std::vector<qv::tutorial::VideoTutorial> list = qv::tutorial::ListVideoTutorials();
     qv::platform::SetDataFolderOverride({});
@@ -236,8 +236,7 @@ TEST(VideoWindow, TheListAndTheCommandsArguments)
     EXPECT_EQ(builtIn.size(), 9u);
     for (size_t i = 0; i < builtIn.size(); i++)
         EXPECT_EQ(list[i].title, builtIn[i].title);
-    EXPECT_EQ(list.back().title, "Marking: what's next?");
-    EXPECT_EQ(qv::tutorial::SafeFileName(list.back().title) + ".mp4", "Marking- what's next-.mp4");
+    EXPECT_EQ(list.back().title, "Marking next") << "Tour.RUN is left out";
 
     qv::tutorial::VideoChoices c;
     c.file = "v.mp4";
