@@ -121,6 +121,13 @@ void ConvertToNv12(const uint8_t* pixels, int32_t stride, int32_t width, int32_t
     }
 }
 
+std::string WriterError(const char* text, uint32_t code)
+{
+    char out[160];
+    std::snprintf(out, sizeof out, "%s (0x%08lX)", text, static_cast<unsigned long>(code));
+    return out;
+}
+
 std::filesystem::path UnfinishedVideoPath(const std::filesystem::path& path)
 {
     // The extension stays last: some sink writers choose the container by it.

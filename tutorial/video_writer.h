@@ -44,6 +44,9 @@ int64_t VideoBitrate(int32_t width, int32_t height, int32_t fps);
 void ConvertToNv12(const uint8_t* pixels, int32_t stride, int32_t width, int32_t height, uint8_t* y,
     int32_t yStride, uint8_t* uv, int32_t uvStride);
 
+// A writer's reason with the failing code: "text (0x%08lX)".
+std::string WriterError(const char* text, uint32_t code);
+
 // Where an MP4 is written until it is finished: a name beside path.
 std::filesystem::path UnfinishedVideoPath(const std::filesystem::path& path);
 

@@ -22,12 +22,7 @@ namespace qv::platform {
 
 namespace {
 
-std::string Failed(const char* text, int code)
-{
-    char out[160];
-    std::snprintf(out, sizeof out, "%s (0x%08lX)", text, static_cast<unsigned long>(static_cast<uint32_t>(code)));
-    return out;
-}
+std::string Failed(const char* text, int code) { return WriterError(text, static_cast<uint32_t>(code)); }
 
 // The encoders by name; tests name missing ones to reach the fall-backs.
 const char* EncoderName(const char* variable, const char* fallback)

@@ -24,12 +24,7 @@ template <class T> void Release(T*& p)
     p = nullptr;
 }
 
-std::string Failed(const char* text, HRESULT hr)
-{
-    char out[160];
-    std::snprintf(out, sizeof out, "%s (0x%08lX)", text, static_cast<unsigned long>(static_cast<uint32_t>(hr)));
-    return out;
-}
+std::string Failed(const char* text, HRESULT hr) { return WriterError(text, static_cast<uint32_t>(hr)); }
 
 UINT64 Pack(UINT32 high, UINT32 low) { return static_cast<UINT64>(high) << 32 | low; }
 
