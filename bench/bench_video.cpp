@@ -38,7 +38,7 @@ struct Frames {
         const std::string command = "cd " + folder.string() + " && QV_DATA_DIR=" + folder.string() + "/data HOME="
             + folder.string() + " LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "
             "QV_RUN_COMMAND='tutorial.video name=tour size=1080p cards=false voice=off out=" + frames.string()
-            + "' timeout 900 xvfb-run -a -s '-screen 0 1920x1200x24' " QV_PROGRAM " -demo >/dev/null 2>&1 & echo $! > pid";
+            + "' timeout 900 xvfb-run -a -s '-screen 0 1920x1200x24' " QV_PROGRAM " -demo >/dev/null 2>&1 & echo $! > " + (folder / "pid").string();
         std::system(command.c_str());
         char last[32];
         std::snprintf(last, sizeof last, "frame_%05d.png", kFrames + 1);
