@@ -899,15 +899,23 @@ public:
     void DumpControls();
     void RecordTutorialInput();
     void StepFollowAlong();
-    void CaptureVideoFrame();
     void DrawTutorialForeground(ImDrawData* drawData);
     void DrawTutorialBar();
     void DrawFollowBar();
     void DrawRecorderBar();
-    void DrawVideoCards();
-    void DrawMakeVideoWindow();
     void DrawWatchTutorialWindow();
     void DrawTutorialsMenu();
+    // Videos (tutorial/app_video.cpp, app_video_cards.cpp, app_make_video_window.cpp)
+    bool StartVideo(const std::string& runText, const tutorial::VideoSettings& settings, std::string& error);
+    bool BeginVideoCapture();
+    void CaptureVideoFrame();
+    void FinishVideo();
+    void DrawVideoCards();
+    void DrawMakeVideoWindow();
+    // Video time: frames written / fps (0 without a writer).
+    double VideoSeconds() const;
+    // The tutorial.video command's work: the run, the settings, the start.
+    cmd::Result RunVideoCommand(const cmd::Args& args);
     // Follow-along (tutorial/app_follow_along.cpp, app_follow_bar.cpp)
     bool StartFollowAlong(const std::string& text, const std::filesystem::path& folder, std::string& error);
     void StopFollowAlong(const std::string& message);

@@ -9,10 +9,10 @@
 
 namespace qv::platform {
 
-// Windows' known folders. On Linux: Documents from the XDG user dirs
-// (~/Documents), RoamingAppData = $XDG_CONFIG_HOME (~/.config), LocalAppData
+// Windows' known folders. On Linux: Documents and Videos from the XDG user dirs
+// (~/Documents, ~/Videos), RoamingAppData = $XDG_CONFIG_HOME (~/.config), LocalAppData
 // = $XDG_DATA_HOME (~/.local/share).
-enum class KnownFolder { Documents, RoamingAppData, LocalAppData };
+enum class KnownFolder { Documents, Videos, RoamingAppData, LocalAppData };
 
 // The known folder, created when missing; empty when it can't be found.
 std::filesystem::path KnownFolderPath(KnownFolder folder);

@@ -12,9 +12,6 @@
 namespace qv {
 
 void App::StepTutorialPresenter() {}
-void App::CaptureVideoFrame() {}
-void App::DrawVideoCards() {}
-void App::DrawMakeVideoWindow() {}
 void App::DrawWatchTutorialWindow() {}
 void App::DrawTutorialsMenu()
 {

@@ -81,6 +81,8 @@ void App::DrawTutorialBar()
 
     // Caption panel.
     std::string text = playing ? p.caption : p.result;
+    if (video.making && video.captions != "both" && video.captions != "burn")
+        text.clear(); // the video's captions go to files only, or nowhere
     if (!text.empty()) {
         float wrap = std::min(900 * s, 0.7f * vp->Size.x) - 28 * s;
         float big = fontSize * 1.25f;
@@ -123,7 +125,8 @@ void App::DrawTutorialBar()
     }
 
     // Ripples.
-    for (const tutorial::Ripple& r : p.ripples) {
+    const bool pointer = !video.making || video.showPointer;
+    for (const tutorial::Ripple& r : pointer ? p.ripples : std::vector<tutorial::Ripple>{}) {
         double share = r.age / 0.6;
         double alpha = (1 - share) * 220;
         bool right = r.button == 1;
@@ -137,7 +140,7 @@ void App::DrawTutorialBar()
     }
 
     // Pointer.
-    {
+    if (pointer) {
         float k = 1.15f * s;
         ImVec2 tip = map(p.pointerX, p.pointerY);
         const float offsets[][2] = {{0, 0}, {0, 17}, {4.5f, 13}, {7.5f, 20}, {10, 19}, {7, 12.5f}, {12.5f, 12.5f}};

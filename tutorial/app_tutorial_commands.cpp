@@ -1,6 +1,6 @@
 // The tutorial commands: playing, filming, recording, following and watching
-// tutorials. Videos and the AI presenter haven't come yet, so their commands
-// say so; none of them is recorded into macros.
+// tutorials. The AI presenter hasn't come yet, so its commands say so; none
+// of them is recorded into macros.
 #include "app/app.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ void App::RegisterTutorialCommands()
                 Text("cards", "The title and closing cards (true, the default, or false)."),
                 Text("voice", "Who speaks the captions: off, a voice's id (tutorial.voices), or empty for Help > "
                               "Tutorials > Voice.")},
-            [](const cmd::Args&) { return Fail("This program can't make videos yet."); }),
+            [this](const cmd::Args& a) { return RunVideoCommand(a); }),
         true);
     add(cmd::MakeCommand("tutorial.record", "Record a tutorial",
             "Starts recording what you do as a tutorial run (in the demonstration school); tutorial.record_stop "

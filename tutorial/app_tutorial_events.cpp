@@ -137,7 +137,10 @@ bool App::PlayCaptionEvent(tutorial::Event& e, double dt, double& hold)
         tutorialVoice.waited = 0;
         tutorial.caption = e.text;
         if (!clip.samples.empty() && clip.rate > 0) {
-            platform::PlayClip(clip);
+            if (video.making) // heard in the video's sound track, at the video's time
+                video.soundPieces.push_back({VideoSeconds(), clip});
+            else
+                platform::PlayClip(clip);
             tutorialVoice.speechEnds = tutorial.clock + clip.Seconds();
             if (hold <= 0)
                 hold = std::max(0.8 * clip.Seconds(), 0.5);

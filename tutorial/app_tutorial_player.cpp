@@ -132,8 +132,15 @@ void App::ResumeTutorial()
 
 void App::TutorialInput(void*, TakenInput kind, float x, float y, int key)
 {
-    if (video.making)
-        return; // videos take only their own Esc, once they exist
+    if (video.making) {
+        // Nothing the user does reaches the recording; Esc ends it.
+        if (kind == TakenInput::Key && key == 27) {
+            video.stopReason = "stopped with Esc";
+            StopTutorial("");
+            FinishVideo();
+        }
+        return;
+    }
     if (!tutorial.playing || tutorial.paused)
         return;
     if (kind == TakenInput::Key) {

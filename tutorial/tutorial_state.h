@@ -1,14 +1,18 @@
 // Tutorials and videos state held by the application object.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tutorial/camera.h"
+#include "tutorial/captions.h"
 #include "tutorial/plan.h"
 #include "tutorial/run.h"
+#include "tutorial/video.h"
+#include "tutorial/video_writer.h"
 
 namespace qv {
 
@@ -116,29 +120,50 @@ struct TutorialRecorder {
     bool placed = false; // the bar has been put in its corner
 };
 
-struct VideoWriterHandle; // the open video writer, once videos can be made
-
+// The video being made: what was asked, the writer, the phase and what was
+// collected for the files beside it.
 struct VideoState {
-    bool making = false;
+    bool making = false; // a video is being made
     int width = 1920;
     int height = 1080;
     int fps = 30;
     std::string captions = "both";
-    bool chapters = true;
-    bool sound = true;
-    std::shared_ptr<VideoWriterHandle> writer;
-    float progress = 0;
+    bool showPointer = true;
+    bool cards = true;
+    std::filesystem::path path; // after a fall-back, the folder of frames
+    std::string voice;
+    std::string runText;
+    std::string title;
+    std::string description;
+    std::string frameError;
+    std::unique_ptr<platform::VideoWriter> writer;
+    int phase = 0; // -1 preparing the voice, 0 title card, 1 the tutorial, 2 closing card
+    std::vector<tutorial::SoundPiece> soundPieces;
+    int frameInPhase = 0;
+    int titleFrames = 0, closingFrames = 0;
+    bool tutorialStarted = false, tutorialCompleted = false;
+    tutorial::CaptionTrack captionTrack, chapterTrack;
+    std::string stopReason;
+    std::string encoderNote;     // the MP4 writer's error when frames were made instead
+    std::filesystem::path askedPath; // the .mp4 that couldn't be made then
 };
 
 struct PresenterState {
     bool running = false;
 };
 
+// The Make a video window's choices, kept while the program runs.
 struct MakeVideoForm {
     bool open = false;
-    int tutorialIndex = 1;
-    bool captions = true;
-    bool chapters = true;
+    bool placed = false; // centred once each time it opens
+    int tutorialIndex = 0;
+    int size = 1;     // 1080p
+    int frames = 0;   // 30 a second
+    int captions = 0; // both
+    int voice = 0;    // 0 the Voice menu's, 1 none, 2 on the tutorial voices
+    bool showPointer = true;
+    bool cards = true;
+    std::string file; // UTF-8
 };
 
 } // namespace qv

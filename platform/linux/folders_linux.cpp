@@ -27,9 +27,9 @@ static std::filesystem::path XdgFolder(const char* variable, const char* fallbac
     return home.empty() ? home : home / fallback;
 }
 
-// XDG_DOCUMENTS_DIR from user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/..."
-// or with an absolute path.
-static std::filesystem::path DocumentsFolder()
+// A user dir from user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/..." or
+// with an absolute path; else the fallback below home.
+static std::filesystem::path UserDir(std::string_view key, const char* fallback)
 {
     std::filesystem::path home = HomeFolder();
     std::string text;
@@ -40,9 +40,8 @@ static std::filesystem::path DocumentsFolder()
             if (end == std::string::npos) end = text.size();
             std::string_view line(text.data() + pos, end - pos);
             pos = end + 1;
-            constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
-            if (line.substr(0, key.size()) != key) continue;
-            line.remove_prefix(key.size());
+            if (line.substr(0, key.size()) != key || line.substr(key.size(), 2) != "=\"") continue;
+            line.remove_prefix(key.size() + 2);
             size_t close = line.find('"');
             if (close == std::string_view::npos) continue;
             line = line.substr(0, close);
@@ -51,14 +50,15 @@ static std::filesystem::path DocumentsFolder()
             if (!line.empty() && line[0] == '/') return std::string(line);
         }
     }
-    return home.empty() ? home : home / "Documents";
+    return home.empty() ? home : home / fallback;
 }
 
 std::filesystem::path KnownFolderPath(KnownFolder folder)
 {
     std::filesystem::path path;
     switch (folder) {
-    case KnownFolder::Documents: path = DocumentsFolder(); break;
+    case KnownFolder::Documents: path = UserDir("XDG_DOCUMENTS_DIR", "Documents"); break;
+    case KnownFolder::Videos: path = UserDir("XDG_VIDEOS_DIR", "Videos"); break;
     case KnownFolder::RoamingAppData: path = XdgFolder("XDG_CONFIG_HOME", ".config"); break;
     case KnownFolder::LocalAppData: path = XdgFolder("XDG_DATA_HOME", ".local/share"); break;
     }

@@ -9,6 +9,7 @@ namespace qv::platform {
 std::filesystem::path KnownFolderPath(KnownFolder folder)
 {
     const KNOWNFOLDERID& id = folder == KnownFolder::Documents        ? FOLDERID_Documents
+                              : folder == KnownFolder::Videos         ? FOLDERID_Videos
                               : folder == KnownFolder::RoamingAppData ? FOLDERID_RoamingAppData
                                                                       : FOLDERID_LocalAppData;
     PWSTR path = nullptr;

@@ -72,14 +72,17 @@ TEST_F(DataFolders, LinuxFoldersDefaultBelowHome)
     EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::RoamingAppData), root / ".config");
     EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::LocalAppData), root / ".local/share");
     EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Documents), root / "Documents");
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Videos), root / "Videos");
 }
 
 TEST_F(DataFolders, LinuxDocumentsComeFromTheUserDirsFile)
 {
     ASSERT_TRUE(qv::platform::WriteFileSafely(root / ".config" / "user-dirs.dirs",
                                               "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+                                              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                              "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n"));
     EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Documents), root / "Dokumente");
+    EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Videos), root / "Filme");
     ASSERT_TRUE(qv::platform::WriteFileSafely(root / ".config" / "user-dirs.dirs",
                                               "XDG_DOCUMENTS_DIR=\"" + (root / "abs docs").string() + "\"\n"));
     EXPECT_EQ(qv::platform::KnownFolderPath(KnownFolder::Documents), root / "abs docs");

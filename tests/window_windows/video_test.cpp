@@ -1,0 +1,45 @@
+// A tutorial video made by the real program: whatever this Windows (or
+// Wine) has, the start command ends in an MP4 or in the folder of frames
+// with the message that says why.
+#include <chrono>
+#include <thread>
+
+#include "program_session.h"
+
+namespace qvtest {
+namespace {
+
+using VideoTest = ProgramTest;
+
+} // namespace
+
+TEST_F(VideoTest, TheStartCommandMakesAnMp4OrAFolderOfFrames)
+{
+    std::filesystem::create_directories(Data() / "Settings");
+    const std::string today = qv::Today();
+    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini",
+        "tutorial_voice=off\nbanks_checked=" + today + "\nicons_checked=" + today + "\ndictionary_checked=" + today
+            + "\nlayouts_checked=" + today + "\nai_models_checked=" + today + "\nupdates_checked=" + today + "\n"));
+    const std::filesystem::path run = dir / "r.run", video = dir / "out" / "t.mp4";
+    ASSERT_TRUE(qv::test::WriteWholeFile(run, "{\"title\": \"Short\"}\n{\"chapter\": \"Only\"}\n"
+                                              "{\"caption\": \"Just this\"}\n{\"wait\": 1}\n"));
+    qv::test::ScopedEnv command("QV_RUN_COMMAND",
+        ("tutorial.video file=" + run.string() + " size=640x360 out=" + video.string()).c_str());
+    Child quorvale;
+    ASSERT_TRUE(Start(quorvale, {L"-demo"})) << Output();
+    const std::filesystem::path resultFile = Data() / "Local" / "tutorial-result.txt";
+    for (int i = 0; i < 1200 && !std::filesystem::exists(resultFile); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string result = qv::test::FileText(resultFile);
+    if (result.rfind("Video made: ", 0) == 0) {
+        EXPECT_EQ(qv::test::FileText(video).substr(4, 4), "ftyp");
+    } else {
+        EXPECT_EQ(result.rfind("This computer's video encoder isn't available (", 0), 0u) << result << Output();
+        EXPECT_TRUE(std::filesystem::exists(dir / "out" / "t frames" / "frame_00001.png"));
+        EXPECT_NE(result.find("t frames (0:0"), std::string::npos) << result;
+    }
+    EXPECT_TRUE(std::filesystem::exists(video.parent_path() / (result.rfind("Video made: ", 0) == 0 ? "t.srt" : "t frames.srt")));
+}
+
+} // namespace qvtest
