@@ -216,12 +216,13 @@ TEST_F(AssistantWindowTest, AiCopysReplaceRefusesASectionChangedMeanwhile)
     const Word* perform = FindWord(words, "Perform");
     ASSERT_NE(perform, nullptr) << WordsText(words);
     ASSERT_TRUE(Click(screen.Display(), window, perform->CentreX(), perform->CentreY()));
+    const int performLeft = perform->x; // perform points into words, read anew below
     words = ReadUntil("ai_copy_answered", "reads with real care.");
     ASSERT_NE(WordsText(words).find("reads with real care."), std::string::npos) << WordsText(words);
 
     // Meanwhile the section (the one chosen, the menu's) is written anew,
     // and drawn so before Replace is pressed.
-    const Word* replace = FindWord(words, "Replace", perform->x - 1);
+    const Word* replace = FindWord(words, "Replace", performLeft - 1);
     Picture before = qv::test::SteadyPicture(Reader(window), Pause);
     BridgeTool("section_set_text", R"({"text":"Changed meanwhile."})");
     ASSERT_NE(BridgeTool("info_report").find("Changed meanwhile."), std::string::npos);
