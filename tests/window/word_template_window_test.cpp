@@ -184,7 +184,8 @@ TEST_F(WordTemplateWindowTest, TheAdministratorMakesALayoutFromAWordTemplate)
     ASSERT_TRUE(Click(screen.Display(), window, save->CentreX(), save->CentreY()));
     bool saved = false;
     for (int i = 0; i < 300 && !saved; i++) {
-        for (const qv::json::Value& p : qv::test::ServerState(code).Get("profiles").items)
+        const qv::json::Value now = qv::test::ServerState(code); // kept: the loop reads into it
+        for (const qv::json::Value& p : now.Get("profiles").items)
             saved = saved || p.GetString("name") == "Summer Report";
         if (!saved)
             Pause();
