@@ -1,12 +1,17 @@
 // Completion in the script console on a 2,000-line script: the suggestions
 // for "report.", "report.pupil." and a general word, beside a bare prefix
 // filter and sort of the same candidates (the aim: every completion under
-// 0.5 ms).
+// 0.5 ms); then the console's frame after a keystroke with the suggestion
+// list open, beside the bare editor's keystroke frame on the same text
+// (the aim: a median within 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "imgui.h"
 
 #include "bench/windowless_app.h"
 #include "texteditor/text_editor.h"
@@ -90,10 +95,88 @@ void BarePrefixFilter(benchmark::State& state)
     state.counters["candidates"] = double(candidates.size());
 }
 
+// Frames, in milliseconds, sorted: each after a keystroke that types "t"
+// onto "x = to" at the script's end; a backspace and its frame between.
+template <class Draw, class Editor>
+std::vector<double> KeystrokeFrames(qvbench::WindowlessApp& program, Editor& editor, Draw draw, int& closed)
+{
+    std::vector<double> frames;
+    for (int k = 0; k < 200; k++) {
+        ImGui::GetIO().AddInputCharacter('t');
+        auto start = std::chrono::steady_clock::now();
+        program.Frame(draw);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        closed += editor.autoComplete.open ? 0 : 1;
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_Backspace, true);
+        program.Frame(draw);
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_Backspace, false);
+        program.Frame(draw);
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+void ReportFrames(benchmark::State& state, const std::vector<double>& frames)
+{
+    state.counters["median_ms"] = frames[frames.size() / 2];
+    state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
+    state.counters["slowest_ms"] = frames.back();
+}
+
+// The console with "tot" offered: 2,001 suggestions each keystroke.
+void ConsoleKeystrokeWithList(benchmark::State& state)
+{
+    Console& c = Shared();
+    c.Prepare("x = to", "");
+    qv::TextEditor& editor = *c.program.app.scripts.editor;
+    editor.autoComplete.config.delayMs = 0; // the list opens on the next frame
+    editor.setCursor({2000, 6});
+    editor.focusRequest = true;
+    auto draw = [&c] { c.program.app.DrawScriptConsole(); };
+    for (int i = 0; i < 3; i++)
+        c.program.Frame(draw);
+    int closed = 0;
+    KeystrokeFrames(c.program, editor, draw, closed); // the first keystroke opens the list
+    closed = 0;
+    std::vector<double> frames;
+    for (auto _ : state)
+        frames = KeystrokeFrames(c.program, editor, draw, closed);
+    if (closed > 0)
+        state.SkipWithError("the suggestion list closed");
+    ReportFrames(state, frames);
+    state.counters["suggestions_for_to"] = double(editor.autoComplete.state.suggestions.size()); // as the list is left
+}
+
+// The bare editor on the same text, as the editor's own benchmark draws it.
+void EditorKeystroke(benchmark::State& state)
+{
+    Console& c = Shared();
+    qv::TextEditor editor;
+    editor.setText(Script(2000) + "x = to");
+    editor.setCursor({2000, 6});
+    editor.focusRequest = true;
+    auto draw = [&editor] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("editor alone", nullptr, ImGuiWindowFlags_NoDecoration);
+        editor.render("editor");
+        ImGui::End();
+    };
+    for (int i = 0; i < 3; i++)
+        c.program.Frame(draw);
+    std::vector<double> frames;
+    int closed = 0; // no list here
+    for (auto _ : state)
+        frames = KeystrokeFrames(c.program, editor, draw, closed);
+    ReportFrames(state, frames);
+}
+
 } // namespace
 
 BENCHMARK(CompleteReport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompleteGroup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompleteGeneral)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BarePrefixFilter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConsoleKeystrokeWithList)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(EditorKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

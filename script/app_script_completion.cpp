@@ -30,8 +30,8 @@ script::ScriptKnowledge Knowledge(App& app)
         return it == all.end() ? std::vector<std::string>{} : it->second;
     };
     TextEditor* editor = app.scripts.editor.get();
-    known.identifiers = [editor](const std::function<void(const std::string&)>& add) {
-        editor->document.forEachIdentifier(add);
+    known.identifiers = [editor](const std::string& prefix, const std::function<void(const std::string&)>& add) {
+        editor->document.forEachIdentifier(prefix, add);
     };
     return known;
 }

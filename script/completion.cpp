@@ -179,7 +179,7 @@ void Complete(const std::string& before, const ScriptKnowledge& known, Completio
         for (const std::string& g : known.globals())
             out.Add(g);
     if (known.identifiers)
-        known.identifiers([&](const std::string& id) { out.Add(id); });
+        known.identifiers(out.Search(), [&](const std::string& id) { out.Add(id); });
 }
 
 std::string HoverWord(const std::string& line, size_t column)

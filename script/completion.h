@@ -17,6 +17,7 @@ class Completions {
 public:
     explicit Completions(std::string search) : search_(std::move(search)) {}
     void Add(const std::string& candidate);
+    const std::string& Search() const { return search_; }
     // Sorted by bytes, so upper case comes first.
     std::vector<std::string> Sorted() &&;
 
@@ -35,7 +36,8 @@ struct ScriptKnowledge {
     bool inPlugin = false;                     // the text is a plugin's main file
     std::function<std::vector<std::string>()> globals;
     std::function<std::vector<std::string>(const std::string& table)> members; // empty when no such table
-    std::function<void(const std::function<void(const std::string&)>&)> identifiers; // the editor's text's
+    // The editor's text's identifiers; those not starting with the prefix may be left out.
+    std::function<void(const std::string& prefix, const std::function<void(const std::string&)>&)> identifiers;
 };
 
 // A command's group: its name up to the first ".", or the whole name.

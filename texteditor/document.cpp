@@ -1,5 +1,6 @@
 #include "texteditor/document.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "texteditor/chars.h"
@@ -328,16 +329,41 @@ std::optional<std::pair<DocPos, DocPos>> Document::findText(DocPos from, std::st
 
 void Document::forEachIdentifier(const std::function<void(const std::string&)>& callback) const
 {
+    forEachIdentifier("", callback);
+}
+
+void Document::forEachIdentifier(std::string_view prefix, const std::function<void(const std::string&)>& callback) const
+{
+    // A prefix beyond ASCII is left to the caller to test.
+    bool ascii = std::all_of(prefix.begin(), prefix.end(), [](char c) { return (unsigned char)c < 0x80; });
+    auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c - 'A' + 'a') : c; };
     std::string word;
     for (const Line& line : lines) {
-        for (size_t i = 0; i <= line.size(); i++) {
-            bool identifier = i < line.size() && (line.glyphs[i].colour == 7 || line.glyphs[i].colour == 8);
-            if (identifier) {
-                appendUtf8(word, line.glyphs[i].codepoint);
-            } else if (!word.empty()) {
-                callback(word);
-                word.clear();
+        const size_t size = line.size();
+        for (size_t i = 0; i < size;) {
+            auto identifier = [&line](size_t at) { return line.glyphs[at].colour == 7 || line.glyphs[at].colour == 8; };
+            if (!identifier(i)) {
+                i++;
+                continue;
             }
+            size_t end = i;
+            while (end < size && identifier(end))
+                end++;
+            bool wanted = !ascii || end - i >= prefix.size();
+            for (size_t k = 0; wanted && ascii && k < prefix.size(); k++)
+                wanted = lower(line.glyphs[i + k].codepoint) == lower(char16_t((unsigned char)prefix[k]));
+            if (wanted) {
+                word.clear();
+                for (size_t k = i; k < end; k++) {
+                    char16_t c = line.glyphs[k].codepoint;
+                    if (c < 0x80)
+                        word.push_back(char(c));
+                    else
+                        appendUtf8(word, c);
+                }
+                callback(word);
+            }
+            i = end;
         }
     }
 }

@@ -127,7 +127,10 @@ struct Document {
     // The first match from `from` on, wrapping to the start of the text.
     std::optional<std::pair<DocPos, DocPos>> findText(DocPos from, std::string_view text, bool caseSensitive,
                                                       bool wholeWord) const;
+    // Each identifier the colouring marked; with a prefix, only those that
+    // start with it (ASCII letters case-blind), and no word is built for the rest.
     void forEachIdentifier(const std::function<void(const std::string&)>& callback) const;
+    void forEachIdentifier(std::string_view prefix, const std::function<void(const std::string&)>& callback) const;
     static bool startsWith(Iterator first, Iterator end, std::string_view text);
 
     DocPos lineEnd(size_t line) const { return {line, lines[line].size()}; }

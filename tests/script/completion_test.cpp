@@ -37,7 +37,7 @@ struct Fixture {
         known.members = [](const std::string& table) {
             return table == "string" ? Names{"find", "format"} : Names{};
         };
-        known.identifiers = [this](const std::function<void(const std::string&)>& add) {
+        known.identifiers = [this](const std::string&, const std::function<void(const std::string&)>& add) {
             for (const std::string& id : identifiers)
                 add(id);
         };

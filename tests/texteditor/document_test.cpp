@@ -215,6 +215,20 @@ TEST(EditorDocument, DelimiterTestsAndIdentifiers)
     std::vector<std::string> words;
     e.document.forEachIdentifier([&](const std::string& w) { words.push_back(w); });
     EXPECT_EQ(words, (std::vector<std::string>{"x", "print", "y", "foo"}));
+
+    // With a prefix: case-blind in ASCII, whole words only; a prefix beyond
+    // ASCII filters nothing (the caller tests those).
+    e.setText("local Total, tot, to, totals, t\u00f6t = 1\nprint(TOTAL, tOt)");
+    qv::test::EditorFrame(e);
+    for (auto [prefix, want] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"tot", {"Total", "tot", "totals", "TOTAL", "tOt"}},
+             {"T\u00f6", {"Total", "tot", "to", "totals", "t\u00f6t", "print", "TOTAL", "tOt"}},
+             {"pr", {"print"}},
+             {"", {"Total", "tot", "to", "totals", "t\u00f6t", "print", "TOTAL", "tOt"}}}) {
+        words.clear();
+        e.document.forEachIdentifier(prefix, [&](const std::string& w) { words.push_back(w); });
+        EXPECT_EQ(words, want) << prefix;
+    }
 }
 
 TEST(EditorDocument, OwnerPositionsAreClamped)
