@@ -243,7 +243,8 @@ TEST_F(ScriptingFilesProgram, MacrosAndExamplesThroughTheSdkClient)
     };
     auto output = [&] { return Markup(call("info_report", "{\"pupil\":24,\"section\":4}")); };
     auto state = [&](int pupil, int section) {
-        std::vector<std::string_view> lines = qv::SplitLines(call("info_pupil", "{\"pupil\":" + std::to_string(pupil) + "}"));
+        const std::string info = call("info_pupil", "{\"pupil\":" + std::to_string(pupil) + "}"); // the lines point into it
+        std::vector<std::string_view> lines = qv::SplitLines(info);
         return section < int(lines.size()) ? std::string(lines[size_t(section)]) : "";
     };
 
