@@ -42,7 +42,7 @@ TEST_F(AssistantTest, AQuestionTypedAndSentGoesWithItsToolResult)
     std::filesystem::create_directories(Data() / "Settings");
     ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini",
         "ai_account={\"name\":\"Home\",\"provider\":\"local\",\"model\":\"m\",\"baseUrl\":\"" + script.Url()
-            + "\"}\nai_default=Home\n"));
+            + "\"}\nai_default=Home\n" + TodaysChecksDone()));
     Child quorvale;
     HWND window = StartAndDraw(quorvale);
     ASSERT_NE(window, nullptr) << Output();

@@ -107,6 +107,16 @@ protected:
     }
     static void Pause() { PumpMessages(100); }
 
+    // Settings lines that count today's start-up checks (banks, icons and the
+    // rest) as done, so that no fetch ending mid-test changes the window.
+    static std::string TodaysChecksDone()
+    {
+        std::string lines;
+        for (const char* check : {"banks", "icons", "dictionary", "layouts", "ai_models", "updates"})
+            lines += std::string(check) + "_checked=" + qv::Today() + "\n";
+        return lines;
+    }
+
     // Starts the program for the teacher of LoadSchoolForReturningTeacher,
     // who signed in on this computer before, with the tests' school server:
     // the login screen opens on the school, asks the server for its teachers
@@ -114,13 +124,9 @@ protected:
     HWND StartForReturningTeacher(Child& child, const qv::test::ReturningTeacher& teacher)
     {
         // At actual size: a page fitted to the panel would zoom with the
-        // window and its splitters. Today's checks for banks, icons and the
-        // rest count as done, so that no fetch ending mid-test changes the
-        // window (the Banks pane's "Checking..." line did).
-        const std::string today = qv::Today();
-        std::string settings = teacher.settings + "fit_width=false\n";
-        for (const char* check : {"banks", "icons", "dictionary", "layouts", "ai_models", "updates"})
-            settings += std::string(check) + "_checked=" + today + "\n";
+        // window and its splitters. Today's checks count as done (the Banks
+        // pane's "Checking..." line changed the window mid-test).
+        const std::string settings = teacher.settings + "fit_width=false\n" + TodaysChecksDone();
         if (!qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", settings))
             return nullptr;
         qv::test::ScopedEnv server("QV_SERVER", qv::test::SchoolServer().http.c_str());

@@ -16,10 +16,7 @@ using VideoTest = ProgramTest;
 TEST_F(VideoTest, TheStartCommandMakesAnMp4OrAFolderOfFrames)
 {
     std::filesystem::create_directories(Data() / "Settings");
-    const std::string today = qv::Today();
-    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini",
-        "tutorial_voice=off\nbanks_checked=" + today + "\nicons_checked=" + today + "\ndictionary_checked=" + today
-            + "\nlayouts_checked=" + today + "\nai_models_checked=" + today + "\nupdates_checked=" + today + "\n"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", "tutorial_voice=off\n" + TodaysChecksDone()));
     const std::filesystem::path run = dir / "r.run", video = dir / "out" / "t.mp4";
     ASSERT_TRUE(qv::test::WriteWholeFile(run, "{\"title\": \"Short\"}\n{\"chapter\": \"Only\"}\n"
                                               "{\"caption\": \"Just this\"}\n{\"wait\": 1}\n"));

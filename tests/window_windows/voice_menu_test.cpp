@@ -52,9 +52,7 @@ TEST_F(VoiceMenuTest, AnAccountsVoiceIsPickedInTheMenuAndItsPreviewAsked)
     answer.Set("samples", qv::json::MakeNumber(22050));
     ASSERT_TRUE(script.Answer(answer));
     std::filesystem::create_directories(Data() / "Settings");
-    std::string settings = "fit_width=false\n";
-    for (const char* check : {"banks", "icons", "dictionary", "layouts", "ai_models", "updates"})
-        settings += std::string(check) + "_checked=" + qv::Today() + "\n";
+    const std::string settings = "fit_width=false\n" + TodaysChecksDone();
     ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", settings));
     qv::test::ScopedEnv every("QV_CONTROLS_EVERY", "0.5");
     qv::test::ScopedEnv services("QV_VOICE_SERVICES_URL", qv::test::VoiceService().c_str());
