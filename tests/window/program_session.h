@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,6 +48,16 @@ protected:
             {"LIBGL_ALWAYS_SOFTWARE", "1"},
         };
     }
+    // Under the sanitizers, the program on the screen ends without the leak
+    // check: LeakSanitizer's own tracer sometimes crashes as a program ends
+    // with its start-up workers about, failing a run whose every check held.
+    // The program's code is leak-checked by the windowless tests.
+    static std::map<std::string, std::string> WithoutLeakCheck(std::map<std::string, std::string> env)
+    {
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env["ASAN_OPTIONS"] = std::string(asan) + ":detect_leaks=0";
+        return env;
+    }
     bool Start(Child& child, std::vector<std::string> args = {}, std::map<std::string, std::string> extra = {})
     {
         args.insert(args.begin(), QV_PROGRAM);
@@ -55,7 +66,7 @@ protected:
             env[k] = v;
         for (auto& [k, v] : extra)
             env[k] = v;
-        return child.Start(args, env, (dir / "stderr.txt").string());
+        return child.Start(args, WithoutLeakCheck(env), (dir / "stderr.txt").string());
     }
     // SDL's message box on X needs a proportional bitmap font on the server.
     static bool BoxesCanShow() { return std::filesystem::exists(qv::test::SystemFontPath("X11/75dpi")); }
