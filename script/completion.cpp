@@ -1,6 +1,7 @@
 #include "script/completion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "script/checker.h"
@@ -97,21 +98,60 @@ std::string BoundText(double value)
     return text;
 }
 
-void Completions::Add(const std::string& candidate)
+void Completions::Add(std::string_view candidate)
 {
     if (candidate.size() < search_.size())
         return;
     for (size_t i = 0; i < search_.size(); ++i)
         if (Lower(candidate[i]) != Lower(search_[i]))
             return;
-    if (seen_.insert(candidate).second)
-        list_.push_back(candidate);
+    // Kept at most half full, so that probes stay short.
+    if (slots_.size() < 2 * (list_.size() + 1)) {
+        std::vector<uint32_t> grown(std::max<size_t>(64, slots_.size() * 2), 0);
+        for (size_t n = 0; n < list_.size(); n++) {
+            size_t at = std::hash<std::string_view>{}(list_[n]) & (grown.size() - 1);
+            while (grown[at])
+                at = (at + 1) & (grown.size() - 1);
+            grown[at] = uint32_t(n + 1);
+        }
+        slots_ = std::move(grown);
+    }
+    size_t at = std::hash<std::string_view>{}(candidate) & (slots_.size() - 1);
+    for (; slots_[at]; at = (at + 1) & (slots_.size() - 1))
+        if (list_[slots_[at] - 1] == candidate)
+            return;
+    list_.emplace_back(candidate);
+    slots_[at] = uint32_t(list_.size());
 }
 
 std::vector<std::string> Completions::Sorted() &&
 {
-    std::sort(list_.begin(), list_.end());
-    return std::move(list_);
+    // Each string's first eight bytes as one number, big end first, order
+    // most pairs at once (identifiers share prefixes, so byte comparisons
+    // would go far into each); only equal numbers compare the whole strings.
+    struct Entry {
+        uint64_t head;
+        uint32_t at;
+    };
+    std::vector<Entry> order;
+    order.reserve(list_.size());
+    for (size_t n = 0; n < list_.size(); n++) {
+        const std::string& s = list_[n];
+        uint64_t head = 0;
+        for (size_t i = 0; i < 8; i++)
+            head = head << 8 | (i < s.size() ? (unsigned char)s[i] : 0u);
+        order.push_back({head, uint32_t(n)});
+    }
+    std::sort(order.begin(), order.end(), [this](const Entry& a, const Entry& b) {
+        return a.head != b.head ? a.head < b.head : list_[a.at] < list_[b.at];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (const Entry& e : order)
+        sorted.push_back(std::move(list_[e.at]));
+    list_.clear();
+    slots_.clear();
+    return sorted;
 }
 
 std::string CompletionWord(const std::string& before)

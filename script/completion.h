@@ -2,9 +2,10 @@
 // hover popup shows: pure rules over the registry and what the engine knows,
 // so the App side only gathers them and draws.
 #pragma once
+#include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/registry.h"
@@ -12,11 +13,13 @@
 namespace qv::script {
 
 // The suggestions for one search word: a case-blind prefix match, each
-// candidate once. The hash set keeps the "once" test cheap in a long script.
+// candidate once. A long script offers thousands, so the "once" test is a
+// hash table of its own (list positions, open addressing: nothing allocated
+// per candidate) and the sort orders positions, not strings.
 class Completions {
 public:
     explicit Completions(std::string search) : search_(std::move(search)) {}
-    void Add(const std::string& candidate);
+    void Add(std::string_view candidate);
     const std::string& Search() const { return search_; }
     // Sorted by bytes, so upper case comes first.
     std::vector<std::string> Sorted() &&;
@@ -24,7 +27,7 @@ public:
 private:
     std::string search_;
     std::vector<std::string> list_;
-    std::unordered_set<std::string> seen_;
+    std::vector<uint32_t> slots_; // a list position + 1; 0 for an empty slot
 };
 
 // What completion and hover help read, besides the line typed.

@@ -154,29 +154,36 @@ bool AutoCompleter::render(const Document& document, const Cursors& cursors, con
     const float fontSize = ImGui::GetFontSize();
     const float advance = std::ceil(font->CalcTextSizeA(fontSize, FLT_MAX, -1.0f, "#").x);
     const std::u16string term = decodeUtf8(state.searchTerm);
-    for (size_t i = 0; i < n; i++) {
-        ImGui::PushID(int(i));
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        const ImVec2 size(ImGui::GetContentRegionAvail().x, rowHeight);
-        if (ImGui::InvisibleButton("suggestion", size)) {
-            selected = i;
-            accepted = true;
+    // Only the rows in view are laid out and drawn: a long script offers thousands.
+    ImGuiListClipper clipper;
+    clipper.Begin(int(n), rowHeight + style.ItemSpacing.y);
+    if (moved)
+        clipper.IncludeItemByIndex(int(selected)); // its row scrolls into view below
+    while (clipper.Step()) {
+        for (size_t i = size_t(clipper.DisplayStart); i < size_t(clipper.DisplayEnd); i++) {
+            ImGui::PushID(int(i));
+            const ImVec2 p = ImGui::GetCursorScreenPos();
+            const ImVec2 size(ImGui::GetContentRegionAvail().x, rowHeight);
+            if (ImGui::InvisibleButton("suggestion", size)) {
+                selected = i;
+                accepted = true;
+            }
+            if (i == selected)
+                list->AddRectFilled(p, ImVec2(p.x + size.x, p.y + size.y), ImGui::GetColorU32(ImGuiCol_Header));
+            // The characters of the search term, in order and whatever their case, stand out.
+            float x = p.x + style.FramePadding.x;
+            size_t matched = 0;
+            for (char16_t c : decodeUtf8(suggestions[i])) {
+                const bool match = matched < term.size() && toLowerChar(c) == toLowerChar(term[matched]);
+                matched += match;
+                font->RenderChar(list, fontSize, ImVec2(x, p.y + style.FramePadding.y),
+                                 ImGui::GetColorU32(match ? ImGuiCol_TextLink : ImGuiCol_Text), ImWchar(c));
+                x += advance;
+            }
+            if (moved && i == selected)
+                ImGui::SetScrollHereY(0.5f);
+            ImGui::PopID();
         }
-        if (i == selected)
-            list->AddRectFilled(p, ImVec2(p.x + size.x, p.y + size.y), ImGui::GetColorU32(ImGuiCol_Header));
-        // The characters of the search term, in order and whatever their case, stand out.
-        float x = p.x + style.FramePadding.x;
-        size_t matched = 0;
-        for (char16_t c : decodeUtf8(suggestions[i])) {
-            const bool match = matched < term.size() && toLowerChar(c) == toLowerChar(term[matched]);
-            matched += match;
-            font->RenderChar(list, fontSize, ImVec2(x, p.y + style.FramePadding.y),
-                             ImGui::GetColorU32(match ? ImGuiCol_TextLink : ImGuiCol_Text), ImWchar(c));
-            x += advance;
-        }
-        if (moved && i == selected)
-            ImGui::SetScrollHereY(0.5f);
-        ImGui::PopID();
     }
     ImGui::EndPopup();
     if (accepted)

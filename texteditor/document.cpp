@@ -353,8 +353,13 @@ void Document::forEachIdentifier(std::string_view prefix, const std::function<vo
             for (size_t k = 0; wanted && ascii && k < prefix.size(); k++)
                 wanted = lower(line.glyphs[i + k].codepoint) == lower(char16_t((unsigned char)prefix[k]));
             if (wanted) {
-                word.clear();
-                for (size_t k = i; k < end; k++) {
+                // ASCII, as identifiers mostly are, goes in at once.
+                word.resize(end - i);
+                size_t n = 0;
+                for (size_t k = i; k < end && line.glyphs[k].codepoint < 0x80; k++, n++)
+                    word[n] = char(line.glyphs[k].codepoint);
+                word.resize(n);
+                for (size_t k = i + n; k < end; k++) {
                     char16_t c = line.glyphs[k].codepoint;
                     if (c < 0x80)
                         word.push_back(char(c));

@@ -5,6 +5,8 @@
 #include "script/engine.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using qv::script::Completions;
 using qv::script::ScriptKnowledge;
 using Names = std::vector<std::string>;
@@ -104,6 +106,20 @@ TEST(ScriptCompletion, PrefixesMatchWithoutCaseAndEachCandidateComesOnce)
     for (const char* word : {"report", "Return", "re", "r", "read", "report", "xre"})
         c.Add(word);
     EXPECT_EQ(std::move(c).Sorted(), (Names{"Return", "re", "read", "report"}));
+    // Thousands, with long shared prefixes, repeats and bytes past ASCII:
+    // byte order and each once, as a plain sort and unique give them.
+    Completions many("");
+    Names want;
+    for (int i = 0; i < 3000; i++) {
+        std::string word = std::string(i % 3 ? "totalling" : "total") + std::to_string(i % 1500) + (i % 7 ? "" : "\xC3\xA9");
+        many.Add(word);
+        want.push_back(word);
+    }
+    for (const char* word : {"totallin", "totalling", "z", "\xC3\xA9", "Total", ""})
+        many.Add(word), want.push_back(word);
+    std::sort(want.begin(), want.end());
+    want.erase(std::unique(want.begin(), want.end()), want.end());
+    EXPECT_EQ(std::move(many).Sorted(), want);
     EXPECT_EQ(qv::script::CompletionWord("x = report.pupil.ne"), "report.pupil.ne");
     EXPECT_EQ(qv::script::CompletionWord("f(a, b"), "b");
 }

@@ -309,6 +309,23 @@ TEST_F(ScriptingFilesProgram, MacrosAndExamplesThroughTheSdkClient)
             + (p.gender == 0 ? "he" : p.gender == 1 ? "she" : "they") + ")  " + p.upn + (n + 1 < demo.pupils.size() ? "\n" : "");
     }
     EXPECT_EQ(run(2), want);
+    // 5: the sections the demonstration school hasn't started, but the one
+    // the runs write into, which 2's output started.
+    auto unstarted = [&](size_t row, size_t section) {
+        return demo.rows[row].sections[section].state == qv::SectionState::Empty && !(row == 23 && section == 3);
+    };
+    want.clear();
+    int toStart = 0;
+    for (size_t r = 0; r < demo.pupils.size(); r++)
+        for (size_t s = 0; s < demo.rows[r].sections.size(); s++)
+            if (unstarted(r, s)) {
+                const qv::ReportPupil& p = demo.pupils[r];
+                want += (p.knownAs.empty() ? p.forename : p.knownAs) + " " + p.surname + ": "
+                    + demo.LayoutForRow(int(r)).sections[s].title + "\n";
+                toStart++;
+            }
+    ASSERT_GT(toStart, 0);
+    EXPECT_EQ(run(5), want + std::to_string(toStart) + " sections to start.");
     // 3 selects pupil 1 three ways.
     ASSERT_FALSE(call("pupil_select", "{\"pupil\":5}").empty());
     std::string printed = run(3);
@@ -343,6 +360,23 @@ TEST_F(ScriptingFilesProgram, MacrosAndExamplesThroughTheSdkClient)
     EXPECT_EQ(Markup(call("info_report", "{\"pupil\":1,\"section\":5}")), science);
     EXPECT_EQ(output(), beforeNine);
     last = beforeNine;
+    // Once every section is started 5 says so; once every one is finished
+    // 11 says that, and the selection stays where it was.
+    auto at = [](size_t r, size_t s) {
+        return "{\"pupil\":" + std::to_string(r + 1) + ",\"section\":" + std::to_string(s + 1);
+    };
+    for (size_t r = 0; r < demo.pupils.size(); r++)
+        for (size_t s = 0; s < demo.rows[r].sections.size(); s++)
+            if (unstarted(r, s)) {
+                ASSERT_FALSE(call("section_set_text", at(r, s) + ",\"text\":\"Begun.\"}").empty());
+            }
+    EXPECT_EQ(run(5), "Everything has been started.");
+    for (size_t r = 0; r < demo.pupils.size(); r++)
+        for (size_t s = 0; s < demo.rows[r].sections.size(); s++)
+            ASSERT_FALSE(call("section_finish", at(r, s) + "}").empty());
+    const std::string where = selected();
+    EXPECT_EQ(run(11), "Everything is finished.");
+    EXPECT_EQ(selected(), where);
     // 15, 16 and 17 leave a task and handlers running, which script_stop ends.
     for (size_t n : {15, 16, 17}) {
         run(n);
