@@ -243,7 +243,7 @@ TEST_F(Presenter, FileCommandsAreRefusedWhileAnAiPresents)
         GTEST_SKIP() << "the stand-in AI services aren't running";
     UseAccount("local");
     ASSERT_TRUE(script.Answer({Calls(R"([{"id":"a","name":"ui_key","arguments":{"keys":"Ctrl+S"}}])"),
-        AiAnswer(R"({"stall":60000})")}));
+        AiAnswer(R"({"stall":4000})")}));
     ASSERT_TRUE(Watch(""));
     ASSERT_TRUE(FramesUntil([&] { return Posts().size() >= 2; }));
     const std::string refused = "Save reaches files, scripts, macros or plugins, so it can't run while an AI presents "
@@ -277,7 +277,8 @@ TEST_F(Presenter, RefusalsAtTheStartAndTheWatchCommandsChoices)
     }
     std::filesystem::path bad = data.Path() / "bad.tutorial";
     ASSERT_TRUE(qv::test::WriteWholeFile(bad, R"({"title":"T","steps":[]})"));
-    qv::cmd::Result r = app.commands.RunLine("tutorial.watch file=\"" + bad.string() + "\"");
+    const std::u8string path = bad.generic_u8string();
+    qv::cmd::Result r = app.commands.RunLine("tutorial.watch file=\"" + std::string(path.begin(), path.end()) + "\"");
     EXPECT_EQ(r.text, "The tutorial plan couldn't be read: the tutorial has no steps.");
 
     // By its title, with the first account when no default is set.
@@ -300,7 +301,7 @@ TEST_F(Presenter, AKeyFromTheCredentialStoreOrNone)
     // An Anthropic account on this computer: plain http may carry its key here.
     UseAccount("anthropic", "Work");
     app.settings.ai_default = "Work";
-    ASSERT_TRUE(script.Answer(AiAnswer(R"({"stall":60000})")));
+    ASSERT_TRUE(script.Answer(AiAnswer(R"({"stall":4000})")));
     std::vector<qv::ai::Account> accounts = app.UsableAiAccounts();
     ASSERT_EQ(accounts.size(), 1u);
     qv::platform::DeleteCredential(qv::ai::CredentialName(accounts[0]));
