@@ -121,5 +121,23 @@ TEST_F(PresenterProgram, TheStandInPresentsTheTourAndItsRunPlaysAgain)
     EXPECT_EQ(WaitForFile(Result(), 240), "Tutorial finished.\n") << Stderr();
 }
 
+TEST_F(PresenterProgram, EscapeWhileTheAiThinksStopsItAndSavesNothing)
+{
+    if (qv::test::AiService().empty())
+        GTEST_SKIP() << "the stand-in AI services aren't running";
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"stall":20000,"inputTokens":50,"outputTokens":10,
+        "calls":[{"id":"a","name":"say","arguments":{"text":"Hello."}}]})")));
+    Child child;
+    ASSERT_TRUE(StartWith(child, "tutorial.watch")) << Stderr();
+    const unsigned long window = WaitForWindow(screen.Display(), kTitle, 60);
+    for (int i = 0; i < 600 && Posts().empty(); i++)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(Posts().size(), 1u) << Stderr();
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
+    EXPECT_EQ(WaitForFile(Result(), 60), "Tutorial stopped.\n") << Stderr();
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/Settings/tutorials"));
+    EXPECT_EQ(Posts().size(), 1u);
+}
+
 } // namespace
 } // namespace qvtest
