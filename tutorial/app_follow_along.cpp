@@ -234,24 +234,8 @@ void App::RegisterFollowCommands()
         [this](const cmd::Args& a) {
             std::string text, error;
             std::filesystem::path folder;
-            if (a.Has("file")) {
-                std::string file = a.Get("file");
-                std::filesystem::path path(std::u8string(file.begin(), file.end()));
-                if (!platform::ReadFile(path, text))
-                    return cmd::Result::Fail("That file couldn't be read.");
-                folder = path.parent_path();
-            } else {
-                std::string name = a.Get("name");
-                if (name.empty())
-                    name = tutorial::BuiltInPlans().front().name;
-                const tutorial::BuiltIn* found = nullptr;
-                for (const tutorial::BuiltIn& b : tutorial::BuiltInPlans())
-                    if (b.name == name || b.title == name)
-                        found = &b;
-                if (!found)
-                    return cmd::Result::Fail("There's no built-in tutorial plan called \"" + name + "\".");
-                text = found->text;
-            }
+            if (!tutorial::FindPlanText(a.Has("file"), a.Get("file"), a.Get("name"), text, folder, error))
+                return cmd::Result::Fail(error);
             if (!StartFollowAlong(text, folder, error))
                 return cmd::Result::Fail(error);
             return cmd::Result::Ok();

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "imgui.h"
-#include "platform/files.h"
 #include "platform/folders.h"
 #include "tutorial/built_in_runs.h"
 #include "tutorial/player_rules.h"
@@ -137,22 +136,8 @@ void App::RegisterWatchCommands()
         [this](const cmd::Args& a) {
             std::string text, error;
             std::filesystem::path folder;
-            if (a.Has("file")) {
-                const std::string& file = a.Get("file");
-                std::filesystem::path path(std::u8string(file.begin(), file.end()));
-                if (!platform::ReadFile(path, text))
-                    return Fail("That file couldn't be read.");
-                folder = path.parent_path();
-            } else {
-                const std::string name = a.Get("name").empty() ? tutorial::BuiltInPlans().front().name : a.Get("name");
-                const tutorial::BuiltIn* found = nullptr;
-                for (const tutorial::BuiltIn& b : tutorial::BuiltInPlans())
-                    if (b.name == name || b.title == name)
-                        found = &b;
-                if (!found)
-                    return cmd::Result::Fail("There's no built-in tutorial plan called \"" + name + "\".");
-                text = found->text;
-            }
+            if (!tutorial::FindPlanText(a.Has("file"), a.Get("file"), a.Get("name"), text, folder, error))
+                return cmd::Result::Fail(error);
             std::string account = a.Get("account");
             if (account.empty())
                 account = settings.ai_default;

@@ -155,6 +155,32 @@ std::string FallbackRunText(const std::string& name, const std::filesystem::path
     return text;
 }
 
+bool FindPlanText(bool fileGiven, const std::string& file, const std::string& name, std::string& text,
+    std::filesystem::path& folder, std::string& error)
+{
+    folder.clear();
+    if (fileGiven) {
+        std::filesystem::path path(std::u8string(file.begin(), file.end()));
+        if (!platform::ReadFile(path, text)) {
+            error = "That file couldn't be read.";
+            return false;
+        }
+        folder = path.parent_path();
+        return true;
+    }
+    const std::string wanted = name.empty() ? BuiltInPlans().front().name : name;
+    const BuiltIn* found = nullptr;
+    for (const BuiltIn& b : BuiltInPlans())
+        if (b.name == wanted || b.title == wanted)
+            found = &b;
+    if (!found) {
+        error = "There's no built-in tutorial plan called \"" + wanted + "\".";
+        return false;
+    }
+    text = found->text;
+    return true;
+}
+
 std::string JoinList(const std::vector<std::string>& items)
 {
     std::string out;

@@ -68,5 +68,10 @@ bool IsPlainFileName(std::string_view name);
 // name inside the plan's own folder; "" when neither. trusted: it is one of
 // ours, so its commands may reach files.
 std::string FallbackRunText(const std::string& name, const std::filesystem::path& folder, bool& trusted);
+// A plan's text as the commands take it: the file (a UTF-8 path) when one is
+// given, with its folder, else the built-in plan of that id or title (the
+// first one's for an empty name). False with the message for the user.
+bool FindPlanText(bool fileGiven, const std::string& file, const std::string& name, std::string& text,
+    std::filesystem::path& folder, std::string& error);
 
 } // namespace qv::tutorial

@@ -36,20 +36,6 @@ protected:
             && Start(child, {"-demo"}, {{"QV_RUN_COMMAND", command}})
             && WaitForWindow(screen.Display(), kTitle, 60) != 0;
     }
-    // The file's text once it exists, "" after the limit.
-    static std::string WaitForFile(const std::filesystem::path& file, double seconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            std::error_code ec;
-            if (std::filesystem::exists(file, ec)) {
-                std::this_thread::sleep_for(100ms); // written whole by a rename, but let it land
-                return qv::test::FileText(file);
-            }
-            std::this_thread::sleep_for(200ms);
-        }
-        return "";
-    }
     std::vector<Value> Posts() const
     {
         std::vector<Value> out;
