@@ -133,7 +133,23 @@ void App::RegisterWatchCommands()
         "What it does is saved as a run.",
         {Text("name", "A built-in plan's id (tour)."), Text("file", "A .tutorial file instead."),
             Text("account", "The AI account to use (empty: the default).")},
-        [](const cmd::Args&) { return Fail("This program can't present tutorials yet."); });
+        [this](const cmd::Args& a) {
+            std::string text, error;
+            std::filesystem::path folder;
+            if (!tutorial::FindPlanText(a.Has("file"), a.Get("file"), a.Get("name"), text, folder, error))
+                return cmd::Result::Fail(error);
+            std::string account = a.Get("account");
+            if (account.empty())
+                account = settings.ai_default;
+            if (account.empty()) {
+                std::vector<ai::Account> accounts = UsableAiAccounts();
+                if (!accounts.empty())
+                    account = accounts.front().name;
+            }
+            if (!StartPresenter(text, folder, account, error))
+                return cmd::Result::Fail(error);
+            return cmd::Result::Ok();
+        });
     watch.opensWindow = true;
     commands.Add(std::move(watch));
 }

@@ -136,6 +136,51 @@ std::vector<FollowPlanEntry> ListFollowPlans()
     return out;
 }
 
+std::string FallbackRunText(const std::string& name, const std::filesystem::path& folder, bool& trusted)
+{
+    trusted = false;
+    if (name.empty())
+        return "";
+    for (const BuiltIn& b : BuiltInRuns())
+        if (b.name == name) {
+            trusted = true;
+            return b.text;
+        }
+    // Anything else would let a plan reach any file on the computer.
+    std::string text;
+    if (folder.empty() || !IsPlainFileName(name))
+        return "";
+    if (!platform::ReadFile(folder / std::filesystem::path(std::u8string(name.begin(), name.end())), text))
+        return "";
+    return text;
+}
+
+bool FindPlanText(bool fileGiven, const std::string& file, const std::string& name, std::string& text,
+    std::filesystem::path& folder, std::string& error)
+{
+    folder.clear();
+    if (fileGiven) {
+        std::filesystem::path path(std::u8string(file.begin(), file.end()));
+        if (!platform::ReadFile(path, text)) {
+            error = "That file couldn't be read.";
+            return false;
+        }
+        folder = path.parent_path();
+        return true;
+    }
+    const std::string wanted = name.empty() ? BuiltInPlans().front().name : name;
+    const BuiltIn* found = nullptr;
+    for (const BuiltIn& b : BuiltInPlans())
+        if (b.name == wanted || b.title == wanted)
+            found = &b;
+    if (!found) {
+        error = "There's no built-in tutorial plan called \"" + wanted + "\".";
+        return false;
+    }
+    text = found->text;
+    return true;
+}
+
 std::string JoinList(const std::vector<std::string>& items)
 {
     std::string out;

@@ -137,6 +137,21 @@ protected:
         return WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }) ? window : 0;
     }
 
+    // The file (a tutorial's result, a saved run)'s text once it exists, "" after the limit.
+    static std::string WaitForFile(const std::filesystem::path& file, double seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::error_code ec;
+            if (std::filesystem::exists(file, ec)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100)); // written whole by a rename, but let it land
+                return qv::test::FileText(file);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return "";
+    }
+
     // The window's picture once it holds still, kept as a screenshot (also
     // among the build's artefacts).
     Picture Shot(unsigned long window, const std::string& name)

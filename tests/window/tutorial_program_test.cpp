@@ -33,20 +33,6 @@ protected:
         return window && WaitForPicture(window, [](const Picture& p) { return p.w > 800 && p.h > 500; }) ? window : 0;
     }
 
-    // The file's text once it exists, "" after the limit.
-    static std::string WaitForFile(const std::filesystem::path& file, double seconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            std::error_code ec;
-            if (std::filesystem::exists(file, ec)) {
-                std::this_thread::sleep_for(100ms); // written whole by a rename, but let it land
-                return qv::test::FileText(file);
-            }
-            std::this_thread::sleep_for(200ms);
-        }
-        return "";
-    }
 
     // The caption panel is up: its own colour fills a wide band low in the window.
     static bool CaptionShows(const Picture& p)
