@@ -1156,6 +1156,7 @@ public:
     PresenterState presenter;
     tutorial::FollowState followAlong;
     MakeVideoForm makeVideoForm;
+    WatchTutorialForm watchTutorial;
     // Word and RTF (word/)
     WordTemplateWindow wordTemplate;
     // Layouts (layout/)

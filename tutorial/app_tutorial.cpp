@@ -13,12 +13,6 @@ namespace qv {
 
 void App::StepTutorialPresenter() {}
 void App::DrawWatchTutorialWindow() {}
-void App::DrawTutorialsMenu()
-{
-    ImGui::TextDisabled("Tutorials aren't in this version of the program yet.");
-    ImGui::Separator();
-    DrawVoiceMenu();
-}
 
 void App::DumpControls()
 {
