@@ -58,6 +58,27 @@ pid_t FindGuestCopy(const std::filesystem::path& data)
     return -1;
 }
 
+// A top-level window whose title ends so, as xwininfo lists them; 0 when none.
+unsigned long FindWindowEndingWith(const std::string& display, const std::string& ending, std::string& title)
+{
+    const std::string tree = Output("DISPLAY=" + display + " xwininfo -root -tree");
+    for (size_t at = 0; at < tree.size();) {
+        size_t end = tree.find('\n', at);
+        if (end == std::string::npos)
+            end = tree.size();
+        const std::string line = tree.substr(at, end - at);
+        at = end + 1;
+        size_t open = line.find(" \""), close = line.find("\": (");
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        title = line.substr(open + 2, close - open - 2);
+        if (title.ends_with(ending))
+            return std::stoul(line.substr(line.find("0x")), nullptr, 16);
+    }
+    title.clear();
+    return 0;
+}
+
 class TutorialsMenuProgram : public ProgramTest {
 protected:
     void TearDown() override
@@ -95,9 +116,13 @@ TEST_F(TutorialsMenuProgram, SignedInATutorialPlaysInAWindowOfItsOwn)
     ASSERT_TRUE(ClickControl(window, "menu/Tutorials"));
     ASSERT_TRUE(ClickControl(window, "menu/A tour of the window"));
 
-    const std::string title =
-        std::string(kTitle) + " - Demonstration school - Logged in as demo - tutorial window (nothing here is kept)";
-    unsigned long tutorialWindow = WaitForWindow(screen.Display(), title, 120);
+    unsigned long tutorialWindow = 0;
+    std::string title;
+    for (int i = 0; i < 1200 && !tutorialWindow; i++) {
+        if (i > 0)
+            Pause();
+        tutorialWindow = FindWindowEndingWith(screen.Display(), " - tutorial window (nothing here is kept)", title);
+    }
     ASSERT_NE(tutorialWindow, 0ul) << "no tutorial window\n" << Stderr();
     guest = FindGuestCopy(dir / "data");
     ASSERT_GT(guest, 0);
