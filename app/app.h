@@ -895,7 +895,6 @@ public:
     bool OpenTutorialWindow(const std::string& command, const std::map<std::string, std::string>& args);
     void RunTutorialStartHooks();
     void WriteTutorialResult(const std::string& line);
-    void StepTutorialPresenter();
     void DumpControls();
     void RecordTutorialInput();
     void StepFollowAlong();
@@ -905,6 +904,22 @@ public:
     void DrawRecorderBar();
     void DrawWatchTutorialWindow();
     void DrawTutorialsMenu();
+    // An AI presenting a tutorial plan (tutorial/app_presenter.cpp,
+    // app_presenter_steps.cpp). Starting fails with the message for the user.
+    bool StartPresenter(const std::string& planText, const std::filesystem::path& folder, const std::string& account,
+        std::string& error);
+    void StepTutorialPresenter();
+    void StopPresenter(const std::string& message);
+    void SendPresenterTurn();
+    void HandlePresenterCalls();
+    void TakeLatePresenterReplies();
+    void ShowPlanStep();
+    void PlayFallbackStep(size_t step);
+    std::string CheckPresentedStep();
+    std::string NextStepMessage();
+    void SavePresentedRun();
+    // The names of the controls on screen, as the AI sees them.
+    std::string UiMapText() const;
     // Videos (tutorial/app_video.cpp, app_video_cards.cpp, app_make_video_window.cpp)
     bool StartVideo(const std::string& runText, const tutorial::VideoSettings& settings, std::string& error);
     bool BeginVideoCapture();
@@ -1153,7 +1168,7 @@ public:
     VoicesState voices;
     // Tutorials and videos
     bool tutorialFinishedPending = false;
-    PresenterState presenter;
+    AiPresenter presenter;
     tutorial::FollowState followAlong;
     MakeVideoForm makeVideoForm;
     WatchTutorialForm watchTutorial;

@@ -49,6 +49,8 @@ Result Registry::Run(const std::string& name, const Pairs& pairs)
             + (closest.empty() ? "" : " Did you mean \"" + closest + "\"?"));
     } else if (std::string reason = command->unavailable ? command->Unavailable() : ""; !reason.empty()) {
         result = Result::Fail(command->title + " isn't available now: " + reason);
+    } else if (std::string refusal = gate ? gate(*command) : ""; !refusal.empty()) {
+        result = Result::Fail(refusal);
     } else {
         Args args;
         std::string error;

@@ -36,6 +36,9 @@ public:
     int macroDepth = 0; // above 0 while a macro or a script runs: nothing is recorded
     std::vector<std::string> recorded;
     Asker asker = Asker::Person;
+    // Asked before any command runs, whoever asks: a non-empty answer
+    // refuses it with that text.
+    std::function<std::string(const Command&)> gate;
     bool assistantFiles = false; // the asking assistant holds the bridge's Files level
 
     // The person at the keyboard, or an assistant allowed files, may name

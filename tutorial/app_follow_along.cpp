@@ -18,27 +18,6 @@ const char* const kSchoolRefusal =
     "Follow along works in the demonstration school, so practising never changes reports on the school's server. "
     "Sign out (Help > Sign out), choose Demonstration mode, then start it.";
 
-// The fallback run's text: a built-in run of that name, else a plain file
-// name inside the plan's own folder. trusted: it is one of ours.
-std::string FallbackRunText(const std::string& name, const std::filesystem::path& folder, bool& trusted)
-{
-    trusted = false;
-    if (name.empty())
-        return "";
-    for (const tutorial::BuiltIn& b : tutorial::BuiltInRuns())
-        if (b.name == name) {
-            trusted = true;
-            return b.text;
-        }
-    // Anything else would let a plan reach any file on the computer.
-    std::string text;
-    if (folder.empty() || !tutorial::IsPlainFileName(name))
-        return "";
-    if (!platform::ReadFile(folder / std::filesystem::path(std::u8string(name.begin(), name.end())), text))
-        return "";
-    return text;
-}
-
 } // namespace
 
 bool App::StartFollowAlong(const std::string& text, const std::filesystem::path& folder, std::string& error)
@@ -57,7 +36,7 @@ bool App::StartFollowAlong(const std::string& text, const std::filesystem::path&
         return false;
     }
     bool trusted = false;
-    std::string runText = FallbackRunText(plan.fallbackRun, folder, trusted);
+    std::string runText = tutorial::FallbackRunText(plan.fallbackRun, folder, trusted);
     tutorial::Run fallback;
     std::string ignored;
     if (!runText.empty())

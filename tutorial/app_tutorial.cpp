@@ -11,7 +11,6 @@
 
 namespace qv {
 
-void App::StepTutorialPresenter() {}
 void App::DrawWatchTutorialWindow() {}
 
 void App::DumpControls()

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "imgui.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "tutorial/built_in_runs.h"
 #include "tutorial/player_rules.h"
@@ -133,7 +134,37 @@ void App::RegisterWatchCommands()
         "What it does is saved as a run.",
         {Text("name", "A built-in plan's id (tour)."), Text("file", "A .tutorial file instead."),
             Text("account", "The AI account to use (empty: the default).")},
-        [](const cmd::Args&) { return Fail("This program can't present tutorials yet."); });
+        [this](const cmd::Args& a) {
+            std::string text, error;
+            std::filesystem::path folder;
+            if (a.Has("file")) {
+                const std::string& file = a.Get("file");
+                std::filesystem::path path(std::u8string(file.begin(), file.end()));
+                if (!platform::ReadFile(path, text))
+                    return Fail("That file couldn't be read.");
+                folder = path.parent_path();
+            } else {
+                const std::string name = a.Get("name").empty() ? tutorial::BuiltInPlans().front().name : a.Get("name");
+                const tutorial::BuiltIn* found = nullptr;
+                for (const tutorial::BuiltIn& b : tutorial::BuiltInPlans())
+                    if (b.name == name || b.title == name)
+                        found = &b;
+                if (!found)
+                    return cmd::Result::Fail("There's no built-in tutorial plan called \"" + name + "\".");
+                text = found->text;
+            }
+            std::string account = a.Get("account");
+            if (account.empty())
+                account = settings.ai_default;
+            if (account.empty()) {
+                std::vector<ai::Account> accounts = UsableAiAccounts();
+                if (!accounts.empty())
+                    account = accounts.front().name;
+            }
+            if (!StartPresenter(text, folder, account, error))
+                return cmd::Result::Fail(error);
+            return cmd::Result::Ok();
+        });
     watch.opensWindow = true;
     commands.Add(std::move(watch));
 }

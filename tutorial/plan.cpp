@@ -136,6 +136,25 @@ std::vector<FollowPlanEntry> ListFollowPlans()
     return out;
 }
 
+std::string FallbackRunText(const std::string& name, const std::filesystem::path& folder, bool& trusted)
+{
+    trusted = false;
+    if (name.empty())
+        return "";
+    for (const BuiltIn& b : BuiltInRuns())
+        if (b.name == name) {
+            trusted = true;
+            return b.text;
+        }
+    // Anything else would let a plan reach any file on the computer.
+    std::string text;
+    if (folder.empty() || !IsPlainFileName(name))
+        return "";
+    if (!platform::ReadFile(folder / std::filesystem::path(std::u8string(name.begin(), name.end())), text))
+        return "";
+    return text;
+}
+
 std::string JoinList(const std::vector<std::string>& items)
 {
     std::string out;

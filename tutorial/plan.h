@@ -64,5 +64,9 @@ bool AllExpected(const std::vector<std::string>& expected, const std::vector<std
 std::string StepHint(const PlanStep& step);
 // A fallback run may only be a plain file name in the plan's own folder.
 bool IsPlainFileName(std::string_view name);
+// The fallback run's text: a built-in run of that name, else a plain file
+// name inside the plan's own folder; "" when neither. trusted: it is one of
+// ours, so its commands may reach files.
+std::string FallbackRunText(const std::string& name, const std::filesystem::path& folder, bool& trusted);
 
 } // namespace qv::tutorial

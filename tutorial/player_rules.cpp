@@ -134,6 +134,14 @@ std::string UntrustedRefusal(const cmd::Command* command)
     return command->title + " reaches files, scripts, macros or plugins, so a tutorial from a file can't use it.";
 }
 
+std::string PresentingRefusal(const cmd::Command& command)
+{
+    if (!cmd::NeedsFilesAccess(command))
+        return "";
+    return command.title + " reaches files, scripts, macros or plugins, so it can't run while an AI presents a "
+                           "tutorial.";
+}
+
 bool FindRunText(bool fileGiven, const std::string& file, const std::string& name, std::string& text,
     std::string& error)
 {

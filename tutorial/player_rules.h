@@ -42,6 +42,8 @@ bool MouseTakesOver(TakeOver& state, double graceStart, double now, float x, flo
 // A run read from disk may not run or check this command: it reaches files,
 // scripts, macros or plugins. The reason, or "".
 std::string UntrustedRefusal(const cmd::Command* command);
+// The same rule while an AI presents a tutorial, for every command.
+std::string PresentingRefusal(const cmd::Command& command);
 
 // The text of the run asked for: a file when one was given, else a built-in
 // run by name or title ("" is the first). False with the user's message.

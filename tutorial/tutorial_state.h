@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_job.h"
+#include "ai/conversation.h"
 #include "tutorial/camera.h"
 #include "tutorial/captions.h"
 #include "tutorial/plan.h"
@@ -103,6 +105,25 @@ struct FollowState {
     std::string message;
 };
 
+// How far an AI presenting a plan has got.
+struct PresenterState {
+    int turnLimit = 8;    // replies one step may take
+    int checkRetries = 1; // failed checks a step may have before it is given up
+    Plan plan;
+    bool hasFallback = false; // the fallback run has a chapter
+    uint64_t step = 0;        // the number of steps once the last is over
+    int turnsOnStep = 0;
+    int failedChecks = 0;
+    int stepsPassed = 0;
+    int stepsFromFallback = 0;
+
+    enum : int { CarryOn = 0, GivenUpWithFallback = 3, GivenUp = 4, NoStep = 5 };
+    bool HasStep() const { return step < plan.steps.size(); }
+    // One more reply spent on the current step: the step is given up on the
+    // turnLimit-th.
+    int CountTurn();
+};
+
 } // namespace tutorial
 
 // What the recorder has made of the user's actions so far.
@@ -148,8 +169,31 @@ struct VideoState {
     std::filesystem::path askedPath; // the .mp4 that couldn't be made then
 };
 
-struct PresenterState {
-    bool running = false;
+// An AI presenting a tutorial: the App's side of it, with the conversation
+// and the request in flight.
+struct AiPresenter {
+    bool running = false; // presenting
+    bool begun = false;   // the first step has been sent
+    bool finished = false; // the AI has been told the last step is over
+    bool closing = false;  // it stopped calling tools after the end
+    std::unique_ptr<tutorial::PresenterState> state;
+    std::unique_ptr<ai::Conversation> conversation;
+    std::shared_ptr<AiJob> job;
+    std::vector<ai::ToolCall> calls; // the last reply's
+    size_t nextCall = 0;
+    std::vector<ai::ToolResult> results;
+    bool waiting = false; // on the player, for the events of an action call
+    size_t firstEvent = 0, endEvent = 0;
+    int playedFrame = -1; // the frame the player reached endEvent in
+    std::vector<std::string> refusals; // commands refused while waiting
+    std::vector<std::vector<tutorial::Event>> fallbackGroups;
+    std::string accountName;
+    std::string title;
+    int64_t inputTokens = 0, outputTokens = 0;
+    int turns = 0;
+    // Requests abandoned by a stop, let finish so that their tokens are
+    // still counted, each with the conversation that reads its answer.
+    std::vector<std::pair<std::shared_ptr<AiJob>, ai::Conversation>> late;
 };
 
 // The Make a video window's choices, kept while the program runs.
