@@ -1,5 +1,4 @@
-// Tutorials and videos: the steps and bars still to come, and the controls
-// dump that writes controls.txt for people who write tutorials.
+// The controls dump that writes controls.txt for people who write tutorials.
 #include "app/app.h"
 
 #include <cstdlib>
@@ -10,8 +9,6 @@
 #include "tutorial/run.h"
 
 namespace qv {
-
-void App::DrawWatchTutorialWindow() {}
 
 void App::DumpControls()
 {

@@ -125,7 +125,8 @@ void App::RegisterWatchCommands()
         "Opens Watch an AI present one (in the demonstration school).", {}, [this](const cmd::Args&) {
             if (signedIn)
                 return Fail("AI tutorials are presented in the demonstration school.");
-            return Fail("This program can't present tutorials yet.");
+            watchTutorial.open = true;
+            return cmd::Result::Ok();
         });
     window.opensWindow = true;
     commands.Add(std::move(window));

@@ -37,9 +37,9 @@ protected:
     void SetUp() override
     {
         DemoSchoolApp::SetUp();
+        app.settings.tutorial_voice = "off"; // silent captions: no speaking worker outlives the test
         qv::tutorial::StartControlsMap();
-        mapItemAdd = qv::imgui_hooks::itemAdd;
-        qv::imgui_hooks::itemAdd = NoteItem;
+        HookItems();
         Frames(2);
     }
     void TearDown() override
@@ -47,6 +47,14 @@ protected:
         qv::imgui_hooks::itemAdd = mapItemAdd;
         disabledItems.clear();
         DemoSchoolApp::TearDown();
+    }
+    // Starting the map again (a tutorial, follow-along) puts its own hook back.
+    static void HookItems()
+    {
+        if (qv::imgui_hooks::itemAdd == NoteItem)
+            return;
+        mapItemAdd = qv::imgui_hooks::itemAdd;
+        qv::imgui_hooks::itemAdd = NoteItem;
     }
     void Frames(int n)
     {
@@ -83,6 +91,7 @@ protected:
     };
     std::vector<Entry> OpenMenu()
     {
+        HookItems();
         Click("toolbar/Help");
         MouseTo("menu/Tutorials");
         EXPECT_TRUE(Until([] { return Shown("menu/Voice"); })) << "the submenu didn't open";
@@ -159,6 +168,7 @@ TEST_F(TutorialsMenu, NothingStartsWhileFollowAlongRuns)
     app.advancedMenus = true;
     ASSERT_TRUE(app.RunCommand("tutorial.follow", {}).ok);
     std::vector<Entry> menu = OpenMenu();
+    ASSERT_TRUE(app.followAlong.active) << app.statusText;
     ASSERT_EQ(menu.size(), 16u);
     for (const Entry& e : menu)
         EXPECT_EQ(e.enabled, e.label == "Voice") << e.label;
@@ -177,6 +187,112 @@ TEST_F(TutorialsMenu, ABuiltInRunPlaysAtOnceAndWatchOpensItsWindow)
     Click("menu/A tour of the window");
     ASSERT_TRUE(Until([&] { return app.tutorial.playing; }, 10)) << app.statusText;
     EXPECT_EQ(app.tutorial.run.title, "A tour of the window");
+}
+
+} // namespace
+
+namespace {
+
+class WatchWindow : public TutorialsMenu {
+protected:
+    static constexpr const char* kWindow = "Watch an AI present a tutorial###tutorialwatch";
+    bool StartEnabled()
+    {
+        HookItems();
+        Frames(1);
+        ImGuiID id = qv::test::ItemId(kWindow, {"Start"});
+        EXPECT_TRUE(disabledItems.count(id)) << "Start wasn't drawn";
+        return !disabledItems[id];
+    }
+    void Open()
+    {
+        ASSERT_TRUE(app.RunCommand("window.watch_tutorial", {}).ok);
+        Frames(2);
+        ASSERT_TRUE(qv::test::WindowShown(kWindow));
+    }
+    void AddAccounts(int n)
+    {
+        app.settings.ai_account.clear();
+        for (int i = 0; i < n; i++)
+            app.settings.ai_account.push_back(R"({"name":"Home )" + std::to_string(i)
+                + R"(","provider":"local","model":"m","baseUrl":"http://127.0.0.1:9/v1"})");
+    }
+    std::string PlanText(const char* title) const
+    {
+        return std::string(R"({"title": ")") + title + R"(", "steps": [{"title": "one"}]})";
+    }
+};
+
+TEST_F(WatchWindow, WithoutAnAccountNothingStarts)
+{
+    Open();
+    EXPECT_FALSE(StartEnabled());
+    AddAccounts(1);
+    Frames(2);
+    EXPECT_TRUE(StartEnabled());
+    // A plan that can't be read can't be started either.
+    std::filesystem::create_directories(Tutorials());
+    ASSERT_TRUE(qv::test::WriteWholeFile(Tutorials() / "broken.tutorial", "{\"title\": \"x\"}"));
+    app.watchTutorial.plan = 1;
+    Frames(2);
+    EXPECT_FALSE(StartEnabled());
+}
+
+TEST_F(WatchWindow, ChoicesAreKeptAndFollowTheLists)
+{
+    std::filesystem::create_directories(Tutorials());
+    ASSERT_TRUE(qv::test::WriteWholeFile(Tutorials() / "a.tutorial", PlanText("A")));
+    ASSERT_TRUE(qv::test::WriteWholeFile(Tutorials() / "b.tutorial", PlanText("B")));
+    AddAccounts(3);
+    Open();
+    app.watchTutorial.plan = 2;
+    app.watchTutorial.account = 2;
+    Frames(1);
+    EXPECT_EQ(app.watchTutorial.plan, 2);
+    qv::test::PressItem(qv::test::ItemId(kWindow, {"Cancel"}));
+    ASSERT_TRUE(Until([&] { return !app.watchTutorial.open; }, 10));
+    Open();
+    EXPECT_EQ(app.watchTutorial.plan, 2);
+    EXPECT_EQ(app.watchTutorial.account, 2);
+
+    // Plans and accounts gone meanwhile: the choice moves to the last left.
+    std::filesystem::remove(Tutorials() / "b.tutorial");
+    AddAccounts(2);
+    Frames(1);
+    EXPECT_EQ(app.watchTutorial.plan, 1);
+    EXPECT_EQ(app.watchTutorial.account, 1);
+    std::filesystem::remove(Tutorials() / "a.tutorial");
+    AddAccounts(0);
+    Frames(1);
+    EXPECT_EQ(app.watchTutorial.plan, 0);
+    EXPECT_EQ(app.watchTutorial.account, 0);
+    qv::test::QueueChord(ImGuiKey_Escape);
+    EXPECT_TRUE(Until([&] { return !app.watchTutorial.open; }, 10));
+}
+
+TEST_F(WatchWindow, StartHandsThePlanAndAccountToThePresenter)
+{
+    AddAccounts(2);
+    Open();
+    app.watchTutorial.account = 1;
+    Frames(1);
+    qv::test::PressItem(qv::test::ItemId(kWindow, {"Start"}));
+    ASSERT_TRUE(Until([&] { return !app.watchTutorial.open; }, 10)) << app.statusText;
+    EXPECT_TRUE(app.presenter.running);
+    EXPECT_EQ(app.statusText,
+        "An AI is presenting \"A tour of the window\" with Home 1: Esc stops, Space pauses.");
+    app.StopPresenter("Stopped.");
+}
+
+TEST_F(WatchWindow, SignedInTheWindowStaysShut)
+{
+    app.signedIn = true;
+    qv::cmd::Result r = app.RunCommand("window.watch_tutorial", {});
+    app.signedIn = false;
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "AI tutorials are presented in the demonstration school.");
+    Frames(2);
+    EXPECT_FALSE(app.watchTutorial.open);
 }
 
 } // namespace
