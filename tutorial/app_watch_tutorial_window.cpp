@@ -16,6 +16,24 @@
 
 namespace qv {
 
+namespace {
+
+// A drop-down of names showing the chosen one (empty shows: the empty list's text).
+void NameCombo(const char* id, const std::vector<std::string>& names, const char* empty, int& chosen)
+{
+    if (!ImGui::BeginCombo(id, names.empty() ? empty : names[size_t(chosen)].c_str()))
+        return;
+    for (int i = 0; i < static_cast<int>(names.size()); i++) {
+        ImGui::PushID(i);
+        if (ImGui::Selectable(names[size_t(i)].c_str(), i == chosen))
+            chosen = i;
+        ImGui::PopID();
+    }
+    ImGui::EndCombo();
+}
+
+} // namespace
+
 void App::DrawWatchTutorialWindow()
 {
     WatchTutorialForm& f = watchTutorial;
@@ -55,25 +73,15 @@ void App::DrawWatchTutorialWindow()
         ImGui::SetNextItemWidth(scale * 420);
     };
     row("Tutorial");
-    if (ImGui::BeginCombo("##wplan", plans.empty() ? "" : plans[size_t(f.plan)].name.c_str())) {
-        for (int i = 0; i < static_cast<int>(plans.size()); i++) {
-            ImGui::PushID(i);
-            if (ImGui::Selectable(plans[size_t(i)].name.c_str(), i == f.plan))
-                f.plan = i;
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-    }
+    std::vector<std::string> names;
+    for (const tutorial::PlanEntry& p : plans)
+        names.push_back(p.name);
+    NameCombo("##wplan", names, "", f.plan);
     row("AI");
-    if (ImGui::BeginCombo("##wacc", accounts.empty() ? "No AI accounts" : accounts[size_t(f.account)].name.c_str())) {
-        for (int i = 0; i < static_cast<int>(accounts.size()); i++) {
-            ImGui::PushID(i);
-            if (ImGui::Selectable(accounts[size_t(i)].name.c_str(), i == f.account))
-                f.account = i;
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-    }
+    names.clear();
+    for (const ai::Account& a : accounts)
+        names.push_back(a.name);
+    NameCombo("##wacc", names, "No AI accounts", f.account);
 
     tutorial::Plan plan;
     std::string error;
