@@ -1171,6 +1171,7 @@ public:
     AiPresenter presenter;
     tutorial::FollowState followAlong;
     MakeVideoForm makeVideoForm;
+    WatchTutorialForm watchTutorial;
     // Word and RTF (word/)
     WordTemplateWindow wordTemplate;
     // Layouts (layout/)

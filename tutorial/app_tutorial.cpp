@@ -1,5 +1,4 @@
-// Tutorials and videos: the steps and bars still to come, and the controls
-// dump that writes controls.txt for people who write tutorials.
+// The controls dump that writes controls.txt for people who write tutorials.
 #include "app/app.h"
 
 #include <cstdlib>
@@ -10,14 +9,6 @@
 #include "tutorial/run.h"
 
 namespace qv {
-
-void App::DrawWatchTutorialWindow() {}
-void App::DrawTutorialsMenu()
-{
-    ImGui::TextDisabled("Tutorials aren't in this version of the program yet.");
-    ImGui::Separator();
-    DrawVoiceMenu();
-}
 
 void App::DumpControls()
 {

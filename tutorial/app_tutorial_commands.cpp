@@ -1,6 +1,5 @@
 // The tutorial commands: playing, filming, recording, following and watching
-// tutorials. The AI presenter hasn't come yet, so its commands say so; none
-// of them is recorded into macros.
+// tutorials; none of them is recorded into macros.
 #include "app/app.h"
 
 #include <algorithm>
@@ -124,7 +123,8 @@ void App::RegisterWatchCommands()
         "Opens Watch an AI present one (in the demonstration school).", {}, [this](const cmd::Args&) {
             if (signedIn)
                 return Fail("AI tutorials are presented in the demonstration school.");
-            return Fail("This program can't present tutorials yet.");
+            watchTutorial.open = true;
+            return cmd::Result::Ok();
         });
     window.opensWindow = true;
     commands.Add(std::move(window));

@@ -210,4 +210,12 @@ struct MakeVideoForm {
     std::string file; // UTF-8
 };
 
+// The Watch an AI present a tutorial window's choices, kept while the program runs.
+struct WatchTutorialForm {
+    bool open = false;
+    bool placed = false; // centred once each time it opens
+    int plan = 0;        // into tutorial::ListPlans()
+    int account = 0;     // into UsableAiAccounts()
+};
+
 } // namespace qv
