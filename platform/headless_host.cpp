@@ -122,6 +122,12 @@ void HeadlessHost::Wake()
     wakes++;
 }
 
+int HeadlessHost::Wakes()
+{
+    std::lock_guard hold(lock);
+    return wakes;
+}
+
 void HeadlessHost::Queue(Event e, std::vector<std::string> files)
 {
     std::lock_guard hold(lock);

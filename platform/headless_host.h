@@ -61,6 +61,7 @@ public:
 
     // The script. Queue is safe from any thread, as Wake is.
     void Queue(Event e, std::vector<std::string> files = {});
+    int Wakes(); // wakes received so far, from any thread
     std::function<void(int timeoutMs)> onWait;   // called for every idle wait
     std::function<void()> onMinimisedWait;       // called for every wait while minimised
     std::function<void()> onPresent;             // called after every presented frame

@@ -59,7 +59,7 @@ void App::StartTutorialVoice(const tutorial::Run& run, const std::string& voice)
     std::error_code ec;
     std::filesystem::create_directories(cache, ec);
     tts::StartCaptionWorker(work, std::move(captions), tutorialVoice.voiceId, tutorialVoice.speed, cache,
-        MakeSpeaker(), host);
+        MakeSpeaker(), [w = wake] { w.Wake(); });
 }
 
 void App::PrepareSpokenCaption(const std::string& text)
@@ -72,7 +72,7 @@ void App::PrepareSpokenCaption(const std::string& text)
         work->total++;
     }
     tts::StartCaptionWorker(work, {text}, tutorialVoice.voiceId, tutorialVoice.speed, CaptionCache(), MakeSpeaker(),
-        host);
+        [w = wake] { w.Wake(); });
 }
 
 void App::StopTutorialVoice()

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/host.h"
 #include "speech/wav.h"
 
 namespace qv::tts {
@@ -21,7 +20,7 @@ std::filesystem::path CaptionCachePath(const std::filesystem::path& cache, const
 
 void SpeakCaptions(const std::shared_ptr<VoiceWork>& job, const std::vector<std::string>& captions,
     const std::string& voiceId, double speed, const std::filesystem::path& cache, const Speaker& speaker,
-    Host* host)
+    const std::function<void()>& wake)
 {
     for (const std::string& caption : captions) {
         if (job->stop) return;
@@ -40,16 +39,16 @@ void SpeakCaptions(const std::shared_ptr<VoiceWork>& job, const std::vector<std:
             job->clips[caption] = std::move(clip);
             job->done++;
         }
-        if (host) host->Wake();
+        if (wake) wake();
     }
 }
 
 void StartCaptionWorker(std::shared_ptr<VoiceWork> job, std::vector<std::string> captions, std::string voiceId,
-    double speed, std::filesystem::path cache, Speaker speaker, Host* host)
+    double speed, std::filesystem::path cache, Speaker speaker, std::function<void()> wake)
 {
     try {
-        std::thread([=, speaker = std::move(speaker)] {
-            SpeakCaptions(job, captions, voiceId, speed, cache, speaker, host);
+        std::thread([=, speaker = std::move(speaker), wake = std::move(wake)] {
+            SpeakCaptions(job, captions, voiceId, speed, cache, speaker, wake);
         }).detach();
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> hold(job->lock);

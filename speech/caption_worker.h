@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,8 +15,6 @@
 #include "speech/speaker.h"
 
 namespace qv {
-
-class Host;
 
 // One run's spoken captions, shared by the application and every worker of
 // the job; it lives until the last of them lets go.
@@ -37,15 +36,16 @@ std::filesystem::path CaptionCachePath(const std::filesystem::path& cache, const
     const std::string& caption);
 
 // The worker's body: each caption from the cache or spoken (and cached),
-// stored in the job and counted done, the host woken after each.
+// stored in the job and counted done, the main loop woken after each.
 void SpeakCaptions(const std::shared_ptr<VoiceWork>& job, const std::vector<std::string>& captions,
     const std::string& voiceId, double speed, const std::filesystem::path& cache, const Speaker& speaker,
-    Host* host);
+    const std::function<void()>& wake);
 
 // Runs SpeakCaptions on a detached thread with its own copies. A thread that
 // can't start counts its captions done with empty clips, so nothing waits
-// for them for ever.
+// for them for ever. The thread may outlive the window, so wake must do
+// nothing once the host is gone (the application's WakeHandle).
 void StartCaptionWorker(std::shared_ptr<VoiceWork> job, std::vector<std::string> captions, std::string voiceId,
-    double speed, std::filesystem::path cache, Speaker speaker, Host* host);
+    double speed, std::filesystem::path cache, Speaker speaker, std::function<void()> wake);
 
 } // namespace qv::tts

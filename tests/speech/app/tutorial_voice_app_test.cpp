@@ -189,5 +189,41 @@ TEST_F(TutorialVoiceApp, PreviewFailuresReachTheStatusAndTheWindow)
     EXPECT_EQ(app.statusText, "");
 }
 
+// The speaking worker is detached and may still be speaking when the window
+// closes: once the application has shut down it must wake nothing, as the
+// host it was started with may be gone.
+TEST(TutorialVoiceShutdown, AWorkerStillSpeakingWakesNothingOnceTheProgramHasShutDown)
+{
+    test::ScopedEnv tones{"QV_TEST_VOICE", "1"};
+    test::TempFolder data{"qv_tutorial_voice_shutdown"};
+    platform::SetDataFolderOverride(data.Path());
+    HeadlessHost host;
+    std::shared_ptr<VoiceWork> work;
+    int wakesAtShutdown = 0;
+    {
+        App app;
+        app.Init(&host);
+        app.settings.tutorial_voice = "test:tones";
+        tutorial::Run run;
+        for (int i = 0; i < 40; i++) {
+            tutorial::Event e;
+            e.kind = tutorial::KindCaption;
+            e.text = "Caption number " + std::to_string(i) + " is spoken ahead";
+            run.events.push_back(e);
+        }
+        app.StartTutorialVoice(run, "");
+        work = app.tutorialVoice.work;
+        ASSERT_TRUE(work);
+        app.Shutdown();
+        wakesAtShutdown = host.Wakes();
+    }
+    // The worker lets go of the job as its thread ends.
+    for (int i = 0; i < 3000 && work.use_count() > 1; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(work.use_count(), 1) << "the worker didn't finish";
+    EXPECT_EQ(host.Wakes(), wakesAtShutdown);
+    platform::SetDataFolderOverride({});
+}
+
 } // namespace
 } // namespace qv
