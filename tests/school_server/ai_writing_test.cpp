@@ -171,10 +171,7 @@ TEST_F(AiWritingServer, OwnAccountsAndTheSchoolsAccountWriteWithoutNamesOrKeysLe
     EXPECT_EQ(UndoLabel(), "GroupWriter (AI)");
 
     // The writing requests; the day's model listings of the own accounts go too.
-    std::vector<qv::json::Value> requests;
-    for (const qv::json::Value& request : script.Requests())
-        if (request.GetString("method") == "POST")
-            requests.push_back(request);
+    std::vector<qv::json::Value> requests = script.Posts();
     ASSERT_EQ(requests.size(), 3u);
     std::vector<std::string> keys;
     for (const qv::json::Value& request : requests) {

@@ -66,6 +66,15 @@ std::vector<json::Value> AiScript::Requests() const
     return log.items;
 }
 
+std::vector<json::Value> AiScript::Posts() const
+{
+    std::vector<json::Value> out;
+    for (json::Value& request : Requests())
+        if (request.GetString("method") == "POST")
+            out.push_back(std::move(request));
+    return out;
+}
+
 json::Value AiAnswer(const std::string& jsonText)
 {
     json::Value v;

@@ -26,6 +26,8 @@ public:
     bool Answer(const json::Value& answer) { return Answer(std::vector<json::Value>{answer}); }
     // The requests received, oldest first: method, path, headers, body.
     std::vector<json::Value> Requests() const;
+    // Those of them that are questions (POST): the day's model listings are GETs.
+    std::vector<json::Value> Posts() const;
 
 private:
     std::string prefix_;

@@ -135,10 +135,7 @@ TEST_F(AssistantWindowTest, AQuestionAskedWithTheKeyboardShowsTheToolLineTheAnsw
     EXPECT_NE(text.find("You: Which sections of this report still need writing?"), std::string::npos) << text;
     EXPECT_NE(text.find("Class information"), std::string::npos) << text;
     EXPECT_NE(text.find("Two sections still need writing."), std::string::npos) << text;
-    std::vector<qv::json::Value> requests; // the questions; the day's model listing goes too
-    for (const qv::json::Value& request : script.Requests())
-        if (request.GetString("method") == "POST")
-            requests.push_back(request);
+    std::vector<qv::json::Value> requests = script.Posts(); // the questions
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[1].GetString("body").find(R"("role":"tool","tool_call_id":"c1")"), std::string::npos)
         << requests[1].GetString("body");
@@ -175,10 +172,7 @@ TEST_F(AssistantWindowTest, ThePagesAiButtonRewritesOnALeftClickAndOpensTheMenuO
     ASSERT_TRUE(Click(screen.Display(), window, x, y));
     std::vector<Word> words = ReadUntil("ai_button_rewritten", "shines in every lesson.");
     EXPECT_NE(WordsText(words).find("shines in every lesson."), std::string::npos) << WordsText(words);
-    std::vector<qv::json::Value> requests;
-    for (const qv::json::Value& request : script.Requests())
-        if (request.GetString("method") == "POST")
-            requests.push_back(request);
+    std::vector<qv::json::Value> requests = script.Posts();
     ASSERT_EQ(requests.size(), 1u);
 
     ASSERT_TRUE(ClickWith(screen.Display(), window, x, y, 3, {}));

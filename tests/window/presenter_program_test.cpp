@@ -36,14 +36,7 @@ protected:
             && Start(child, {"-demo"}, {{"QV_RUN_COMMAND", command}})
             && WaitForWindow(screen.Display(), kTitle, 60) != 0;
     }
-    std::vector<Value> Posts() const
-    {
-        std::vector<Value> out;
-        for (const Value& r : script.Requests())
-            if (r.GetString("method") == "POST")
-                out.push_back(r);
-        return out;
-    }
+    std::vector<Value> Posts() const { return script.Posts(); }
     static std::string LastMessage(const Value& request)
     {
         Value body;

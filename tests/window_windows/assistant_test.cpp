@@ -20,16 +20,6 @@ namespace {
 
 using AssistantTest = ProgramTest;
 
-// The requests of the conversation (the day's model listing is a GET).
-std::vector<qv::json::Value> Questions(const qv::test::AiScript& script)
-{
-    std::vector<qv::json::Value> out;
-    for (const qv::json::Value& request : script.Requests())
-        if (request.GetString("method") == "POST")
-            out.push_back(request);
-    return out;
-}
-
 } // namespace
 
 TEST_F(AssistantTest, AQuestionTypedAndSentGoesWithItsToolResult)
@@ -78,12 +68,12 @@ TEST_F(AssistantTest, AQuestionTypedAndSentGoesWithItsToolResult)
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
     bool heard = false;
     for (int i = 0; i < 300 && !heard; i++) {
-        heard = Questions(script).size() >= 2;
+        heard = script.Posts().size() >= 2;
         if (!heard)
             Pause();
     }
-    ASSERT_TRUE(heard) << "the stand-in heard " << Questions(script).size() << " requests";
-    const std::vector<qv::json::Value> questions = Questions(script);
+    ASSERT_TRUE(heard) << "the stand-in heard " << script.Posts().size() << " requests";
+    const std::vector<qv::json::Value> questions = script.Posts();
     EXPECT_NE(questions[0].GetString("body").find("Which sections still need writing"), std::string::npos);
     EXPECT_NE(questions[1].GetString("body").find(R"("role":"tool","tool_call_id":"c1")"), std::string::npos)
         << questions[1].GetString("body");

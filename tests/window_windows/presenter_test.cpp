@@ -45,11 +45,7 @@ TEST_F(PresenterTest, TheStandInPresentsTheTour)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(qv::test::FileText(resultFile), "The AI's tutorial is finished.\n") << Output();
-    std::vector<qv::json::Value> requests = script.Requests();
-    size_t posts = 0;
-    for (const qv::json::Value& r : requests)
-        posts += r.GetString("method") == "POST";
-    EXPECT_EQ(posts, 5u);
+    EXPECT_EQ(script.Posts().size(), 5u);
     const std::string saved =
         qv::test::FileText(Data() / "Settings" / "tutorials" / "A tour of the window (AI).run");
     EXPECT_NE(saved.find("A tour of the window (AI)"), std::string::npos) << saved;

@@ -51,14 +51,7 @@ protected:
         }
         return true;
     }
-    std::vector<Value> Posts() const
-    {
-        std::vector<Value> out;
-        for (const Value& r : script.Requests())
-            if (r.GetString("method") == "POST")
-                out.push_back(r);
-        return out;
-    }
+    std::vector<Value> Posts() const { return script.Posts(); }
     static Value Body(const Value& request)
     {
         Value body;
