@@ -18,7 +18,8 @@ bool IsSafeAssetName(std::string_view name)
     if (name.find("..") != std::string_view::npos) return false;
     if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return false;
     std::string ext = ToLower(std::string(name.substr(name.size() - 4)));
-    return ext == ".txt" || ext == ".pfl" || ext == ".png";
+    // Banks and word lists, layouts, icons, and the packed word lists.
+    return ext == ".txt" || ext == ".pfl" || ext == ".png" || ext == ".dat";
 }
 
 } // namespace qv

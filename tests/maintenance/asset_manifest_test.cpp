@@ -34,7 +34,8 @@ TEST(AssetManifest, RefusesWhatIsNotAList)
         {List(Entry("a.txt", "1", std::string(63, 'a'))), "bad hash for a.txt", 0},
         {List(Entry("a.txt", "1", std::string(63, 'a') + "g")), "bad hash for a.txt", 0},
         {List(Entry("a.txt") + "," + Entry("b.txt") + "," + Entry("a.txt")), "listed twice: a.txt", 2},
-        {List(Entry("dict.dat")), "unsafe file name \"dict.dat\"", 0},
+        {List(Entry("dict.exe")), "unsafe file name \"dict.exe\"", 0},
+        {List(Entry("en_GB.dat") + "," + Entry("../en_GB.dat")), "unsafe file name \"../en_GB.dat\"", 1},
     };
     for (const Case& c : cases) {
         AssetManifest manifest;
@@ -47,6 +48,17 @@ TEST(AssetManifest, RefusesWhatIsNotAList)
     std::string error;
     EXPECT_FALSE(AssetManifest::Read("{\"format\":", manifest, error));
     EXPECT_NE(error.find(" at character "), std::string::npos) << error;
+}
+
+TEST(AssetManifest, ADictionaryListWithPackedWordListsIsRead)
+{
+    AssetManifest manifest;
+    std::string error;
+    ASSERT_TRUE(AssetManifest::Read(
+        List(Entry("en_GB.txt") + "," + Entry("en_GB.dat") + "," + Entry("translate.txt")), manifest, error))
+        << error;
+    ASSERT_EQ(manifest.files.size(), 3u);
+    EXPECT_EQ(manifest.files[1].file, "en_GB.dat");
 }
 
 TEST(AssetManifest, ReadsSizesAndVersionsAsTextAndDigestsInLowerCase)
