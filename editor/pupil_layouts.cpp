@@ -16,12 +16,10 @@ std::string SetLayoutTip(size_t pupils)
     return "The layout " + WhoText(pupils) + " use" + (pupils == 1 ? "s" : "") + " from now on, instead of the class's.";
 }
 
-bool LayoutHidden(const legacy::Profile& profile) { return !profile.name.empty() && profile.name[0] == '!'; }
+// The reader has already taken a hidden layout's "!" off its name.
+bool LayoutHidden(const legacy::Profile& profile) { return profile.hidden; }
 
-std::string LayoutName(const legacy::Profile& profile)
-{
-    return LayoutHidden(profile) ? profile.name.substr(1) : profile.name;
-}
+std::string LayoutName(const legacy::Profile& profile) { return profile.name; }
 
 std::string LayoutMenuLabel(const legacy::Profile& profile)
 {

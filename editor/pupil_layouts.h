@@ -21,9 +21,10 @@ std::string LayoutQuestion(size_t pupils, bool past, const std::string& reportNa
 // now on, instead of the class's." (use for several).
 std::string SetLayoutTip(size_t pupils);
 
-// A layout's name as shown (a hidden one's "!" left off), whether it is
-// hidden, and its menu label: the name, "  (hidden)" for a hidden one, and
-// its id after "##" so that two of one name stay apart.
+// A layout's name as shown, whether it is hidden (as the school's tables
+// are read: the name without its "!", the hidden flag set), and its menu
+// label: the name, "  (hidden)" for a hidden one, and its id after "##" so
+// that two of one name stay apart.
 std::string LayoutName(const legacy::Profile& profile);
 bool LayoutHidden(const legacy::Profile& profile);
 std::string LayoutMenuLabel(const legacy::Profile& profile);

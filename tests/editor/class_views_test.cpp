@@ -8,7 +8,9 @@
 #include "editor/group_writer.h"
 #include "editor/manager_table.h"
 #include "editor/pupil_layouts.h"
+#include "server/readers.h"
 #include "tests/editor/markup_test_pupils.h"
+#include "tests/support/support.h"
 
 using namespace qv;
 using qv::test::MakePupil;
@@ -238,11 +240,20 @@ TEST(PupilLayoutRules, TheQuestionsAndMenusSayWhoAndWhich)
     EXPECT_EQ(editor::SetLayoutTip(1), "The layout this pupil uses from now on, instead of the class's.");
     EXPECT_EQ(editor::SetLayoutTip(4), "The layout 4 pupils use from now on, instead of the class's.");
 
-    legacy::Profile shown{7, "Infants", 0, ""}, hidden{8, "!Infants", 0, ""};
-    EXPECT_EQ(editor::LayoutMenuLabel(shown), "Infants##7");
-    EXPECT_EQ(editor::LayoutMenuLabel(hidden), "Infants  (hidden)##8");
-    EXPECT_EQ(editor::LayoutName(hidden), "Infants");
-    EXPECT_EQ(editor::LayoutDescription(hidden), "\"Infants\"");
+    // The school's layouts as the reader makes them from the server's
+    // table: "!Spare" arrives as Spare with its hidden flag.
+    std::optional<std::string> table = test::ReadWholeFile(test::FixturePath("server/profiles.json"));
+    ASSERT_TRUE(table);
+    json::Value reply;
+    ASSERT_TRUE(json::Parse(*table, reply));
+    std::vector<legacy::Profile> profiles = legacy::ReadProfiles(reply);
+    ASSERT_EQ(profiles.size(), 2u);
+    const legacy::Profile& shown = profiles[0];
+    const legacy::Profile& hidden = profiles[1];
+    EXPECT_EQ(editor::LayoutMenuLabel(shown), "KS2##5");
+    EXPECT_EQ(editor::LayoutMenuLabel(hidden), "Spare  (hidden)##6");
+    EXPECT_EQ(editor::LayoutName(hidden), "Spare");
+    EXPECT_EQ(editor::LayoutDescription(hidden), "\"Spare\"");
     EXPECT_TRUE(editor::LayoutHidden(hidden));
     EXPECT_FALSE(editor::LayoutHidden(shown));
 }
