@@ -64,7 +64,7 @@ void App::CreateNewPlugin()
         std::filesystem::path main = script::PluginsFolder() / PathFromUtf8(folder) / "main.luau";
         std::string text;
         if (platform::ReadFile(main, text))
-            SetConsoleText(text, Utf8FromPath(main));
+            ReplaceConsoleText(text, Utf8FromPath(main));
     });
 }
 
@@ -218,7 +218,7 @@ void App::DrawPluginsWindow()
             std::string text;
             if (platform::ReadFile(main, text)) {
                 OpenScriptConsole();
-                SetConsoleText(text, Utf8FromPath(main));
+                ReplaceConsoleText(text, Utf8FromPath(main));
             } else {
                 scripts.pluginsNotice = "Its " + selected->main + " couldn't be opened.";
             }
