@@ -51,7 +51,7 @@ void App::StatementMenu(const std::string& statement, const std::string* level)
 void App::DrawFavourites()
 {
     banks::Bank kept;
-    banks::ParseBank(favouritesText, kept);
+    favourites::Read(favouritesText, kept);
     const std::string subject = favourites::SubjectName(FavouritesSubjectText());
     const banks::Tab* tab = nullptr;
     for (const banks::Tab& t : kept.tabs)

@@ -1,6 +1,7 @@
 #include "editor/favourites.h"
 
 #include "core/text.h"
+#include "editor/banks.h"
 #include "editor/markup_text.h"
 
 namespace qv::favourites {
@@ -8,6 +9,25 @@ namespace qv::favourites {
 namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// A favourite is one line of the text, so its own line breaks are kept as
+// the Unicode line separator, which the bank reader leaves inside the line.
+constexpr std::string_view kKeptBreak = "\xE2\x80\xA8";
+
+std::string KeptStatement(std::string_view statement)
+{
+    std::string out;
+    out.reserve(statement.size());
+    for (size_t i = 0; i < statement.size(); i++) {
+        if (statement[i] == '\r' && i + 1 < statement.size() && statement[i + 1] == '\n')
+            continue; // CR LF is one break
+        if (IsLineEnd(statement[i]))
+            out += kKeptBreak;
+        else
+            out += statement[i];
+    }
+    return out;
+}
 
 // Every occurrence of piece (ASCII case ignored) removed, again and again
 // until none is left.
@@ -48,7 +68,7 @@ struct Lines {
 Lines MakeLines(std::string_view subject, std::string_view level, std::string_view statement)
 {
     return {"T\t" + SubjectName(subject) + "\r", "L\t" + std::string(level) + "\r",
-        "S\t" + std::string(statement) + "\r"};
+        "S\t" + KeptStatement(statement) + "\r"};
 }
 
 } // namespace
@@ -89,6 +109,16 @@ std::string SubjectName(std::string_view subject)
         if (lower == from)
             return to;
     return s;
+}
+
+void Read(std::string_view text, banks::Bank& out)
+{
+    banks::ParseBank(text, out);
+    for (banks::Tab& tab : out.tabs)
+        for (banks::Group& group : tab.groups)
+            for (banks::Item& item : group.items)
+                for (size_t at; (at = item.text.find(kKeptBreak)) != std::string::npos;)
+                    item.text.replace(at, kKeptBreak.size(), "\n");
 }
 
 void EndLinesWithCr(std::string& text)

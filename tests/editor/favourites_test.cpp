@@ -1,7 +1,10 @@
 // The favourites text: subjects, levels and statements added first, and
-// removed only as whole lines.
+// removed only as whole lines; statements of several lines kept as one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "editor/banks.h"
 #include "editor/favourites.h"
 
 using namespace qv::favourites;
@@ -79,4 +82,35 @@ TEST(Favourites, ATextWithOtherLineEndsIsBroughtToCrEndsBeforeItChanges)
         EXPECT_TRUE(Remove(text, "English", "Good", "Reads well."));
         EXPECT_EQ(text, "T\tEnglish\rL\tGood\rT\tArt\rL\tGood\r");
     }
+}
+
+// A favourite of several lines (a whole paragraph from the page) stays one
+// statement: listed whole, kept through the next add, removed by its text.
+TEST(Favourites, AStatementOfSeveralLinesIsKeptListedAndRemovedWhole)
+{
+    const std::string two = "[He/She] works hard.\n[He/She] reads every night.";
+    std::string text;
+    Add(text, "English", "Paragraphs", two);
+    Add(text, "English", "Paragraphs", "One line.");
+    Add(text, "English", "Paragraphs", "Windows\r\nends.\rAnd old ones.");
+
+    auto listed = [&] {
+        qv::banks::Bank bank;
+        Read(text, bank);
+        std::vector<std::string> out;
+        for (const qv::banks::Tab& tab : bank.tabs)
+            for (const qv::banks::Group& group : tab.groups)
+                for (const qv::banks::Item& item : group.items)
+                    out.push_back(item.text);
+        return out;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Windows\nends.\nAnd old ones.", "One line.", two}));
+    // Every line of the text is still a bank line: T, L and three S.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 5);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+
+    EXPECT_TRUE(Remove(text, "English", "Paragraphs", two));
+    EXPECT_TRUE(Remove(text, "English", "Paragraphs", "Windows\nends.\nAnd old ones."));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"One line."}));
+    EXPECT_EQ(text, "T\tEnglish\rL\tParagraphs\rS\tOne line.\r");
 }

@@ -2,6 +2,8 @@
 // demonstration school's class of 24.
 #include "tests/commands/app/command_fixture.h"
 
+#include "editor/banks.h"
+#include "editor/favourites.h"
 #include "platform/folders.h"
 
 using qv::test::CommandTest;
@@ -122,6 +124,26 @@ TEST_F(CommandTest, FavouritesAreKeptPerSubjectAndLevelAndSavedAtOnce)
     app.favouritesText.clear();
     app.LoadFavourites();
     EXPECT_EQ(app.favouritesText, qv::test::FileText(file));
+}
+
+TEST_F(CommandTest, AFavouriteOfSeveralLinesIsSavedListedAndRemovedWhole)
+{
+    const std::string two = "[He/She] works hard.\n[He/She] reads every night.";
+    ASSERT_TRUE(app.RunCommand("favourite.add", {{"text", two}, {"level", "Paragraphs"}}).ok);
+    ASSERT_TRUE(app.RunCommand("favourite.add", {{"text", "Next."}, {"level", "Paragraphs"}}).ok);
+    app.favouritesText.clear();
+    app.LoadFavourites(); // as the next sign-in reads the file
+    qv::banks::Bank kept;
+    qv::favourites::Read(app.favouritesText, kept);
+    ASSERT_EQ(kept.tabs.size(), 1u);
+    ASSERT_EQ(kept.tabs[0].groups.size(), 1u);
+    std::vector<std::string> listed;
+    for (const qv::banks::Item& item : kept.tabs[0].groups[0].items)
+        listed.push_back(item.text);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Next.", two}));
+    EXPECT_EQ(app.RunCommand("favourite.remove", {{"text", two}, {"level", "Paragraphs"}}).text,
+        "Removed from favourites.");
+    EXPECT_EQ(app.favouritesText, "T\tGeneral\rL\tParagraphs\rS\tNext.\r");
 }
 
 TEST_F(CommandTest, UndoAndRedoTheNewestStepOfAll)
