@@ -8,6 +8,7 @@
 #include "core/product.h"
 #include "core/today.h"
 #include "imgui.h"
+#include "maintenance/install_turn.h"
 #include "platform/host.h"
 #include "platform/process.h"
 #include "platform/self_update.h"
@@ -101,10 +102,12 @@ bool App::UpdateAvailable() const
 void App::InstallUpdate()
 {
     std::filesystem::path downloaded = updater.DownloadedFile();
-    if (downloaded.empty())
+    // Chosen again while the work is saved, or while closing: nothing more.
+    std::shared_ptr<void> turn = downloaded.empty() || closeNow ? nullptr : TakeInstallTurn();
+    if (!turn)
         return;
     updateMessage = "Saving first...";
-    SaveThen([this, downloaded] {
+    SaveThen([this, downloaded, turn] {
         // Closing at once would drop what a refused or conflicting save left.
         if (HasUnsavedSections()) {
             updateMessage = "Your work isn't all saved, so the new release wasn't installed.";

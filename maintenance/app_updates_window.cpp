@@ -8,6 +8,7 @@
 #include "app/fonts.h"
 #include "core/product.h"
 #include "imgui.h"
+#include "maintenance/install_turn.h"
 #include "platform/host.h"
 #include "platform/shell.h"
 
@@ -120,8 +121,10 @@ void App::DrawUpdatesWindow()
         break;
     }
     case Updater::Downloaded:
+        ImGui::BeginDisabled(InstallTurnTaken() || closeNow);
         if (ImGui::Button("Install and restart", ImVec2(width, 0)))
             InstallUpdate();
+        ImGui::EndDisabled();
         Tooltip("Saves your work, puts the new release in place of this one and starts it.");
         ImGui::SameLine();
         if (ImGui::Button("Later", ImVec2(width, 0)))

@@ -164,6 +164,8 @@ TEST_F(AppUpdates, InstallingChecksTheFileAgainAndNeedsEverythingSaved)
     ASSERT_TRUE(app.HasUnsavedSections());
     app.InstallUpdate();
     EXPECT_EQ(app.updateMessage, "Saving first...");
+    // Chosen again while saving: still one install waiting.
+    app.InstallUpdate();
     ASSERT_EQ(app.afterSave.size(), 1u);
     auto then = std::move(app.afterSave[0].then);
     app.afterSave.clear();
@@ -171,6 +173,14 @@ TEST_F(AppUpdates, InstallingChecksTheFileAgainAndNeedsEverythingSaved)
     EXPECT_EQ(app.updateMessage, "Your work isn't all saved, so the new release wasn't installed.");
     EXPECT_FALSE(app.closeNow);
     EXPECT_TRUE(fs::exists(file));
+    then = nullptr; // as the frame's deferred calls drop it once run
+    // Over: it can be chosen again, and again once a dropped wait is gone.
+    app.InstallUpdate();
+    EXPECT_EQ(app.afterSave.size(), 1u);
+    app.afterSave.clear(); // as Cancel in the not-saved window drops it
+    app.InstallUpdate();
+    EXPECT_EQ(app.afterSave.size(), 1u);
+    app.afterSave.clear();
     app.saving = false;
     app.signedIn = false;
 }
