@@ -330,6 +330,9 @@ void App::DrawConsoleMenus(bool paused, bool busy)
             settings.script_native = !settings.script_native;
             SaveSettings();
             if (scripts.engine) {
+                // The new state ends a paused debug run: stopped first, so
+                // the console shows it and takes typing again.
+                StopDebugging();
                 scripts.engine->native = settings.script_native;
                 scripts.engine->NewState(); // drops every plugin
                 LoadPlugin();

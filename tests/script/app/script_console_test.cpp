@@ -9,6 +9,7 @@
 
 #include "core/file_names.h"
 #include "script/console_rules.h"
+#include "script/engine.h"
 #include "script/examples.h"
 #include "script/plugin_folders.h"
 #include "script/script_folders.h"
@@ -242,6 +243,26 @@ TEST_F(Console, SavingAPausedUntitledScriptKeepsItPausedUnderItsOldName)
     EXPECT_EQ(app.statusText, "untitled: finished.");
 }
 #endif
+
+// Options > Native code makes a new engine state, which ends a paused run:
+// the console says it stopped and takes typing again.
+TEST_F(Console, NativeCodeWhilePausedStopsTheRunFirst)
+{
+    if (!qv::script::HasAvx())
+        GTEST_SKIP() << "Native code needs AVX";
+    Put("local a = 1\nlocal b = 2\n");
+    Keys(ImGuiKey_F10);
+    ASSERT_TRUE(Paused());
+    ASSERT_TRUE(Editor().readOnly);
+    const bool native = app.settings.script_native;
+    Press("###scriptconsole", {"##MenuBar", "Options"});
+    Press("###Menu_00", {"Native code"});
+    ASSERT_NE(app.settings.script_native, native) << "the menu item wasn't chosen";
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(LastOutput(), "Stopped. What it had changed stays (undo takes it away).");
+    EXPECT_FALSE(Editor().readOnly);
+    EXPECT_TRUE(Marked(0xFF1EBEF0).empty());
+}
 
 TEST_F(Console, AChangedTextIsKeptBeforeNewReplacesIt)
 {
