@@ -10,6 +10,7 @@
 
 #include "core/widgets.h"
 #include "editor/pane_names.h"
+#include "editor/section_controls.h"
 #include "texteditor/text_editor.h"
 
 namespace qv {
@@ -30,9 +31,15 @@ void DrawStateButtons(App& app, SectionState state)
         {"Finished", SectionState::Finished}};
     for (const Choice& c : choices) {
         ImGui::SameLine();
-        // SetSectionState refuses a locked section and says why.
         if (ImGui::RadioButton(c.label, state == c.state) && state != c.state) {
-            app.SetSectionState(app.pupil, app.section, c.state);
+            // Through the registry, as the page's status box goes, so that a
+            // macro records it; a locked section is refused with the reason.
+            const Section& s = app.view.rows[size_t(app.pupil)].sections[size_t(app.section)];
+            const editor::ControlCommand command = editor::StateChoice(app.section, c.state, !s.text.empty());
+            if (!command.name.empty())
+                app.RunCommandQuietly(command.name, command.args);
+            else
+                app.SetSectionState(app.pupil, app.section, c.state); // no command gives it
             state = app.view.rows[size_t(app.pupil)].sections[size_t(app.section)].state;
         }
     }

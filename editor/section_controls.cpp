@@ -33,6 +33,15 @@ ControlCommand StatusClick(int section, SectionState state)
         {{"section", Number(section)}, {"finished", state == SectionState::Finished ? "false" : "true"}}};
 }
 
+ControlCommand StateChoice(int section, SectionState chosen, bool written)
+{
+    if (chosen == SectionState::Finished)
+        return {"section.finish", {{"section", Number(section)}, {"finished", "true"}}};
+    if ((chosen == SectionState::Started) != written)
+        return {};
+    return {"section.finish", {{"section", Number(section)}, {"finished", "false"}}};
+}
+
 std::string AssessmentTooltip(Assessment assessment)
 {
     const char* words = assessment == Assessment::Below ? "Below expectations"

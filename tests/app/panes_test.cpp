@@ -112,6 +112,29 @@ TEST_F(Panes, TheSectionBoxWrapsItsWords)
     EXPECT_EQ(At(0, 3).text, paragraph);
 }
 
+// The state buttons go through the registry, so a macro records them, and
+// a locked section refuses them with the reason.
+TEST_F(Panes, TheSectionPanesStateButtonsAreRecordedInAMacro)
+{
+    At(0, 3).text = "Kind to all.";
+    At(0, 3).state = SectionState::Started;
+    Frames(2);
+    ASSERT_TRUE(app.RunCommand("macro.record", {}).ok);
+    Press(qv::kSectionPane, {"Finished"});
+    EXPECT_EQ(At(0, 3).state, SectionState::Finished);
+    Press(qv::kSectionPane, {"Started"});
+    EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    ASSERT_TRUE(app.RunCommand("macro.stop", {}).ok);
+    EXPECT_EQ(app.lastMacro, "section.finish finished=true section=4\nsection.finish finished=false section=4\n");
+    EXPECT_EQ(NewestUndo(), "Mark not finished");
+
+    app.view.past = true;
+    Frames(2);
+    Press(qv::kSectionPane, {"Finished"});
+    EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    EXPECT_EQ(app.statusText, "Past report sets are read-only.");
+}
+
 TEST_F(Panes, ALockedSectionIsNeverWrittenFromTheSectionPane)
 {
     app.view.past = true;

@@ -31,6 +31,31 @@ TEST(SectionControls, StatusBoxTellsTheStateAndMarksTheOther)
     }
 }
 
+TEST(SectionControls, TheSectionPanesStatesAreTheFinishCommandWhereItGivesThem)
+{
+    struct Case {
+        SectionState chosen;
+        bool written;
+        const char* finished; // nullptr: no command gives that state
+    } cases[] = {
+        {SectionState::Finished, true, "true"},
+        {SectionState::Finished, false, "true"},
+        {SectionState::Started, true, "false"},
+        {SectionState::Empty, false, "false"},
+        {SectionState::Started, false, nullptr},
+        {SectionState::Empty, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        ControlCommand command = StateChoice(2, c.chosen, c.written);
+        if (!c.finished) {
+            EXPECT_EQ(command.name, "") << int(c.chosen) << c.written;
+            continue;
+        }
+        EXPECT_EQ(command.name, "section.finish");
+        EXPECT_EQ(command.args, (Args{{"section", "3"}, {"finished", c.finished}}));
+    }
+}
+
 TEST(SectionControls, AssessmentBoxCyclesNoneBelowAtAbove)
 {
     struct Case {
