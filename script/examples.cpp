@@ -128,11 +128,11 @@ local c = report.class_info()
 local added = 0
 for n = 1, c.pupils do
     local p = report.get_pupil(n)
-    -- The last section that takes writing: a grid of boxes refuses text, so try.
+    -- The last section, passing over grids of boxes (which take no sentence,
+    -- so try); when it can't be changed, this pupil is left alone.
     local last = p.sections
-    while last > 0 do
-        local open = not report.get_section(n, last).locked
-        if open and report.try("section.append", { pupil = n, section = last, text = sentence }) then
+    while last > 0 and not report.get_section(n, last).locked do
+        if report.try("section.append", { pupil = n, section = last, text = sentence }) then
             added += 1
             break
         end

@@ -110,6 +110,24 @@ TEST_F(Examples, FinishingAndAddingAreEachOneUndoStep)
     }
 }
 
+// The closing sentence goes in the last section that takes a sentence; when
+// that one can't be changed, the pupil is left alone rather than given it in
+// an earlier section.
+TEST_F(Examples, TheClosingSentenceSkipsAPupilWhoseLastSectionIsLocked)
+{
+    At(0, 4).unreadable = true; // the first pupil's Science, the last section before the grids
+    ASSERT_TRUE(RunExample(10).ok);
+    EXPECT_EQ(Output(), "Added to " + std::to_string(app.view.rows.size() - 1) +
+                            " reports. Undo takes it all away again.\n");
+    const std::string sentence = "[He/She] should be very proud of [his/her] year.";
+    for (size_t r = 0; r < app.view.rows.size(); ++r)
+        for (size_t s = 0; s < app.view.rows[r].sections.size(); ++s) {
+            const std::string& text = app.view.rows[r].sections[s].text;
+            bool has = text.find(sentence) != std::string::npos;
+            EXPECT_EQ(has, r > 0 && s == 4) << "pupil " << r + 1 << ", section " << s + 1;
+        }
+}
+
 TEST_F(Examples, WithEverythingFinishedTheSearchesSaySoAndChangeNothing)
 {
     for (auto& row : app.view.rows)
