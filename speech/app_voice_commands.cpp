@@ -26,7 +26,7 @@ void App::RegisterVoiceCommands()
             tts::Clip clip;
             std::string error;
             if (!MakeSpeaker().Speak(voice, args.Get("text"), speed, clip, error))
-                return cmd::Result::Fail("It couldn't be said: " + error + ".");
+                return cmd::Result::Fail("It couldn't be said: " + tts::EndSentence(error)); // one stop
             platform::PlayClip(clip);
             return cmd::Result::Ok(tts::SaidText(clip));
         }));

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "app/app.h"
+#include "platform/credentials.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "speech/caption_worker.h"
@@ -14,6 +16,7 @@
 #include "tests/support/pdf_tools.h"
 #include "tests/support/sound_tools.h"
 #include "tests/support/support.h"
+#include "tests/support/voice_service.h"
 
 namespace qv {
 namespace {
@@ -163,6 +166,38 @@ TEST_F(TutorialVoiceApp, Commands)
     const cmd::Result offline =
         app.commands.Run("tutorial.say", {{"text", "Hi"}, {"voice", "piper:en_GB-alba-medium"}});
     EXPECT_EQ(offline.text, "It couldn't be said: The voice isn't downloaded (Help > Tutorials > Voice > More voices).");
+}
+
+// A service's refusal that already ends in a full stop gets no second one.
+TEST_F(TutorialVoiceApp, SayingEndsTheServicesSentenceOnce)
+{
+    if (test::VoiceService().empty()) GTEST_SKIP() << "the stand-in voice service isn't running";
+    test::ScopedEnv services("QV_VOICE_SERVICES_URL", test::VoiceService().c_str());
+    app.RegisterVoiceCommands();
+    const std::string name = "Say " + std::to_string(std::random_device{}());
+    app.settings.voice_account = {"openai|" + name};
+    const std::vector<tts::Account> accounts = app.VoiceAccounts();
+    ASSERT_EQ(accounts.size(), 1u);
+    test::VoiceScript script;
+    ASSERT_TRUE(platform::SaveCredential(tts::CredentialName(accounts[0]), script.Key()));
+    const struct {
+        const char* answer;
+        std::string said;
+    } cases[] = {
+        {R"({"samples":0})", "It couldn't be said: The voice service sent no sound."},
+        {R"({"status":401,"json":{"error":{"message":"Incorrect API key provided."}}})",
+            "It couldn't be said: The key wasn't accepted (check it, and that the account can use speech): Incorrect "
+            "API key provided."},
+    };
+    for (const auto& c : cases) {
+        json::Value answer;
+        ASSERT_TRUE(json::Parse(c.answer, answer));
+        ASSERT_TRUE(script.Answer(answer));
+        const cmd::Result r = app.commands.Run("tutorial.say", {{"text", "Hi"}, {"voice", "openai:" + name + "/v"}});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text, c.said);
+    }
+    platform::DeleteCredential(tts::CredentialName(accounts[0]));
 }
 
 TEST_F(TutorialVoiceApp, PreviewFailuresReachTheStatusAndTheWindow)
