@@ -9,7 +9,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "commands/last_command.h"
 #include "school/locks.h"
 
 namespace qv {
@@ -64,7 +63,6 @@ const std::array<const char*, 6> App::WindowPrefixes = {"window.", "print.", "pd
 cmd::Result App::RunCommand(const std::string& name, const cmd::Pairs& pairs)
 {
     CommitTyping();
-    crash::NoteLastCommand(name);
     return commands.Run(name, pairs);
 }
 

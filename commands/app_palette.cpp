@@ -9,7 +9,6 @@
 
 #include "app/icon_font.h"
 #include "commands/command_line.h"
-#include "commands/last_command.h"
 #include "commands/palette.h"
 #include "core/dock.h"
 #include "core/widgets.h"
@@ -220,7 +219,6 @@ void App::DrawCommandPalette()
         if (isLine) {
             result = commands.RunLine(typed);
         } else {
-            crash::NoteLastCommand(name);
             result = commands.Run(name, palette.values);
         }
         palette.result = cmd::PaletteResultText(result);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "commands/command_line.h"
+#include "commands/last_command.h"
 #include "core/file_names.h"
 
 namespace qv::cmd {
@@ -38,6 +39,9 @@ const Command* Registry::Find(std::string_view name) const
 
 Result Registry::Run(const std::string& name, const Pairs& pairs)
 {
+    // Kept here so that no runner (a menu, a script, an assistant) leaves a
+    // crash report without the command that was running.
+    crash::NoteLastCommand(name);
     Result result = Result::Ok();
     const Command* command = Find(name);
     if (!command) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "commands/last_command.h"
 #include "imgui.h"
 #include "speech/clip_player.h"
 #include "tutorial/player_rules.h"
@@ -156,7 +155,6 @@ bool App::PlayCaptionEvent(tutorial::Event& e, double dt, double& hold)
 bool App::PlayCommandEvent(tutorial::Event& e)
 {
     CommitTyping();
-    crash::NoteLastCommand(e.command);
     if (!tutorial.trusted) {
         std::string refusal = tutorial::UntrustedRefusal(commands.Find(e.command));
         if (!refusal.empty()) {

@@ -175,6 +175,24 @@ TEST_F(RegistryTest, ACommandMayRegisterTheCommandsAgainWhileItRuns)
     EXPECT_EQ(registry.Run("class.open", {}).text, "opened");
 }
 
+TEST(LastCommand, EveryRunThroughTheRegistryKeepsItsName)
+{
+    // Scripts, the AI assistant's tools and the bridge call the registry
+    // itself; a crash inside the command names it.
+    Registry registry;
+    std::string seen;
+    registry.Add(qv::cmd::MakeCommand("pupil.next", "Next", "Next.", {}, [&](const Args&) {
+        seen = qv::crash::LastCommand;
+        return Result::Ok();
+    }));
+    qv::crash::NoteLastCommand("");
+    EXPECT_TRUE(registry.Run("pupil.next", {}).ok);
+    EXPECT_EQ(seen, "pupil.next");
+    qv::crash::NoteLastCommand("");
+    EXPECT_TRUE(registry.RunLine("pupil.next").ok);
+    EXPECT_EQ(std::string(qv::crash::LastCommand), "pupil.next");
+}
+
 TEST(LastCommand, KeepsAtMost95BytesWithLineBreaksAsBlanks)
 {
     qv::crash::NoteLastCommand("pupil.next\r\nx");
