@@ -138,8 +138,12 @@ void App::AddViewCommands(std::vector<cmd::Command>& out)
             "after saving yours.",
             ""},
         {}, [this](const cmd::Args&) {
+            // A refusal is no success: an assistant or a script is told why,
+            // and when it can run. Only a refresh that goes ahead starts the
+            // minute again; a refused one says why on the status line.
+            const double started = refreshTime;
             RefreshReports();
-            return cmd::Result::Ok();
+            return refreshTime != started ? cmd::Result::Ok() : cmd::Result::Fail(statusText);
         });
     add({"banks.update", "Check for new statement banks",
             "Checks the website for new or changed statement banks and downloads them (also done once a day).", ""},

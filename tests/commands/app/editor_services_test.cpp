@@ -85,19 +85,27 @@ TEST_F(CommandTest, OwnWordsAreAddedOnceAndKeptInTheTeachersFile)
 
 TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
 {
-    Run("reports.refresh");
+    // A refusal fails the command with its reason, so an assistant or a
+    // script learns it wasn't done and when it can be.
+    qv::cmd::Result r = Run("reports.refresh");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "Refresh needs the school server.");
     EXPECT_EQ(app.statusText, "Refresh needs the school server.");
 
     app.signedIn = true;
     // Nothing to save first: the demonstration class counts its sections as unsaved.
     qv::test::MarkAllSaved(app.view);
     app.refreshTime = qv::SteadySeconds() - 10.4;
-    Run("reports.refresh");
+    r = Run("reports.refresh");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "Refreshed less than a minute ago: try again in 50 seconds.");
     EXPECT_EQ(app.statusText, "Refreshed less than a minute ago: try again in 50 seconds.");
 
     // A refresh that can't reach the server still makes the next one wait.
     app.refreshTime = -1000;
-    Run("reports.refresh");
+    r = Run("reports.refresh");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.text, "");
     for (auto& call : std::exchange(app.deferred, {}))
         call();
     for (auto& call : std::exchange(app.deferred, {}))
