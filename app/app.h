@@ -578,9 +578,11 @@ public:
     // Sends the write, reloads tables when it was taken, then done: ok false
     // with the server's words when refused; ok true with an error text when
     // written but not reloaded (the form's message says so then). Neither
-    // the form nor done is touched when the form was replaced meanwhile.
+    // the form nor done is touched when the form was replaced meanwhile,
+    // unless forPage is false (a window other than the page asked): then
+    // done always hears the end.
     void AdminWrite(const std::string& request, const legacy::Request& fields, std::vector<std::string> tables,
-        std::function<void(bool ok, const std::string& error)> done);
+        std::function<void(bool ok, const std::string& error)> done, bool forPage = true);
     void DrawAdminStatus(const std::string& message, bool busy);
     // kind -1: every kind of picture.
     bool PictureCombo(const char* label, int32_t* id, int kind);
