@@ -303,6 +303,9 @@ public:
     void ChooseClass(int32_t form);
     void SignOut();
     void EndSession(); // the sign-out itself, once saving is over
+    // Every window holding the school's or a teacher's data closed, nothing
+    // left waiting on a reply (school/app_school_windows.cpp).
+    void CloseSchoolWindows();
 
     // ---- Working offline (school/app_offline_mode.cpp) ----
     void StartOffline();

@@ -98,6 +98,12 @@ void App::DrawWordTemplateWindow()
     WordTemplateWindow& w = wordTemplate;
     if (!w.open)
         return;
+    // Adding subjects and pictures is the administrator's; another teacher
+    // signed in on this computer never sees the window.
+    if (!IsAdministrator()) {
+        w.open = false;
+        return;
+    }
     const wordlayout::Conversion& r = w.result;
     const float g = host ? host->DpiScale() : 1.0f;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
