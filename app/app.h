@@ -483,7 +483,12 @@ public:
     void DrawLayoutLibrary();
     // The style window on the school's style with the edited layout's own
     // settings applied; OK writes the differences back into the layout.
-    void OpenLayoutPageSettings();
+    // false when the window holds edits not yet saved or applied: it asks
+    // before replacing them, and stays as it is meanwhile.
+    bool OpenLayoutPageSettings();
+    // The style window on the school's own settings (Admin > Fonts, colours
+    // and page settings); over a layout's edits not yet applied it asks first.
+    void OpenSchoolStyle();
     // The style window's OK in layout mode: the settings that differ from the
     // school's go into the layout's first Header (or its page-settings entry).
     void ApplyLayoutPageSettings();

@@ -356,8 +356,9 @@ void App::WordTemplateOpenDesigner(std::vector<layout::Entry> entries)
     }
     layoutsWindow.message = std::move(told);
 
-    if (w.usePageSettings) {
-        OpenLayoutPageSettings();
+    // Over edits of the style window not yet saved or applied, the window
+    // asks first and the template's settings aren't filled in.
+    if (w.usePageSettings && OpenLayoutPageSettings()) {
         page::Style& s = styleWindow.style;
         s.paper = r.paper;
         if (r.hasMargins) {

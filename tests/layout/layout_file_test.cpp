@@ -186,6 +186,24 @@ TEST(LayoutEditor, UnsavedOnlyAfterARealChange)
     EXPECT_TRUE(EditorUnsaved(editor));
     EXPECT_FALSE(MoveEntry(editor.normal.entries, 0, 2));
 
+    // Everything Save sends counts: the name, hidden and the orientation too.
+    struct Change {
+        const char* what;
+        void (*make)(LayoutEditorState&);
+    } changes[] = {
+        {"name", [](LayoutEditorState& e) { e.name = "Plainer"; }},
+        {"landscape", [](LayoutEditorState& e) { e.landscape = true; }},
+        {"hidden", [](LayoutEditorState& e) { e.hidden = true; }},
+    };
+    for (const Change& c : changes) {
+        LayoutEditorState changed = OpenLayoutEditor(&profile, false);
+        c.make(changed);
+        EXPECT_TRUE(EditorUnsaved(changed)) << c.what;
+    }
+    LayoutEditorState spaced = OpenLayoutEditor(&profile, false);
+    spaced.name = "Plain "; // saved as the same name
+    EXPECT_FALSE(EditorUnsaved(spaced));
+
     LayoutEditorState fresh = OpenLayoutEditor(nullptr, false);
     EXPECT_EQ(EditorSectionList(fresh), "1F,1:B");
     MakeAdvanced(fresh, {});
@@ -235,4 +253,9 @@ TEST(LayoutEditor, MessageLineColour)
     EXPECT_TRUE(IsGoodLayoutMessage("Replaced Summer."));
     EXPECT_TRUE(IsGoodLayoutMessage("Exported Summer to /tmp/a.pfl."));
     EXPECT_FALSE(IsGoodLayoutMessage("Problem importing layout. That isn't a layout file."));
+    // Hiding, showing and adding under way aren't failures either.
+    for (const char* plain : {"Hid Summer.", "Showed Summer.", "Adding the layout...", "Adding Two subjects..."})
+        EXPECT_TRUE(IsGoodLayoutMessage(plain)) << plain;
+    EXPECT_FALSE(IsGoodLayoutMessage("It wasn't changed: The school server refused the request."));
+    EXPECT_FALSE(IsGoodLayoutMessage("Another layout is being added: wait for it to finish."));
 }
