@@ -49,6 +49,17 @@ StatusLook AdminStatusLook(const std::string& message, bool busy, std::string& t
     return StatusLook::Empty;
 }
 
+std::string NotReloadedMessage(const std::string& message)
+{
+    static const std::string kSaved = "Saved.";
+    static const std::string kNotReloaded = "Saved, but the school's data couldn't be loaded again.";
+    if (message.empty() || message.starts_with(kSaved))
+        return kNotReloaded + message.substr(std::min(message.size(), kSaved.size()));
+    if (message.starts_with(kNotReloaded) || message.ends_with("The school's data couldn't be loaded again."))
+        return message;
+    return message + " The school's data couldn't be loaded again.";
+}
+
 std::vector<AdminMenuItem> AdminMenuItems(const AdminMenuFacts& f)
 {
     std::vector<AdminMenuItem> items;

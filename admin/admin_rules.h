@@ -24,6 +24,12 @@ enum class StatusLook { Empty, Plain, Red, Dimmed };
 // else "Saving..." dimmed while busy. text is what to print.
 StatusLook AdminStatusLook(const std::string& message, bool busy, std::string& text);
 
+// A page's words after its write was taken but the tables couldn't be read
+// back: "Saved." (and what follows it) becomes "Saved, but the school's data
+// couldn't be loaded again." (and the same), other words keep a sentence
+// saying so after them.
+std::string NotReloadedMessage(const std::string& message);
+
 // What the Admin menu shows, in order.
 enum class AdminAction {
     None, Page, ImportPupils, Layouts, Style, Gdpr, Pictures, Banks, Email, SchoolAi, AiActions, Wizard, WebApp

@@ -70,17 +70,7 @@ void App::DrawAdminMenu()
             layoutsWindow.message.clear();
             layoutsWindow.open = true;
             break;
-        case AdminAction::Style:
-            if (!styleWindow.open) {
-                styleWindow.style = page::StyleFromSettings(schoolData.details.variables);
-                styleWindow.unchanged = styleWindow.style;
-                styleWindow.grades = legacy::ParseFlaggedLines(schoolData.details.grades);
-                styleWindow.message.clear();
-                styleWindow.layoutMode = false; // the school's own, not a layout's
-                styleWindow.note.clear();
-            }
-            styleWindow.open = true;
-            break;
+        case AdminAction::Style: OpenSchoolStyle(); break;
         case AdminAction::Gdpr: OpenGdprWindow(false); break;
         case AdminAction::Pictures: OpenPicturesAdmin(); break;
         case AdminAction::Banks:

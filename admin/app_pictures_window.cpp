@@ -10,6 +10,7 @@
 #include "core/dock.h"
 #include "core/widgets.h"
 #include "imgui.h"
+#include "imgui_stdlib.h"
 #include "maintenance/icons.h"
 #include "platform/host.h"
 
@@ -237,10 +238,7 @@ void App::DrawPictureForm()
         ImGui::TextUnformatted("Name");
         ImGui::SameLine(labels);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        char name[256] = {};
-        s.form.name.copy(name, sizeof(name) - 1);
-        if (ImGui::InputText("##name", name, sizeof(name)))
-            s.form.name = name;
+        ImGui::InputText("##name", &s.form.name); // grows with the name: nothing cut without a word
         ui::Tooltip("Custom surfaces and [image,width,name] find pictures by this name.");
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Kind");

@@ -199,7 +199,8 @@ void App::SendPupilDialog()
             }
             pupilDialog.mode = PupilDialogMode::Closed;
             SetStatus((adding ? "Added " : "Saved ") + name + ".");
-        });
+        },
+        false);
 }
 
 void App::DrawPupilDialogShort()

@@ -90,8 +90,13 @@ void App::StartQuickstart(bool confirmed)
     QuickstartState& q = quickstart;
     q.message.clear();
     // Going on after a failure: the set made before it is this run's own,
-    // not one whose name is taken.
-    const bool resuming = q.step > 0 && q.newReportId != 0;
+    // not one whose name is taken, as long as its name wasn't changed since;
+    // a new name starts again with a set of that name.
+    bool resuming = false;
+    if (q.step > 0 && q.newReportId != 0)
+        for (const legacy::Report& r : schoolData.reports)
+            if (r.id == q.newReportId && TrimLower(r.name) == TrimLower(q.setName))
+                resuming = true;
     std::vector<legacy::Report> others;
     for (const legacy::Report& r : schoolData.reports)
         if (!resuming || r.id != q.newReportId)
@@ -253,7 +258,9 @@ void App::DrawQuickstartWindow()
     QuickstartState& q = quickstart;
     if (!q.open)
         return;
-    if (!IsAdministrator() || !signedIn) {
+    // The wizard works on the school's tables: only while they are loaded,
+    // not while a sign-in or the return online is still fetching them.
+    if (!IsAdministrator() || !signedIn || signingIn || reconnecting) {
         q.open = false;
         return;
     }

@@ -3,6 +3,7 @@
 // it touched, then the window's continuation.
 #include "app/app.h"
 
+#include "admin/admin_rules.h"
 #include "school/load_steps.h"
 #include "school/report_set_view.h"
 #include "server/readers.h"
@@ -74,7 +75,7 @@ void App::ReloadTables(std::vector<std::string> tables, std::function<void(bool 
 }
 
 void App::AdminWrite(const std::string& request, const legacy::Request& fields, std::vector<std::string> tables,
-    std::function<void(bool ok, const std::string& error)> done)
+    std::function<void(bool ok, const std::string& error)> done, bool forPage)
 {
     admin.busy = true;
     admin.message.clear();
@@ -87,26 +88,30 @@ void App::AdminWrite(const std::string& request, const legacy::Request& fields, 
         return;
     }
     client->Send(request, fields.Body(), 1,
-        [this, generation, tables = std::move(tables), done = std::move(done)](const legacy::Reply& reply) mutable {
-            // The school's data is always brought up to date; the form only
-            // when it is still the one the write came from.
+        [this, generation, forPage, tables = std::move(tables), done = std::move(done)](const legacy::Reply& reply) mutable {
+            // The school's data is always brought up to date; the page only
+            // when its form is still the one the write came from. A window
+            // other than the page always hears how its write ended.
+            const bool samePage = admin.generation == generation;
             if (!reply.ok) {
-                if (admin.generation != generation)
-                    return;
-                admin.busy = false;
-                admin.message = "It wasn't saved: " + reply.message;
-                if (done)
+                if (samePage) {
+                    admin.busy = false;
+                    admin.message = "It wasn't saved: " + reply.message;
+                }
+                if (done && (samePage || !forPage))
                     done(false, reply.message);
                 return;
             }
-            ReloadTables(std::move(tables), [this, generation, done = std::move(done)](bool reloaded) {
-                if (admin.generation != generation)
-                    return;
-                admin.busy = false;
-                if (!reloaded)
-                    admin.message = "Saved, but the school's data couldn't be loaded again.";
-                if (done)
+            ReloadTables(std::move(tables), [this, generation, forPage, done = std::move(done)](bool reloaded) {
+                const bool stillSamePage = admin.generation == generation;
+                if (stillSamePage)
+                    admin.busy = false;
+                if (done && (stillSamePage || !forPage))
                     done(true, reloaded ? "" : "the school's data couldn't be loaded again");
+                // After the page's own words, so that its "Saved." never
+                // hides that the tables weren't read back.
+                if (stillSamePage && !reloaded)
+                    admin.message = NotReloadedMessage(admin.message);
             });
         });
 }

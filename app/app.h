@@ -303,6 +303,9 @@ public:
     void ChooseClass(int32_t form);
     void SignOut();
     void EndSession(); // the sign-out itself, once saving is over
+    // Every window holding the school's or a teacher's data closed, nothing
+    // left waiting on a reply (school/app_school_windows.cpp).
+    void CloseSchoolWindows();
 
     // ---- Working offline (school/app_offline_mode.cpp) ----
     void StartOffline();
@@ -480,7 +483,12 @@ public:
     void DrawLayoutLibrary();
     // The style window on the school's style with the edited layout's own
     // settings applied; OK writes the differences back into the layout.
-    void OpenLayoutPageSettings();
+    // false when the window holds edits not yet saved or applied: it asks
+    // before replacing them, and stays as it is meanwhile.
+    bool OpenLayoutPageSettings();
+    // The style window on the school's own settings (Admin > Fonts, colours
+    // and page settings); over a layout's edits not yet applied it asks first.
+    void OpenSchoolStyle();
     // The style window's OK in layout mode: the settings that differ from the
     // school's go into the layout's first Header (or its page-settings entry).
     void ApplyLayoutPageSettings();
@@ -578,9 +586,11 @@ public:
     // Sends the write, reloads tables when it was taken, then done: ok false
     // with the server's words when refused; ok true with an error text when
     // written but not reloaded (the form's message says so then). Neither
-    // the form nor done is touched when the form was replaced meanwhile.
+    // the form nor done is touched when the form was replaced meanwhile,
+    // unless forPage is false (a window other than the page asked): then
+    // done always hears the end.
     void AdminWrite(const std::string& request, const legacy::Request& fields, std::vector<std::string> tables,
-        std::function<void(bool ok, const std::string& error)> done);
+        std::function<void(bool ok, const std::string& error)> done, bool forPage = true);
     void DrawAdminStatus(const std::string& message, bool busy);
     // kind -1: every kind of picture.
     bool PictureCombo(const char* label, int32_t* id, int kind);

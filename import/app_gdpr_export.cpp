@@ -59,7 +59,7 @@ void App::GdprExport()
             return;
         const std::string code = ToLower(credentials.licence);
         const std::string path = platform::SaveFileDialog("GDPR export", (code.empty() ? std::string("school") : code) + ".gdpr",
-                                                          "GDPR files", "gdpr");
+                                                          "GDPR export", "gdpr");
         if (!path.empty())
             StartGdprExport(path);
     });
@@ -75,6 +75,7 @@ void App::StartGdprExport(const std::string& path)
     s.files.clear();
     s.queue.clear();
     s.message.clear();
+    s.log.push_back("Asking the school server for a full download...");
     if (!client || offline || !signedIn) {
         s.log.push_back("The server couldn't be asked (The school server couldn't be reached.): this file has the "
                         "copy on this computer.");

@@ -8,6 +8,7 @@
 #include "admin/passwords.h"
 #include "core/base64.h"
 #include "import/gdpr_matching.h"
+#include "layout/layout_file.h"
 #include "output/decode_picture.h"
 #include "server/fields.h"
 #include "server/readers.h"
@@ -181,7 +182,7 @@ void App::QueueGdprLayouts()
         if (existing != 0)
             request.AddNumber("old", existing);
         request.AddText("name", (profile.hidden ? "!" : "") + profile.name);
-        request.AddText("sectionlist", legacy::RemapLayoutSubjects(profile.sections, profile.advanced, s.subjectIds));
+        request.AddText("sectionlist", legacy::RemapLayoutSubjects(profile.sections, profile.advanced != 0, s.subjectIds));
         request.AddNumber("advanced", profile.advanced != 0 ? 1 : 0).AddNumber("orientation", profile.orientation);
         QueueGdprImportStep("uploadprofile", request, (existing ? "  Updating: " : "  Adding: ") + profile.name);
     }

@@ -34,6 +34,15 @@ void StateText(const imports::RowLook& look)
     else ImGui::TextDisabled("%s", look.text.c_str());
 }
 
+// The rows' UPNs as RepeatedUpns takes them: none for a row left out.
+std::vector<std::string> IncludedUpns(const std::vector<PupilImportRow>& rows)
+{
+    std::vector<std::string> upns;
+    upns.reserve(rows.size());
+    for (const PupilImportRow& row : rows) upns.push_back(row.include ? row.pupil.upn : std::string());
+    return upns;
+}
+
 std::string FileNameOf(const std::string& path)
 {
     const std::u8string name = PathFromUtf8(path).filename().u8string();
@@ -118,10 +127,12 @@ void App::StartPupilImport(bool withoutUpn)
     s.added = s.updated = s.done = 0;
     s.failure.clear();
     const bool mayChange = MayEditPupils(PupilEdit::Change);
+    const std::vector<bool> repeated = imports::RepeatedUpns(IncludedUpns(s.rows));
     for (size_t i = 0; i < s.rows.size(); i++) {
         const PupilImportRow& row = s.rows[i];
         size_t matches = imports::PupilsWithUpn(schoolData.students, row.pupil.upn).size();
-        if (imports::Sendable(row.pupil, row.include, matches, mayChange, withoutUpn)) s.queue.push_back((int)i);
+        if (imports::Sendable(row.pupil, row.include, matches, mayChange, withoutUpn, repeated[i]))
+            s.queue.push_back((int)i);
     }
     if (s.queue.empty()) {
         s.message = "Nothing to import: new pupils need a class and pronouns.";
@@ -205,9 +216,11 @@ void App::DrawImportPupils()
     std::vector<imports::RowLook> looks;
     looks.reserve(s.rows.size());
     int newRows = 0, updateRows = 0, needing = 0;
-    for (const PupilImportRow& row : s.rows) {
+    const std::vector<bool> repeated = imports::RepeatedUpns(IncludedUpns(s.rows));
+    for (size_t i = 0; i < s.rows.size(); i++) {
+        const PupilImportRow& row = s.rows[i];
         size_t matches = imports::PupilsWithUpn(schoolData.students, row.pupil.upn).size();
-        looks.push_back(imports::LookOfRow(row.pupil, row.include, matches, mayChange));
+        looks.push_back(imports::LookOfRow(row.pupil, row.include, matches, mayChange, repeated[i]));
         switch (looks.back().state) {
         case imports::RowState::Updates: updateRows++; break;
         case imports::RowState::New: newRows++; break;

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "import/gdpr_archive.h"
+#include "server/subjects.h"
 #include "server/text_helpers.h"
 
 namespace qv::legacy {
@@ -19,22 +20,6 @@ std::vector<std::string> SplitAt(std::string_view text, char separator)
             return pieces;
         start = end + 1;
     }
-}
-
-bool AllDigits(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-int32_t Mapped(const std::map<int32_t, int32_t>& ids, int32_t id)
-{
-    auto found = ids.find(id);
-    return found == ids.end() ? 0 : found->second;
 }
 
 } // namespace
@@ -62,69 +47,21 @@ int32_t MatchSubject(const Subject& subject, const std::vector<Subject>& subject
     if (hidden)
         name.erase(0, 1);
     const std::string bankKey = Trim(subject.bank).empty() ? std::string() : NormaliseBank(subject.bank);
-    for (int pass = 0; pass < 2; pass++) {
-        const bool wantHidden = (pass == 0) == hidden;
-        for (const Subject& s : subjects) {
-            std::string own = LooseName(s.name);
+    const std::vector<const Subject*> order = SubjectsByPreference(subjects);
+    // A hidden subject of the file looks among the hidden ones first.
+    for (int pass = hidden ? 0 : 1; pass < 2; pass++) {
+        for (const Subject* s : order) {
+            std::string own = LooseName(s->name);
             const bool ownHidden = !own.empty() && own[0] == '!';
-            if (ownHidden != wantHidden)
+            if (pass == 0 && !ownHidden)
                 continue;
             if (ownHidden)
                 own.erase(0, 1);
-            if (own == name && (bankKey.empty() || NormaliseBank(s.bank) == bankKey))
-                return s.id;
+            if (own == name && (bankKey.empty() || NormaliseBank(s->bank) == bankKey))
+                return s->id;
         }
     }
     return 0;
-}
-
-std::string RemapLayoutSubjects(std::string_view sectionlist, int32_t advanced,
-                                const std::map<int32_t, int32_t>& subjectIds)
-{
-    std::string kept;
-    std::string_view entries = sectionlist;
-    if (advanced == 0 && !entries.empty()) {
-        kept = std::string(entries.substr(0, 1));
-        entries.remove_prefix(1);
-    }
-    std::string out = kept;
-    bool first = true;
-    for (const std::string& raw : SplitAt(entries, ':')) {
-        if (!first)
-            out += ':';
-        first = false;
-        std::string entry = Trim(raw);
-        std::vector<std::string> fields = SplitAt(entry, ',');
-        std::string code = fields[0];
-        if (!code.empty() && code[0] == '*')
-            code.erase(0, 1);
-        size_t field = 0;
-        if (advanced == 0) {
-            const std::string upper = code.size() == 1 ? std::string(1, char(code[0] & ~0x20)) : code;
-            if (upper == "S" || code == "<" || code == ">" || upper == "G")
-                field = 1;
-        } else if (AllDigits(code)) {
-            const int64_t kind = ToInt(code);
-            if (kind == 0 || kind == 5 || kind == 6 || kind == 12)
-                field = 2;
-            else if (kind == 9 || kind == 10)
-                field = 3;
-        }
-        if (field == 0 || field >= fields.size()) {
-            out += raw;
-            continue;
-        }
-        const int32_t id = int32_t(ToInt(Trim(fields[field])));
-        fields[field] = std::to_string(id < 0 ? id : Mapped(subjectIds, id));
-        std::string joined;
-        for (size_t k = 0; k < fields.size(); k++) {
-            if (k)
-                joined += ',';
-            joined += fields[k];
-        }
-        out += joined;
-    }
-    return out;
 }
 
 bool SectionListReadable(std::string_view sectionlist, int32_t advanced)

@@ -26,11 +26,6 @@ std::string NormaliseBank(std::string_view bank);
 // ones first. 0 when none.
 int32_t MatchSubject(const Subject& subject, const std::vector<Subject>& subjects);
 
-// A layout's section list with its subject ids translated through subjectIds
-// (0 for an id that isn't there; negative ids, the built-in areas, kept).
-std::string RemapLayoutSubjects(std::string_view sectionlist, int32_t advanced,
-                                const std::map<int32_t, int32_t>& subjectIds);
-
 // Whether a layout's section list reads as one: no control characters, a
 // normal layout's box digit first, and a code in every entry.
 bool SectionListReadable(std::string_view sectionlist, int32_t advanced);

@@ -95,17 +95,34 @@ std::string TidyName(std::string_view name, bool mc)
         name.remove_prefix(2);
         hadMc = true;
     }
-    auto isSeparator = [](char c) { return c == ' ' || c == '\'' || c == '-'; };
+    // The separators' bytes at the start of text: a space, an apostrophe or a
+    // hyphen, the typographic ones too (a word processor's O’Neill, or
+    // Smith‐Jones); 0 for anything else.
+    auto separatorAt = [](std::string_view text) -> size_t {
+        if (text.empty()) return 0;
+        if (text[0] == ' ' || text[0] == '\'' || text[0] == '-') return 1;
+        static constexpr std::string_view kTypographic[] = {
+            "\u2019", "\u2018", "\u2010", "\u2011", "\u2013"};
+        for (std::string_view t : kTypographic)
+            if (text.starts_with(t)) return t.size();
+        return 0;
+    };
     std::string out;
     out.reserve(name.size());
-    for (size_t i = 0; i < name.size(); i++) {
-        char c = name[i];
-        bool afterSeparator = i > 0 && isSeparator(name[i - 1]);
-        if (!isSeparator(c)) {
-            out += i == 0 || afterSeparator ? Upper(c) : Lower(c);
-        } else if (!afterSeparator || (c != name[i - 1] && c != ' ')) {
-            out += c;
+    std::string_view previous; // the separator just before, if any
+    for (size_t i = 0; i < name.size();) {
+        const size_t length = separatorAt(name.substr(i));
+        if (length == 0) {
+            const char c = name[i];
+            out += i == 0 || !previous.empty() ? Upper(c) : Lower(c);
+            previous = {};
+            i++;
+            continue;
         }
+        const std::string_view separator = name.substr(i, length);
+        if (previous.empty() || (separator != previous && separator != " ")) out += separator;
+        previous = separator;
+        i += length;
     }
     out = Trim(out);
     if (hadMc) out.insert(0, "Mc");

@@ -8,9 +8,10 @@ namespace qv::imports {
 std::vector<const legacy::Student*> PupilsWithUpn(const std::vector<legacy::Student>& pupils, const std::string& upn)
 {
     std::vector<const legacy::Student*> found;
-    if (upn.empty()) return found;
+    const std::string wanted = Trim(upn);
+    if (wanted.empty()) return found;
     for (const legacy::Student& s : pupils) {
-        if (!s.upn.empty() && EqualsNoCase(s.upn, upn)) {
+        if (EqualsNoCase(Trim(s.upn), wanted)) {
             found.push_back(&s);
             if (found.size() == 2) break;
         }
@@ -18,13 +19,28 @@ std::vector<const legacy::Student*> PupilsWithUpn(const std::vector<legacy::Stud
     return found;
 }
 
-RowLook LookOfRow(const ImportedPupil& row, bool include, size_t matches, bool mayChange)
+std::vector<bool> RepeatedUpns(const std::vector<std::string>& upns)
+{
+    std::vector<std::string> keys;
+    keys.reserve(upns.size());
+    for (const std::string& upn : upns) keys.push_back(ToLower(Trim(upn)));
+    std::vector<bool> repeated(upns.size(), false);
+    for (size_t i = 0; i < keys.size(); i++)
+        for (size_t j = i + 1; j < keys.size() && !keys[i].empty(); j++)
+            if (keys[i] == keys[j]) repeated[i] = repeated[j] = true;
+    return repeated;
+}
+
+RowLook LookOfRow(const ImportedPupil& row, bool include, size_t matches, bool mayChange, bool repeated)
 {
     if (!include) return {RowState::LeftOut, "Left out", 0};
     if (row.forename.empty()) return {RowState::NeedsForename, "Needs a forename", 1};
     if (!row.dob.empty() && row.dob != NormaliseDate(row.dob)) return {RowState::DateOfBirth, "Date of birth?", 1};
     // A UPN two pupils share can't say which one to update.
     if (matches > 1) return {RowState::SharedUpn, "Two pupils have this UPN", 1};
+    // Sent as they stand, two rows with one UPN would add two pupils sharing
+    // it, or update one pupil twice over.
+    if (repeated) return {RowState::RepeatedUpn, "Another row has this UPN", 1};
     if (matches == 1) {
         if (!mayChange) return {RowState::MayNotChange, "You may not change pupils", 1};
         return {RowState::Updates, "Updates a pupil", 0};
@@ -40,10 +56,10 @@ RowLook LookOfRow(const ImportedPupil& row, bool include, size_t matches, bool m
     return {RowState::NeedsClass, "New: needs a class", 2};
 }
 
-bool Sendable(const ImportedPupil& row, bool include, size_t matches, bool mayChange, bool withoutUpn)
+bool Sendable(const ImportedPupil& row, bool include, size_t matches, bool mayChange, bool withoutUpn, bool repeated)
 {
     if (!include || row.forename.empty() || (row.upn.empty() && !withoutUpn)) return false;
-    if (matches > 1) return false;
+    if (matches > 1 || repeated) return false;
     if (matches == 1) return mayChange;
     return row.classId != 0 && row.gender >= 0;
 }

@@ -13,18 +13,25 @@ namespace qv::imports {
 // empty one); the first two at most.
 std::vector<const legacy::Student*> PupilsWithUpn(const std::vector<legacy::Student>& pupils, const std::string& upn);
 
+// For each UPN (one per row of the list, "" for a row left out), whether
+// another row of the list has it too, ignoring case and outer blanks.
+std::vector<bool> RepeatedUpns(const std::vector<std::string>& upns);
+
 enum class RowState {
-    LeftOut, NeedsForename, DateOfBirth, SharedUpn, MayNotChange, Updates, New, NeedsPronouns, NeedsClass
+    LeftOut, NeedsForename, DateOfBirth, SharedUpn, RepeatedUpn, MayNotChange, Updates, New, NeedsPronouns, NeedsClass
 };
 struct RowLook {
     RowState state;
     std::string text;
     int colour; // 0 the disabled-text colour, 1 red, 2 orange
 };
-// matches: PupilsWithUpn's answer for the row; mayChange: the teacher may change pupils.
-RowLook LookOfRow(const ImportedPupil& row, bool include, size_t matches, bool mayChange);
+// matches: PupilsWithUpn's answer for the row; mayChange: the teacher may
+// change pupils; repeated: another row of the list has its UPN
+// (RepeatedUpns), so neither can say which pupil it is.
+RowLook LookOfRow(const ImportedPupil& row, bool include, size_t matches, bool mayChange, bool repeated = false);
 // The row is sent by Import.
-bool Sendable(const ImportedPupil& row, bool include, size_t matches, bool mayChange, bool withoutUpn);
+bool Sendable(const ImportedPupil& row, bool include, size_t matches, bool mayChange, bool withoutUpn,
+    bool repeated = false);
 
 // "Read N pupil(s) from S." and what the reader guessed or missed.
 std::string ReadSummary(const ImportedPupils& result, const std::string& source);

@@ -205,19 +205,20 @@ void App::SaveLayoutEditor(std::function<void(bool ok, const std::string& messag
         .AddNumber("advanced", e.advanced ? 1 : 0)
         .AddNumber("orientation", e.landscape ? 1 : 0);
     e.busy = true;
-    client->Send("uploadprofile", request.Body(), 1, [this, name, sections, answer](const legacy::Reply& reply) {
+    const std::string sent = layout::EditorSavedForm(e);
+    client->Send("uploadprofile", request.Body(), 1, [this, name, sent, answer](const legacy::Reply& reply) {
         if (!reply.ok) {
             layoutEditor.busy = false;
             return answer(false, "It wasn't saved: " + reply.message);
         }
         const int32_t id = int32_t(reply.json.GetInt("id", 0));
-        ReloadTables({"getprofiles"}, [this, name, sections, id, answer](bool) {
+        ReloadTables({"getprofiles"}, [this, name, sent, id, answer](bool) {
             LayoutEditorState& saved = layoutEditor;
             saved.busy = false;
             if (saved.number == 0)
                 saved.number = id != 0 ? id : LayoutNamed(schoolData.profiles, name);
             saved.current = saved.number;
-            saved.openedText = sections;
+            saved.openedText = sent;
             answer(true, "Saved " + name + ".");
         });
     });

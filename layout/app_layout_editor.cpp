@@ -337,6 +337,24 @@ void App::DrawLayoutEditor()
             ImGui::TextWrapped("%s", e.message.c_str());
     }
     dock::End();
+    // Closing with changes Save hasn't sent asks first.
+    static constexpr const char* kDrop = "Drop the changes?###layoutdrop";
+    if (!open && layout::EditorUnsaved(e)) {
+        ImGui::OpenPopup(kDrop);
+        open = true;
+    }
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal(kDrop, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted("The changes to this layout aren't saved.");
+        if (ImGui::Button("Drop the changes", ImVec2(150 * g, 0))) {
+            open = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Keep editing", ImVec2(150 * g, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape))
+            ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
     if (!open) {
         const int32_t current = e.current;
         e = LayoutEditorState();

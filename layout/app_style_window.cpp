@@ -13,6 +13,7 @@
 #include "layout/layout_text.h"
 #include "layout/page_settings.h"
 #include "layout/papers.h"
+#include "layout/style_window.h"
 #include "maintenance/icons.h"
 #include "platform/host.h"
 
@@ -130,9 +131,13 @@ void DrawStyleFields(page::Style& s, float g)
 
 } // namespace
 
-void App::OpenLayoutPageSettings()
+bool App::OpenLayoutPageSettings()
 {
     StyleWindowState& w = styleWindow;
+    if (w.open && layout::StyleWindowEdited(w)) {
+        w.replaceWith = 2;
+        return false;
+    }
     const page::Style school = SchoolStyle(schoolData);
     const std::vector<page::Part> parts =
         layout::LayoutParts(layout::EditorSectionList(layoutEditor), layoutEditor.advanced, schoolData.subjects);
@@ -141,7 +146,18 @@ void App::OpenLayoutPageSettings()
     w.style = page::StyleForParts(school, parts);
     w.unchanged = school; // what the layout's own settings are kept against
     w.note = "These settings are this layout's own: only those that differ from the school's are kept with it.";
+    w.opened = w.style;
     w.open = true;
+    return true;
+}
+
+void App::OpenSchoolStyle()
+{
+    StyleWindowState& w = styleWindow;
+    if (w.open && w.layoutMode && layout::StyleWindowEdited(w))
+        w.replaceWith = 1;
+    else if (!w.open || w.layoutMode)
+        w = layout::SchoolStyleWindow(schoolData.details);
 }
 
 void App::ApplyLayoutPageSettings()
@@ -154,6 +170,7 @@ void App::ApplyLayoutPageSettings()
     if (at == entries.end())
         at = entries.insert(entries.begin(), layout::NewEntry(layoutEditor.advanced ? "1" : "P", layoutEditor.advanced, 0));
     at->SetText(1, own);
+    styleWindow.opened = styleWindow.style; // applied: nothing of it is left to lose
 }
 
 void App::SaveSchoolStyle()
@@ -181,6 +198,8 @@ void App::SaveSchoolStyle()
         ReloadTables({"getdetails"}, [this](bool reloaded) {
             styleWindow.busy = false;
             styleWindow.unchanged = styleWindow.style;
+            styleWindow.opened = styleWindow.style;
+            styleWindow.openedGrades = styleWindow.grades;
             styleWindow.message = reloaded ? "Saved." : "Saved, but the school's details couldn't be loaded again.";
         });
     });
@@ -249,6 +268,32 @@ void App::DrawStyleWindow()
     dock::End();
     if (!open)
         w.open = false;
+
+    // Opening in the other mode would drop edits not yet saved or applied.
+    static constexpr const char* kReplace = "Replace the changes?###stylereplace";
+    if (w.replaceWith != 0 && w.open && !ImGui::IsPopupOpen(kReplace))
+        ImGui::OpenPopup(kReplace);
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal(kReplace, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(w.layoutMode ? "The changes to this layout's page settings aren't applied yet."
+                                            : "The changes to the school's settings aren't saved yet.");
+        const int replaceWith = w.replaceWith;
+        if (ImGui::Button(replaceWith == 1 ? "Drop them: show the school's" : "Drop them: show the layout's")) {
+            ImGui::CloseCurrentPopup();
+            if (replaceWith == 1) {
+                w = layout::SchoolStyleWindow(schoolData.details);
+            } else {
+                w = StyleWindowState();
+                OpenLayoutPageSettings();
+            }
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Keep them") || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+            w.replaceWith = 0;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
 }
 
 } // namespace qv

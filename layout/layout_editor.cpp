@@ -115,7 +115,7 @@ LayoutEditorState OpenLayoutEditor(const legacy::Profile* layout, bool advanced)
     }
     // What it was opened with as the designer writes it, so that only real
     // edits count as unsaved.
-    editor.openedText = EditorSectionList(editor);
+    editor.openedText = EditorSavedForm(editor);
     return editor;
 }
 
@@ -124,9 +124,21 @@ std::string EditorSectionList(const LayoutEditorState& editor)
     return editor.advanced ? JoinEntries(editor.entries) : FormatDefinition(editor.normal);
 }
 
+std::string EditorSavedForm(const LayoutEditorState& editor)
+{
+    std::string form = editor.hidden ? "!" : "";
+    form += CleanName(editor.name);
+    form += '\n';
+    form += editor.advanced ? '1' : '0';
+    form += editor.landscape ? '1' : '0';
+    form += '\n';
+    form += EditorSectionList(editor);
+    return form;
+}
+
 bool EditorUnsaved(const LayoutEditorState& editor)
 {
-    return EditorSectionList(editor) != editor.openedText;
+    return EditorSavedForm(editor) != editor.openedText;
 }
 
 std::vector<Entry>& EditorEntries(LayoutEditorState& editor)
@@ -357,7 +369,13 @@ std::string MoveSurfaceCommand(std::string_view commands, int line, int32_t x, i
 
 bool IsGoodLayoutMessage(std::string_view message)
 {
-    return message.starts_with("Imported") || message.starts_with("Replaced") || message.starts_with("Exported");
+    // What went as asked, and work under way: not failures.
+    static constexpr std::string_view kGood[] = {"Imported", "Replaced", "Exported", "Hid ", "Showed ", "Adding ",
+                                                 "Saved "};
+    for (std::string_view prefix : kGood)
+        if (message.starts_with(prefix))
+            return true;
+    return false;
 }
 
 } // namespace qv::layout

@@ -19,7 +19,10 @@ LayoutEditorState OpenLayoutEditor(const legacy::Profile* layout, bool advanced)
 
 // The section list the designer holds now.
 std::string EditorSectionList(const LayoutEditorState& editor);
-// Whether it differs from the one it was opened with.
+// Everything Save sends, as one text: the name as the server keeps it, the
+// kind, the orientation and the section list.
+std::string EditorSavedForm(const LayoutEditorState& editor);
+// Whether any of that differs from what it was opened or last saved with.
 bool EditorUnsaved(const LayoutEditorState& editor);
 std::vector<Entry>& EditorEntries(LayoutEditorState& editor);
 // A normal layout turned into the advanced entries it stands for.
@@ -60,7 +63,8 @@ bool SurfaceCommandXY(std::string_view commands, int line, int32_t& x, int32_t& 
 // The commands with that line's x and y set to these numbers.
 std::string MoveSurfaceCommand(std::string_view commands, int line, int32_t x, int32_t y);
 
-// The Layouts window's message line shows in red unless it tells of success.
+// The Layouts window's message line shows in red unless it tells of success
+// or of work under way.
 bool IsGoodLayoutMessage(std::string_view message);
 
 } // namespace qv::layout

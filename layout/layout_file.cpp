@@ -41,8 +41,18 @@ int SubjectField(std::string_view code, bool advanced)
     if (!AllDigits(code) || code.size() > 4)
         return -1;
     const int kind = std::atoi(std::string(code).c_str());
-    if (kind == page::kTitle || kind == page::kSubTitle || kind == page::kReport || kind == page::kGrid)
+    switch (kind) {
+    case page::kTitle:
+    case page::kSubjectStart:
+    case page::kSubTitle:
+    case page::kReport:
+    case page::kSubjectEnd:
+    case page::kGrid:
+    case page::kGrades:
         return 2;
+    default:
+        break;
+    }
     if (kind == page::kPreText || kind == page::kPostText)
         return 3;
     return -1;
@@ -117,7 +127,14 @@ std::string WriteLayoutFile(const LayoutFile& layout)
     }
     file.SetAll("subject", subjects);
     file.Set("sectionlist", layout.sectionList);
-    return file.Text();
+    // Layout files travel between schools' Windows computers: CR LF line ends.
+    std::string text;
+    for (char c : file.Text()) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return text;
 }
 
 LayoutFile LayoutFileFor(const legacy::Profile& layout, const std::vector<legacy::Subject>& subjects)

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "layout/parts.h"
+#include "server/subjects.h"
 
 namespace qv::layout {
 
@@ -62,17 +63,12 @@ SubjectMatch MatchLayoutSubjects(const LayoutFile& file, const std::vector<legac
         const std::string wanted = LooseName(own->name);
         if (wanted.empty())
             continue;
-        // The school's own visible subjects first, then the built-in areas,
-        // then hidden subjects.
-        auto rank = [](const legacy::Subject& s) {
-            const std::string name = Trim(s.name);
-            return !name.empty() && name[0] == '!' ? 2 : s.id < 0 ? 1 : 0;
-        };
         int32_t found = 0;
-        for (int pass = 0; pass < 3 && found == 0; pass++)
-            for (const legacy::Subject& s : school)
-                if (rank(s) == pass && LooseName(s.name) == wanted && found == 0)
-                    found = s.id;
+        for (const legacy::Subject* s : legacy::SubjectsByPreference(school))
+            if (LooseName(s->name) == wanted) {
+                found = s->id;
+                break;
+            }
         if (found != 0) {
             match.ids[id] = found;
             continue;

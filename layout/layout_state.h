@@ -19,7 +19,7 @@ struct LayoutEditorState {
     int32_t number = 0; // the layout's id; 0 until it is saved
     std::string name;
     bool hidden = false;
-    std::string openedText; // the section list it was opened with
+    std::string openedText; // what Save sends, as opened or last saved (layout::EditorSavedForm)
     layout::NormalLayout normal;
     std::vector<layout::Entry> entries; // an advanced layout's
     int selected = -1; // the chosen entry
@@ -51,6 +51,12 @@ struct StyleWindowState {
     page::Style unchanged;
     std::vector<GradeScale> grades;
     std::string message;
+    // What the fields held when opened or last saved, to tell unsaved edits.
+    page::Style opened;
+    std::vector<GradeScale> openedGrades;
+    // Asked to open in the other mode over unsaved edits: 1 the school's
+    // settings, 2 the layout's; 0 nothing asked.
+    int replaceWith = 0;
 };
 
 // Importing a layout file step by step: missing subjects first, then the layout.

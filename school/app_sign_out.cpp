@@ -28,6 +28,7 @@ void App::EndSession()
     ClearImages();
     layoutsWindow.open = false;
     layoutEditor = LayoutEditorState();
+    CloseSchoolWindows();
     attendance = AttendanceWindow(); // closed, and no save waits on a stopped request
     webSchool = reconnecting = offline = signedIn = false;
     signingIn = false;

@@ -43,6 +43,20 @@ std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vecto
     return list;
 }
 
+std::vector<const Subject*> SubjectsByPreference(const std::vector<Subject>& subjects)
+{
+    auto group = [](const Subject& s) {
+        const std::string name = Trim(s.name);
+        return !name.empty() && name[0] == '!' ? 2 : s.id < 0 ? 1 : 0;
+    };
+    std::vector<const Subject*> order;
+    order.reserve(subjects.size());
+    for (int g = 0; g < 3; g++)
+        for (const Subject& s : subjects)
+            if (group(s) == g) order.push_back(&s);
+    return order;
+}
+
 std::vector<AreaRename> ParseAreaRenames(std::string_view renames)
 {
     std::vector<AreaRename> entries;

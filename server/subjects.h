@@ -14,6 +14,13 @@ namespace qv::legacy {
 // TAB name [TAB bank], split at CR or LF), then the school's subjects.
 std::vector<Subject> BuildSubjectList(std::string_view renames, const std::vector<Subject>& schoolSubjects);
 
+// The subjects in the order a name is matched against them: the school's own
+// visible subjects, then the built-in areas, then hidden subjects (a name
+// beginning with "!"), each group in list order. Every path that finds a
+// subject by its name takes the first match in this order, so a layout names
+// the subject the school keeps its comments under.
+std::vector<const Subject*> SubjectsByPreference(const std::vector<Subject>& subjects);
+
 // One line of the renames text: a built-in subject's number (its id negated)
 // and the name and bank the school gives it.
 struct AreaRename {

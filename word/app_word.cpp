@@ -98,6 +98,12 @@ void App::DrawWordTemplateWindow()
     WordTemplateWindow& w = wordTemplate;
     if (!w.open)
         return;
+    // Adding subjects and pictures is the administrator's; another teacher
+    // signed in on this computer never sees the window.
+    if (!IsAdministrator()) {
+        w.open = false;
+        return;
+    }
     const wordlayout::Conversion& r = w.result;
     const float g = host ? host->DpiScale() : 1.0f;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -350,8 +356,9 @@ void App::WordTemplateOpenDesigner(std::vector<layout::Entry> entries)
     }
     layoutsWindow.message = std::move(told);
 
-    if (w.usePageSettings) {
-        OpenLayoutPageSettings();
+    // Over edits of the style window not yet saved or applied, the window
+    // asks first and the template's settings aren't filled in.
+    if (w.usePageSettings && OpenLayoutPageSettings()) {
         page::Style& s = styleWindow.style;
         s.paper = r.paper;
         if (r.hasMargins) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "server/subjects.h"
 
 namespace qv::wordlayout {
 
@@ -58,13 +59,14 @@ constexpr std::array<std::string_view, 4> kSuffixes{" comments", " comment", " r
 SubjectIndex SubjectIndex::Make(const std::vector<legacy::Subject>& subjects)
 {
     SubjectIndex index;
-    for (const legacy::Subject& subject : subjects) {
-        std::string_view name = subject.name;
+    // The school's own subjects before the built-in areas of the same name.
+    for (const legacy::Subject* subject : legacy::SubjectsByPreference(subjects)) {
+        std::string_view name = subject->name;
         if (name.starts_with('!')) continue;
         // "Art > Drawing": an area and its aspect; the aspect is the subject.
         if (size_t arrow = name.rfind('>'); arrow != std::string_view::npos) name = name.substr(arrow + 1);
         if (name.empty() || name.starts_with(';')) continue;
-        index.entries.push_back({Normalize(name), subject.id});
+        index.entries.push_back({Normalize(name), subject->id});
     }
     // Appended after the school's own, so a subject the school itself calls
     // "Maths" wins over the synonym.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "output/bitmap_png.h"
+#include "maintenance/icons.h"
+#include "output/report_output.h"
 #include "output/tool/page_tool.h"
 #include "platform/files.h"
 
@@ -118,8 +120,14 @@ int main(int argc, char** argv)
             return Fail("--png draws one pupil's page: choose the pupil with --pupil N.");
         std::vector<qv::pagetool::PupilDocument> documents;
         qv::render::Bitmap bitmap;
+        // The demonstration school has no pictures of its own: what a page
+        // names is drawn from the icon registry, as the program's PDFs do,
+        // with the built-in icons only, so that a page draws the same on
+        // every computer.
+        qv::icons::Init(nullptr);
+        const qv::Icons icons;
         if (!qv::pagetool::LayOutDocuments(options, fonts, documents, error)
-            || !qv::pagetool::RenderPage(documents.front().document, pageNumber, dpi, fonts, nullptr, bitmap, error))
+            || !qv::pagetool::RenderPage(documents.front().document, pageNumber, dpi, fonts, &icons, bitmap, error))
             return Fail(error);
         const std::string png = qv::render::EncodePng(bitmap);
         if (png.empty() || !write(pngFile, png))

@@ -183,3 +183,20 @@ TEST(AdminTexts, BanksNotOfferedOnceEachSorted)
         (std::vector<std::string>{"Art", "science"}));
     EXPECT_TRUE(BanksNotOffered(offered, {"English"}).empty());
 }
+
+TEST(AdminRules, NotReloadedKeepsThePagesWords)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"", "Saved, but the school's data couldn't be loaded again."},
+        {"Saved.", "Saved, but the school's data couldn't be loaded again."},
+        {"Saved. Give them their username (amy) and password (Red12).",
+         "Saved, but the school's data couldn't be loaded again. Give them their username (amy) and password (Red12)."},
+        {"Year group set.", "Year group set. The school's data couldn't be loaded again."},
+        {"Saved, but the school's data couldn't be loaded again.", "Saved, but the school's data couldn't be loaded again."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::NotReloadedMessage(c.message), c.shown) << c.message;
+}

@@ -3,7 +3,9 @@
 #include "core/base64.h"
 #include "import/gdpr_archive.h"
 #include "import/gdpr_matching.h"
+#include "layout/layout_file.h"
 #include "server/fields.h"
+#include "server/subjects.h"
 
 namespace qv::legacy {
 namespace {
@@ -196,6 +198,19 @@ TEST(GdprMatching, SubjectsByNameAndBank)
     EXPECT_EQ(NormaliseBank(" Science "), "science");
 }
 
+// A school's own subjects named as the built-in areas are the ones its
+// texts are filed under: a file's subject of that name finds them first.
+TEST(GdprMatching, SchoolsOwnSubjectsBeforeTheBuiltInOnes)
+{
+    const std::vector<Subject> here = BuildSubjectList(
+        "", {{20, "Mathematics", "", ""}, {17, "English", "", ""}, {27, "Music", "", ""}, {30, "!Art", "", ""}});
+    EXPECT_EQ(MatchSubject({4, "Mathematics", ""}, here), 20);
+    EXPECT_EQ(MatchSubject({5, " english ", ""}, here), 17);
+    EXPECT_EQ(MatchSubject({6, "Music", ""}, here), 27);
+    EXPECT_LT(MatchSubject({7, "Science", ""}, here), 0); // none of its own: the built-in one
+    EXPECT_EQ(MatchSubject({8, "!Art", ""}, here), 30);
+}
+
 TEST(GdprMatching, LayoutSubjectsAreRemapped)
 {
     const std::map<int32_t, int32_t> ids = {{12, 40}, {7, 70}, {-3, -3}};
@@ -206,10 +221,12 @@ TEST(GdprMatching, LayoutSubjectsAreRemapped)
     } cases[] = {
         {"1S,12,x:*S,13,x:B", 0, "1S,40,x:*S,0,x:B"},
         {"2 g,12,t : <,7,a:P,abc:S", 0, "2g,40,t:<,70,a:P,abc:S"},
-        {"6,0,-3,0:6,0,12,1:9,0,0,7,x:12,1,7:3,0,12:x6,0,12", 1, "6,0,-3,0:6,0,40,1:9,0,0,70,x:12,1,70:3,0,12:x6,0,12"},
+        {"6,0,-3,0:6,0,12,1:9,0,0,7,x:12,1,7:x6,0,12", 1, "6,0,-3,0:6,0,40,1:9,0,0,70,x:12,1,70:x6,0,12"},
+        // Every part that names a subject: a subject's start and end, its grades.
+        {"3,0,12:0,0,12:17,0,12,,0:7,0,7:4,0,12", 1, "3,0,40:0,0,40:17,0,40,,0:7,0,70:4,0,12"},
         {"", 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(RemapLayoutSubjects(c.list, c.advanced, ids), c.want) << c.list;
+    for (const Case& c : cases) EXPECT_EQ(RemapLayoutSubjects(c.list, c.advanced != 0, ids), c.want) << c.list;
     EXPECT_TRUE(SectionListReadable("1S,12,x:B", 0));
     EXPECT_TRUE(SectionListReadable("", 1));
     EXPECT_FALSE(SectionListReadable("S,12", 0));

@@ -48,6 +48,11 @@ TEST(TidyName, Cases)
         {"mcdonald", true, "McDonald"}, {"mcdonald", false, "Mcdonald"}, {"smith - jones", false, "Smith -Jones"},
         {"MACDONALD", true, "Macdonald"}, {"mc", true, "Mc"}, {"mcx", true, "McX"}, {"  a   b  ", false, "A B"},
         {"a--b", false, "A-B"}, {"a' b", false, "A'B"},
+        // A word processor's apostrophes and hyphens part names the same way.
+        {"O\u2019NEILL", false, "O\u2019Neill"}, {"d\u2018arcy", false, "D\u2018Arcy"},
+        {"smith\u2010jones", false, "Smith\u2010Jones"}, {"smith\u2011jones", false, "Smith\u2011Jones"},
+        {"smith \u2013 jones", false, "Smith \u2013Jones"}, {"o\u2019\u2019neill", false, "O\u2019Neill"},
+        {"\u00c9LODIE", false, "\u00c9lodie"},
     };
     for (const Case& c : cases) EXPECT_EQ(TidyName(c.in, c.mc), c.want) << c.in;
 }

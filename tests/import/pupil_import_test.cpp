@@ -53,6 +53,23 @@ TEST(PupilImportRows, StatesAndSending)
     }
 }
 
+// Two rows of one list with the same UPN would add two pupils sharing it:
+// both are shown in red and neither is sent, whether new or an update.
+TEST(PupilImportRows, RowsSharingAUpnAreNotSent)
+{
+    EXPECT_EQ(RepeatedUpns({"A1", "b2", " a1 ", "", "", "C3", "B2"}),
+              (std::vector<bool>{true, true, true, false, false, false, true}));
+    EXPECT_EQ(RepeatedUpns({"A1", ""}), (std::vector<bool>{false, false})); // the other row is left out
+    for (size_t matches : {size_t(0), size_t(1)}) {
+        const RowLook look = LookOfRow(Row("A1", "Ann", 3, 1), true, matches, true, true);
+        EXPECT_EQ(look.state, RowState::RepeatedUpn);
+        EXPECT_EQ(look.text, "Another row has this UPN");
+        EXPECT_EQ(look.colour, 1);
+        EXPECT_FALSE(Sendable(Row("A1", "Ann", 3, 1), true, matches, true, true, true));
+    }
+    EXPECT_EQ(LookOfRow(Row("A1", "Ann", 3, 1), false, 0, true, true).text, "Left out");
+}
+
 TEST(PupilImportRows, UpnsMatchIgnoringCaseAndTwiceIsTwo)
 {
     std::vector<legacy::Student> school(3);

@@ -7,6 +7,7 @@
 #include "layout/layout_library.h"
 #include "layout/section_list.h"
 #include "server/records.h"
+#include "server/subjects.h"
 
 using namespace qv::layout;
 using qv::legacy::RemapLayoutSubjects;
@@ -29,6 +30,8 @@ TEST(RemapLayoutSubjects, RenumbersOnlyTheSubjectFields)
         // Advanced: field 2 of 0, 5, 6 and 12; field 3 of 9 and 10.
         {"1,aGk:0,0,12:6,1,13,-3,0,,0,0:9,0,dGV4dA,12,0,0:12,0,13,0,,:11,0,2500,eA",
          true, "1,aGk:0,0,40:6,1,41,-3,0,,0,0:9,0,dGV4dA,40,0,0:12,0,41,0,,:11,0,2500,eA"},
+        // A subject's start, end and grades name it at field 2 too.
+        {"3,0,12:0,0,12:17,0,12,,0:7,0,13", true, "3,0,40:0,0,40:17,0,40,,0:7,0,41"},
         // Too short to hold the field, or not digits: left exactly as it was.
         {"0,1: X,2,12 :*6,0,12", true, "0,1: X,2,12 :*6,0,40"},
         {"", true, ""},
@@ -82,6 +85,63 @@ TEST(LayoutFile, SubjectsAreMatchedByNameAndTheMissingAddedOnce)
     EXPECT_EQ(match.missing[0].bank, "Music bank");
 }
 
+// A file whose Grades part is its only use of a subject still brings the
+// subject along and lands on the school's number for it.
+TEST(LayoutFile, GradesPartsNameTheirSubject)
+{
+    LayoutFile file;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutFile("format=1\r\nname=G\r\nadvanced=1\r\nsubject=555|English\r\nsectionlist=17,0,555,,0\r\n",
+                               file, error));
+    EXPECT_EQ(LayoutSubjects(file.sectionList, true), std::vector<int32_t>{555});
+    const SubjectMatch match = MatchLayoutSubjects(file, {{21, "English", ""}});
+    EXPECT_EQ(RemapLayoutSubjects(file.sectionList, true, match.ids), "17,0,21,,0");
+}
+
+// The school's own subject of a name wins over the built-in area of that
+// name, which still serves where the school has none of its own.
+TEST(LayoutFile, SchoolsOwnSubjectsBeforeTheBuiltInOnes)
+{
+    const std::vector<Subject> school =
+        qv::legacy::BuildSubjectList("", {{20, "Mathematics", "Mathematics", ""}, {17, "English", "English", ""}});
+    LayoutFile file;
+    file.sectionList = "1S,1:S,2:S,3";
+    file.subjects = {{1, "Mathematics", ""}, {2, "english", ""}, {3, "Science", ""}};
+    const SubjectMatch match = MatchLayoutSubjects(file, school);
+    EXPECT_EQ(match.ids.at(1), 20);
+    EXPECT_EQ(match.ids.at(2), 17);
+    EXPECT_LT(match.ids.at(3), 0);
+    EXPECT_TRUE(match.missing.empty());
+}
+
+// Layout files are written with CR LF line ends; reading takes either.
+TEST(LayoutFile, WrittenWithCrLf)
+{
+    LayoutFile file;
+    file.name = "Lines";
+    file.sectionList = "1S,1";
+    file.subjects = {{1, "Art", ""}};
+    const std::string text = WriteLayoutFile(file);
+    size_t lf = 0;
+    for (size_t i = 0; i < text.size(); i++)
+        if (text[i] == '\n') {
+            lf++;
+            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at " << i;
+        }
+    EXPECT_GE(lf, 5u);
+    std::string lfOnly;
+    for (char c : text)
+        if (c != '\r')
+            lfOnly += c;
+    LayoutFile a, b;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutFile(text, a, error));
+    ASSERT_TRUE(ReadLayoutFile(lfOnly, b, error));
+    EXPECT_EQ(a.name, "Lines");
+    EXPECT_EQ(a.sectionList, b.sectionList);
+    EXPECT_EQ(a.subjects, b.subjects);
+}
+
 TEST(LayoutFile, FrontPagesDropped)
 {
     struct Case {
@@ -125,6 +185,24 @@ TEST(LayoutEditor, UnsavedOnlyAfterARealChange)
     EXPECT_TRUE(MoveEntry(editor.normal.entries, 1, 0));
     EXPECT_TRUE(EditorUnsaved(editor));
     EXPECT_FALSE(MoveEntry(editor.normal.entries, 0, 2));
+
+    // Everything Save sends counts: the name, hidden and the orientation too.
+    struct Change {
+        const char* what;
+        void (*make)(LayoutEditorState&);
+    } changes[] = {
+        {"name", [](LayoutEditorState& e) { e.name = "Plainer"; }},
+        {"landscape", [](LayoutEditorState& e) { e.landscape = true; }},
+        {"hidden", [](LayoutEditorState& e) { e.hidden = true; }},
+    };
+    for (const Change& c : changes) {
+        LayoutEditorState changed = OpenLayoutEditor(&profile, false);
+        c.make(changed);
+        EXPECT_TRUE(EditorUnsaved(changed)) << c.what;
+    }
+    LayoutEditorState spaced = OpenLayoutEditor(&profile, false);
+    spaced.name = "Plain "; // saved as the same name
+    EXPECT_FALSE(EditorUnsaved(spaced));
 
     LayoutEditorState fresh = OpenLayoutEditor(nullptr, false);
     EXPECT_EQ(EditorSectionList(fresh), "1F,1:B");
@@ -175,4 +253,9 @@ TEST(LayoutEditor, MessageLineColour)
     EXPECT_TRUE(IsGoodLayoutMessage("Replaced Summer."));
     EXPECT_TRUE(IsGoodLayoutMessage("Exported Summer to /tmp/a.pfl."));
     EXPECT_FALSE(IsGoodLayoutMessage("Problem importing layout. That isn't a layout file."));
+    // Hiding, showing and adding under way aren't failures either.
+    for (const char* plain : {"Hid Summer.", "Showed Summer.", "Adding the layout...", "Adding Two subjects..."})
+        EXPECT_TRUE(IsGoodLayoutMessage(plain)) << plain;
+    EXPECT_FALSE(IsGoodLayoutMessage("It wasn't changed: The school server refused the request."));
+    EXPECT_FALSE(IsGoodLayoutMessage("Another layout is being added: wait for it to finish."));
 }

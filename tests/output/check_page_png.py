@@ -1,6 +1,7 @@
 """Reads a page picture that qv_pages wrote, with Pillow, beside the document
 it drew: the picture has the page's size at the resolution, is white wherever
-the document draws nothing, and has ink inside every text that shows a letter.
+the document draws nothing, and has ink inside every text that shows a letter
+and every picture (the built-in ones, such as the front page's, included).
 
     check_page_png.py PICTURE DOCUMENT_JSON PAGE_INDEX DPI
 Prints what is wrong and exits 1, or exits 0.
@@ -29,6 +30,7 @@ def main():
     drawn = Image.new("1", image.size, 0)
     pixels = drawn.load()
     texts = []
+    pictures = []
     for item in page["items"]:
         if "box" in item:
             x, y, w, h = (float(v) for v in item["box"])
@@ -48,6 +50,9 @@ def main():
                 pixels[px, py] = 1
         if item["kind"] == "text" and item["text"].strip():
             texts.append((item["text"], box))
+        if item["kind"] == "picture":
+            inner = (int(x * scale), int(y * scale), min(width, int((x + w) * scale)), min(height, int((y + h) * scale)))
+            pictures.append((item["text"], inner))
 
     rgb = image.load()
     stray = 0
@@ -60,6 +65,9 @@ def main():
     for text, box in texts:
         if not any(sum(rgb[px, py]) < 3 * 128 for py in range(box[1], box[3]) for px in range(box[0], box[2])):
             problems.append(f"no ink where the document puts {text!r}")
+    for name, box in pictures:
+        if not any(rgb[px, py] != (255, 255, 255) for py in range(box[1], box[3]) for px in range(box[0], box[2])):
+            problems.append(f"the picture {name!r} isn't drawn in its box")
     if not texts and index > 0:
         problems.append("the page holds no text to look for")
 

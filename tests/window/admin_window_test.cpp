@@ -472,7 +472,7 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
         names.push_back(surname);
         EXPECT_EQ(entry.Get("body").GetString("old"), "");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Ren\xC3\xA9" "e", "O\xE2\x80\x99" "neill"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ren\xC3\xA9" "e", "O\xE2\x80\x99" "Neill"}));
     // The open class, Owls, lists its new pupil (she), as the bridge reads
     // it: names are kept from AIs, so by number.
     const std::string owls = BridgeTool("info_class");

@@ -3,8 +3,10 @@
 // messages in their order, and the new subjects' numbers rewritten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "layout/layout_file.h"
@@ -335,7 +337,8 @@ TEST(WordConversion, TheSummerTemplateMakesTheGoldenLayoutAndPage)
 
 // The school's subject list as the program holds it: the built-in subjects
 // (numbered below 0) first, then the school's own. Headings find the
-// built-in ones, and they count as the school's subjects.
+// school's own subject of a name first, else the built-in one, and both count
+// as the school's subjects.
 TEST(WordConversion, BuiltInSubjectsCountAsTheSchools)
 {
     const std::vector<legacy::Subject> subjects =
@@ -348,6 +351,11 @@ TEST(WordConversion, BuiltInSubjectsCountAsTheSchools)
     EXPECT_EQ(c.newSubjects, std::vector<std::string>{"Forest School"});
     for (const std::string& m : c.messages)
         EXPECT_NE(m, "No subjects were found: add report boxes for them in the list.");
-    EXPECT_EQ(Fields(c.entries[1]).substr(0, 4), "0,0,");
-    EXPECT_LT(c.entries[1].Int(2), 0);
+    std::set<int> titled;
+    for (const layout::Entry& e : c.entries)
+        if (e.Int(0) == 0)
+            titled.insert(e.Int(2));
+    EXPECT_TRUE(titled.contains(20)) << "Mathematics is the school's own";
+    EXPECT_TRUE(titled.contains(17)) << "English is the school's own";
+    EXPECT_EQ(std::count_if(titled.begin(), titled.end(), [](int id) { return id < 0; }), 3); // Science, History, Geography
 }

@@ -3,6 +3,7 @@
 // and the subject index, and wrapping.
 #include <gtest/gtest.h>
 
+#include "server/subjects.h"
 #include "word/merge_fields.h"
 #include "word/subject_index.h"
 #include "word/word_document.h"
@@ -228,6 +229,21 @@ TEST(WordSubjects, LookupUsesTheSchoolsNamesThenSynonymsThenSuffixes)
     const SubjectIndex own = SubjectIndex::Make({{3, "Mathematics", ""}, {9, "Maths", ""}});
     EXPECT_EQ(own.LookupSubject("Maths"), 9);
     EXPECT_EQ(own.LookupSubject("Numeracy"), 3);
+}
+
+// The program's subject list holds the built-in areas first: a school's own
+// subject of the same name still wins, with its synonyms, and a built-in area
+// serves where the school has none of its own.
+TEST(WordSubjects, SchoolsOwnSubjectsBeforeTheBuiltInOnes)
+{
+    const SubjectIndex index = SubjectIndex::Make(
+        legacy::BuildSubjectList("", {{20, "Mathematics", "Mathematics", ""}, {17, "English", "English", ""}}));
+    EXPECT_EQ(index.LookupSubject("Maths"), 20);
+    EXPECT_EQ(index.LookupSubject("Mathematics comments"), 20);
+    EXPECT_EQ(index.LookupSubject("English comments"), 17);
+    EXPECT_LT(index.LookupSubject("Science"), 0);
+    // A hidden subject of that name is no one's choice.
+    EXPECT_EQ(SubjectIndex::Make({{30, "!Art", ""}, {31, "Art", ""}}).LookupSubject("Art"), 31);
 }
 
 TEST(WordSubjects, SynonymsAreFollowedInTableOrder)

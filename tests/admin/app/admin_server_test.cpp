@@ -19,6 +19,7 @@
 #include "tests/support/school_server.h"
 #include "tests/support/stand_in.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 
 #include "stb_image_write.h"
 
@@ -221,6 +222,33 @@ TEST_F(AdminServer, ARefusedWriteShowsInRedUntilTheNextOne)
     EXPECT_FALSE(w.error.empty());
     EXPECT_EQ(app().admin.message, "Saved, but the school's data couldn't be loaded again.");
     EXPECT_EQ(qv::AdminStatusLook(app().admin.message, false, text), qv::StatusLook::Plain);
+    // The pages' own saves, whose "Saved." came after the reload, say so too.
+    const auto savedThrough = [&](qv::AdminPage page, auto pick, void (qv::App::*save)()) {
+        app().OpenAdminPage(page);
+        pick(app().admin);
+        (app().*save)();
+        EXPECT_TRUE(Until([&] { return !app().admin.busy; }));
+        return app().admin.message;
+    };
+    const std::string notReloaded = "Saved, but the school's data couldn't be loaded again.";
+    EXPECT_EQ(savedThrough(qv::AdminPage::Classes, [&](qv::AdminForm& f) {
+        f.schoolClass = app().schoolData.forms.front();
+        f.selectedId = f.schoolClass.id;
+    }, &qv::App::SaveClass), notReloaded);
+    Fail("getstudents", "Not now.");
+    EXPECT_EQ(savedThrough(qv::AdminPage::Pupils, [&](qv::AdminForm& f) {
+        f.pupil = app().schoolData.students.front();
+        f.selectedId = f.pupil.id;
+    }, &qv::App::SavePupil), notReloaded);
+    Fail("getsubjects", "Not now.");
+    EXPECT_EQ(savedThrough(qv::AdminPage::Subjects, [&](qv::AdminForm& f) {
+        for (const qv::legacy::Subject& s : app().schoolData.subjects)
+            if (s.id > 0) {
+                f.subject = s;
+                f.selectedId = s.id;
+                break;
+            }
+    }, &qv::App::SaveSubject), notReloaded);
     Fail("", "");
 
     // A reply for a form since replaced leaves the new form alone; the data is still reloaded.
@@ -239,6 +267,22 @@ TEST_F(AdminServer, ARefusedWriteShowsInRedUntilTheNextOne)
     EXPECT_FALSE(called);
     EXPECT_FALSE(app().admin.busy);
     EXPECT_TRUE(app().admin.message.empty());
+
+    // The pupil dialog is no admin page: a page opened meanwhile doesn't
+    // leave it waiting.
+    qv::PupilDialogState& d = app().pupilDialog;
+    d.mode = qv::PupilDialogMode::Add;
+    program->Frames(3); // opened, with a fresh form
+    ASSERT_TRUE(d.opened);
+    d.form.forename = "Newton";
+    d.form.surname = "Quill";
+    d.form.form_id = app().schoolData.forms.front().id;
+    app().SendPupilDialog();
+    EXPECT_TRUE(d.sending);
+    app().OpenAdminPage(qv::AdminPage::Pupils);
+    ASSERT_TRUE(Until([&] { return !d.sending; }));
+    EXPECT_EQ(d.mode, qv::PupilDialogMode::Closed);
+    EXPECT_TRUE(d.refusal.empty()) << d.refusal;
 }
 
 TEST_F(AdminServer, PicturesFromFilesAreShrunkEncodedAndSentWhole)
@@ -424,6 +468,27 @@ TEST_F(AdminServer, ADroppedFileThatIsNoPictureSendsNothing)
             }
         EXPECT_EQ(id, highest);
     }
+}
+
+// A picture's name is edited whole, however long: typing at its end keeps
+// every letter before it.
+TEST_F(AdminServer, APicturesLongNameIsEditedWhole)
+{
+    qv::App& a = app();
+    a.OpenPicturesAdmin();
+    qv::PicturesAdminState& s = a.picturesAdmin;
+    s.adding = true;
+    s.form.name = std::string(300, 'a');
+    program->Frames(3);
+    const std::string form = qv::test::ChildWindowName("Pictures###adm_pictures", "##form");
+    ASSERT_FALSE(form.empty());
+    qv::test::PressItem(qv::test::ItemId(form, {"##name"}));
+    program->Frames(2);
+    qv::test::QueueChord(ImGuiKey_End);
+    program->Frames(2);
+    qv::test::QueueText("z");
+    program->Frames(3);
+    EXPECT_EQ(s.form.name, std::string(300, 'a') + "z");
 }
 
 TEST_F(AdminServer, PicturesSayWhatWentWrong)

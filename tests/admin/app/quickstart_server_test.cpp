@@ -197,4 +197,37 @@ TEST_F(QuickstartServer, ANewSetTakesThePupilsOffAndGoesOnFromAFailedStep)
     EXPECT_EQ(state.Get("details").GetInt("report", 0), q.newReportId);
     EXPECT_EQ(app().schoolData.forms.size(), 1u);
     EXPECT_EQ(app().view.report, q.newReportId);
+
+    // Failed past the set, then renamed: OK makes a set of the new name
+    // rather than going on with the one made under the old.
+    app().OpenQuickstart();
+    ASSERT_TRUE(q.open);
+    q.setName = "Spare set";
+    q.className = "Class 1";
+    Fail("uploadform", "The class is busy.");
+    app().StartQuickstart(true);
+    ASSERT_TRUE(Until([&] { return !q.running; }));
+    ASSERT_EQ(q.step, 3) << q.message;
+    const int32_t spare = q.newReportId;
+    Fail("", "");
+    q.setName = "Renamed set";
+    const size_t renamed = Logged();
+    ASSERT_TRUE(RunToTheEnd(true)) << q.message;
+    ASSERT_EQ(Since(renamed, "uploadreport").size(), 1u);
+    EXPECT_EQ(Since(renamed, "uploadreport")[0].Get("body").GetString("name"), "Renamed set");
+    EXPECT_NE(q.newReportId, spare);
+    EXPECT_EQ(app().statusText, "Ready: Renamed set for Class 1.");
+    bool named = false;
+    for (const qv::legacy::Report& r : app().schoolData.reports)
+        named |= r.id == app().view.report && r.name == "Renamed set";
+    EXPECT_TRUE(named);
+
+    // The wizard shows only while the school's tables are there: not while
+    // going back online fetches them again.
+    app().OpenQuickstart();
+    ASSERT_TRUE(q.open);
+    app().reconnecting = true;
+    program->Frames(2);
+    EXPECT_FALSE(q.open);
+    app().reconnecting = false;
 }

@@ -17,6 +17,7 @@
 #include "tests/support/app_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/school_server.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -167,6 +168,43 @@ TEST_F(GdprServer, ContactAndForgettingAreRecorded)
     EXPECT_EQ(details.GetString("gdprname"), "Ann Lee|Bursar"); // kept
 }
 
+// The made-up school's own subjects are named as built-in ones (Mathematics,
+// English). Its own file, asked for through the save dialog and brought back
+// into it, finds those subjects of its own: nothing is added twice and its
+// layouts still name them.
+TEST_F(GdprServer, ASchoolsOwnFileFindsItsOwnSubjectsNamedAsTheBuiltInOnes)
+{
+    const std::string code = qv::test::FreshSchoolCode("gdprown");
+    ASSERT_TRUE(qv::test::LoadSchool(qv::test::MadeUpSchool(code)));
+    SignIn(code);
+    const auto path = data / (code + ".gdpr");
+    {
+        qv::test::StandIns standIns(true);
+        qv::test::ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
+        qv::test::ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
+        standIns.Add("zenity", path.string());
+        app().GdprExport();
+        ASSERT_TRUE(program->Run([&] { return !app().gdpr.message.empty() && !app().gdpr.exporting; }, 60));
+        bool filter = false;
+        for (const std::string& a : standIns.ArgsOf("zenity"))
+            filter = filter || a.starts_with("--file-filter=GDPR export");
+        EXPECT_TRUE(filter);
+    }
+    ASSERT_EQ(app().gdpr.message, "Saved " + code + ".gdpr.");
+    ASSERT_FALSE(app().gdpr.log.empty());
+    EXPECT_EQ(app().gdpr.log.front(), "Asking the school server for a full download...");
+
+    const Value before = qv::test::ServerState(code);
+    Import(path);
+    const Value after = qv::test::ServerState(code);
+    for (const char* table : {"subjects", "paragraphs", "profiles"})
+        EXPECT_EQ(after.Get(table).items.size(), before.Get(table).items.size()) << table << "\n" << Log();
+    std::set<std::string> sectionLists;
+    for (const Value& p : before.Get("profiles").items) sectionLists.insert(p.GetString("sectionlist"));
+    for (const Value& p : after.Get("profiles").items)
+        EXPECT_TRUE(sectionLists.contains(p.GetString("sectionlist"))) << p.GetString("sectionlist");
+}
+
 TEST_F(GdprServer, ExportThenImportIntoAnotherSchoolTwice)
 {
     const std::string from = qv::test::FreshSchoolCode("gdpra");
@@ -175,8 +213,9 @@ TEST_F(GdprServer, ExportThenImportIntoAnotherSchoolTwice)
     const auto path = data / (from + ".gdpr");
     Export(path);
     ASSERT_EQ(app().gdpr.message, "Saved " + from + ".gdpr.");
-    EXPECT_EQ(app().gdpr.log.front(), "Downloading everything (allowed once every 90 days).");
-    EXPECT_EQ(app().gdpr.log[1], "Downloading details...");
+    EXPECT_EQ(app().gdpr.log.front(), "Asking the school server for a full download...");
+    EXPECT_EQ(app().gdpr.log[1], "Downloading everything (allowed once every 90 days).");
+    EXPECT_EQ(app().gdpr.log[2], "Downloading details...");
     EXPECT_EQ(Sent(from, "updatedetails").size(), 1u); // the date of the full download
     struct stat mode {};
     ASSERT_EQ(stat(path.string().c_str(), &mode), 0);
@@ -217,7 +256,8 @@ print(json.loads(z.read("getdetails.json"))["variables"])
     const auto again = data / "again" / (from + ".gdpr");
     Export(again);
     ASSERT_EQ(app().gdpr.message, "Saved " + from + ".gdpr.");
-    EXPECT_EQ(app().gdpr.log.front().rfind("A full download was made on ", 0), 0u) << app().gdpr.log.front();
+    ASSERT_GE(app().gdpr.log.size(), 2u);
+    EXPECT_EQ(app().gdpr.log[1].rfind("A full download was made on ", 0), 0u) << app().gdpr.log[1];
     EXPECT_EQ(Sent(from, "updatedetails").size(), 1u);
     const std::string names = Python("import sys, zipfile; print(' '.join(zipfile.ZipFile(sys.argv[1]).namelist()))",
                                      {again.string()});

@@ -121,7 +121,7 @@ TEST_F(PupilImportServer, CsvThroughTheWizardWithItsFormatKept)
     EXPECT_EQ(w.columns.column[qv::imports::kClass], 3);
     ASSERT_EQ(w.preview.pupils.size(), 3u);
     EXPECT_EQ(w.preview.pupils[1].forename, "Ren\xC3\xA9" "e");
-    EXPECT_EQ(w.preview.pupils[1].surname, "O\xE2\x80\x99" "brien"); // capitalised after a space, hyphen or ' only
+    EXPECT_EQ(w.preview.pupils[1].surname, "O\xE2\x80\x99" "Brien"); // the typographic apostrophe parts names too
     EXPECT_EQ(w.preview.pupils[2].classId, 2); // Robins, the only class of year 4
     EXPECT_TRUE(w.preview.pupils[2].classGuessed);
 

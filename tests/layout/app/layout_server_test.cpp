@@ -17,7 +17,10 @@
 #include "layout/section_list.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "layout/page_style.h"
 #include "tests/support/app_program.h"
+#include "tests/support/popup_clicks.h"
+#include "tests/support/ui_input.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 
@@ -248,6 +251,83 @@ TEST_F(LayoutServer, PageSettingsOfTheLayoutHoldOnlyWhatDiffersFromTheSchool)
     app().OpenLayoutPageSettings();
     EXPECT_EQ(app().styleWindow.style.left, 400);
     EXPECT_EQ(app().styleWindow.unchanged.left, qv::page::Style().left);
+}
+
+// The style window opens in the mode asked for, and never drops edits it
+// holds without asking: the school's settings over a layout's, the layout's
+// over the school's.
+TEST_F(LayoutServer, TheStyleWindowOpensAsAskedAndAsksBeforeDroppingEdits)
+{
+    qv::App& a = app();
+    qv::StyleWindowState& w = a.styleWindow;
+    a.layoutEditor = qv::layout::OpenLayoutEditor(nullptr, true);
+    ASSERT_TRUE(a.OpenLayoutPageSettings());
+    ASSERT_TRUE(w.layoutMode);
+    a.OpenSchoolStyle(); // nothing edited: the school's own at once
+    EXPECT_TRUE(w.open);
+    EXPECT_FALSE(w.layoutMode);
+    EXPECT_TRUE(w.note.empty());
+
+    // The school's edits stay until the question is answered.
+    w.style.left = 333;
+    EXPECT_FALSE(a.OpenLayoutPageSettings());
+    EXPECT_FALSE(w.layoutMode);
+    EXPECT_EQ(w.style.left, 333);
+    program->Frames(3);
+    ASSERT_TRUE(qv::test::PopupShows("Replace the changes?###stylereplace"));
+    qv::test::PressItem(qv::test::ItemId("Replace the changes?###stylereplace", {"Keep them"}));
+    program->Frames(3);
+    EXPECT_FALSE(qv::test::PopupShows("Replace the changes?###stylereplace"));
+    EXPECT_FALSE(w.layoutMode);
+    EXPECT_EQ(w.style.left, 333);
+    EXPECT_FALSE(a.OpenLayoutPageSettings());
+    program->Frames(3);
+    qv::test::PressItem(qv::test::ItemId("Replace the changes?###stylereplace", {"Drop them: show the layout's"}));
+    program->Frames(3);
+    EXPECT_TRUE(w.open);
+    EXPECT_TRUE(w.layoutMode);
+    EXPECT_NE(w.style.left, 333);
+
+    // A layout's edits, the same from the other side.
+    w.style.left = 444;
+    a.OpenSchoolStyle();
+    EXPECT_TRUE(w.layoutMode);
+    program->Frames(3);
+    qv::test::PressItem(qv::test::ItemId("Replace the changes?###stylereplace", {"Drop them: show the school's"}));
+    program->Frames(3);
+    EXPECT_FALSE(w.layoutMode);
+    EXPECT_EQ(w.style.left, qv::page::StyleFromSettings(a.schoolData.details.variables).left);
+}
+
+// Closing the designer over a change Save hasn't sent (the name alone
+// counts) asks first; with nothing changed it closes at once.
+TEST_F(LayoutServer, TheDesignerAsksBeforeDroppingAChange)
+{
+    qv::App& a = app();
+    const char* const kDesigner = "Layout designer###layouteditor";
+    const char* const kDrop = "Drop the changes?###layoutdrop";
+    a.layoutEditor = qv::layout::OpenLayoutEditor(&a.schoolData.profiles.front(), false);
+    program->Frames(3);
+    qv::test::PressItem(qv::test::ItemId(kDesigner, {"Cancel"}));
+    program->Frames(3);
+    EXPECT_FALSE(a.layoutEditor.open);
+
+    a.layoutEditor = qv::layout::OpenLayoutEditor(&a.schoolData.profiles.front(), false);
+    a.layoutEditor.name = "Renamed";
+    program->Frames(3);
+    qv::test::PressItem(qv::test::ItemId(kDesigner, {"Cancel"}));
+    program->Frames(3);
+    ASSERT_TRUE(qv::test::PopupShows(kDrop));
+    EXPECT_TRUE(a.layoutEditor.open);
+    qv::test::PressItem(qv::test::ItemId(kDrop, {"Keep editing"}));
+    program->Frames(3);
+    EXPECT_TRUE(a.layoutEditor.open);
+    EXPECT_EQ(a.layoutEditor.name, "Renamed");
+    qv::test::PressItem(qv::test::ItemId(kDesigner, {"Cancel"}));
+    program->Frames(3);
+    qv::test::PressItem(qv::test::ItemId(kDrop, {"Drop the changes"}));
+    program->Frames(3);
+    EXPECT_FALSE(a.layoutEditor.open);
 }
 
 TEST_F(LayoutServer, ASubjectTheSchoolLacksIsAddedOnce)
