@@ -378,4 +378,47 @@ TEST_F(AiWritingServer, AnAnswerThatComesAfterAnotherClassOpensIsNotWrittenThere
     EXPECT_EQ(Maths(kZoe).text, zoe);
 }
 
+// Signing out forgets every question, answer and result of the AI that holds
+// a pupil's words; the assistant's answer that comes afterwards is dropped,
+// so the next teacher finds none of it.
+TEST_F(AiWritingServer, SigningOutForgetsTheAiAndDropsAnAnswerOnItsWay)
+{
+    qv::App& app = SignIn();
+    qv::test::AiScript script;
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Home";
+    app.settings.ai_stream = false;
+    app.assistant.account = "Home";
+
+    // A whole report's results waiting in their window, and the rewrite in AI Copy.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"{\"1\": \"Pupil 1 reads.\"}"})")));
+    Select(kTom);
+    app.StartAiReport();
+    ASSERT_TRUE(WaitForAnswer());
+    ASSERT_FALSE(app.aiWriting.reportSections.empty()) << app.aiWriting.status;
+    app.aiWriting.aiCopyOpen = true;
+    // The assistant's answer held back until after sign-out.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"hold":true,"text":"Pupil 1 is doing well."})")));
+    app.StartAssistantRequest("How is Tom doing in maths?");
+    ASSERT_TRUE(app.assistant.job);
+    ASSERT_TRUE(program->Run([&] { return script.Posts().size() == 2; }));
+
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_TRUE(app.assistant.lines.empty());
+    EXPECT_FALSE(app.assistant.conversation);
+    EXPECT_FALSE(app.assistant.job);
+    EXPECT_EQ(app.assistant.question, "");
+    EXPECT_TRUE(app.aiWriting.reportSections.empty());
+    EXPECT_EQ(app.aiWriting.status, "");
+    EXPECT_EQ(app.aiWriting.sourceText, "");
+    EXPECT_FALSE(app.aiWriting.aiCopyOpen);
+    EXPECT_FALSE(app.aiMenu.reportOpen);
+
+    ASSERT_TRUE(script.Release());
+    ASSERT_TRUE(program->SignIn(qv::test::SchoolLogin("aclark", code), "head-pass"));
+    program->Frames(5);
+    EXPECT_TRUE(app.assistant.lines.empty());
+    EXPECT_TRUE(app.aiWriting.reportSections.empty());
+}
+
 } // namespace
