@@ -53,4 +53,13 @@ std::string FormatActions(const std::vector<Action>& actions)
     return out;
 }
 
+std::vector<std::string> OfferedActions(std::string_view text)
+{
+    std::vector<std::string> out;
+    for (const Action& action : ParseActions(text))
+        if (action.offered)
+            out.push_back(action.words);
+    return out;
+}
+
 } // namespace qv::ai

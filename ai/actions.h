@@ -24,5 +24,7 @@ std::vector<Action> ParseActions(std::string_view text);
 // The stored text: the first 23 actions with words, each "1" or "0", its
 // words without line breaks and one CR. Actions with no words don't count.
 std::string FormatActions(const std::vector<Action>& actions);
+// The words of the offered actions of a school's actions text, in order.
+std::vector<std::string> OfferedActions(std::string_view text);
 
 } // namespace qv::ai

@@ -36,6 +36,7 @@ struct AssistantState {
     int64_t usageIn = 0, usageOut = 0;
     std::vector<std::string> tools;             // command prefixes a panel asked with; empty = all
     std::vector<std::string> conversationTools; // the prefixes the conversation was made with
+    std::set<int> hidden; // the pupils' numbers the conversation sent as "Pupil N": only they come back
     // The AI accounts window's, which the model lists share.
     bool accountsOpen = false;
     int accountsRow = 0;
@@ -59,6 +60,7 @@ struct AiMenuState {
     bool reportOpen = false; // the whole-report window
     bool onlyEmpty = false;  // write only the empty sections
     int reportPupilId = 0;   // whose report was last asked for
+    int32_t reportForm = 0, reportSet = 0; // the class and report set it was asked in
     int copyAction = 0;      // AI Copy's chosen action among those offered
 };
 namespace ai {
@@ -74,10 +76,16 @@ struct AiWritingState {
     ai::WritingKind kind = ai::WritingKind::Rewrite;
     int pupil = -1;   // row
     int section = -1; // report section of the row's layout
+    // Whom it was asked for: the pupil's id, and the class and report set
+    // open then. The answer finds its row again by these, as the row may be
+    // another child's by the time it comes (AimAiWriting, FindAiTarget).
+    int32_t student = 0;
+    int32_t form = 0, report = 0;
     std::string sourceText;     // the selection or the section's text it was asked about
     bool selectionOnly = false; // a selection or caret inside the section
     int64_t selectionStart = 0, selectionEnd = 0;
     std::string instruction; // what was asked, in words: the undo label's
+    std::set<int> hidden;    // the pupils' numbers that went out as "Pupil N": only they come back
     std::string answer;
     std::string status;
     std::shared_ptr<AiJob> job; // a request to the teacher's own account
@@ -88,6 +96,7 @@ struct AiWritingState {
     int sequence = 0;         // of the last school-credits request; raised on Stop
     // GroupWriter's wordings: the chosen rows, in order, and the column.
     std::vector<int> variantRows;
+    std::vector<int32_t> variantStudents; // the pupils' ids, row by row
     int variantSection = -1;
     bool variantReplace = false;
     // A whole report's answer: section index -> text, and whether each is to

@@ -17,14 +17,16 @@ void App::AiGroupWriterVariants(const std::vector<int>& pupils, int section, con
         return;
     }
     CommitTyping();
-    w.pupil = pupils.empty() ? -1 : pupils.front();
-    w.section = section;
+    AimAiWriting(pupils.empty() ? -1 : pupils.front(), section);
     w.sourceText = text;
     w.selectionOnly = false;
     w.selectionStart = w.selectionEnd = 0;
     w.instruction = "GroupWriter";
     w.applyWhenDone = false;
     w.variantRows = pupils;
+    w.variantStudents.clear();
+    for (int row : pupils)
+        w.variantStudents.push_back(row >= 0 && size_t(row) < view.pupils.size() ? view.pupils[size_t(row)].student : 0);
     w.variantSection = section;
     w.variantReplace = replace;
     std::vector<std::string> words;

@@ -4,8 +4,10 @@
 
 #include "app/app.h"
 
+#include "ai/key_move.h"
 #include "ai/model_list.h"
 #include "ai/provider.h"
+#include "core/text.h"
 #include "platform/credentials.h"
 
 namespace qv {
@@ -50,6 +52,12 @@ bool App::RenameAiAccount(std::vector<ai::Account>& accounts, size_t index, cons
     AssistantState& a = assistant;
     if (index >= accounts.size() || name.empty())
         return false;
+    // The school's account goes by that name: an own account called so
+    // would be taken for it and vanish from the list.
+    if (ToLower(Trim(name)) == ToLower(ai::kSchoolAiName)) {
+        a.accountsMessage = "\"School AI\" is the school's account: choose another name.";
+        return false;
+    }
     for (const ai::Account& other : accounts)
         if (other.name == name)
             return false;
@@ -57,12 +65,11 @@ bool App::RenameAiAccount(std::vector<ai::Account>& accounts, size_t index, cons
     ai::Account renamed = account;
     renamed.name = name;
     // The key goes with the name it is stored under.
-    std::string key;
-    if (platform::LoadCredential(ai::CredentialName(account), key) && !key.empty()) {
-        platform::SaveCredential(ai::CredentialName(renamed), key);
-        platform::DeleteCredential(ai::CredentialName(account));
+    const ai::KeyStore store{platform::LoadCredential, platform::SaveCredential, platform::DeleteCredential};
+    if (!ai::MoveKey(store, ai::CredentialName(account), ai::CredentialName(renamed))) {
+        a.accountsMessage = "The key couldn't be stored under the new name, so the account keeps its old one.";
+        return false;
     }
-    ai::WipeSecret(key);
     if (settings.ai_default == account.name)
         settings.ai_default = name;
     if (a.account == account.name)

@@ -1,9 +1,14 @@
 // An AI writing answer into the sections: each change through
 // SetSectionText, one undo step, never over a section changed meanwhile.
+#include <algorithm>
+
+#include "ai/actions.h"
 #include "ai/answer_text.h"
 #include "ai/prompts.h"
+#include "ai/pupil_names.h"
 #include "app/app.h"
 #include "editor/app_section_editor.h"
+#include "school/report_set_view.h"
 
 namespace qv {
 
@@ -11,9 +16,75 @@ namespace {
 
 constexpr const char* kNoText = "The AI's answer had no text in it. Try again.";
 
+constexpr const char* kNotOpen = "The AI's answer was for a pupil who isn't open now (another class or report set "
+                                 "was opened since), so it wasn't put in.";
+
 std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
+// The row now holding that pupil: the row it was asked at when it still
+// does, else the pupil found by id; -1 when the pupil isn't in the view.
+int RowNow(const ReportSetView& view, int row, int32_t student)
+{
+    if (row >= 0 && size_t(row) < view.pupils.size() && view.pupils[size_t(row)].student == student)
+        return row;
+    return student != 0 ? FindPupilRow(view, student) : -1;
+}
+
+// AI Copy opened with an answer that wasn't put in: its combo shows the
+// action that answer was asked with, so "Perform action" asks it again.
+void OpenAiCopy(App& app)
+{
+    AiWritingState& w = app.aiWriting;
+    w.aiCopyOpen = true;
+    const std::vector<std::string> actions = ai::OfferedActions(app.schoolData.details.actions);
+    auto found = std::find(actions.begin(), actions.end(), w.instruction);
+    if (found != actions.end())
+        app.aiMenu.copyAction = int(found - actions.begin());
+}
+
+// Names put back for the placeholders the request sent, never for another
+// "Pupil N" the AI wrote.
+std::string Restored(const App& app, const std::string& text)
+{
+    return app.settings.mcp_show_names ? text : ai::RestorePupilNames(app.view.pupils, text, &app.aiWriting.hidden);
+}
+
 } // namespace
+
+void App::AimAiWriting(int row, int sectionIndex)
+{
+    AiWritingState& w = aiWriting;
+    w.pupil = row;
+    w.section = sectionIndex;
+    w.student = row >= 0 && size_t(row) < view.pupils.size() ? view.pupils[size_t(row)].student : 0;
+    w.form = view.form;
+    w.report = view.report;
+}
+
+bool App::FindAiTarget()
+{
+    AiWritingState& w = aiWriting;
+    if (w.form != view.form || w.report != view.report)
+        return false;
+    const int row = RowNow(view, w.pupil, w.student);
+    if (row < 0)
+        return false;
+    w.pupil = row;
+    return true;
+}
+
+void App::FollowAiClass()
+{
+    AiWritingState& w = aiWriting;
+    // Results wait for the pupil they were written for, in the class and
+    // report set they were asked in; any other opening lets them go.
+    if (aiMenu.reportForm != view.form || aiMenu.reportSet != view.report) {
+        w.reportSections.clear();
+        w.reportTicks.clear();
+    }
+    if (w.aiCopyOpen && !FindAiTarget())
+        w.aiCopyOpen = false;
+}
 
 void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
 {
@@ -24,6 +95,15 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
             SetStatus("AI: " + reply.error);
         return;
     }
+    // Never into whoever holds the row now: the pupil it was asked for, or nobody.
+    const bool sameClass = w.form == view.form && w.report == view.report;
+    if (!sameClass || (w.kind != ai::WritingKind::Variants && !FindAiTarget())) {
+        w.status = kNotOpen;
+        if (w.applyWhenDone || w.kind == ai::WritingKind::Variants)
+            SetStatus("AI: " + w.status);
+        w.applyWhenDone = false;
+        return;
+    }
     if (w.kind == ai::WritingKind::WholeReport) {
         w.reportSections.clear();
         w.reportTicks.clear();
@@ -31,7 +111,7 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
             // A grid goes as context only: an answer for it isn't offered.
             if (view.IsGridSection(w.pupil, number - 1))
                 continue;
-            w.reportSections[number - 1] = TextFromAi(text); // numbered from 1 as sent
+            w.reportSections[number - 1] = Restored(*this, text); // numbered from 1 as sent
             w.reportTicks[number - 1] = true;
         }
         w.status = w.reportSections.empty() ? "The AI's answer had no sections in it. Try again."
@@ -49,7 +129,8 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
         size_t count = 0;
         undo.BeginGroup("GroupWriter (AI)", false, "");
         for (size_t j = 0; j < w.variantRows.size() && j < wordings.size(); j++) {
-            const int row = w.variantRows[j];
+            const int asked = w.variantRows[j];
+            const int row = j < w.variantStudents.size() ? RowNow(view, asked, w.variantStudents[j]) : asked;
             if (row < 0 || size_t(row) >= view.rows.size())
                 continue;
             const int box = view.LayoutBoxFor(row, w.variantSection);
@@ -58,7 +139,7 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
             const Section* section = editor::SectionAt(*this, row, box);
             if (!section)
                 continue;
-            const std::string wording = TextFromAi(wordings[j]);
+            const std::string wording = Restored(*this, wordings[j]);
             const std::string text = w.variantReplace ? wording : ai::AppendAnswer(section->text, wording, separator);
             if (SetSectionText(row, box, text, "GroupWriter (AI)").empty())
                 count++;
@@ -73,7 +154,7 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
         SetStatus(w.status);
         return;
     }
-    w.answer = TextFromAi(ai::CleanAnswer(reply.text));
+    w.answer = Restored(*this, ai::CleanAnswer(reply.text));
     if (w.answer.empty()) {
         w.status = kNoText;
         return;
@@ -83,7 +164,7 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
         w.status = "The AI wrote the pupil's name or pronouns as plain words, so it would read wrongly for other "
                    "pupils: check it first.";
         if (w.applyWhenDone) {
-            w.aiCopyOpen = true;
+            OpenAiCopy(*this);
             w.applyWhenDone = false;
         }
         return;
@@ -96,7 +177,13 @@ void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)
 void App::ApplyAiAnswer(bool replace)
 {
     AiWritingState& w = aiWriting;
-    if (w.answer.empty() || !HasSection(w.pupil, w.section) || SectionLocked(w.pupil, w.section, true))
+    if (w.answer.empty())
+        return;
+    if (!FindAiTarget()) {
+        w.status = kNotOpen;
+        return;
+    }
+    if (!HasSection(w.pupil, w.section) || SectionLocked(w.pupil, w.section, true))
         return;
     CommitTyping();
     if (pageEditor.writing)
@@ -120,7 +207,7 @@ void App::ApplyAiAnswer(bool replace)
         text = w.answer;
     } else {
         w.status = "The section has changed since: use Add to the end, or copy what you want.";
-        w.aiCopyOpen = true;
+        OpenAiCopy(*this);
         return;
     }
     const std::string label = "AI: " + w.instruction;

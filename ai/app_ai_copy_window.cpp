@@ -7,6 +7,7 @@
 #include "ai/actions.h"
 #include "ai/app_ai_windows.h"
 #include "ai/prompts.h"
+#include "ai/pupil_names.h"
 #include "app/app.h"
 #include "core/dock.h"
 #include "core/widgets.h"
@@ -23,7 +24,7 @@ void App::DrawAiCopyWindow()
     AiWritingState& w = aiWriting;
     if (!w.aiCopyOpen)
         return;
-    if (!HasSection(w.pupil, w.section)) {
+    if (!FindAiTarget() || !HasSection(w.pupil, w.section)) {
         w.aiCopyOpen = false; // the pupil or the section went with a change of class
         return;
     }
@@ -49,10 +50,7 @@ void App::DrawAiCopyWindow()
         if (w.selectionOnly)
             target += " (the selection)";
 
-        std::vector<std::string> actions;
-        for (const ai::Action& action : ai::ParseActions(schoolData.details.actions))
-            if (action.offered)
-                actions.push_back(action.words);
+        const std::vector<std::string> actions = ai::OfferedActions(schoolData.details.actions);
         int& chosen = aiMenu.copyAction;
         chosen = actions.empty() ? 0 : std::clamp(chosen, 0, int(actions.size()) - 1);
 
@@ -84,7 +82,9 @@ void App::DrawAiCopyWindow()
         ImGui::TextDisabled("Result%s", instruction.c_str());
         if (ImGui::BeginChild("##airesult", ImVec2(0, pane), ImGuiChildFlags_Borders)) {
             if (w.job) {
-                const std::string sofar = TextFromAi(w.job->TextSoFar());
+                std::string sofar = w.job->TextSoFar();
+                if (!settings.mcp_show_names)
+                    sofar = ai::RestorePupilNames(view.pupils, sofar, &w.hidden);
                 ImGui::TextWrapped("%s", sofar.empty() ? "..." : sofar.c_str());
             } else if (w.creditsBusy) {
                 ImGui::TextUnformatted("...");

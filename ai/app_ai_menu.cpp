@@ -86,12 +86,15 @@ void App::AiRewrite(const std::string& instruction, bool fitAttainment)
             return;
         }
     }
+    if (w.aiCopyOpen && !FindAiTarget()) {
+        w.aiCopyOpen = false; // its pupil went with a change of class
+        return;
+    }
     CommitTyping();
     w.kind = ai::WritingKind::Rewrite;
     w.applyWhenDone = !w.aiCopyOpen;
     if (!w.aiCopyOpen) {
-        w.pupil = pupil;
-        w.section = TargetSection(*this);
+        AimAiWriting(pupil, TargetSection(*this));
         w.selectionOnly = selection;
         w.selectionStart = std::min(typing.caret, typing.anchor);
         w.selectionEnd = std::max(typing.caret, typing.anchor);
@@ -124,8 +127,7 @@ void App::AiWriteNewText(const std::string& instruction, bool fromAttainment)
     CommitTyping();
     w.kind = ai::WritingKind::NewText;
     w.applyWhenDone = true;
-    w.pupil = pupil;
-    w.section = TargetSection(*this);
+    AimAiWriting(pupil, TargetSection(*this));
     w.selectionOnly = pageEditor.writing; // a bare caret counts: the text goes in there
     w.selectionStart = std::min(typing.caret, typing.anchor);
     w.selectionEnd = std::max(typing.caret, typing.anchor);
@@ -215,8 +217,7 @@ void App::DrawAiMenu()
     if (ImGui::MenuItem("AI Copy...", nullptr, aiWriting.aiCopyOpen, HasSection(pupil, target))) {
         CommitTyping();
         AiWritingState& w = aiWriting;
-        w.pupil = pupil;
-        w.section = target;
+        AimAiWriting(pupil, target);
         w.selectionOnly = selection;
         w.selectionStart = std::min(typing.caret, typing.anchor);
         w.selectionEnd = std::max(typing.caret, typing.anchor);

@@ -7,12 +7,10 @@
 #include "ai/model_list.h"
 #include "ai/model_listing.h"
 #include "app/app.h"
-#include "core/product.h"
 #include "core/today.h"
 #include "platform/credentials.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/process.h"
 
 namespace qv {
 
@@ -42,11 +40,9 @@ void App::RefreshProductModels()
 {
     if (assistant.modelsJob || settings.ai_models_checked == Today())
         return;
-    std::string url = platform::EnvironmentVariable("QV_AI_MODELS_URL");
-    if (url.empty()) {
-        url = kWebsite;
-        url += "/downloads/ai/models.json";
-    }
+    const std::string url = ai::ProductModelsAddress();
+    if (url.empty())
+        return;
     ai::HttpCall call;
     call.method = "GET";
     call.url = url;

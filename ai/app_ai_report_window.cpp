@@ -15,6 +15,7 @@
 #include "imgui.h"
 #include "maintenance/icons.h"
 #include "platform/host.h"
+#include "school/report_set_view.h"
 
 namespace qv {
 
@@ -67,6 +68,19 @@ static int ReportWrites(App& app, int row, bool onlyEmpty)
     return n;
 }
 
+// The row of the pupil the results or the request in flight are for, in
+// the class and report set asked in; -1 when that pupil isn't open.
+static int ReportRow(const App& app)
+{
+    const AiMenuState& m = app.aiMenu;
+    if (m.reportForm != app.view.form || m.reportSet != app.view.report)
+        return -1;
+    if (app.pupil >= 0 && size_t(app.pupil) < app.view.pupils.size()
+        && app.view.pupils[size_t(app.pupil)].student == m.reportPupilId)
+        return app.pupil;
+    return FindPupilRow(app.view, m.reportPupilId);
+}
+
 static bool ReportInFlight(const App& app)
 {
     const AiWritingState& w = app.aiWriting;
@@ -95,9 +109,10 @@ void App::StartAiReport()
         return;
     }
     w.applyWhenDone = false;
-    w.pupil = row;
-    w.section = -1;
+    AimAiWriting(row, -1);
     aiMenu.reportPupilId = view.pupils[size_t(row)].student;
+    aiMenu.reportForm = view.form;
+    aiMenu.reportSet = view.report;
     w.instruction = "whole report";
     w.reportSections.clear();
     w.reportTicks.clear();
@@ -119,14 +134,8 @@ void App::DrawAiReportWindow()
     if (ui::Window window{"Write the report with AI###aireport", &open, ImGuiWindowFlags_NoCollapse | dock::kWindowNoDocking}) {
         icons::DrawBanner("ai", "Write the report with AI");
         const bool busy = ReportInFlight(*this);
-        int row = pupil;
-        if (!w.reportSections.empty() || busy) {
-            for (size_t r = 0; r < view.pupils.size(); r++)
-                if (view.pupils[r].student == aiMenu.reportPupilId) {
-                    row = int(r);
-                    break;
-                }
-        }
+        // Results and a request in flight keep to their own pupil, never whoever is current.
+        const int row = !w.reportSections.empty() || busy ? ReportRow(*this) : pupil;
         const bool inClass = row >= 0 && size_t(row) < view.pupils.size();
         if (!inClass)
             ImGui::TextWrapped("Choose a pupil.");
@@ -222,6 +231,8 @@ void App::DrawAiReportWindow()
 void App::UseAiReportSections(int row)
 {
     AiWritingState& w = aiWriting;
+    if (row < 0 || row != ReportRow(*this))
+        return; // only into the report they were written for
     CommitTyping();
     if (pageEditor.writing) {
         CommitTyping();

@@ -5,6 +5,7 @@
 
 #include "ai/error_text.h"
 #include "ai/prompts.h"
+#include "ai/pupil_names.h"
 #include "app/app.h"
 
 namespace qv {
@@ -72,7 +73,9 @@ bool App::SendAiText(const std::string& prompt, int comments)
         json::Value body = json::MakeObject();
         body.Set("tier", json::MakeString(settings.ai_credit_tier));
         body.Set("system", json::MakeString(ai::kWritingSystemPrompt));
-        body.Set("prompt", json::MakeString(TextForAi(prompt)));
+        const std::string hidden = TextForAi(prompt);
+        w.hidden = ai::HiddenPupilNumbers(view.pupils, hidden);
+        body.Set("prompt", json::MakeString(hidden));
         body.Set("kind", json::MakeString(ai::WritingKindName(w.kind)));
         body.Set("comments", json::MakeInt(std::max(comments, 1)));
         const int sequence = ++w.sequence;
@@ -128,7 +131,9 @@ bool App::SendAiText(const std::string& prompt, int comments)
         return false;
     }
     w.conversation = std::make_shared<ai::Conversation>(account, std::vector<ai::Tool>{}, ai::kWritingSystemPrompt);
-    w.conversation->AddUser(TextForAi(prompt), "");
+    const std::string hidden = TextForAi(prompt);
+    w.hidden = ai::HiddenPupilNumbers(view.pupils, hidden);
+    w.conversation->AddUser(hidden, "");
     ai::HttpCall call = w.conversation->MakeRequest(settings.ai_stream);
     ai::AddKeyHeader(account.provider, key, call);
     ai::WipeSecret(key);

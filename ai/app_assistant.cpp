@@ -99,6 +99,7 @@ void App::StartAssistantRequest(const std::string& text)
         a.conversation = std::make_unique<ai::Conversation>(account, std::move(tools),
             kSystemPrompt + mcp::AssistantInstructions());
         a.usageIn = a.usageOut = 0;
+        a.hidden.clear();
     }
     std::string png;
     if (settings.ai_picture) {
@@ -107,8 +108,11 @@ void App::StartAssistantRequest(const std::string& text)
             png.clear();
     }
     a.lines.push_back({AssistantLine::You, text, true});
-    std::string message = settings.mcp_show_names ? text : ai::HidePupilNames(view.pupils, text);
+    std::string message = TextForAi(text);
     message += AssistantContext();
+    a.hidden.merge(ai::HiddenPupilNumbers(view.pupils, message));
+    if (!png.empty())
+        a.hidden.insert(pupil + 1); // the page shows the pupil as their number
     a.conversation->AddUser(message, png);
     a.question = text;
     a.changed = false;
@@ -184,7 +188,7 @@ void App::PollAssistant()
     ReportAiTokens(reply.inputTokens + reply.outputTokens);
     if (!reply.text.empty())
         a.lines.push_back({AssistantLine::Answer,
-            settings.mcp_show_names ? reply.text : ai::RestorePupilNames(view.pupils, reply.text), true});
+            RestoreAssistantNames(reply.text), true});
     if (reply.cutShort)
         a.lines.push_back({AssistantLine::Note, "(The answer was cut short: it ran out of room.)", true});
     if (!reply.calls.empty())
@@ -198,7 +202,7 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
     bool changedNow = false;
     uint64_t mark = 0;
     ai::ToolHooks hooks;
-    hooks.convertText = [this](const std::string& text) { return TextFromAi(text); };
+    hooks.convertText = [this](const std::string& text) { return RestoreAssistantNames(text); };
     hooks.before = [&](const cmd::Command&) {
         mark = undo.changeCount;
         const std::string label = "AI: " + a.question;
@@ -229,6 +233,7 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
             if (RenderPageForAi(row, page, kPictureWidth, png, description, error)) {
                 result.text = description;
                 result.picture = std::move(png);
+                a.hidden.insert(row + 1);
             } else {
                 result.text = error;
                 result.isError = true;
@@ -247,14 +252,16 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
         if (result.isError || !call.name.starts_with("info_"))
             line.text += ": " + result.text.substr(0, result.text.find('\n'));
         a.lines.push_back(std::move(line));
-        if (!settings.mcp_show_names)
-            result.text = ai::HidePupilNames(view.pupils, result.text);
+        result.text = TextForAi(result.text);
+        a.hidden.merge(ai::HiddenPupilNumbers(view.pupils, result.text));
         results.push_back(std::move(result));
     }
     if (changedNow && settings.ai_picture && !results.empty() && results.back().picture.empty()) {
         std::string png, description, error;
-        if (RenderPageForAi(pupil, 0, kPictureWidth, png, description, error))
+        if (RenderPageForAi(pupil, 0, kPictureWidth, png, description, error)) {
             results.back().picture = std::move(png);
+            a.hidden.insert(pupil + 1);
+        }
     }
     a.conversation->AddToolResults(results);
     if (a.conversation->replies < kMaxReplies) {
@@ -264,6 +271,11 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
     a.lines.push_back({AssistantLine::Note,
         "Stopped after " + std::to_string(kMaxReplies) + " rounds of tools: ask again to carry on.", true});
     a.conversation.reset();
+}
+
+std::string App::RestoreAssistantNames(const std::string& text) const
+{
+    return settings.mcp_show_names ? text : ai::RestorePupilNames(view.pupils, text, &assistant.hidden);
 }
 
 } // namespace qv

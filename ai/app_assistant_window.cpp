@@ -2,7 +2,6 @@
 // it streams in, the ask box and its buttons.
 #include <algorithm>
 
-#include "ai/pupil_names.h"
 #include "app/app.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -128,8 +127,7 @@ void App::DrawAssistantWindow()
         if (busy) {
             std::string sofar = a.job->TextSoFar();
             if (!sofar.empty()) {
-                if (!settings.mcp_show_names)
-                    sofar = ai::RestorePupilNames(view.pupils, sofar);
+                sofar = RestoreAssistantNames(sofar);
                 Wrapped(nullptr, sofar);
             }
             const int dots = int(ImGui::GetTime() * 3) % 4;

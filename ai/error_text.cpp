@@ -62,7 +62,9 @@ std::string ErrorText(Provider provider, int status, const std::string& body, co
         // The client's sentence ends in its own full stop; the tail adds one.
         std::string said = error;
         while (!said.empty() && said.back() == '.') said.pop_back();
-        std::string tail = said.empty() ? "." : ": " + said + ".";
+        // A sentence ending in a question keeps its own mark, never "?.".
+        const bool asks = !said.empty() && (said.back() == '?' || said.back() == '!');
+        std::string tail = said.empty() ? "." : ": " + said + (asks ? "" : ".");
         return std::string("Couldn't reach ") + (local ? "the local server" : ServiceName(provider)) + tail
             + (local ? " Check it's running and the address is right." : " Check the internet connection.");
     }

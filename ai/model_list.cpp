@@ -4,6 +4,12 @@
 
 #include "core/json.h"
 #include "core/text.h"
+#include "platform/process.h"
+
+// The product's download site, chosen when the program is built.
+#ifndef QV_AI_MODELS_SITE
+#define QV_AI_MODELS_SITE ""
+#endif
 
 namespace qv::ai {
 
@@ -67,6 +73,17 @@ std::vector<std::string> SuggestedModels(Provider provider)
     std::string first = DefaultModel(provider);
     if (std::find(models.begin(), models.end(), first) == models.end()) models.insert(models.begin(), first);
     return models;
+}
+
+std::string ProductModelsAddress()
+{
+    const std::string chosen = platform::EnvironmentVariable("QV_AI_MODELS_URL");
+    if (!chosen.empty())
+        return chosen;
+    std::string site = QV_AI_MODELS_SITE;
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
+    return site.empty() ? "" : site + "/downloads/ai/models.json";
 }
 
 } // namespace qv::ai

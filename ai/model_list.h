@@ -31,4 +31,9 @@ std::string DefaultModel(Provider provider);
 // The installed suggestions, with the default model first when they lack it.
 std::vector<std::string> SuggestedModels(Provider provider);
 
+// Where the product's list is downloaded from: QV_AI_MODELS_URL when set,
+// else the download site the program was built with (QV_AI_MODELS_SITE)
+// and "/downloads/ai/models.json"; empty when neither is set.
+std::string ProductModelsAddress();
+
 } // namespace qv::ai

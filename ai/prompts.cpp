@@ -10,7 +10,7 @@ namespace qv::ai {
 
 const char* const kWritingSystemPrompt =
     "You help a primary school teacher write pupils' school reports. Report text is written in the program's markup, "
-    "which works for any pupil: [name] is the pupil's name, and pronouns are written as pairs chosen for the pupil, "
+    "which works for any pupil: [knownas] is the name the pupil is called by, and pronouns are written as pairs chosen for the pupil, "
     "such as [He/She], [he/she], [His/Her], [his/her], [him/her] and [himself/herself] (the case written is the case "
     "printed). Never write a pupil's name or a plain pronoun (he, she, his, her) for the pupil: always use the markup, "
     "and keep any markup you are given exactly as it is. Other square-bracket codes ([b], [/b], [bullet]...) are "

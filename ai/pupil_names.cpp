@@ -5,17 +5,34 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ai/latin_letters.h"
 #include "texteditor/chars.h"
 
 namespace qv::ai {
 
 namespace {
 
-// One character of a text: its code point, lower-cased, and where its bytes are.
+// One unit of a text as names are compared: lower-cased, an apostrophe or
+// hyphen of any form as the plain one, a Latin letter taken apart into its
+// base and marks (so "Zoë" composed and decomposed compare alike); and
+// where the bytes of the character it came from are.
 struct Char {
     char16_t folded;
     size_t at, bytes;
+    bool first, last; // the first and the last unit of its character
 };
+
+char16_t FoldPunctuation(char16_t c)
+{
+    switch (c) {
+    case 0x2018: case 0x2019: case 0x201B: case 0x02BC: case 0x2032: case 0x0060: case 0x00B4: case 0xFF07:
+        return u'\'';
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2212: case 0xFE63: case 0xFF0D:
+        return u'-';
+    default:
+        return c;
+    }
+}
 
 std::vector<Char> Chars(std::string_view text)
 {
@@ -23,7 +40,10 @@ std::vector<Char> Chars(std::string_view text)
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const texteditor::Utf8Char c = texteditor::decodeUtf8(text, at);
-        out.push_back({texteditor::toLowerChar(c.codepoint), at, c.bytes});
+        char16_t parts[3];
+        const size_t n = DecomposeLatin(FoldPunctuation(c.codepoint), parts);
+        for (size_t k = 0; k < n; k++)
+            out.push_back({texteditor::toLowerChar(parts[k]), at, c.bytes, k == 0, k + 1 == n});
         at += c.bytes;
     }
     return out;
@@ -68,12 +88,44 @@ struct Folded {
     std::unordered_map<char16_t, std::vector<size_t>> starts;
 };
 
+// Whether the name found at bytes [from, to) of text stands as a name:
+// one of its words begins with a capital letter (as a name does anywhere,
+// and every word of a text in capitals), or is no ordinary word. Without a
+// word list every word counts as a name's.
+bool StandsAsName(std::string_view text, size_t from, size_t to, const OrdinaryWord& ordinary)
+{
+    if (!ordinary)
+        return true;
+    for (size_t at = from; at < to;) {
+        while (at < to && !IsWordChar(texteditor::decodeUtf8(text, at).codepoint))
+            at += texteditor::decodeUtf8(text, at).bytes;
+        if (at >= to)
+            break;
+        const char16_t initial = texteditor::decodeUtf8(text, at).codepoint;
+        if (texteditor::toLowerChar(initial) != initial)
+            return true;
+        std::string lower;
+        while (at < to) {
+            const texteditor::Utf8Char c = texteditor::decodeUtf8(text, at);
+            if (!IsWordChar(c.codepoint))
+                break;
+            texteditor::appendUtf8(lower, texteditor::toLowerChar(c.codepoint));
+            at += c.bytes;
+        }
+        if (!ordinary(lower))
+            return true;
+    }
+    return false;
+}
+
 // ReplaceWholeWord on a text already read; false when nothing was replaced
 // (folded then still reads text).
-bool ReplaceIn(std::string& text, const Folded& folded, const std::string& word, const std::string& replacement)
+bool ReplaceIn(std::string& text, const Folded& folded, const std::string& word, const std::string& replacement,
+    const OrdinaryWord& ordinary = {})
 {
     const std::vector<Char> wanted = Chars(word);
-    if (wanted.size() < 2)
+    // A name of one character is never hidden, however many units it reads as.
+    if (wanted.empty() || wanted.back().at == 0)
         return false;
     auto first = folded.starts.find(wanted[0].folded);
     if (first == folded.starts.end())
@@ -83,7 +135,7 @@ bool ReplaceIn(std::string& text, const Folded& folded, const std::string& word,
     size_t copied = 0; // bytes of text already in out
     size_t next = 0;   // the first character a match may start at
     for (size_t i : first->second) {
-        if (i < next || i + wanted.size() > chars.size())
+        if (i < next || i + wanted.size() > chars.size() || !chars[i].first || !chars[i + wanted.size() - 1].last)
             continue;
         bool same = true;
         for (size_t k = 0; k < wanted.size() && same; k++) {
@@ -93,7 +145,8 @@ bool ReplaceIn(std::string& text, const Folded& folded, const std::string& word,
                 && (a.folded != 0xFFFD || std::string_view(text).substr(a.at, a.bytes) == std::string_view(word).substr(b.at, b.bytes));
         }
         const Char& last = chars[i + wanted.size() - 1];
-        if (!same || !IsWholeWord(text, chars[i].at, last.at + last.bytes))
+        if (!same || !IsWholeWord(text, chars[i].at, last.at + last.bytes)
+            || !StandsAsName(text, chars[i].at, last.at + last.bytes, ordinary))
             continue;
         out.append(text, copied, chars[i].at - copied);
         out += replacement;
@@ -108,11 +161,12 @@ bool ReplaceIn(std::string& text, const Folded& folded, const std::string& word,
 }
 
 // Each name in turn, in the order given, reading the text again only after a change.
-void ReplaceNames(std::string& text, const std::vector<std::pair<std::string, std::string>>& names)
+void ReplaceNames(std::string& text, const std::vector<std::pair<std::string, std::string>>& names,
+    const OrdinaryWord& ordinary)
 {
     Folded folded(text);
     for (const auto& [word, replacement] : names)
-        if (ReplaceIn(text, folded, word, replacement))
+        if (ReplaceIn(text, folded, word, replacement, ordinary))
             folded = Folded(text);
 }
 
@@ -123,7 +177,7 @@ void ReplaceWholeWord(std::string& text, const std::string& word, const std::str
     ReplaceIn(text, Folded(text), word, replacement);
 }
 
-std::string HidePupilNames(const std::vector<ReportPupil>& pupils, const std::string& text)
+std::string HidePupilNames(const std::vector<ReportPupil>& pupils, const std::string& text, const OrdinaryWord& ordinary)
 {
     if (text.empty())
         return text;
@@ -147,7 +201,7 @@ std::string HidePupilNames(const std::vector<ReportPupil>& pupils, const std::st
         names.emplace_back(p.surname, r);
     }
     std::string out = text;
-    ReplaceNames(out, names);
+    ReplaceNames(out, names, ordinary);
     return out;
 }
 
@@ -165,7 +219,15 @@ int HiddenPupilNumber(const std::vector<ReportPupil>& pupils, std::string_view t
     return n >= 1 && size_t(n) <= pupils.size() ? n : 0;
 }
 
-std::string RestorePupilNames(const std::vector<ReportPupil>& pupils, const std::string& text)
+std::set<int> HiddenPupilNumbers(const std::vector<ReportPupil>& pupils, const std::string& text)
+{
+    std::set<int> numbers;
+    RestorePupilNames(pupils, text, nullptr, &numbers);
+    return numbers;
+}
+
+std::string RestorePupilNames(const std::vector<ReportPupil>& pupils, const std::string& text, const std::set<int>* only,
+    std::set<int>* found)
 {
     static const std::string kWord = "Pupil ";
     std::string out = text;
@@ -179,9 +241,14 @@ std::string RestorePupilNames(const std::vector<ReportPupil>& pupils, const std:
             // Leading zeros are allowed; a run too long for a long is no pupil.
             errno = 0;
             const long n = std::strtol(out.substr(digits, end - digits).c_str(), nullptr, 10);
-            if (errno == 0 && n >= 1 && static_cast<unsigned long>(n) <= pupils.size()) {
-                const ReportPupil& p = pupils[size_t(n - 1)];
-                out.replace(c, end - c, p.knownAs.empty() ? p.forename : p.knownAs);
+            if (errno == 0 && n >= 1 && static_cast<unsigned long>(n) <= pupils.size()
+                && (!only || only->count(int(n)))) {
+                if (found) {
+                    found->insert(int(n));
+                } else {
+                    const ReportPupil& p = pupils[size_t(n - 1)];
+                    out.replace(c, end - c, p.knownAs.empty() ? p.forename : p.knownAs);
+                }
             }
         }
         if (c + 1 + kWord.size() > out.size())

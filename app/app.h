@@ -790,6 +790,14 @@ public:
     // The answer into the sections (ai/app_ai_answer.cpp).
     void HandleAiAnswer(const ai::Reply& reply, const std::string& note);
     void ApplyAiAnswer(bool replace);
+    // The writing request's target: set by row, found again by the pupil's
+    // id in the class and report set it was asked in (false when not open).
+    void AimAiWriting(int row, int section);
+    bool FindAiTarget();
+    // After a class opens: whole-report results and AI Copy let go of
+    // pupils that aren't open now. Signing out forgets every AI text.
+    void FollowAiClass();
+    void ClearAiState();
     // The assistant (ai/app_assistant.cpp) and its window
     // (ai/app_assistant_window.cpp).
     void PollAssistant();
@@ -799,6 +807,8 @@ public:
     void StopAssistant();
     void RunAssistantTools(const std::vector<ai::ToolCall>& calls);
     void DrawAssistantWindow();
+    // The assistant's text with names back for the "Pupil N" its conversation sent.
+    std::string RestoreAssistantNames(const std::string& text) const;
     // The key of a usable account: the school's, or from the credential store.
     std::string AiAccountKey(const ai::Account& account) const;
     // Model lists (ai/app_ai_models.cpp).

@@ -17,6 +17,7 @@ legacy::HttpSender SchoolServerSender()
         request.deadlineMs = call.deadlineMs;
         request.proxy = {call.proxy.host, call.proxy.port, call.proxy.user, call.proxy.password};
         request.cancel = std::make_shared<platform::HttpCancel>();
+        request.schoolServer = true;
         cancel.OnCancel([stop = request.cancel] { stop->Cancel(); });
         platform::HttpClientResult result = platform::HttpSend(request);
         cancel.OnCancel(nullptr);

@@ -38,7 +38,9 @@ int ArgumentInt(const json::Value& arguments, const char* name, int64_t fallback
 
 std::string App::TextForAi(const std::string& text) const
 {
-    return settings.mcp_show_names ? text : ai::HidePupilNames(view.pupils, text);
+    // A name that is also an ordinary word is hidden only where it stands as a name.
+    auto ordinary = [this](std::string_view word) { return dictionary.words.count(word) > 0; };
+    return settings.mcp_show_names ? text : ai::HidePupilNames(view.pupils, text, ordinary);
 }
 
 std::string App::TextFromAi(const std::string& text) const
@@ -101,7 +103,7 @@ bool App::DrawPageForAi(int pupilIndex, int page, int width, render::Bitmap& bit
             request.pictures.erase(portrait);
         if (pupilIndex < int(request.view.rows.size()))
             for (Section& section : request.view.rows[size_t(pupilIndex)].sections)
-                section.text = ai::HidePupilNames(view.pupils, section.text);
+                section.text = TextForAi(section.text);
         who.forename = "Pupil";
         who.surname = std::to_string(pupilIndex + 1);
         who.knownAs.clear();

@@ -45,6 +45,9 @@ struct HttpClientRequest {
     // Receives the body in chunks instead of collecting it; false stops.
     std::function<bool(const char* bytes, size_t count)> onData;
     std::shared_ptr<HttpCancel> cancel;
+    // The school's own requests: failures speak of "the school server".
+    // Any other request's failures name the host that was tried.
+    bool schoolServer = false;
 };
 
 struct HttpClientResult {
@@ -70,7 +73,14 @@ HttpClientResult HttpGet(const std::string& url, int timeoutMs, const HttpProxy&
 // What went wrong, as both platforms tell it; HttpErrorText words it.
 enum class HttpFailure { TimedOut, NameNotFound, CannotConnect, ConnectionLost, Certificate, Other };
 // The sentence for a failure; code is the system's number, shown for Other.
-std::string HttpErrorText(HttpFailure failure, long code);
+// host is the server tried, named in the sentence; empty for the school server.
+std::string HttpErrorText(HttpFailure failure, long code, const std::string& host = "");
+// The host of an http(s) address ("api.example.com"), without user or port.
+std::string HttpHost(const std::string& url);
+// The host a request's failures name: "" for the school server's requests
+// (their sentences say "the school server"), the proxy's when it was the
+// proxy that failed, else the address's.
+std::string FailureHost(const HttpClientRequest& request, bool proxyFailed);
 inline constexpr const char* kHttpStopped = "Stopped.";
 inline constexpr const char* kHttpTooLarge = "The reply was too large.";
 inline constexpr const char* kHttpBadAddress = "Bad address: ";

@@ -41,6 +41,7 @@ void App::OpenClass(int32_t form, int32_t report)
     pageView.layoutPupil = -1;
     sectionPane.pupil = -1;
     editor::FollowPupils(groupWriter.chosen, groupWriter.students, view.pupils);
+    FollowAiClass();
     RegisterCommands();
 }
 

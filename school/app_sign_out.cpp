@@ -25,6 +25,7 @@ void App::EndSession()
         client->Stop(); // queued requests go without their continuations
 
     credits = ai::SchoolCredits();
+    ClearAiState();
     ClearImages();
     layoutsWindow.open = false;
     layoutEditor = LayoutEditorState();

@@ -53,25 +53,26 @@ HttpClientResult Failed(std::string error, bool certificate = false)
     return result;
 }
 
-HttpClientResult ForCode(CURLcode code)
+HttpClientResult ForCode(CURLcode code, const HttpClientRequest& request)
 {
+    const std::string host = FailureHost(request, code == CURLE_COULDNT_RESOLVE_PROXY);
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return Failed(HttpErrorText(HttpFailure::TimedOut, code));
+    case CURLE_OPERATION_TIMEDOUT: return Failed(HttpErrorText(HttpFailure::TimedOut, code, host));
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return Failed(HttpErrorText(HttpFailure::NameNotFound, code));
-    case CURLE_COULDNT_CONNECT: return Failed(HttpErrorText(HttpFailure::CannotConnect, code));
+    case CURLE_COULDNT_RESOLVE_PROXY: return Failed(HttpErrorText(HttpFailure::NameNotFound, code, host));
+    case CURLE_COULDNT_CONNECT: return Failed(HttpErrorText(HttpFailure::CannotConnect, code, host));
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE: return Failed(HttpErrorText(HttpFailure::ConnectionLost, code));
+    case CURLE_PARTIAL_FILE: return Failed(HttpErrorText(HttpFailure::ConnectionLost, code, host));
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return Failed(HttpErrorText(HttpFailure::Certificate, code), true);
-    default: return Failed(HttpErrorText(HttpFailure::Other, code));
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return Failed(HttpErrorText(HttpFailure::Certificate, code, host), true);
+    default: return Failed(HttpErrorText(HttpFailure::Other, code, host));
     }
 }
 
@@ -237,9 +238,9 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     } else if (transfer.tooLarge) {
         result = Failed(kHttpTooLarge);
     } else if (timedOut) {
-        result = Failed(HttpErrorText(HttpFailure::TimedOut, CURLE_OPERATION_TIMEDOUT));
+        result = Failed(HttpErrorText(HttpFailure::TimedOut, CURLE_OPERATION_TIMEDOUT, FailureHost(request, false)));
     } else if (code != CURLE_OK) {
-        result = ForCode(code);
+        result = ForCode(code, request);
     } else {
         result.status = (int)status;
         result.body = std::move(transfer.body);

@@ -33,17 +33,18 @@ bool IsCertificateCode(DWORD code)
     }
 }
 
-std::string TextFor(DWORD code)
+std::string TextFor(const HttpClientRequest& request, DWORD code)
 {
+    const std::string host = FailureHost(request, false);
     switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
     case WSAETIMEDOUT: // Wine hands on the socket's own code
-        return HttpErrorText(HttpFailure::TimedOut, (long)code);
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED: return HttpErrorText(HttpFailure::NameNotFound, (long)code);
-    case ERROR_WINHTTP_CANNOT_CONNECT: return HttpErrorText(HttpFailure::CannotConnect, (long)code);
-    case ERROR_WINHTTP_CONNECTION_ERROR: return HttpErrorText(HttpFailure::ConnectionLost, (long)code);
+        return HttpErrorText(HttpFailure::TimedOut, (long)code, host);
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED: return HttpErrorText(HttpFailure::NameNotFound, (long)code, host);
+    case ERROR_WINHTTP_CANNOT_CONNECT: return HttpErrorText(HttpFailure::CannotConnect, (long)code, host);
+    case ERROR_WINHTTP_CONNECTION_ERROR: return HttpErrorText(HttpFailure::ConnectionLost, (long)code, host);
     default:
-        return HttpErrorText(IsCertificateCode(code) ? HttpFailure::Certificate : HttpFailure::Other, (long)code);
+        return HttpErrorText(IsCertificateCode(code) ? HttpFailure::Certificate : HttpFailure::Other, (long)code, host);
     }
 }
 
@@ -103,8 +104,8 @@ private:
 HttpClientResult FailedCall(const HttpClientRequest& request, DeadlineWatch& deadline, DWORD code)
 {
     if (IsCancelled(request)) return Failed(kHttpStopped);
-    if (deadline.Passed()) return Failed(TextFor(ERROR_WINHTTP_TIMEOUT));
-    HttpClientResult result = Failed(TextFor(code));
+    if (deadline.Passed()) return Failed(TextFor(request, ERROR_WINHTTP_TIMEOUT));
+    HttpClientResult result = Failed(TextFor(request, code));
     result.certificateProblem = IsCertificateCode(code);
     return result;
 }
@@ -182,7 +183,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
             h.session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                     WINHTTP_NO_PROXY_BYPASS, 0);
     }
-    if (!h.session) return Failed(TextFor(GetLastError()));
+    if (!h.session) return Failed(TextFor(request, GetLastError()));
 
     const int timeout = request.timeoutMs > 0 ? request.timeoutMs : 1;
     WinHttpSetTimeouts(h.session, timeout, timeout, timeout, timeout);
@@ -193,11 +194,11 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     }
 
     h.connection = WinHttpConnect(h.session, host.c_str(), parts.nPort, 0);
-    if (!h.connection) return Failed(TextFor(GetLastError()));
+    if (!h.connection) return Failed(TextFor(request, GetLastError()));
     std::wstring method = ToWide(request.method);
     h.request = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
                                    WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!h.request) return Failed(TextFor(GetLastError()));
+    if (!h.request) return Failed(TextFor(request, GetLastError()));
     {
         std::lock_guard<std::mutex> hold(h.cancel->lock);
         if (h.cancel->cancelled) return Failed(kHttpStopped); // came while the request was being made
@@ -268,8 +269,8 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
         }
     }
     if (IsCancelled(request)) return Failed(kHttpStopped);
-    if (deadline.Passed()) return Failed(TextFor(ERROR_WINHTTP_TIMEOUT));
-    if (known && total < announced) return Failed(TextFor(ERROR_WINHTTP_CONNECTION_ERROR));
+    if (deadline.Passed()) return Failed(TextFor(request, ERROR_WINHTTP_TIMEOUT));
+    if (known && total < announced) return Failed(TextFor(request, ERROR_WINHTTP_CONNECTION_ERROR));
     return result;
 }
 

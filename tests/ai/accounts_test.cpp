@@ -1,6 +1,11 @@
 // Providers, accounts, the key's address rule, usage texts and the model list.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "ai/key_move.h"
 #include "ai/model_list.h"
 #include "ai/provider.h"
 
@@ -194,6 +199,38 @@ TEST(Accounts, ATestQuotesAtMostEightyBytesOfWholeCharacters)
     const std::string text = std::string(79, 'a') + "\xC3\xA9" + "bc";
     EXPECT_EQ(TestAnswerText("m", text), "m answered: \"" + std::string(79, 'a') + "\". It works.");
     EXPECT_EQ(TestAnswerText("m", std::string(78, 'a') + "\xC3\xA9"), "m answered: \"" + std::string(78, 'a') + "\xC3\xA9\". It works.");
+}
+
+// A store that refuses the new name keeps the key under the old one.
+TEST(Accounts, AKeyMovesOnlyOnceItIsStoredUnderTheNewName)
+{
+    std::map<std::string, std::string, std::less<>> held;
+    bool refuse = false;
+    const KeyStore store{
+        [&](std::string_view target, std::string& secret) {
+            auto found = held.find(target);
+            if (found == held.end()) return false;
+            secret = found->second;
+            return true;
+        },
+        [&](std::string_view target, std::string_view secret) {
+            if (refuse) return false;
+            held[std::string(target)] = secret;
+            return true;
+        },
+        [&](std::string_view target) {
+            if (auto found = held.find(target); found != held.end()) held.erase(found);
+            return true;
+        }};
+    held["old"] = "sk-1";
+    refuse = true;
+    EXPECT_FALSE(MoveKey(store, "old", "new"));
+    EXPECT_EQ(held, (std::map<std::string, std::string, std::less<>>{{"old", "sk-1"}})) << "the key is kept";
+    refuse = false;
+    EXPECT_TRUE(MoveKey(store, "old", "new"));
+    EXPECT_EQ(held, (std::map<std::string, std::string, std::less<>>{{"new", "sk-1"}}));
+    EXPECT_TRUE(MoveKey(store, "none", "other")) << "no key: nothing to move";
+    EXPECT_EQ(held.size(), 1u);
 }
 
 } // namespace

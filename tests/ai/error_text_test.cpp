@@ -44,6 +44,10 @@ TEST(AiErrorText, EveryStatusGetsItsSentence)
         {Provider::Anthropic, 0, "ignored", "Stopped.", "Couldn't reach Anthropic: Stopped. Check the internet connection."},
         {Provider::Local, 0, "", "Couldn't connect", "Couldn't reach the local server: Couldn't connect. Check it's running "
             "and the address is right."},
+        // The client's question keeps its own mark.
+        {Provider::OpenAI, 0, "", "The address api.openai.com couldn't be found. Is the computer online?",
+            "Couldn't reach OpenAI: The address api.openai.com couldn't be found. Is the computer online? Check the "
+            "internet connection."},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorText(c.provider, c.status, c.body, c.error), c.expected) << c.status;
 

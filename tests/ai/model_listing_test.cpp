@@ -1,7 +1,9 @@
 // Reading each service's list of models: what can chat, newest first.
 #include <gtest/gtest.h>
 
+#include "ai/model_list.h"
 #include "ai/model_listing.h"
+#include "tests/support/support.h"
 
 namespace qv {
 namespace {
@@ -93,6 +95,27 @@ TEST(ModelListing, EachDialectSortsNewestFirst)
     EXPECT_EQ(ai::ParseModelList(ai::Provider::OpenAI, R"({"data":[{"id":"m1"},{"id":"m3"},{"id":"m2"}]})"),
               (Names{"m1", "m3", "m2"}));
     EXPECT_TRUE(ai::ParseModelList(ai::Provider::OpenAI, "not json").empty());
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// The product's list comes from the site the program was built with, or
+// from the address QV_AI_MODELS_URL gives; an empty value is ignored.
+TEST(ModelListing, TheProductsListComesFromTheBuiltSiteOrTheEnvironment)
+{
+    {
+        test::ScopedEnv unset("QV_AI_MODELS_URL", "");
+        const std::string address = ai::ProductModelsAddress();
+        EXPECT_TRUE(address.starts_with("https://")) << address;
+        EXPECT_TRUE(address.ends_with("/downloads/ai/models.json")) << address;
+        EXPECT_EQ(address.find("//downloads"), std::string::npos) << address;
+    }
+    test::ScopedEnv chosen("QV_AI_MODELS_URL", "http://127.0.0.1:9/list.json");
+    EXPECT_EQ(ai::ProductModelsAddress(), "http://127.0.0.1:9/list.json");
 }
 
 } // namespace

@@ -19,7 +19,7 @@ std::string Golden(const std::string& name)
 TEST(AiPrompts, MatchTheGoldenTexts)
 {
     EXPECT_EQ(std::string(kWritingSystemPrompt), Golden("system_prompt.txt"));
-    EXPECT_EQ(std::string(kWritingSystemPrompt).size(), 679u);
+    EXPECT_EQ(std::string(kWritingSystemPrompt).size(), 697u);
 
     const std::string words = "working at the expected standard.", text = "[Name] reads well.";
     struct Case {

@@ -3,7 +3,9 @@
 // pupils in the class come back.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ai/pupil_names.h"
@@ -154,6 +156,66 @@ TEST(PupilNames, ReplacingWholeWordsLeavesShortWordsAndPartsOfWords)
         qv::ai::ReplaceWholeWord(text, c.word, c.replacement);
         EXPECT_EQ(text, c.out) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The spelling dictionary's words, as the program passes them.
+bool Ordinary(std::string_view word)
+{
+    static const std::set<std::string, std::less<>> words = {"will", "good", "rose", "grace", "hope", "bill",
+        "mark", "summer", "brown", "has", "made", "progress", "need", "to", "the", "and", "in", "a", "o"};
+    return words.count(word) > 0;
+}
+
+TEST(PupilNames, NamesThatAreOrdinaryWordsAreHiddenOnlyWhereTheyStandAsNames)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Rose", "Brown"), Pupil("Grace", "Hope"), Pupil("Will", "Good"),
+        Pupil("Bill", "Mark"), Pupil("Summer", "Anwar")};
+    const Case cases[] = {
+        {"has made good progress. [He/She] will need to", "has made good progress. [He/She] will need to"},
+        {"Will has made good progress.", "Pupil 3 has made good progress."},
+        {"Good progress, Will.", "Pupil 3 progress, Pupil 3."}, // capitalised: taken as the name
+        {"a rose in the summer; brown and hope", "a rose in the summer; brown and hope"},
+        {"Rose Brown and Grace", "Pupil 1 and Pupil 2"},
+        {"mark the bill", "mark the bill"},
+        {"WILL GOOD HAS MADE PROGRESS", "Pupil 3 HAS MADE PROGRESS"},      // a text in capitals
+        {"anwar and summer anwar", "Pupil 5 and Pupil 5"},                 // no ordinary word: any case
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::HidePupilNames(pupils, c.in, Ordinary), c.out) << c.in;
+    // Without a word list every form is hidden, as before.
+    EXPECT_EQ(qv::ai::HidePupilNames(pupils, "good", {}), "Pupil 3");
+}
+
+TEST(PupilNames, ApostrophesHyphensAndAccentsOfAnyFormCompareAlike)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Liam", "O'Brien"), Pupil("Jo", "D\xE2\x80\x99" "Arcy"),
+        Pupil("Zo\xC3\xAB", "Ng"), Pupil("Ren\xC3\xA9", "Roy"), Pupil("Ann-Marie", "Lee"), Pupil("Eve", "Zo" "e\xCC\x88" "l")};
+    const Case cases[] = {
+        {"O\xE2\x80\x99" "Brien", "Pupil 1"},                                 // a curly apostrophe in the text
+        {"Liam O\xE2\x80\x99" "Brien", "Pupil 1"},
+        {"O\xE2\x80\x98" "Brien\xE2\x80\x99s", "Pupil 1\xE2\x80\x99s"},       // a turned comma, then a possessive
+        {"D'Arcy", "Pupil 2"},                                                // a straight one against a curly record
+        {"Zoe\xCC\x88 and Rene\xCC\x81", "Pupil 3 and Pupil 4"},              // decomposed letters
+        {"Zoel and Zo\xC3\xABl", "Zoel and Pupil 6"},                         // a decomposed record
+        {"Ann\xE2\x80\x91" "Marie", "Pupil 5"},                               // a no-break hyphen
+        {"Ann\xE2\x80\x90Marie Lee", "Pupil 5"},
+        {"Zoe and Rene", "Zoe and Rene"},                                     // a bare letter is another name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::HidePupilNames(pupils, c.in), c.out) << c.in;
+}
+
+TEST(PupilNames, OnlyThePlaceholdersThatWentOutComeBack)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Anna", "Smith"), Pupil("Ben", "Price"), Pupil("Cara", "Jones")};
+    const std::string sent = qv::ai::HidePupilNames(pupils, "Ben helps Cara. Pupil 9 is nobody.");
+    const std::set<int> out = qv::ai::HiddenPupilNumbers(pupils, sent);
+    EXPECT_EQ(out, (std::set<int>{2, 3}));
+    EXPECT_EQ(qv::ai::RestorePupilNames(pupils, "Pupil 1, Pupil 2 and Pupil 3", &out), "Pupil 1, Ben and Cara");
 }
 
 } // namespace

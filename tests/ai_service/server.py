@@ -21,6 +21,7 @@ The /test/ paths:
     POST /test/answers?prefix=/t1   a JSON list of answers; each request
                                     under the prefix takes the next, the
                                     last one stays
+    POST /test/release?prefix=/t1   lets a held answer under it go
     GET  /test/log?prefix=/t1       the requests under it, oldest first:
                                     method, path, headers (in order), body
 One answer (every member may be left out):
@@ -39,6 +40,9 @@ One answer (every member may be left out):
     pause                milliseconds between writes
     crlf                 CR LF line ends in the stream
     stall                milliseconds to wait before the first byte
+    hold                 wait before the first byte until the test releases
+                         the prefix (/test/release), so it can change things
+                         while the question is unanswered
     closeAfter           end the connection after this many events
     noFinal              leave out the dialect's last event
     streamError          an error event in the stream after the first text
@@ -66,6 +70,7 @@ LOCK = threading.Lock()
 SCRIPTS = {}   # prefix -> list of answers
 LOG = []       # every request
 LAST_ID = {}   # prefix -> the last OpenAI response id given
+HELD = {}      # prefix -> the event a held answer waits on
 COUNTER = [0]
 
 DEFAULT = {"text": "Hello from the stand-in.", "inputTokens": 10, "outputTokens": 5}
@@ -81,6 +86,11 @@ def prefix_of(path):
     """The test's prefix: the first path segment, or "" for none."""
     parts = path.split("/")
     return "/" + parts[1] if len(parts) > 2 else ""
+
+
+def held(prefix):
+    with LOCK:
+        return HELD.setdefault(prefix, threading.Event())
 
 
 def take_answer(prefix):
@@ -467,6 +477,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 SCRIPTS[prefix] = json.loads(body)
                 LAST_ID.pop(prefix, None)
             return self.send_whole(200, {})
+        if url.path == "/test/release":
+            held(urllib.parse.parse_qs(url.query).get("prefix", [""])[0]).set()
+            return self.send_whole(200, {})
         with LOCK:
             LOG.append({"method": self.command, "path": self.path, "proxied": proxied,
                         "headers": [[k, v] for k, v in self.headers.items()],
@@ -495,6 +508,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def answer(self, dialect, a, request, streamed, prefix):
         if a.get("stall"):
             time.sleep(a["stall"] / 1000.0)
+        if a.get("hold"):
+            event = held(prefix)
+            event.wait(600)
+            event.clear()
         error_bodies = {"anthropic": anthropic_error, "openai": openai_error, "google": google_error,
                         "local": local_error}
         if dialect == "openai":

@@ -17,12 +17,14 @@ namespace {
 #define NEED_SERVER()                                                                                                  \
     if (SchoolServer().http.empty()) GTEST_SKIP() << "no school server (run the tests through ctest)"
 
+// A request as the school client makes one: its failures speak of the school server.
 HttpClientRequest Get(const std::string& url)
 {
     HttpClientRequest r;
     r.method = "GET";
     r.url = url;
     r.timeoutMs = 20000;
+    r.schoolServer = true;
     return r;
 }
 
@@ -56,6 +58,33 @@ TEST(Http, FailuresBeforeAnyAnswerHaveTheirSentences)
         EXPECT_EQ(r.error, c.error) << c.url;
         EXPECT_FALSE(r.certificateProblem) << c.url;
     }
+}
+
+// Anything but the school's own requests (an AI, voices, downloads,
+// updates) fails in sentences naming the host it tried.
+TEST(Http, OtherServersFailuresNameTheHostTried)
+{
+    struct Case {
+        std::string url;
+        std::string error;
+    } cases[] = {
+        {ClosedAddress(), "Couldn't connect to 127.0.0.1."},
+        {"https://api.quorvale.invalid/v1/models", "The address api.quorvale.invalid couldn't be found. Is the computer online?"},
+        {"http://user@models.quorvale.invalid:8080/x", "The address models.quorvale.invalid couldn't be found. Is the computer online?"},
+    };
+    for (const Case& c : cases) {
+        HttpClientRequest r = Get(c.url);
+        r.schoolServer = false;
+        HttpClientResult result = HttpSend(r);
+        EXPECT_EQ(result.status, 0) << c.url;
+        EXPECT_EQ(result.error, c.error) << c.url;
+        EXPECT_EQ(result.error.find("school server"), std::string::npos) << c.url;
+    }
+    EXPECT_EQ(HttpHost("https://[::1]:8443/v1"), "[::1]");
+    EXPECT_EQ(HttpHost("http://a.example?x=1"), "a.example");
+    EXPECT_EQ(HttpErrorText(HttpFailure::TimedOut, 28, "a.example"), "The server at a.example didn't answer in time.");
+    EXPECT_EQ(HttpErrorText(HttpFailure::Certificate, 60, "a.example"),
+        "The security certificate of a.example couldn't be verified.");
 }
 
 TEST(Http, SendLeavesStatusesToTheCallerAndTheHelpersWordThem)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ai/prompts.h"
@@ -25,7 +26,7 @@ using qv::test::Program;
 using qv::test::SchoolServer;
 
 // From tests/school_server/school.json.
-constexpr int32_t kTom = 100, kZoe = 101, kMaths = 20;
+constexpr int32_t kTom = 100, kZoe = 101, kSam = 102, kMaths = 20, kOwls = 1, kRobins = 2;
 constexpr const char* kNames[] = {"Thomas", "Tom", "Brown", "Zoë", "Ng", "Sam", "Okafor"};
 constexpr const char* kSchoolKey = "school-key-5f3a9c1e7b2d4f60a8c3e5b7d9f1a2c4";
 constexpr const char* kOwnKey = "own-key-0d2b4f6a8c1e3b5d7f9a0c2e4b6d8f1a";
@@ -54,12 +55,28 @@ protected:
         details.Set("variables", qv::json::MakeString(details.GetString("variables") + "\r" + lines));
         school.Set("details", details);
     }
-    qv::App& SignIn()
+    qv::App& SignIn(const char* login = "bjones", const char* password = "teacher-pass")
     {
         EXPECT_TRUE(qv::test::LoadSchool(school));
         program = std::make_unique<Program>(data / "Settings" / "settings.ini", code);
-        EXPECT_TRUE(program->SignIn(qv::test::SchoolLogin("bjones", code), "teacher-pass")) << program->app.signInMessage;
+        EXPECT_TRUE(program->SignIn(qv::test::SchoolLogin(login, code), password)) << program->app.signInMessage;
         return program->app;
+    }
+    // The class opened as the teacher chooses it, saving first.
+    bool OpenClass(int32_t form)
+    {
+        qv::App& app = program->app;
+        app.ChooseClass(form);
+        return program->Run([&] { return app.view.form == form && !app.saving; });
+    }
+    // Makes the student's Maths section the current one, as a click on it does.
+    void Select(int32_t student)
+    {
+        qv::App& app = program->app;
+        int row = 0, column = 0;
+        ASSERT_TRUE(qv::LocateSection(app.view, student, kMaths, row, column));
+        app.pupil = row;
+        app.section = column;
     }
     // A rewrite of the student's Maths section as the AI menu asks for one.
     void AskRewrite(int32_t student, const std::string& how)
@@ -69,8 +86,7 @@ protected:
         ASSERT_TRUE(qv::LocateSection(app.view, student, kMaths, row, column));
         qv::AiWritingState& w = app.aiWriting;
         w.kind = qv::ai::WritingKind::Rewrite;
-        w.pupil = row;
-        w.section = column;
+        app.AimAiWriting(row, column);
         w.sourceText = app.view.rows[size_t(row)].sections[size_t(column)].text;
         w.selectionOnly = false;
         w.instruction = how;
@@ -148,8 +164,7 @@ TEST_F(AiWritingServer, OwnAccountsAndTheSchoolsAccountWriteWithoutNamesOrKeysLe
     int row = 0, column = 0;
     ASSERT_TRUE(qv::LocateSection(app.view, kZoe, kMaths, row, column));
     app.aiWriting.kind = qv::ai::WritingKind::NewText;
-    app.aiWriting.pupil = row;
-    app.aiWriting.section = column;
+    app.AimAiWriting(row, column);
     app.aiWriting.sourceText.clear();
     app.aiWriting.instruction = "Tries hard";
     ASSERT_TRUE(app.SendAiText(qv::ai::NewTextPrompt("Tries hard", "Maths", 1, "") + " Zoë Ng.", 1));
@@ -273,6 +288,137 @@ TEST_F(AiWritingServer, ATeacherTheSchoolGivesNoAiFindsItGone)
     EXPECT_EQ(error, "The school hasn't given you this much AI (ask the administrator: Admin > School AI).");
     program->Frames(2);
     EXPECT_EQ(app.mcp.protocol->level, 0); // outside assistants are refused
+}
+
+// An answer held back by the AI until the teacher has opened another class
+// is never written into whoever holds the same row there: Tom is row 1 of
+// Owls, and so is Sam of Robins.
+TEST_F(AiWritingServer, AnAnswerThatComesAfterAnotherClassOpensIsNotWrittenThere)
+{
+    qv::App& app = SignIn("aclark", "head-pass");
+    qv::test::AiScript script;
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Home";
+    app.settings.ai_stream = false;
+    ASSERT_TRUE(OpenClass(kOwls));
+    const std::string tom = Maths(kTom).text, zoe = Maths(kZoe).text;
+    const size_t steps = app.undo.undoGroups.size();
+    auto heldAnswer = [&](const std::string& text) {
+        ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"hold":true,"text":")" + text + R"("})")));
+    };
+    // Asked in Owls; the question waits at the AI while Robins opens.
+    auto askedThenMoved = [&](const std::function<void()>& ask) {
+        const size_t asked = script.Posts().size();
+        ask();
+        ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
+        ASSERT_TRUE(program->Run([&] { return script.Posts().size() == asked + 1; }));
+        ASSERT_TRUE(OpenClass(kRobins));
+        ASSERT_TRUE(script.Release());
+        ASSERT_TRUE(WaitForAnswer());
+    };
+    const std::string notOpen = "The AI's answer was for a pupil who isn't open now (another class or report set "
+                                "was opened since), so it wasn't put in.";
+
+    // New text from the menu, meant to go in at once.
+    heldAnswer("Pupil 1 tries hard with numbers.");
+    askedThenMoved([&] {
+        Select(kTom);
+        app.AiWriteNewText("Tries hard", false);
+    });
+    EXPECT_EQ(Maths(kSam).text, "") << "Tom's answer went into Sam's report";
+    EXPECT_EQ(app.aiWriting.status, notOpen);
+    EXPECT_EQ(app.statusText, std::string("AI: ") + notOpen);
+    EXPECT_EQ(app.undo.undoGroups.size(), steps);
+
+    // GroupWriter's wordings for both Owls.
+    ASSERT_TRUE(OpenClass(kOwls));
+    heldAnswer(R"([\"Pupil 1 adds up.\", \"Pupil 2 adds well.\"])");
+    askedThenMoved([&] {
+        std::vector<int> rows;
+        int row = 0, column = 0;
+        for (int32_t student : {kTom, kZoe}) {
+            ASSERT_TRUE(qv::LocateSection(app.view, student, kMaths, row, column));
+            rows.push_back(row);
+        }
+        app.AiGroupWriterVariants(rows, column, "Adds up.", true);
+    });
+    EXPECT_EQ(Maths(kSam).text, "");
+    EXPECT_EQ(app.aiWriting.status, notOpen);
+
+    // A whole report: its results wait for Tom alone, and go when the class does.
+    ASSERT_TRUE(OpenClass(kOwls));
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"{\"1\": \"Pupil 1 reads.\", \"2\": \"Pupil 1 counts.\"}"})")));
+    Select(kTom);
+    app.StartAiReport();
+    ASSERT_TRUE(WaitForAnswer());
+    ASSERT_FALSE(app.aiWriting.reportSections.empty()) << app.aiWriting.status;
+    ASSERT_TRUE(OpenClass(kRobins));
+    program->Frames(3); // the window drawn on Sam
+    EXPECT_TRUE(app.aiWriting.reportSections.empty());
+    app.UseAiReportSections(0);
+    EXPECT_EQ(Maths(kSam).text, "");
+
+    // AI Copy aimed at Tom closes when Robins opens, and Replace writes nothing.
+    ASSERT_TRUE(OpenClass(kOwls));
+    Select(kTom);
+    int row = 0, column = 0;
+    ASSERT_TRUE(qv::LocateSection(app.view, kTom, kMaths, row, column));
+    app.AimAiWriting(row, column);
+    app.aiWriting.kind = qv::ai::WritingKind::NewText;
+    app.aiWriting.answer = "[He/She] counts.";
+    app.aiWriting.aiCopyOpen = true;
+    ASSERT_TRUE(OpenClass(kRobins));
+    EXPECT_FALSE(app.aiWriting.aiCopyOpen);
+    app.ApplyAiAnswer(false);
+    EXPECT_EQ(Maths(kSam).text, "");
+
+    // Back in Owls nothing was written for Tom or Zoë either.
+    ASSERT_TRUE(OpenClass(kOwls));
+    EXPECT_EQ(Maths(kTom).text, tom);
+    EXPECT_EQ(Maths(kZoe).text, zoe);
+}
+
+// Signing out forgets every question, answer and result of the AI that holds
+// a pupil's words; the assistant's answer that comes afterwards is dropped,
+// so the next teacher finds none of it.
+TEST_F(AiWritingServer, SigningOutForgetsTheAiAndDropsAnAnswerOnItsWay)
+{
+    qv::App& app = SignIn();
+    qv::test::AiScript script;
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Home";
+    app.settings.ai_stream = false;
+    app.assistant.account = "Home";
+
+    // A whole report's results waiting in their window, and the rewrite in AI Copy.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"{\"1\": \"Pupil 1 reads.\"}"})")));
+    Select(kTom);
+    app.StartAiReport();
+    ASSERT_TRUE(WaitForAnswer());
+    ASSERT_FALSE(app.aiWriting.reportSections.empty()) << app.aiWriting.status;
+    app.aiWriting.aiCopyOpen = true;
+    // The assistant's answer held back until after sign-out.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"hold":true,"text":"Pupil 1 is doing well."})")));
+    app.StartAssistantRequest("How is Tom doing in maths?");
+    ASSERT_TRUE(app.assistant.job);
+    ASSERT_TRUE(program->Run([&] { return script.Posts().size() == 2; }));
+
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_TRUE(app.assistant.lines.empty());
+    EXPECT_FALSE(app.assistant.conversation);
+    EXPECT_FALSE(app.assistant.job);
+    EXPECT_EQ(app.assistant.question, "");
+    EXPECT_TRUE(app.aiWriting.reportSections.empty());
+    EXPECT_EQ(app.aiWriting.status, "");
+    EXPECT_EQ(app.aiWriting.sourceText, "");
+    EXPECT_FALSE(app.aiWriting.aiCopyOpen);
+    EXPECT_FALSE(app.aiMenu.reportOpen);
+
+    ASSERT_TRUE(script.Release());
+    ASSERT_TRUE(program->SignIn(qv::test::SchoolLogin("aclark", code), "head-pass"));
+    program->Frames(5);
+    EXPECT_TRUE(app.assistant.lines.empty());
+    EXPECT_TRUE(app.aiWriting.reportSections.empty());
 }
 
 } // namespace

@@ -58,6 +58,12 @@ bool AiScript::Answer(const std::vector<json::Value>& answers)
         == 200;
 }
 
+bool AiScript::Release() const
+{
+    return platform::HttpPost(AiService() + "/test/release?prefix=" + prefix_, "", "application/json", 10000, {}).status
+        == 200;
+}
+
 std::vector<json::Value> AiScript::Requests() const
 {
     json::Value log;

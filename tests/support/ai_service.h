@@ -24,6 +24,8 @@ public:
     // Members as tests/ai_service/server.py reads them.
     bool Answer(const std::vector<json::Value>& answers);
     bool Answer(const json::Value& answer) { return Answer(std::vector<json::Value>{answer}); }
+    // Lets an answer marked "hold" go; until then its question waits unanswered.
+    bool Release() const;
     // The requests received, oldest first: method, path, headers, body.
     std::vector<json::Value> Requests() const;
     // Those of them that are questions (POST): the day's model listings are GETs.

@@ -102,6 +102,13 @@ TEST(AiAccountsApp, AddRenameAndRemoveKeepTheKeyAndTheDefaultInStep)
     }
     EXPECT_FALSE(app.RenameAiAccount(accounts, 0, "My AI 2")) << "taken";
     EXPECT_FALSE(app.RenameAiAccount(accounts, 0, ""));
+    // The school's account's name is refused in any case: the account would vanish.
+    for (const char* reserved : {"School AI", "school ai", " SCHOOL AI "}) {
+        EXPECT_FALSE(app.RenameAiAccount(accounts, 0, reserved)) << reserved;
+        EXPECT_EQ(accounts[0].name, "My AI");
+        EXPECT_EQ(app.assistant.accountsMessage, "\"School AI\" is the school's account: choose another name.");
+    }
+    EXPECT_EQ(app.settings.ai_default, "My AI");
     ASSERT_TRUE(app.RenameAiAccount(accounts, 0, "Work"));
     std::string key;
     EXPECT_TRUE(platform::LoadCredential("Quorvale AI: Work", key));

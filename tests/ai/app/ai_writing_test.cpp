@@ -6,10 +6,15 @@
 #include <chrono>
 #include <thread>
 
+#include "ai/actions.h"
+#include "ai/prompts.h"
 #include "ai/provider.h"
 #include "app/app.h"
 #include "core/text.h"
+#include "editor/word_lists.h"
 #include "editor/grid_text.h"
+#include "editor/markup_context.h"
+#include "editor/styled_runs.h"
 #include "tests/ai/app/small_class.h"
 #include "tests/support/ai_service.h"
 #include "tests/support/support.h"
@@ -25,6 +30,7 @@ protected:
         app.settings.two_spaces = false;
         app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":"http://127.0.0.1:9/v1"})"};
         app.credentials.licence = "Oak";
+        app.aiWriting.hidden = {1, 2, 3}; // as if every pupil went out hidden
     }
     Section& At(int row, int index) { return app.view.rows[size_t(row)].sections[size_t(index)]; }
     std::string UndoLabel() const { return app.undo.undoGroups.empty() ? "" : app.undo.undoGroups.back().label; }
@@ -407,6 +413,7 @@ TEST_F(AiWriting, AWholeReportIsWrittenFromTheTickedSectionsAsOneStep)
     app.pupil = 0;
     At(0, 0).text = "Anna reads.";
     At(0, 1).text = "Anna counts.";
+    At(0, 0).result = "Anna tries hard."; // the teacher's note: the name goes out hidden
 
     // Every section written: nothing is sent.
     app.aiMenu.onlyEmpty = true;
@@ -503,6 +510,7 @@ TEST_F(AiWriting, AnUntickedWholeReportAnswerIsLeftOut)
     At(0, 0).text = "Kept.";
     AiWritingState& w = app.aiWriting;
     w.kind = ai::WritingKind::WholeReport;
+    app.AimAiWriting(0, -1);
     Answer(R"([{"section": 1, "text": "New one."}, {"section": 2, "text": "New two."}])");
     ASSERT_EQ(w.reportTicks, (std::map<int, bool>{{0, true}, {1, true}}));
     w.reportTicks[0] = false;
@@ -514,6 +522,109 @@ TEST_F(AiWriting, AnUntickedWholeReportAnswerIsLeftOut)
     w.kind = ai::WritingKind::WholeReport;
     Answer("Nothing numbered here.");
     EXPECT_EQ(w.status, "The AI's answer had no sections in it. Try again.");
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// A class whose names are ordinary words too: what reaches the AI keeps the
+// ordinary words as they are, and only the placeholders that went out come
+// back as names.
+TEST_F(AiWriting, NamesThatAreOrdinaryWordsAreHiddenWithoutGarblingTheText)
+{
+    if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
+    const char* names[][2] = {{"Will", "Good"}, {"Rose", "Brown"}, {"Grace", "Hope"}, {"Bill", "Mark"},
+        {"Summer", "Shaw"}, {"Anna", "O'Brien"}};
+    app.view.pupils.clear();
+    app.view.rows.clear();
+    for (auto& name : names) {
+        ReportPupil p;
+        p.forename = name[0];
+        p.surname = name[1];
+        app.view.pupils.push_back(p);
+        app.view.rows.emplace_back().sections.resize(2);
+    }
+    spelling::LoadWordList(app.dictionary, "will\ngood\nrose\nbrown\ngrace\nhope\nbill\nmark\nsummer\nshaw\nhas\nmade\n"
+                                           "progress\nneed\nto\nthe\nin\nand\nher\nhis\n");
+    test::AiScript script;
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+    app.settings.ai_default = "Home";
+    app.settings.ai_stream = false;
+    ASSERT_TRUE(script.Answer(test::AiAnswer(
+        R"({"text":"Pupil 1 has made good progress and [he/she] will need to mark Pupil 6's work. Pupil 4 helps."})")));
+    At(0, 0).text = "Will has made good progress. [He/She] will need to mark the bill with Anna O\xE2\x80\x99" "Brien "
+                    "in the summer, as Grace Hope and Rose do.";
+    app.pupil = 0;
+    app.section = 0;
+    app.AiRewrite("more formal", false);
+    ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
+        app.PollAiWriting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(app.aiWriting.job);
+    const std::vector<json::Value> posts = script.Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    const std::string sent = posts[0].GetString("body");
+    EXPECT_NE(sent.find("Pupil 1 has made good progress. [He/She] will need to mark the bill with Pupil 6 in the "
+                        "summer, as Pupil 3 and Pupil 2 do."), std::string::npos) << sent;
+    for (const char* name : {"Will", "Good", "Rose", "Grace", "Hope", "O'Brien", "O\xE2\x80\x99" "Brien", "Anna"})
+        EXPECT_EQ(sent.find(name), std::string::npos) << name << " in " << sent;
+    // Pupil 4 never went out: it stays as the AI wrote it, in no child's name.
+    EXPECT_EQ(At(0, 0).text, "Will has made good progress and [he/she] will need to mark Anna's work. Pupil 4 helps.");
+}
+
+// The AI Copy window opened by an answer that wasn't put in offers the
+// action that answer was asked with, so Perform action asks it again.
+TEST_F(AiWriting, AiCopyOpenedByARefusedAnswerShowsItsAction)
+{
+    const std::vector<std::string> actions = ai::OfferedActions(app.schoolData.details.actions);
+    ASSERT_GT(actions.size(), 3u);
+    const std::string action = actions[3];
+    At(1, 0).text = "[forename] reads.";
+    Ask(ai::WritingKind::Rewrite, 1, 0, "[forename] reads.", action);
+    app.aiMenu.copyAction = 0;
+    Answer("Ben reads, he does.");
+    ASSERT_TRUE(app.aiWriting.aiCopyOpen);
+    EXPECT_EQ(actions[size_t(app.aiMenu.copyAction)], action);
+    // The same when the section changed meanwhile.
+    app.aiWriting.aiCopyOpen = false;
+    app.aiMenu.copyAction = 0;
+    Ask(ai::WritingKind::Rewrite, 1, 0, "Something else.", actions[2]);
+    Answer("[forename] reads a lot.");
+    ASSERT_TRUE(app.aiWriting.aiCopyOpen);
+    EXPECT_EQ(app.aiMenu.copyAction, 2);
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// The name code the writing prompt teaches the AI prints the name the
+// pupil is called by, whichever way round the class lists names.
+TEST_F(AiWriting, TheWritingPromptsNameCodeReadsAsThePupilIsCalled)
+{
+    ReportPupil& p = app.view.pupils[0];
+    p.forename = "Thomas";
+    p.surname = "Brown";
+    p.knownAs = "Tom";
+    size_t names = 0;
+    for (bool surnameFirst : {true, false}) {
+        const MarkupContext context = markup::BuildContext(app.view, app.school, 0, 0, surnameFirst);
+        for (const std::string& tag : ai::PupilMarkupTags(ai::kWritingSystemPrompt)) {
+            if (tag.find('/') != std::string::npos)
+                continue;
+            EXPECT_EQ(markup::PlainText("[" + tag + "] reads.", context), "Tom reads.") << tag;
+            names++;
+        }
+    }
+    EXPECT_GT(names, 0u);
 }
 
 } // namespace

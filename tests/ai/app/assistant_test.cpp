@@ -365,3 +365,31 @@ TEST_F(ModelLists, TheProductsListIsKeptOnlyWhenItReads)
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// The assistant's answers and the text its tools write get names back only
+// for the pupils the conversation sent as "Pupil N": a number it never saw
+// is no child's name.
+TEST_F(Assistant, OnlyThePupilsTheConversationSentComeBackAsNames)
+{
+    if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
+    test::AiScript script;
+    ASSERT_TRUE(script.Answer({
+        test::AiAnswer(R"({"calls":[{"id":"c1","name":"section_set_text","arguments":{"pupil":1,"section":1,)"
+                       R"("text":"Pupil 1 reads with Pupil 3."}}]})"),
+        test::AiAnswer(R"({"text":"Pupil 1 and Pupil 3 are done."})")}));
+    UseLocalAccount(script);
+    app.settings.ai_access = 2;
+    app.settings.ai_picture = false;
+    app.section = -1;
+    app.pupil = 0;
+    app.StartAssistantRequest("Write English for Anna.");
+    Finish();
+    EXPECT_EQ(At(0, 0).text, "Anna reads with Pupil 3.");
+    EXPECT_EQ(Lines().back(), "Answer: Anna and Pupil 3 are done.");
+}
+
+} // namespace
+} // namespace qv
