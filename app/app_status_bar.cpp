@@ -13,6 +13,7 @@
 #include "editor/styled_runs.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "output/report_output.h"
 #include "platform/host.h"
 
 namespace qv {
@@ -74,9 +75,13 @@ void App::DrawStatusBar()
         }
 
     const bool fresh = StatusFresh(statusText, statusTime, SteadySeconds());
+    // Pages drawn without their words say why, for as long as it holds.
+    const bool noFont = !fresh && pageFonts.NoFontFound();
     std::string text;
     if (fresh) {
         text = statusText;
+    } else if (noFont) {
+        text = kNoFontForText;
     } else if (commands.recording) {
         text = "Recording a macro (View > Scripts > Stop recording)";
     } else {
@@ -120,8 +125,11 @@ void App::DrawStatusBar()
 
     ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(textWidth, frameHeight));
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip) && (fresh || !pendingUnreadable.empty()))
-        ImGui::SetTooltip("%s", fresh ? text.c_str() : pendingUnreadable.c_str());
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip) && (fresh || noFont || !pendingUnreadable.empty()))
+        ImGui::SetTooltip("%s", fresh ? text.c_str()
+                                : noFont ? "The report's words can't be shown, printed or saved as PDF. Install a font "
+                                           "such as Arial, then start the program again."
+                                         : pendingUnreadable.c_str());
     float textY = at.y + style.FramePadding.y;
     ImGui::RenderTextClipped(ImVec2(at.x, textY), ImVec2(at.x + textWidth, textY + ImGui::GetFontSize()),
         text.c_str(), nullptr, nullptr);

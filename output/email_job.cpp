@@ -130,6 +130,11 @@ std::vector<smtp::Attachment> MakeEmailAttachments(const EmailRequest& request, 
         error = kNoPages;
         return {};
     }
+    // Pages without their words would reach the family as blank sheets.
+    if (fonts.NoFontFound()) {
+        error = kNoFontNothingSent;
+        return {};
+    }
     std::vector<smtp::Attachment> out;
     if (request.attachPdf) {
         const ReportSetView& view = request.output.view;

@@ -84,6 +84,10 @@ public:
     const GlyphBitmap& RenderGlyph(int font, uint32_t codePoint, float pixelSize, float subpixelX);
 
     int FontCount() const { return int(fonts_.size()); }
+    // A font was asked for and none at all could be loaded (not the face,
+    // not Arial, not the interface's): text is measured by the fallbacks
+    // but can't be drawn.
+    bool NoFontFound() const { return fonts_.empty() && !keys_.empty(); }
     // The font of an id (out of range: font 0); null when none is loaded.
     const Font* FontAt(int font) const;
 

@@ -174,7 +174,7 @@ void OutputJob::Publish(bool success, std::string text, std::vector<std::string>
 
 void OutputJob::Run(OutputRequest request)
 {
-    render::FontLibrary fonts;
+    render::FontLibrary fonts(fontFiles);
     Icons icons; // one for the run: each built-in icon is decoded once
     platform::PrintJob* printer = request.kind == 1 ? request.printJob.get() : nullptr;
     const bool printing = request.kind == 1;
@@ -215,6 +215,11 @@ void OutputJob::Run(OutputRequest request)
         const ReportPupil& who = request.view.pupils[size_t(entry)];
         PupilPages pages(request, entry, fonts, icons);
         const int pageCount = int(pages.document.pages.size());
+        // Pages with no words on them are no report: refused, never counted as done.
+        if (TextCantBeDrawn(pages.document, fonts)) {
+            fail(printing ? kNoFontNothingPrinted : kNoFontNoPdf);
+            return;
+        }
 
         pdf::Writer own;
         std::string ownFile;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "output/font_library.h"
 #include "output/output_request.h"
 
 namespace qv {
@@ -43,6 +44,8 @@ public:
     Host* host = nullptr;
     // Makes the worker thread; tests put one here that fails.
     std::function<std::thread(std::function<void()>)> makeThread;
+    // Where a run finds its fonts; tests give one that finds none.
+    render::FontFiles fontFiles = render::FontFiles::Installed();
 
 private:
     void Run(OutputRequest request);

@@ -111,6 +111,17 @@ page::Document LayOutForPrint(const OutputRequest& request, int pupil, render::F
     return page::LayOutReport(input, fonts);
 }
 
+bool TextCantBeDrawn(const page::Document& document, const render::FontLibrary& fonts)
+{
+    if (!fonts.NoFontFound())
+        return false;
+    for (const page::Page& p : document.pages)
+        for (const page::Item& item : p.items)
+            if (item.kind == page::kText && !item.text.empty())
+                return true;
+    return false;
+}
+
 bool RenderReportPage(const OutputRequest& request, int pupil, int page, float scale, render::FontLibrary& fonts,
                       render::Bitmap& out, int& pageCount)
 {

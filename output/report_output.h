@@ -45,6 +45,16 @@ void RegisterReportPictures(render::FontLibrary& fonts, const ReportSetView& vie
 // The pupil's report laid out for printing.
 page::Document LayOutForPrint(const OutputRequest& request, int pupil, render::FontLibrary& fonts);
 
+// What the teacher is told when no font at all could be found: the report's
+// words can't be drawn, so nothing is printed, saved or sent with blank pages.
+inline constexpr const char* kNoFontForText = "No font for the report's text could be found on this computer.";
+inline constexpr const char* kNoFontNothingPrinted = "No font for the report's text could be found, so nothing was printed.";
+inline constexpr const char* kNoFontNoPdf = "No font for the report's text could be found, so the PDF wasn't saved.";
+inline constexpr const char* kNoFontNothingSent = "No font for the report's text could be found, so nothing was sent.";
+
+// The document has words to draw and fonts has no font to draw them with.
+bool TextCantBeDrawn(const page::Document& document, const render::FontLibrary& fonts);
+
 // The rasteriser's pictures: a school picture the report names, from the
 // request; otherwise a built-in icon, each looked up once.
 class Icons final : public render::ImageSource {

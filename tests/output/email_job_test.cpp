@@ -166,6 +166,20 @@ TEST(EmailJob, APdfPassesQpdfAndLeavesNoTemporaryFile)
         EXPECT_NE(entry.path().filename().string().rfind("qv-email-", 0), 0u) << entry.path();
 }
 
+// With no font at all the pages would reach the family blank: nothing is
+// attached, so nothing is sent, and the row says why.
+TEST(EmailJob, WithNoFontAtAllNoBlankReportIsAttached)
+{
+    for (bool pdf : {false, true}) {
+        EmailRequest request = Request(0, smtp::Security::StartTls, {});
+        request.attachPdf = pdf;
+        render::FontLibrary fonts{render::FontFiles{}};
+        std::string error;
+        EXPECT_TRUE(MakeEmailAttachments(request, 0, fonts, error).empty()) << pdf;
+        EXPECT_EQ(error, kNoFontNothingSent);
+    }
+}
+
 TEST(EmailJob, TheTestEmailAndAWrongPassword)
 {
     test::TrustTestAuthority trust;

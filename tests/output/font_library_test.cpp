@@ -48,6 +48,7 @@ TEST(FontLibrary, FacesDifferingOnlyInCaseShareOneFont)
     EXPECT_EQ(fonts.FontId("arial", false, false), id);
     EXPECT_EQ(fonts.FontId("Arial", true, false), 1);
     EXPECT_EQ(fonts.FontCount(), 2);
+    EXPECT_FALSE(fonts.NoFontFound());
     EXPECT_EQ(counting.asked["ARIAL"], 1);
     EXPECT_EQ(counting.asked["arial"], 0);
 }
@@ -106,7 +107,9 @@ TEST(FontLibrary, TextWidthsReadUtf8AsThePagesDo)
 TEST(FontLibrary, WithNoFontAtAllLayoutStillHasMeasures)
 {
     FontLibrary fonts(NoFiles());
+    EXPECT_FALSE(fonts.NoFontFound()); // nothing asked for yet
     EXPECT_EQ(fonts.FontId("Arial", false, false), -1);
+    EXPECT_TRUE(fonts.NoFontFound());
     EXPECT_FLOAT_EQ(fonts.TextWidth(0, "abcd"), 2.0f);
     EXPECT_FLOAT_EQ(fonts.LineHeight(0), 1.15f);
     EXPECT_FLOAT_EQ(fonts.Ascent(0), 0.9f);

@@ -390,6 +390,35 @@ TEST(OutputJob, AFileThatCantBeMadeEndsTheRunWithItsName)
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
+// Not the face, not Arial, not the interface's font: pages without their
+// words are neither printed nor saved, and the run says why.
+TEST(OutputJob, WithNoFontAtAllNothingIsPrintedAndNoPdfSaved)
+{
+    auto recorder = std::make_shared<Recorder>();
+    OutputJob printing;
+    printing.fontFiles = render::FontFiles{};
+    const Outcome printed = RunJob(printing, PrintRequest({0, 1}, recorder));
+    EXPECT_FALSE(printed.ok);
+    EXPECT_EQ(printed.status, kNoFontNothingPrinted);
+    EXPECT_EQ(CountOf(recorder->calls, "page"), 0u);
+    EXPECT_EQ(recorder->calls.back(), "cancel");
+    EXPECT_EQ(printing.done, 0);
+
+    TempFolder folder("qv_job");
+    for (bool perPupil : {false, true}) {
+        OutputRequest r = DemoRequest({0, 1});
+        r.perPupil = perPupil;
+        r.path = (perPupil ? folder.Path() : folder / "class.pdf").string();
+        OutputJob job;
+        job.fontFiles = render::FontFiles{};
+        const Outcome out = RunJob(job, std::move(r));
+        EXPECT_FALSE(out.ok) << perPupil;
+        EXPECT_EQ(out.status, kNoFontNoPdf);
+        EXPECT_TRUE(out.files.empty());
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0);
+}
+
 TEST(OutputJob, AThreadThatCantStartEndsTheRunWithAMessage)
 {
     OutputJob job;

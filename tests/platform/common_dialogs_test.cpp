@@ -12,9 +12,11 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/text.h"
+#include "tests/support/file_dialog_box.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
+using qv::test::FileNameBox;
 using qv::test::TempFolder;
 
 namespace {
@@ -42,33 +44,6 @@ std::wstring TextOf(HWND w)
     wchar_t text[1040] = {};
     GetWindowTextW(w, text, 1040);
     return text;
-}
-
-// The file name box: the edit in (or inside the combo boxes of) the
-// control with the file name's identifier.
-HWND FileNameBox(HWND dialog)
-{
-    struct Search {
-        HWND dialog;
-        HWND found = nullptr;
-    } search{dialog};
-    EnumChildWindows(
-        dialog,
-        [](HWND w, LPARAM into) {
-            auto* s = reinterpret_cast<Search*>(into);
-            wchar_t cls[16] = {};
-            GetClassNameW(w, cls, 16);
-            if (std::wstring(cls) != L"Edit")
-                return TRUE;
-            for (HWND up = w; up && up != s->dialog; up = GetParent(up))
-                if (GetDlgCtrlID(up) == 0x47c || GetDlgCtrlID(up) == 0x480) {
-                    s->found = w;
-                    return FALSE;
-                }
-            return TRUE;
-        },
-        LPARAM(&search));
-    return search.found;
 }
 
 void Press(HWND dialog, int button)

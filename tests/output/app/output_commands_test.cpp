@@ -158,6 +158,20 @@ TEST_F(OutputCommands, OneFileForEachPupilIsNamedAfterThePupilAndTheFolderOpens)
     EXPECT_EQ(Opened(), std::vector<std::string>{out.Utf8()});
 }
 
+// A computer with no font at all: the file chosen is never written, and the
+// status line says why rather than that the PDF was saved.
+TEST_F(OutputCommands, WithNoFontAtAllThePdfIsRefusedAndTheStatusLineSaysWhy)
+{
+    app.settings.pdf_open = false;
+    app.outputJob.fontFiles = qv::render::FontFiles{};
+    const fs::path file = out / "report.pdf";
+    standIns.Add("zenity", file.string());
+    EXPECT_TRUE(Run("pdf.pupil").ok);
+    RunToTheEnd();
+    EXPECT_EQ(app.statusText, qv::kNoFontNoPdf);
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(OutputCommands, ACancelledDialogStartsNothingAndASecondCommandWaits)
 {
     standIns.Add("zenity", "", 1);
