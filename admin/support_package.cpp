@@ -14,7 +14,10 @@ namespace qv {
 bool RedactSettings(std::string_view line)
 {
     const std::string key = ToLower(std::string(line.substr(0, line.find('='))));
-    for (const char* word : {"token", "password", "secret", "key", "ai_account"})
+    // The names known to hold secrets, any name shaped like one, and the
+    // recent files, which are named after pupils.
+    for (const char* word : {"token", "password", "secret", "key", "ai_account", "pass", "bearer", "cookie", "auth",
+                             "recent"})
         if (key.find(word) != std::string::npos)
             return true;
     return false;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/text.h"
 #include "platform/host.h"
 
 namespace qv {
@@ -14,10 +15,36 @@ struct Bundle {
     Host* host;
 };
 
+// The key the request carried, as sent: a service that quotes it back in an
+// error (or anywhere) has it hidden before anything shows or keeps it.
+std::vector<std::string> SentSecrets(const platform::HttpClientRequest& request)
+{
+    std::vector<std::string> secrets;
+    for (const auto& [name, value] : request.headers) {
+        const std::string lower = ToLower(name);
+        if (lower != "authorization" && lower.find("key") == std::string::npos)
+            continue;
+        std::string_view secret = value;
+        if (secret.starts_with("Bearer "))
+            secret.remove_prefix(7);
+        if (secret.size() >= 8) // shorter would hide ordinary words
+            secrets.emplace_back(secret);
+    }
+    return secrets;
+}
+
+void Scrub(std::string& text, const std::vector<std::string>& secrets)
+{
+    for (const std::string& secret : secrets)
+        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+            text.replace(at, secret.size(), "(the key)");
+}
+
 void Work(Bundle bundle)
 {
     AiJob& job = *bundle.job;
     platform::HttpClientResult result = platform::HttpSend(bundle.request);
+    std::vector<std::string> secrets = SentSecrets(bundle.request);
     {
         std::lock_guard<std::mutex> hold(job.lock);
         job.status = result.status;
@@ -38,7 +65,13 @@ void Work(Bundle bundle)
             job.reply = job.stream.Finish();
         }
         job.stream.Forget();
+        Scrub(job.reply, secrets);
+        Scrub(job.error, secrets);
+        Scrub(job.body, secrets);
+        Scrub(job.stream.text, secrets);
     }
+    for (std::string& secret : secrets)
+        ai::WipeSecret(secret);
     job.done = true;
     if (bundle.host) bundle.host->Wake();
     for (auto& header : bundle.request.headers) ai::WipeSecret(header.second);

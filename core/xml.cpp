@@ -187,7 +187,7 @@ bool Parse(std::string_view text, Node& root, std::string* error)
     // Pointers into the parents' child lists: a list only grows while none of
     // its children is open, so they stay valid.
     std::vector<Node*> open{&root};
-    size_t pos = 0;
+    size_t pos = 0, elements = 0;
     while (pos < text.size()) {
         if (text[pos] != '<') {
             size_t lt = text.find('<', pos);
@@ -231,6 +231,8 @@ bool Parse(std::string_view text, Node& root, std::string* error)
             if (selfClosing) tag.remove_suffix(1);
             size_t nameEnd = 0;
             while (nameEnd < tag.size() && !IsSpace(tag[nameEnd])) nameEnd++;
+            if (++elements > kMostElements)
+                return Fail(error, "it holds more than 1,000,000 elements, far more than any real file");
             Node& node = open.back()->children.emplace_back();
             node.name = LocalName(tag.substr(0, nameEnd));
             ReadAttributes(tag.substr(nameEnd), node);

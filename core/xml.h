@@ -30,9 +30,14 @@ struct Node {
     Node* Find(std::string_view name);
 };
 
+// The most elements a text may hold: a real document or transfer file has
+// far fewer, and each takes a hundred bytes or more read.
+inline constexpr size_t kMostElements = 1000000;
+
 // Fills root (a "#document" node whose children are the top-level elements).
-// False when the text is badly formed; *error then gets a lower-case message
-// to follow the caller's own words, and root holds what was read so far.
+// False when the text is badly formed or holds more than kMostElements;
+// *error then gets a lower-case message to follow the caller's own words,
+// and root holds what was read so far.
 bool Parse(std::string_view text, Node& root, std::string* error = nullptr);
 
 // The part after the first ':', or the whole name.

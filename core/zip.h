@@ -54,6 +54,8 @@ struct ZipLimits {
     uint64_t totalSize = uint64_t(1) << 30;
     uint32_t entries = 10000;
 };
+// The error of an archive past its limits, for callers that say which.
+inline constexpr const char* kZipTooLarge = "The archive is too large to open.";
 
 // Reads every entry, in central-directory order. inflater may be empty, and
 // then only stored entries can be read. On failure out holds the entries read

@@ -26,7 +26,7 @@ bool Fail(std::string* error, const char* text)
 const char* const kNotZip = "This isn't a zip archive.";
 const char* const kDamaged = "The archive is damaged.";
 const char* const kMethod = "The archive uses a kind of compression this program can't read.";
-const char* const kTooLarge = "The archive is too large to open.";
+const char* const kTooLarge = kZipTooLarge;
 
 const uint64_t kEndSize = 22;
 const uint64_t kLongestComment = 65535;

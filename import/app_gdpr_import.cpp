@@ -7,6 +7,7 @@
 #include "core/deflate.h"
 #include "core/dock.h"
 #include "core/file_names.h"
+#include "core/out_of_memory.h"
 #include "core/text.h"
 #include "core/zip.h"
 #include "imgui.h"
@@ -24,15 +25,18 @@ namespace {
 
 constexpr ImVec4 kRed(0.85f, 0.2f, 0.2f, 1.0f);
 
-// Two report sets of a large school: room for every text and picture.
+// Years of report sets of a large school fit several times over: a few
+// thousand pupils' texts and pictures are well under a hundred megabytes.
 archive::ZipLimits WholeSchoolLimits()
 {
     archive::ZipLimits limits;
-    limits.entries = 2000000;
-    limits.entrySize = uint64_t(256) << 20;
-    limits.totalSize = uint64_t(4) << 30;
+    limits.entries = 200000;
+    limits.entrySize = uint64_t(64) << 20;
+    limits.totalSize = uint64_t(512) << 20;
     return limits;
 }
+constexpr const char* kGdprTooLarge = "The GDPR file holds more than any school's could (over 200,000 files, a file "
+                                      "over 64 MB, or over 512 MB in all), so it wasn't read.";
 
 // Puts the signed-in school's field key back however the reading ends.
 class FieldKeyGuard {
@@ -49,7 +53,78 @@ private:
     std::string school_;
 };
 
+// What each kind of write is, as the summary counts it; null for reads.
+const std::pair<const char*, const char*>* KindOfWrite(const std::string& request)
+{
+    static const std::pair<const char*, std::pair<const char*, const char*>> kinds[] = {
+        {"uploadsubject", {"subject", "subjects"}},
+        {"uploadimage", {"picture", "pictures"}},
+        {"uploadprofile", {"layout", "layouts"}},
+        {"uploadform", {"class", "classes"}},
+        {"createuser", {"teacher", "teachers"}},
+        {"updateuser", {"teacher", "teachers"}},
+        {"uploadreport", {"report set", "report sets"}},
+        {"updatedetails", {"change to the school's details", "changes to the school's details"}},
+        {"uploadstudent", {"pupil", "pupils"}},
+        {"downloaddocument", {"pupil's report", "pupils' reports"}},
+        {"saveparagraph", {"report text", "report texts"}},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (request == name)
+            return &kind;
+    return nullptr;
+}
+
+std::string Counted(int n, const GdprImportState::Tally& t)
+{
+    return std::to_string(n) + " " + (n == 1 ? t.one : t.many);
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (size_t i = 0; i < items.size(); i++) {
+        if (i > 0)
+            out += i + 1 == items.size() ? " and " : ", ";
+        out += items[i];
+    }
+    return out;
+}
+
 } // namespace
+
+void CountGdprWrite(GdprImportState& s, const std::string& request, bool went)
+{
+    const std::pair<const char*, const char*>* kind = KindOfWrite(request);
+    if (!kind)
+        return;
+    auto found = std::find_if(s.tally.begin(), s.tally.end(),
+                              [&](const GdprImportState::Tally& t) { return t.one == kind->first; });
+    if (found == s.tally.end())
+        found = s.tally.insert(s.tally.end(), {kind->first, kind->second});
+    (went ? found->went : found->refused)++;
+}
+
+std::string GdprPartlyImported(const GdprImportState& s)
+{
+    std::vector<std::string> went, refused;
+    for (const GdprImportState::Tally& t : s.tally) {
+        if (t.went > 0)
+            went.push_back(Counted(t.went, t));
+        if (t.refused > 0)
+            refused.push_back(Counted(t.refused, t));
+    }
+    std::string text = "Imported in part: ";
+    text += went.empty() ? std::string("nothing went in") : Listed(went) + " went in";
+    text += "; ";
+    text += refused.empty() ? std::to_string(s.failed) + " parts" : Listed(refused);
+    text += " didn't";
+    if (!s.firstRefusal.empty())
+        text += " (the server said: " + s.firstRefusal + ")";
+    text += ". Import the same file again once that's put right: what went in is found by its name, not added twice.";
+    return text;
+}
 
 void App::OpenGdprImport()
 {
@@ -176,11 +251,14 @@ void App::ReadGdprFile(const std::string& path)
     GdprImportState& s = gdprImport;
     s.log.clear();
     s.message.clear();
-    std::string bytes;
+    std::string bytes, zipError;
     std::vector<archive::ZipEntry> entries;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)
-        || !archive::ReadZip(bytes, entries, archive::Inflate, nullptr, WholeSchoolLimits())) {
+    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
         s.message = "That isn't a GDPR file this can read.";
+        return;
+    }
+    if (!archive::ReadZip(bytes, entries, archive::Inflate, &zipError, WholeSchoolLimits())) {
+        s.message = zipError == archive::kZipTooLarge ? kGdprTooLarge : "That isn't a GDPR file this can read.";
         return;
     }
     bytes.clear();
@@ -194,10 +272,13 @@ void App::ReadGdprFile(const std::string& path)
     const std::string stem = fileName.substr(0, fileName.rfind('.'));
     auto archive = std::make_shared<legacy::GdprArchive>();
     std::string refusal;
-    {
-        FieldKeyGuard key(legacy::GdprLicence(fileName), credentials.licence);
-        refusal = legacy::ReadGdprArchive(members, stem, *archive);
-    }
+    if (!ReadWithinMemory(
+            [&] {
+                FieldKeyGuard key(legacy::GdprLicence(fileName), credentials.licence);
+                refusal = legacy::ReadGdprArchive(members, stem, *archive);
+            },
+            refusal))
+        archive.reset();
     if (!refusal.empty()) {
         s.message = refusal;
         return;
@@ -233,6 +314,8 @@ void App::StartGdprImport()
     s.running = true;
     s.stage = 0;
     s.failed = 0;
+    s.tally.clear();
+    s.firstRefusal.clear();
     for (auto* ids : {&s.subjectIds, &s.pictureIds, &s.layoutIds, &s.classIds, &s.teacherIds, &s.reportSetIds,
                       &s.pupilIds, &s.documentIds})
         ids->clear();
@@ -266,11 +349,16 @@ void App::GdprImportRun()
         return;
     }
     const int write = step.name.rfind("get", 0) == 0 ? 0 : 1;
-    client->Send(step.name, step.fields.Body(), write, [this, onReply = std::move(step.onReply)](const legacy::Reply& reply) {
+    const std::string name = step.name;
+    client->Send(step.name, step.fields.Body(), write, [this, name, onReply = std::move(step.onReply)](const legacy::Reply& reply) {
+        GdprImportState& state = gdprImport;
         if (!reply.ok) {
-            gdprImport.failed++;
+            state.failed++;
             GdprImportLog("    not done: " + reply.message);
+            if (state.firstRefusal.empty())
+                state.firstRefusal = reply.message;
         }
+        CountGdprWrite(state, name, reply.ok);
         if (onReply)
             onReply(reply);
         GdprImportRun();
@@ -306,8 +394,7 @@ void App::FinishGdprImport(const std::string& error)
         return;
     }
     GdprImportLog("Completed importing GDPR data.");
-    s.message = s.failed == 0 ? std::string("Imported.")
-                              : "Imported, but " + std::to_string(s.failed) + " parts couldn't be (see the list).";
+    s.message = s.failed == 0 ? std::string("Imported.") : GdprPartlyImported(s);
 }
 
 } // namespace qv

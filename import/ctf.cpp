@@ -1,5 +1,6 @@
 #include "import/ctf.h"
 
+#include "core/out_of_memory.h"
 #include "core/text.h"
 #include "import/pupil_fields.h"
 #include "import/text_table.h"
@@ -37,9 +38,13 @@ std::string CtfField(const XmlNode& pupil, const XmlNode* basicDetails, std::str
     return {};
 }
 
-ImportedPupils ReadCtf(std::string_view bytes, const std::vector<legacy::Form>& classes)
+static ImportedPupils ReadCtfPupils(std::string_view bytes, const std::vector<legacy::Form>& classes)
 {
     ImportedPupils result;
+    if (bytes.size() > kMostCtfBytes) {
+        result.message = "The CTF file is larger than 64 MB, far larger than any school's, so it wasn't read.";
+        return result;
+    }
     XmlNode root;
     std::string error;
     if (!ParseXml(DecodeText(bytes), root, error)) {
@@ -87,6 +92,14 @@ ImportedPupils ReadCtf(std::string_view bytes, const std::vector<legacy::Form>& 
         result.pupils.push_back(std::move(p));
     }
     result.Count();
+    return result;
+}
+
+ImportedPupils ReadCtf(std::string_view bytes, const std::vector<legacy::Form>& classes)
+{
+    ImportedPupils result;
+    if (!ReadWithinMemory([&] { result = ReadCtfPupils(bytes, classes); }, result.message))
+        result.pupils.clear();
     return result;
 }
 

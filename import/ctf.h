@@ -20,6 +20,9 @@ bool ParseXml(std::string_view text, XmlNode& root, std::string& error);
 const XmlNode* Child(const XmlNode& node, std::string_view name);
 // The pupil's own field, else the same field inside its BasicDetails.
 std::string CtfField(const XmlNode& pupil, const XmlNode* basicDetails, std::string_view name);
+// A transfer file larger than this is refused unread (a whole school's is a
+// few megabytes); the reader also holds to the XML reader's element limit.
+inline constexpr size_t kMostCtfBytes = size_t(64) << 20;
 ImportedPupils ReadCtf(std::string_view bytes, const std::vector<legacy::Form>& classes);
 
 } // namespace qv::imports

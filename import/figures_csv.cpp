@@ -42,6 +42,10 @@ std::vector<Out> ReadByUpn(std::string_view bytes, std::string* error, const Fil
 {
     std::vector<Out> out;
     KeyedTable table = ReadKeyedTable(bytes, kUpnKeywords);
+    if (!table.message.empty()) {
+        if (error) *error = table.message;
+        return out;
+    }
     if (table.headings.empty()) {
         if (error) *error = "There's no header row with a UPN column.";
         return out;

@@ -22,11 +22,24 @@ bool StartsNoCase(std::string_view text, std::string_view start)
 // The table members, indexed by lower-cased name; a later one wins.
 using MemberIndex = std::unordered_map<std::string, const std::string*>;
 
+// A table larger than this is left out unread: a read value takes many
+// times its text, and a large school's largest table is a few megabytes.
+constexpr size_t kMostTableBytes = size_t(16) << 20;
+
+std::string TooLarge(const std::string& name)
+{
+    return name + " is larger than 16 MB, far larger than any school's, so it was left out.";
+}
+
 bool ReadMember(const MemberIndex& index, const std::string& name, json::Value& out, GdprArchive& archive)
 {
     auto found = index.find(name);
     if (found == index.end()) {
         archive.problems.push_back("There's no " + name + " in the file.");
+        return false;
+    }
+    if (found->second->size() > kMostTableBytes) {
+        archive.problems.push_back(TooLarge(name));
         return false;
     }
     if (!json::Parse(*found->second, out)) {
@@ -191,6 +204,8 @@ std::string ReadGdprArchive(const std::vector<GdprMember>& members, std::string_
     json::Value value;
     {
         auto found = index.find("getusers.json");
+        if (found != index.end() && found->second->size() > kMostTableBytes)
+            return "The file's getusers.json is larger than 16 MB, far larger than any school's, so the file wasn't read.";
         if (found == index.end() || !json::Parse(*found->second, value))
             return "There are no users in the file: it isn't a GDPR export.";
         archive.users = ReadUsers(value);
@@ -223,6 +238,10 @@ std::string ReadGdprArchive(const std::vector<GdprMember>& members, std::string_
     for (const GdprMember& member : members) {
         const std::string name = ToLower(member.first);
         if (auto report = GdprMemberNumber(name, "documents")) {
+            if (member.second.size() > kMostTableBytes) {
+                archive.problems.push_back(TooLarge(member.first));
+                continue;
+            }
             if (!json::Parse(member.second, value)) {
                 archive.problems.push_back(member.first + " couldn't be read.");
                 continue;

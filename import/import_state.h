@@ -58,6 +58,16 @@ struct GdprImportState {
     std::shared_ptr<legacy::GdprArchive> archive;
     int32_t stage = 0;
     int32_t failed = 0;
+    // Writes that went in and that the server refused, by kind in the order
+    // the stages first wrote them, and the first refusal's words.
+    struct Tally {
+        const char* one;
+        const char* many;
+        int went = 0;
+        int refused = 0;
+    };
+    std::vector<Tally> tally;
+    std::string firstRefusal;
     std::deque<GdprImportStep> steps;
     std::function<void()> continuation;
     std::map<int32_t, int32_t> subjectIds, pictureIds, layoutIds, classIds, teacherIds, reportSetIds, pupilIds,
@@ -67,6 +77,11 @@ struct GdprImportState {
     // What the confirmation warns of: teachers here that the file changes.
     std::vector<std::string> overwrites;
 };
+// Counts one write of the GDPR import by what it is (reads aren't counted).
+void CountGdprWrite(GdprImportState& state, const std::string& request, bool went);
+// The summary of a GDPR import the server refused part of: what went in,
+// what didn't and why, and that running it again finishes it.
+std::string GdprPartlyImported(const GdprImportState& state);
 // The CSV wizard: one file, its table and the column matches in use.
 struct CsvWizard {
     bool open = false;

@@ -1,5 +1,8 @@
 #include "import/pupil_columns.h"
 
+#include <algorithm>
+
+#include "core/out_of_memory.h"
 #include "core/text.h"
 #include "import/pupil_fields.h"
 
@@ -217,12 +220,22 @@ ImportedPupils BuildPupils(const Table& table, const PupilColumns& columns, cons
     return result;
 }
 
-ImportedPupils ReadNameList(std::string_view bytes, const std::vector<legacy::Form>& classes, int classId)
+static ImportedPupils ReadNames(std::string_view bytes, const std::vector<legacy::Form>& classes, int classId)
 {
+    if (bytes.size() > kMostImportBytes) {
+        ImportedPupils none;
+        none.message = kImportTooLarge;
+        return none;
+    }
     std::string text = DecodeText(bytes);
     std::string_view firstLine = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     if (NamesColumns(firstLine)) {
         Table table = ReadTable(text, false);
+        if (!table.message.empty()) {
+            ImportedPupils none;
+            none.message = table.message;
+            return none;
+        }
         if (!table.hasHeadings) {
             ImportedPupils none;
             none.message = "There's no header row naming the columns (UPN, Forename, Surname...).";
@@ -241,7 +254,16 @@ ImportedPupils ReadNameList(std::string_view bytes, const std::vector<legacy::Fo
         }
     }
     ImportedPupils result;
-    for (std::string_view piece : SplitAt(names, '\r')) {
+    for (size_t at = 0; at < names.size();) {
+        size_t end = std::min(names.find('\r', at), names.size());
+        const std::string_view piece = std::string_view(names).substr(at, end - at);
+        at = end + 1;
+        if (piece.size() > kLongestNameLine) {
+            ImportedPupils none;
+            none.message = "A line is longer than 1,000 characters, so this isn't a list of names (one name a line): "
+                           "nothing was read.";
+            return none;
+        }
         std::string line = Trim(piece);
         if (line.empty()) continue;
         ImportedPupil p;
@@ -253,6 +275,14 @@ ImportedPupils ReadNameList(std::string_view bytes, const std::vector<legacy::Fo
         result.pupils.push_back(std::move(p));
     }
     result.Count();
+    return result;
+}
+
+ImportedPupils ReadNameList(std::string_view bytes, const std::vector<legacy::Form>& classes, int classId)
+{
+    ImportedPupils result;
+    if (!ReadWithinMemory([&] { result = ReadNames(bytes, classes, classId); }, result.message))
+        result.pupils.clear();
     return result;
 }
 

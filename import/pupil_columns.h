@@ -44,7 +44,9 @@ struct PupilColumns {
 PupilColumns MatchPupilColumns(const Table& table, const std::vector<legacy::Form>& classes);
 ImportedPupils BuildPupils(const Table& table, const PupilColumns& columns, const std::vector<legacy::Form>& classes);
 // Names one a line ("Forename Surname" or "Surname, Forename"), or a pasted
-// table when its first line names a pupil column.
+// table when its first line names a pupil column. A line longer than
+// kLongestNameLine refuses the whole list.
+inline constexpr size_t kLongestNameLine = 1000;
 ImportedPupils ReadNameList(std::string_view bytes, const std::vector<legacy::Form>& classes, int classId);
 
 } // namespace qv::imports

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/out_of_memory.h"
 #include "core/text.h"
 
 namespace qv::imports {
@@ -131,7 +132,7 @@ std::string DecodeText(std::string_view bytes)
     return DecodeCp1252(bytes);
 }
 
-std::vector<Row> SplitCsv(std::string_view text)
+std::vector<Row> SplitCsv(std::string_view text, std::string* error)
 {
     size_t lineEnd = text.find_first_of("\r\n");
     std::string_view first = text.substr(0, lineEnd);
@@ -141,6 +142,15 @@ std::vector<Row> SplitCsv(std::string_view text)
     Row row;
     std::string cell;
     bool quoted = false, content = false;
+    size_t cells = 0;
+    // Counted as each cell ends, before it is kept.
+    auto room = [&] {
+        if (++cells <= kMostCells && row.size() < kMostCellsInRow)
+            return true;
+        if (error)
+            *error = cells > kMostCells ? kTooManyCells : kTooManyCellsInRow;
+        return false;
+    };
     for (size_t i = 0; i < text.size(); i++) {
         char c = text[i];
         if (quoted) {
@@ -160,11 +170,13 @@ std::vector<Row> SplitCsv(std::string_view text)
             quoted = true;
             content = true;
         } else if (c == separator) {
+            if (!room()) return {};
             row.push_back(std::move(cell));
             cell.clear();
             content = true;
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') i++;
+            if (!room()) return {};
             row.push_back(std::move(cell));
             cell.clear();
             rows.push_back(std::move(row));
@@ -179,18 +191,25 @@ std::vector<Row> SplitCsv(std::string_view text)
         }
     }
     if (content || !cell.empty()) {
+        if (!room()) return {};
         row.push_back(std::move(cell));
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-Table ReadTable(std::string_view bytes, bool noHeadings)
+static Table ReadWholeTable(std::string_view bytes, bool noHeadings)
 {
     Table table;
+    if (bytes.size() > kMostImportBytes) {
+        table.message = kImportTooLarge;
+        return table;
+    }
     std::vector<Row> rows;
-    for (Row& row : SplitCsv(DecodeText(bytes)))
+    for (Row& row : SplitCsv(DecodeText(bytes), &table.message))
         if (RowHasContent(row)) rows.push_back(std::move(row));
+    if (!table.message.empty())
+        return table;
     if (rows.empty()) {
         table.message = "The file is empty.";
         return table;
@@ -238,11 +257,15 @@ std::string NormaliseHeading(std::string_view heading)
     return out.substr(start, end - start);
 }
 
-KeyedTable ReadKeyedTable(std::string_view bytes, const char* const* keywords)
+static KeyedTable ReadWholeKeyedTable(std::string_view bytes, const char* const* keywords)
 {
     KeyedTable table;
+    if (bytes.size() > kMostImportBytes) {
+        table.message = kImportTooLarge;
+        return table;
+    }
     bool found = false;
-    for (Row& row : SplitCsv(DecodeText(bytes))) {
+    for (Row& row : SplitCsv(DecodeText(bytes), &table.message)) {
         if (!RowHasContent(row)) continue;
         if (found) {
             table.rows.push_back(std::move(row));
@@ -262,6 +285,26 @@ std::string CellByAliases(const KeyedTable& table, const Row& row, std::string_v
             if (table.headings[i] == alias) return i < row.size() ? row[i] : std::string();
     }
     return {};
+}
+
+Table ReadTable(std::string_view bytes, bool noHeadings)
+{
+    Table table;
+    if (!ReadWithinMemory([&] { table = ReadWholeTable(bytes, noHeadings); }, table.message)) {
+        table.rows.clear();
+        table.headings.clear();
+    }
+    return table;
+}
+
+KeyedTable ReadKeyedTable(std::string_view bytes, const char* const* keywords)
+{
+    KeyedTable table;
+    if (!ReadWithinMemory([&] { table = ReadWholeKeyedTable(bytes, keywords); }, table.message)) {
+        table.rows.clear();
+        table.headings.clear();
+    }
+    return table;
 }
 
 } // namespace qv::imports

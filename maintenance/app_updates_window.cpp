@@ -117,7 +117,7 @@ void App::DrawUpdatesWindow()
         ImGui::ProgressBar(fraction, ImVec2(barWidth, 0), label);
         ImGui::SameLine();
         if (ImGui::Button("Stop", ImVec2(width, 0)))
-            updater.stop.exchange(true);
+            updater.Stop();
         break;
     }
     case Updater::Downloaded:

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kListTimeoutMs = 20000;
 constexpr int kFileTimeoutMs = 30000;
+// The whole list: a site that answers a byte at a time is never quiet.
+constexpr int kListDeadlineMs = 60000;
 const std::string kZeroDigest(64, '0');
 
 // The digest of a file in the folder; empty when it can't be read.
@@ -65,9 +67,12 @@ bool IsAllowedDownloadAddress(const std::string& url)
 
 AssetDownloader::~AssetDownloader()
 {
+    Stop();
     if (thread_.joinable())
         thread_.join();
 }
+
+void AssetDownloader::Stop() { cancel_->Cancel(); }
 
 void AssetDownloader::Start(const WakeHandle& wake, const std::string& baseUrl, const std::filesystem::path& folder,
     const platform::HttpProxy& proxy, const std::string& labelText)
@@ -78,6 +83,7 @@ void AssetDownloader::Start(const WakeHandle& wake, const std::string& baseUrl, 
     if (thread_.joinable())
         thread_.join();
     wake_ = wake;
+    cancel_ = std::make_shared<platform::HttpCancel>(); // set before the thread, read by it only
     busy = true;
     done = 0;
     total = 0;
@@ -120,7 +126,8 @@ void AssetDownloader::Run(std::string base, std::filesystem::path folder, platfo
         Finish(result);
         return;
     }
-    platform::HttpClientResult list = platform::HttpGet(base + "manifest.json", kListTimeoutMs, proxy);
+    platform::HttpClientResult list =
+        platform::HttpGet(base + "manifest.json", kListTimeoutMs, proxy, cancel_, kListDeadlineMs);
     if (list.status != 200) {
         result.message = checked + list.error;
         Finish(result);
@@ -160,7 +167,7 @@ void AssetDownloader::Run(std::string base, std::filesystem::path folder, platfo
     int written = 0, failed = 0;
     for (const AssetManifest::Entry* entry : fetch) {
         platform::HttpClientResult file =
-            platform::HttpGet(base + legacy::EscapePathSegment(entry->file), kFileTimeoutMs, proxy);
+            platform::HttpGet(base + legacy::EscapePathSegment(entry->file), kFileTimeoutMs, proxy, cancel_, 0);
         bool good = file.status == 200 && static_cast<int64_t>(file.body.size()) == entry->size
             && Sha256Hex(file.body) == entry->sha256
             && platform::WriteFileSafely(folder / PathFromUtf8(entry->file), file.body);

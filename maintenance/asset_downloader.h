@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +41,9 @@ public:
     // The last run's outcome; a finished one is handed out once.
     Result Poll();
     bool Busy() const { return busy; }
+    // Ends the run under way at once, even one whose site has gone quiet;
+    // closing the program does it too.
+    void Stop();
 
     std::string label;
     // Read at any time for the progress: a run is going, files handled, files to fetch.
@@ -52,6 +56,7 @@ private:
     void Finish(Result result);
 
     WakeHandle wake_;
+    std::shared_ptr<platform::HttpCancel> cancel_ = std::make_shared<platform::HttpCancel>(); // this run's
     std::thread thread_;
     std::mutex lock_;
     Result result_;

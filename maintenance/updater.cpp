@@ -1,5 +1,7 @@
 #include "maintenance/updater.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -71,9 +73,37 @@ bool FileMatches(const fs::path& file, int64_t size, const std::string& sha256)
 
 Updater::~Updater()
 {
-    stop.exchange(true);
+    Stop();
     if (thread.joinable())
         thread.join();
+}
+
+void Updater::Stop()
+{
+    stop.exchange(true);
+    std::shared_ptr<platform::HttpCancel> request;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        request = cancel_;
+    }
+    if (request)
+        request->Cancel();
+}
+
+platform::HttpClientResult Updater::Send(platform::HttpClientRequest request)
+{
+    request.cancel = std::make_shared<platform::HttpCancel>();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        cancel_ = request.cancel;
+    }
+    // A Stop that came before the handle was shared still ends the request.
+    if (stop.load())
+        request.cancel->Cancel();
+    platform::HttpClientResult result = platform::HttpSend(request);
+    std::lock_guard<std::mutex> hold(lock);
+    cancel_.reset();
+    return result;
 }
 
 std::string Updater::BaseUrl() { return DownloadBase(QV_UPDATE_SITE, "QV_UPDATE_URL"); }
@@ -191,10 +221,25 @@ std::string Updater::CheckSigner(const fs::path& file)
 void Updater::Check(platform::HttpProxy proxy)
 {
     std::string base = BaseUrl();
-    platform::HttpClientResult manifest = platform::HttpGet(base + "manifest.json", kCheckTimeoutMs, proxy);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(checkDeadlineMs);
+    auto get = [&](const std::string& name) {
+        platform::HttpClientRequest request;
+        request.method = "GET";
+        request.url = base + name;
+        request.timeoutMs = kCheckTimeoutMs;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        request.deadlineMs = std::max(1, int(left.count()));
+        request.proxy = proxy;
+        return Send(request);
+    };
+    platform::HttpClientResult manifest = get("manifest.json");
+    if (stop.load())
+        return SetState(Failed, platform::kHttpStopped);
     if (manifest.status != 200)
         return SetState(Failed, FetchError(manifest, "update information"));
-    platform::HttpClientResult signature = platform::HttpGet(base + "manifest.sig", kCheckTimeoutMs, proxy);
+    platform::HttpClientResult signature = get("manifest.sig");
+    if (stop.load())
+        return SetState(Failed, platform::kHttpStopped);
     if (signature.status != 200)
         return SetState(Failed, FetchError(signature, "update information's signature"));
 
@@ -265,7 +310,7 @@ void Updater::RunDownload(platform::HttpProxy proxy)
         wake.Wake();
         return out.good();
     };
-    platform::HttpClientResult result = platform::HttpSend(request);
+    platform::HttpClientResult result = Send(request);
     out.close();
 
     std::string error;

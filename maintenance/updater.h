@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +39,9 @@ public:
     bool StartCheck(const WakeHandle& wake, const platform::HttpProxy& proxy);
     // Only from Available.
     bool StartDownload(const WakeHandle& wake, const platform::HttpProxy& proxy);
+    // Ends the check or download under way at once, even one whose server
+    // has gone quiet; the thread then reports and ends.
+    void Stop();
 
     Release GetRelease() const;
     std::string Message() const;
@@ -60,10 +64,17 @@ public:
     std::string message;
     std::filesystem::path downloadedFile;
     WakeHandle wake; // the window, until the program shuts down
+    // The whole check, both requests: a site that answers a byte at a time
+    // is never quiet long enough for a request's time-out.
+    int checkDeadlineMs = 60000;
 
 private:
     void Check(platform::HttpProxy proxy);
     void RunDownload(platform::HttpProxy proxy);
+    // Sends a request that Stop can end, sharing its cancel handle meanwhile.
+    platform::HttpClientResult Send(platform::HttpClientRequest request);
+
+    std::shared_ptr<platform::HttpCancel> cancel_; // the request in flight, under lock
 };
 
 // Whether a file's length is size and its SHA-256 the lower-case digest,

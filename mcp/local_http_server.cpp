@@ -17,13 +17,14 @@ struct LocalHttpServer::State {
     // One open connection, as the accept loop sees it.
     struct Client {
         SocketHandle socket;
-        bool waiting = true; // for the head of its next request
+        bool waiting = true; // on its client: for its next request, head or body
         std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
         bool closed = false; // shut down to make room: its head, should it come, is dropped
     };
     Handler handler;
     HeadCheck check;
     int headTimeMs = kHeadTimeMs;
+    int bodyTimeMs = kBodyTimeMs;
     std::mutex lock; // guards clients, answering, threads and finished
     SocketHandle listener = kNoSocket;
     std::vector<Client> clients;
@@ -80,16 +81,17 @@ Client* FindClient(LocalHttpServer::State& state, SocketHandle socket)
     return nullptr;
 }
 
-// Marks the connection as waiting for a head or not; false when it was shut
-// down to make room meanwhile.
+// Marks the connection as waiting on its client or not (its wait counted
+// from when it began); false when it was shut down to make room meanwhile.
 bool SetWaiting(LocalHttpServer::State& state, SocketHandle socket, bool waiting)
 {
     std::lock_guard<std::mutex> hold(state.lock);
     Client* c = FindClient(state, socket);
     if (!c || c->closed)
         return false;
+    if (waiting && !c->waiting)
+        c->since = std::chrono::steady_clock::now();
     c->waiting = waiting;
-    c->since = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -99,35 +101,39 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
     using Clock = std::chrono::steady_clock;
     SetSocketTimeouts(socket, kServerTimeoutMs);
     bool readingHead = false;
-    std::optional<Clock::time_point> headBegan; // the first byte of the head being read
+    // When what is being read must be whole: the head's first byte plus its
+    // time, the head's end plus the body's; none while waiting for a head.
+    std::optional<Clock::time_point> until;
     // In short steps, so that Stop ends a connection waiting for a request
-    // on every system, and a head sent slowly is given up on time.
+    // on every system, and a request sent slowly is given up on time.
     SocketReader reader([&](char* buffer, size_t size) -> long {
         for (int waited = 0; waited < kServerTimeoutMs && !state->stopping; waited += kStepMs) {
-            if (readingHead && headBegan && Clock::now() - *headBegan > std::chrono::milliseconds(state->headTimeMs))
+            if (until && Clock::now() > *until)
                 return -1;
             int ready = WaitSocket(socket, false, kStepMs);
             if (ready < 0)
                 return -1;
             if (ready > 0) {
                 long n = ReceiveSome(socket, buffer, size);
-                if (n > 0 && readingHead && !headBegan)
-                    headBegan = Clock::now();
+                if (n > 0 && readingHead && !until)
+                    until = Clock::now() + std::chrono::milliseconds(state->headTimeMs);
                 return n;
             }
         }
         return -1;
     });
+    auto within = [](int ms) { return Clock::now() + std::chrono::milliseconds(ms); };
     const std::atomic<bool>* cut = &state->cutting;
     for (;;) {
         std::string head;
         readingHead = true;
-        headBegan.reset();
+        until.reset();
         if (!reader.buffer.empty())
-            headBegan = Clock::now(); // pipelined: it has begun already
-        if (!SetWaiting(*state, socket, true) || !reader.ReadHead(head) || !SetWaiting(*state, socket, false))
+            until = within(state->headTimeMs); // pipelined: it has begun already
+        if (!SetWaiting(*state, socket, true) || !reader.ReadHead(head))
             break;
         readingHead = false;
+        until = within(state->bodyTimeMs);
         HttpRequest request;
         bool http10 = false;
         if (!ParseRequestHead(head, request, http10)) {
@@ -146,21 +152,28 @@ void Serve(const std::shared_ptr<LocalHttpServer::State>& state, SocketHandle so
                 // unread would reset the connection, and the client could
                 // lose the refusal. A large one is never read.
                 std::string ignored;
-                if (AnnouncedLength(request.headers) <= kHeadLimit)
+                until = within(kRefusalDrainMs);
+                if (AnnouncedLength(request.headers) <= kHeadLimit && ToLower(request.Header("expect")) != "100-continue")
                     ReadBody(reader, request.headers, ignored);
                 SendAll(socket, FormatResponse(*refusal, false), cut);
                 break;
             }
         }
-        if (ToLower(request.Header("expect")) == "100-continue" && !SendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n", cut))
-            break;
+        if (ToLower(request.Header("expect")) == "100-continue") {
+            if (!SendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n", cut))
+                break;
+            until = within(state->bodyTimeMs); // the client waited for this to send it
+        }
         int bodyResult = ReadBody(reader, request.headers, request.body);
+        until.reset();
         if (bodyResult != 0) {
             HttpResponse refusal = bodyResult == 413 ? PlainAnswer(413, "The body is too large.")
                                                      : PlainAnswer(400, "The body couldn't be read.");
             SendAll(socket, FormatResponse(refusal, false), cut);
             break;
         }
+        if (!SetWaiting(*state, socket, false))
+            break; // closed to make room while its body came
         {
             std::lock_guard<std::mutex> hold(state->lock);
             state->answering.push_back(socket);
@@ -231,8 +244,8 @@ void AcceptLoop(std::shared_ptr<LocalHttpServer::State> state)
         }
         if (std::count_if(state->clients.begin(), state->clients.end(), [](const Client& c) { return !c.closed; })
             >= std::ptrdiff_t(kMaxConnections)) {
-            // Room is made by the connection that has waited longest for a
-            // head; it ends once its thread sees its socket shut.
+            // Room is made by the connection that has waited longest on its
+            // client; it ends once its thread sees its socket shut.
             Client* idle = nullptr;
             for (Client& c : state->clients)
                 if (c.waiting && !c.closed && (!idle || c.since < idle->since))
@@ -280,6 +293,7 @@ bool LocalHttpServer::Start(int portIn, Handler handler, std::string& error, Hea
     fresh->handler = std::move(handler);
     fresh->check = std::move(check);
     fresh->headTimeMs = headTimeMs;
+    fresh->bodyTimeMs = bodyTimeMs;
     fresh->listener = listener;
     try {
         acceptThread = std::thread(AcceptLoop, fresh);

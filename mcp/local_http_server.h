@@ -23,12 +23,19 @@ inline constexpr int kAcceptRetryMs = 50;
 inline constexpr int kAnswerGraceMs = 2000;
 // Connections served at once, so that a local program can't tie up the
 // program's threads and memory. When one more comes, the connection that has
-// waited longest for its next request's head is closed to make room; when
-// every one is busy, the newcomer is answered 503 and closed.
+// waited longest on its client (for its next request, head or body) is
+// closed to make room; when every one is busy, the newcomer is answered 503
+// and closed.
 inline constexpr size_t kMaxConnections = 32;
-// A request's head must arrive whole within this of its first byte, so that
-// heads sent a byte at a time can't hold connections.
+// A request's head must arrive whole within this of its first byte, and its
+// body within kBodyTimeMs of the head, so that requests sent a byte at a
+// time can't hold connections.
 inline constexpr int kHeadTimeMs = 10000;
+inline constexpr int kBodyTimeMs = 30000;
+// A refused request's small body is read and dropped for at most this, so
+// that the refusal isn't lost to a reset; whatever hasn't come by then isn't
+// waited for.
+inline constexpr int kRefusalDrainMs = 1000;
 
 class LocalHttpServer {
 public:
@@ -62,6 +69,7 @@ public:
     std::atomic<bool> running{false};
     int port = 0; // 0 when stopped
     int headTimeMs = kHeadTimeMs; // taken by Start
+    int bodyTimeMs = kBodyTimeMs; // taken by Start
 };
 
 // Posts body to path on 127.0.0.1:port and reads the whole answer, whatever

@@ -51,9 +51,6 @@ platform::HttpResponse RequestQueue::Handle(const platform::HttpRequest& request
     if (std::optional<platform::HttpResponse> refused = CheckHead(request))
         return *refused;
 
-    auto item = std::make_shared<Item>();
-    item->request = request;
-    std::future<Reply> answer = item->reply.get_future();
     auto refused = [this]() -> std::optional<platform::HttpResponse> {
         if (closing)
             return ErrorResponse(503, refusal);
@@ -61,11 +58,30 @@ platform::HttpResponse RequestQueue::Handle(const platform::HttpRequest& request
             return ErrorResponse(503, kBusyText);
         return std::nullopt;
     };
+    // Admitted before anything is read or copied, the body's bytes held
+    // against the budget until the answer goes.
+    const size_t size = request.body.size();
     {
         std::lock_guard<std::mutex> hold(lock);
         if (auto busy = refused())
             return *busy;
+        if (size > kSmallBody && heldBytes > 0 && heldBytes + size > kHeldBodyBytes)
+            return ErrorResponse(503, kBusyText);
+        heldBytes += size;
     }
+    struct Release {
+        RequestQueue& queue;
+        size_t size;
+        ~Release()
+        {
+            std::lock_guard<std::mutex> hold(queue.lock);
+            queue.heldBytes -= size;
+        }
+    } release{*this, size};
+
+    auto item = std::make_shared<Item>();
+    item->request = request;
+    std::future<Reply> answer = item->reply.get_future();
     // Read here, off the user-interface thread; asked again once read.
     item->exchange = std::make_unique<Exchange>(request.body, CallContextOf(request));
     {

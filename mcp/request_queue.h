@@ -26,6 +26,13 @@ inline constexpr const char* kNoAnswerText = "The program didn't answer.";
 // Requests that may wait for the user-interface thread at once; those beyond
 // are answered 503 with kBusyText straight away.
 inline constexpr size_t kMaxQueued = 16;
+// The bodies being read into values or waiting in the queue, together: a
+// read value takes many times its text, so a few requests at the largest
+// size the server takes would otherwise hold gigabytes. A body past the
+// budget is answered 503 with kBusyText before it is read; one always goes
+// in when nothing else is held, and bodies this small always go in.
+inline constexpr size_t kHeldBodyBytes = 20u << 20;
+inline constexpr size_t kSmallBody = 65536;
 inline constexpr const char* kBusyText = "The program is busy with other requests: try again in a moment.";
 
 // What a request's headers tell the protocol server (header names in any case).
@@ -64,6 +71,7 @@ public:
     std::shared_ptr<Item> current;           // taken and not yet answered
     std::function<void()> wake; // ends the main loop's idle wait; any thread
     std::chrono::steady_clock::duration answerLimit = kAnswerLimit;
+    size_t heldBytes = 0; // the bodies admitted and not yet answered
 
     // The front checks alone: the server runs them on a head, before it
     // reads the body. A refusal, or nothing when the request may go on.

@@ -217,7 +217,7 @@ void App::DrawEmailWindow()
                 ImVec2(ImGui::GetContentRegionAvail().x - 120 * s - style.ItemSpacing.x, 0), label.c_str());
             ImGui::SameLine();
             if (ImGui::Button("Stop", ImVec2(120 * s, 0)))
-                job.stop = true;
+                job.Stop();
             busyThisFrame = true;
         } else if (!e.notice.empty()) {
             const bool red = StartsWith(e.notice, "Stopped") || StartsWith(e.notice, "The test failed")

@@ -205,9 +205,17 @@ std::vector<smtp::Attachment> MakeEmailAttachments(const EmailRequest& request, 
 
 EmailJob::~EmailJob()
 {
-    stop = true;
+    Stop();
     if (thread.joinable())
         thread.join();
+}
+
+void EmailJob::Stop()
+{
+    stop = true;
+    std::lock_guard<std::mutex> hold(lock);
+    if (transport_)
+        transport_->CutOff(kEmailStopGraceMs);
 }
 
 bool EmailJob::Start(Host* h, EmailRequest request)
@@ -269,6 +277,13 @@ void EmailJob::Run(EmailRequest request)
     if (!transport) {
         runError = kEmailUnavailable;
     } else {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            transport_ = transport.get();
+        }
+        // A Stop that came before the connection was shared still cuts it.
+        if (stop)
+            transport->CutOff(kEmailStopGraceMs);
         smtp::Session session(std::move(transport));
         render::FontLibrary fonts;
         std::string error;
@@ -276,7 +291,8 @@ void EmailJob::Run(EmailRequest request)
         AppendLog(session.transcript);
         size_t logged = session.transcript.size();
         if (!opened) {
-            runError = error;
+            if (!stop || request.test)
+                runError = error; // a stopped run says only that it stopped
         } else {
             for (size_t i = 0; i < request.recipients.size() && !stop; i++) {
                 const EmailRecipient& row = request.recipients[i];
@@ -320,7 +336,8 @@ void EmailJob::Run(EmailRequest request)
                         firstFailed = true, firstStatus = error;
                     failures++;
                     if (!IsRefusal(error)) {
-                        runError = error;
+                        if (!stop)
+                            runError = error;
                         break;
                     }
                 }
@@ -335,6 +352,8 @@ void EmailJob::Run(EmailRequest request)
         session.transport->Close();
         if (session.transcript.size() > logged)
             AppendLog(session.transcript.substr(logged));
+        std::lock_guard<std::mutex> hold(lock);
+        transport_ = nullptr;
     }
     {
         std::lock_guard<std::mutex> hold(lock);

@@ -66,6 +66,9 @@ public:
     // False, the request dropped, while a run is under way. A worker that
     // can't be made leaves the job idle with kEmailUnavailable as its summary.
     bool Start(Host* host, EmailRequest request);
+    // Asks the run to end: the pupil in hand is finished while the server
+    // keeps up, but no wait on the server lasts more than a few seconds more.
+    void Stop();
 
     std::thread thread;
     std::atomic<bool> running{false};
@@ -88,7 +91,12 @@ private:
     void SetResult(size_t row, bool sent, const std::string& text, bool test);
     void AppendLog(const std::string& text);
     void Finish();
+
+    smtp::Transport* transport_ = nullptr; // the run's connection, under lock, for Stop
 };
+
+// How long Stop lets the pupil in hand take.
+inline constexpr int kEmailStopGraceMs = 3000;
 
 // The attachments of the pupil's report: one PDF, or one picture per page
 // ("page1of2.png"). Empty, with error set, when they can't be made: a page

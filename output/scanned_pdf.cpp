@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/deflate.h"
+#include "core/out_of_memory.h"
 
 namespace qv::pdf {
 
@@ -102,7 +103,14 @@ bool UndoPngPredictor(std::string& data, int columns, int colors, int bitsPerCom
     return true;
 }
 
-ScannedPicture ReadScannedPicture(const std::string& bytes)
+// How far before "stream" its object's dictionary may begin: an image's is
+// a few hundred bytes, and looking further back for every stream of a file
+// full of them would take a time that grows with the square of its size.
+constexpr size_t kLongestDictionary = 8192;
+// Pictures read, each larger than the last; a scan has one a page.
+constexpr int kMostPictures = 1000;
+
+static ScannedPicture ReadPicture(const std::string& bytes)
 {
     ScannedPicture result;
     if (bytes.size() < 5 || bytes.compare(0, 5, "%PDF-") != 0) {
@@ -111,13 +119,28 @@ ScannedPicture ReadScannedPicture(const std::string& bytes)
     }
     const std::string_view file(bytes);
     int64_t bestArea = 0;
+    int pictures = 0;
     std::string message;
+    // The next "endstream" at or after a position, found once for every
+    // stream it may end rather than searched for again from each.
+    size_t nextEnd = 0, nextEndFrom = 0;
+    bool endKnown = false;
+    auto endstreamFrom = [&](size_t from) {
+        if (!endKnown || from < nextEndFrom || (nextEnd != std::string_view::npos && nextEnd < from)) {
+            nextEnd = file.find("endstream", from);
+            nextEndFrom = from;
+            endKnown = true;
+        }
+        return nextEnd;
+    };
     for (size_t at = file.find("stream"); at != std::string_view::npos; at = file.find("stream", at + 6)) {
         if (at >= 3 && file.substr(at - 3, 3) == "end")
             continue;
-        const size_t obj = file.rfind(" obj", at);
-        if (obj == std::string_view::npos)
+        const size_t back = at > kLongestDictionary ? at - kLongestDictionary : 0;
+        const size_t found = file.substr(back, at - back).rfind(" obj");
+        if (found == std::string_view::npos)
             continue;
+        const size_t obj = back + found;
         const std::string_view dict = file.substr(obj, at - obj);
         if (!Has(dict, "/Image") || Has(dict, "/ImageMask true"))
             continue;
@@ -139,16 +162,20 @@ ScannedPicture ReadScannedPicture(const std::string& bytes)
         else {
             if (start + 9 > file.size())
                 continue;
-            end = file.find("endstream", start);
+            end = endstreamFrom(start);
             if (end == std::string_view::npos)
                 continue;
             while (end > start && (file[end - 1] == '\r' || file[end - 1] == '\n'))
                 --end;
         }
-        std::string data(file.substr(start, end - start));
+        // Each picture read is larger than the one before, so a file can't
+        // make its reading long by holding many.
+        if (++pictures > kMostPictures)
+            break;
+        const std::string_view raw = file.substr(start, end - start);
         if (Has(dict, "/DCTDecode")) {
             result = ScannedPicture();
-            result.jpeg = std::move(data);
+            result.jpeg = std::string(raw);
             bestArea = area;
             continue;
         }
@@ -161,6 +188,8 @@ ScannedPicture ReadScannedPicture(const std::string& bytes)
         if (bits == 0)
             bits = 8;
         int64_t components = Has(dict, "/DeviceRGB") ? 3 : Has(dict, "/DeviceCMYK") ? 4 : Has(dict, "/DeviceGray") ? 1 : 0;
+        std::string inflated;
+        std::string_view data = raw;
         if (Has(dict, "/FlateDecode")) {
             if (data.size() <= 2)
                 continue;
@@ -175,14 +204,13 @@ ScannedPicture ReadScannedPicture(const std::string& bytes)
             const int64_t usable = std::max<int64_t>({colors, components, 4}) * std::max<int64_t>(bits, 8);
             const uint64_t cap = std::min(kMaxInflated,
                 uint64_t(height) * ((uint64_t(usable) * uint64_t(std::max(columns, width)) + 7) / 8 + 1));
-            std::string inflated;
-            if (!archive::InflateAtMost(std::string_view(data).substr(2), cap, inflated))
+            if (!archive::InflateAtMost(data.substr(2), cap, inflated))
                 continue;
-            data = std::move(inflated);
             if (predictor > 9
                 && (columns > kMaxPixels || colors > 64 || bits > 64
-                    || !UndoPngPredictor(data, int(columns), int(colors), int(bits), int(height))))
+                    || !UndoPngPredictor(inflated, int(columns), int(colors), int(bits), int(height))))
                 continue;
+            data = inflated;
         } else if (Has(dict, "/Filter"))
             continue;
         uint64_t rowBytes = 0;
@@ -233,6 +261,17 @@ ScannedPicture ReadScannedPicture(const std::string& bytes)
         result.error = message.empty()
             ? "No scanned picture was found in that PDF (only scans can be read, not typed text or drawings)."
             : message;
+    return result;
+}
+
+ScannedPicture ReadScannedPicture(const std::string& bytes)
+{
+    ScannedPicture result;
+    std::string error;
+    if (!ReadWithinMemory([&] { result = ReadPicture(bytes); }, error)) {
+        result = ScannedPicture();
+        result.error = error;
+    }
     return result;
 }
 

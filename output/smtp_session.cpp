@@ -25,6 +25,27 @@ int DefaultPort(Security security)
 
 std::string Refusal(int code, const std::string& text) { return "The mail server said: " + std::to_string(code) + " " + text; }
 
+Session::~Session()
+{
+    for (std::string& secret : secrets_)
+        platform::WipeBytes(secret);
+}
+
+void Session::AddSecret(const std::string& secret)
+{
+    // Shorter ones would hide ordinary words (and are no secret anyway).
+    if (secret.size() >= 4)
+        secrets_.push_back(secret);
+}
+
+std::string Session::Scrubbed(std::string line) const
+{
+    for (const std::string& secret : secrets_)
+        for (size_t at = line.find(secret); at != std::string::npos; at = line.find(secret, at))
+            line.replace(at, secret.size(), "(hidden)");
+    return line;
+}
+
 void Session::Fail(std::string& error, std::string text)
 {
     error = std::move(text);
@@ -35,10 +56,14 @@ bool Session::ReadReply(int& code, std::string& text, std::string& error)
 {
     text.clear();
     code = 0;
+    // The whole reply, all its lines, within the time-out.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(replyMs);
     for (int continuations = 0;;) {
         std::string line;
-        if (!transport->ReadLine(line, error))
+        if (!transport->ReadLine(line, until, error))
             return false;
+        if (!secrets_.empty())
+            line = Scrubbed(std::move(line));
         transcript += "S: " + line + "\n";
         if (line.size() < 3 || !std::isdigit((unsigned char)line[0])) {
             error = "The mail server replied in a way this program doesn't understand: " + line;
@@ -167,6 +192,10 @@ bool Session::Open(const Settings& settings, const std::string& helloName, std::
         credentials += '\0';
         credentials += settings.password;
         std::string line = "AUTH PLAIN " + Base64(credentials);
+        AddSecret(line.substr(11));
+        AddSecret(Base64(settings.user));
+        AddSecret(Base64(settings.password));
+        AddSecret(settings.password);
         ok = Command(line, 235, error, "AUTH PLAIN (your user name and password)");
         platform::WipeBytes(credentials);
         platform::WipeBytes(line);
@@ -178,6 +207,9 @@ bool Session::Open(const Settings& settings, const std::string& helloName, std::
             return true;
         }
         std::string user = Base64(settings.user), password = Base64(settings.password);
+        AddSecret(user);
+        AddSecret(password);
+        AddSecret(settings.password);
         ok = Command("AUTH LOGIN", 334, error) && Command(user, 334, error, "(your user name)")
             && Command(password, 235, error, "(your password)");
         platform::WipeBytes(password);

@@ -31,6 +31,9 @@ struct Settings {
 class Session {
 public:
     explicit Session(std::unique_ptr<Transport> t) : transport(std::move(t)) {}
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     bool Open(const Settings& settings, const std::string& helloName, std::string& error);
     bool Send(const Message& message, const std::string& date, const std::string& boundary,
@@ -46,9 +49,15 @@ public:
     bool open = false;
     std::string transcript;
     std::vector<std::string> extensions; // trimmed, upper-cased
+    int replyMs = kMailTimeoutMs;        // the whole of each reply
 
 private:
     void Fail(std::string& error, std::string text);
+    // What was sent to sign in, in every form sent: a server quoting it
+    // back has it hidden before the transcript or an error shows it.
+    void AddSecret(const std::string& secret);
+    std::string Scrubbed(std::string line) const;
+    std::vector<std::string> secrets_;
 };
 
 // "The mail server said: " + code + " " + text.

@@ -74,11 +74,19 @@ HttpClientResult HttpPost(const std::string& url, const std::string& body, const
 
 HttpClientResult HttpGet(const std::string& url, int timeoutMs, const HttpProxy& proxy)
 {
+    return HttpGet(url, timeoutMs, proxy, nullptr, 0);
+}
+
+HttpClientResult HttpGet(const std::string& url, int timeoutMs, const HttpProxy& proxy,
+                         const std::shared_ptr<HttpCancel>& cancel, int deadlineMs)
+{
     HttpClientRequest request;
     request.method = "GET";
     request.url = url;
     request.timeoutMs = timeoutMs;
+    request.deadlineMs = deadlineMs;
     request.proxy = proxy;
+    request.cancel = cancel;
     return Judged(HttpSend(request));
 }
 

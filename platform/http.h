@@ -69,6 +69,10 @@ HttpClientResult HttpSend(const HttpClientRequest& request);
 HttpClientResult HttpPost(const std::string& url, const std::string& body, const std::string& contentType,
                           int timeoutMs, const HttpProxy& proxy);
 HttpClientResult HttpGet(const std::string& url, int timeoutMs, const HttpProxy& proxy);
+// The same, ended by cancel from another thread, and whole within deadlineMs
+// (0: no deadline).
+HttpClientResult HttpGet(const std::string& url, int timeoutMs, const HttpProxy& proxy,
+                         const std::shared_ptr<HttpCancel>& cancel, int deadlineMs);
 
 // What went wrong, as both platforms tell it; HttpErrorText words it.
 enum class HttpFailure { TimedOut, NameNotFound, CannotConnect, ConnectionLost, Certificate, Other };

@@ -53,6 +53,16 @@ int HaltFn(lua_State* L)
     return 0;
 }
 int LineFn(lua_State* L) { return EngineOf(L)->Line(L, int(lua_tointeger(L, 1))); }
+int EnterFn(lua_State* L)
+{
+    lua_pushboolean(L, EngineOf(L)->EnterResume());
+    return 1;
+}
+int LeaveFn(lua_State* L)
+{
+    EngineOf(L)->LeaveResume();
+    return 0;
+}
 
 const std::string kAlreadyRunning = "A script is already running.";
 const std::string kYielded = "Scripts can't yield (coroutine.yield) outside a coroutine.";
@@ -159,6 +169,10 @@ void Engine::NewState()
     lua_setfield(L, -2, "line");
     lua_pushcfunction(L, HaltFn);
     lua_setfield(L, -2, "halt");
+    lua_pushcfunction(L, EnterFn);
+    lua_setfield(L, -2, "enter");
+    lua_pushcfunction(L, LeaveFn);
+    lua_setfield(L, -2, "leave");
     lua_pop(L, 1);
     BuildReportTable(); // report_api.cpp; print too
     SealGlobals(L);
@@ -176,13 +190,34 @@ void Engine::StartClock(double limitSeconds)
     deadline = SteadySeconds() + limitSeconds;
 }
 
+bool Engine::EnterResume()
+{
+    if (resumeDepth >= kMaxResumeDepth)
+        return false;
+    ++resumeDepth;
+    return true;
+}
+
+void Engine::LeaveResume()
+{
+    if (resumeDepth > 0)
+        --resumeDepth;
+}
+
 int Engine::ResumeThread(lua_State* thread, int args)
 {
+    // A handler a script's own call sets off resumes inside that script's
+    // resume; counted with the coroutines', as both nest on the C stack.
+    if (!EnterResume()) {
+        lua_pushliteral(thread, "C stack overflow");
+        return LUA_ERRRUN;
+    }
     bool wasCapped = memoryCapped;
     luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | ((native && !debugging) ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     memoryCapped = true;
     int status = lua_resume(thread, args);
     memoryCapped = wasCapped;
+    LeaveResume();
     return status;
 }
 
@@ -219,6 +254,7 @@ RunResult Engine::Run(const std::string& source, const std::string& name, double
     }
     StopOwner("script:" + name);
     owner = "script:" + name;
+    resumeDepth = 0; // nothing runs, so nothing can still be resuming
     double start = SteadySeconds();
     StartClock(limitSeconds);
     lua_State* L = state;

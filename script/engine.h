@@ -223,6 +223,12 @@ public:
     // Raises the stop again once code was stopped, so that nothing the
     // script runs afterwards (having caught it) takes effect.
     void Halt(lua_State* L);
+    // Counts the resumes nested on the C stack now (coroutine.resume and
+    // wrap, and the engine's own); false past the most Luau allows.
+    static constexpr int kMaxResumeDepth = 200;
+    int resumeDepth = 0;
+    bool EnterResume();
+    void LeaveResume();
 
 private:
     void StartClock(double limitSeconds);

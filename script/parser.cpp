@@ -78,6 +78,16 @@ private:
         error_ = {at, std::move(message)};
         throw Stop{};
     }
+    // Blocks and expressions share one depth, so that no text can nest
+    // deep enough to exhaust the stack (LuaJIT's own limit is 200 too). The
+    // loops that build chains (a + b + c, a.b.c, a::T::U) count each link as
+    // well: they don't recurse here, but the tree they build is as deep, and
+    // the checker and translator walk it recursively.
+    void Deeper()
+    {
+        if (++depth_ > 200)
+            Fail(current_.location, "Exceeded allowed recursion depth; simplify your code to make the code compile");
+    }
     void ExpectSymbol(const char* s, const char* context)
     {
         if (!AcceptSymbol(s))
@@ -158,10 +168,7 @@ private:
 
     AstStatBlock* ParseBlock()
     {
-        // Blocks and expressions share one depth, so that no text can nest
-        // deep enough to exhaust the stack (LuaJIT's own limit is 200 too).
-        if (++depth_ > 200)
-            Fail(current_.location, "Exceeded allowed recursion depth; simplify your code to make the code compile");
+        Deeper();
         Position begin = current_.location.begin;
         auto* block = arena_.Make<AstStatBlock>({begin, begin});
         while (!BlockEnds()) {
@@ -284,7 +291,10 @@ private:
         s->thenBody = ParseBlock();
         PopScope();
         if (IsKeyword("elseif")) {
+            int outer = depth_;
+            Deeper(); // each elseif nests one deeper in the tree
             s->elseBody = ParseIf();
+            depth_ = outer;
         } else {
             if (IsKeyword("else")) {
                 Position elseAt = current_.location.begin;
@@ -630,8 +640,8 @@ private:
 
     AstExpr* ParseExpr(int limit = 0)
     {
-        if (++depth_ > 200)
-            Fail(current_.location, "Exceeded allowed recursion depth; simplify your code to make the code compile");
+        int outer = depth_;
+        Deeper();
         Position begin = current_.location.begin;
         AstExpr* left;
         if (IsKeyword("not") || IsSymbol("-") || IsSymbol("#")) {
@@ -655,14 +665,16 @@ private:
             b->right = ParseExpr(o->right);
             b->location = From(begin);
             left = b;
+            Deeper();
         }
-        --depth_;
+        depth_ = outer;
         return left;
     }
 
     AstExpr* ParseAssertionExpr()
     {
         Position begin = current_.location.begin;
+        int outer = depth_;
         AstExpr* e = ParseSimpleExpr();
         while (IsSymbol("::")) {
             Next();
@@ -670,7 +682,9 @@ private:
             auto* a = arena_.Make<AstExprTypeAssertion>(From(begin));
             a->expr = e;
             e = a;
+            Deeper();
         }
+        depth_ = outer;
         return e;
     }
 
@@ -737,7 +751,10 @@ private:
         ExpectKeyword("then", "if then else expression");
         e->trueExpr = ParseExpr();
         if (IsKeyword("elseif")) {
+            int outer = depth_;
+            Deeper();
             e->falseExpr = ParseIfElseExpr();
+            depth_ = outer;
         } else {
             ExpectKeyword("else", "if then else expression");
             e->falseExpr = ParseExpr();
@@ -849,6 +866,7 @@ private:
         if (statement && current_.kind != Token::Name && !IsSymbol("("))
             Fail(current_.location, "Expected identifier when parsing expression, got " + Describe(current_));
         AstExpr* e = ParsePrefixExpr();
+        int outer = depth_;
         for (;;) {
             if (IsSymbol(".")) {
                 Next();
@@ -886,8 +904,10 @@ private:
             } else if (current_.kind == Token::InterpBegin || current_.kind == Token::InterpSimple) {
                 Fail(current_.location, "Interpolated strings cannot be used alone to call a function. Wrap this in parentheses.");
             } else {
+                depth_ = outer;
                 return e;
             }
+            Deeper();
         }
     }
 

@@ -470,9 +470,29 @@ C.status = function(co)
 end
 -- A stop inside the coroutine ends its caller as well.
 local function halted(...) R.halt() return ... end
-C.resume = function(co, ...)
+-- Every resume nests on the C stack, so a script resuming ever deeper would
+-- overflow it and end the program: the engine counts them (its own resumes
+-- too), and past Luau's depth a resume fails as Luau's does.
+local function resumed(...) R.leave() return ... end
+local function resume(co, ...)
   if closed[co] then return false, "cannot resume dead coroutine" end
-  return halted(coresume(co, ...))
+  if not R.enter() then return false, "C stack overflow" end
+  return halted(resumed(coresume(co, ...)))
+end
+C.resume = resume
+-- LuaJIT's own wrap resumes inside the VM, past the count, so it is built
+-- on the resume above. A failure is raised again with the caller's position
+-- in front, as Luau's wrap does.
+local function unwrapped(ok, ...)
+  if ok then return ... end
+  local e = ...
+  if type(e) == "string" then error(e, 2) end
+  error(e, 0)
+end
+C.wrap = function(f)
+  if type(f) ~= "function" then argError(1, "wrap", "function", f) end
+  local co = cocreate(f)
+  return function(...) return unwrapped(resume(co, ...)) end
 end
 -- The threads scripts start on are not theirs to yield.
 local base = setmetatable0({}, {__mode = "k"})

@@ -142,17 +142,21 @@ void App::DrawMakeVideoWindow()
         const std::string name = tutorial::SafeFileName(list[f.tutorialIndex].title) + ".mp4";
         // A video already there is kept: this one gets the next free name.
         f.file = Utf8(tutorial::FreeVideoPath(folder / std::filesystem::path(std::u8string(name.begin(), name.end()))));
+        f.replace = false;
     }
     const float dots = ui::ButtonWidth("...");
     row("Save as");
     ImGui::SetNextItemWidth(width - dots - style.ItemSpacing.x);
-    ImGui::InputText("##vout", &f.file);
+    if (ImGui::InputText("##vout", &f.file))
+        f.replace = false;
     ImGui::SameLine();
     if (ImGui::Button("...", ImVec2(dots, 0))) {
         const std::string name = Utf8(std::filesystem::path(std::u8string(f.file.begin(), f.file.end())).filename());
         const std::string chosen = platform::SaveFileDialog("Save the video", name, "MP4 video", "mp4");
-        if (!chosen.empty())
+        if (!chosen.empty()) {
             f.file = chosen;
+            f.replace = true; // the dialog asked before a file there was chosen
+        }
     }
     ImGui::SetItemTooltip("An .mp4 file; or a name without .mp4 for a folder of PNG frames.");
 
@@ -175,7 +179,7 @@ void App::DrawMakeVideoWindow()
         open = false;
     if (make && can) {
         tutorial::VideoChoices c{kSizes[f.size].key, kFrames[f.frames].key, kCaptions[f.captions].key,
-            f.showPointer, f.cards, f.file, f.voice};
+            f.showPointer, f.cards, f.file, f.voice, f.replace};
         std::vector<std::string> ids;
         for (const tts::Voice& voice : voiceList)
             ids.push_back(voice.id);

@@ -79,6 +79,11 @@ cmd::Result App::RunVideoCommand(const cmd::Args& a)
     s.voice = a.Get("voice");
     if (a.Has("out") && !a.Get("out").empty()) {
         s.path = FromUtf8(a.Get("out"));
+        // Files this program didn't make this time are the teacher's.
+        const std::filesystem::path taken = tutorial::TakenVideoFile(s.path);
+        if (!taken.empty() && a.Get("replace") != "true")
+            return cmd::Result::Fail("There's a file called " + Utf8(taken.filename()) + " there already, so no video "
+                                     "was made: choose another name, or add replace=true to replace it.");
     } else {
         tutorial::Run run;
         std::string ignored;

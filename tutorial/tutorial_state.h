@@ -208,6 +208,7 @@ struct MakeVideoForm {
     bool showPointer = true;
     bool cards = true;
     std::string file; // UTF-8
+    bool replace = false; // chosen in the save dialog, which asked first
 };
 
 // The Watch an AI present a tutorial window's choices, kept while the program runs.

@@ -56,16 +56,32 @@ std::string SafeFileName(const std::string& text)
     return out.empty() ? std::string("Tutorial") : out;
 }
 
-std::filesystem::path FreeVideoPath(const std::filesystem::path& path)
+std::vector<std::filesystem::path> VideoSet(const std::filesystem::path& path)
+{
+    std::vector<std::filesystem::path> set{path};
+    for (const char* extension : {".srt", ".vtt", ".chapters.txt", ".chapters.vtt", ".wav"})
+        set.push_back(std::filesystem::path(path).replace_extension(extension));
+    return set;
+}
+
+std::filesystem::path TakenVideoFile(const std::filesystem::path& path)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    for (const std::filesystem::path& file : VideoSet(path))
+        if (std::filesystem::exists(file, ec))
+            return file;
+    return {};
+}
+
+std::filesystem::path FreeVideoPath(const std::filesystem::path& path)
+{
+    if (TakenVideoFile(path).empty())
         return path;
     for (int n = 2;; n++) {
         std::filesystem::path next = path.parent_path() / path.stem();
         next += " (" + std::to_string(n) + ")";
         next += path.extension();
-        if (!std::filesystem::exists(next, ec))
+        if (TakenVideoFile(next).empty())
             return next;
     }
 }
@@ -157,6 +173,8 @@ std::map<std::string, std::string> VideoCommandArgs(const VideoChoices& c, const
 {
     std::map<std::string, std::string> args = {{"size", c.size}, {"fps", c.fps}, {"captions", c.captions},
         {"pointer", c.showPointer ? "true" : "false"}, {"cards", c.cards ? "true" : "false"}, {"out", c.file}};
+    if (c.replace)
+        args["replace"] = "true";
     if (c.voice == 1)
         args["voice"] = "off";
     else if (c.voice >= 2 && c.voice - 2 < static_cast<int>(voiceIds.size()))

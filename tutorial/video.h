@@ -30,7 +30,13 @@ bool ParseVideoSize(const std::string& text, int& width, int& height);
 // trailing blanks or full stops; "Tutorial" when nothing is left.
 std::string SafeFileName(const std::string& text);
 
-// path itself when nothing is there, else "name (2).mp4", "name (3).mp4"...
+// Every file a video at path is made with: the video, its subtitles (.srt,
+// .vtt), chapters (.chapters.txt, .chapters.vtt) and sound (.wav).
+std::vector<std::filesystem::path> VideoSet(const std::filesystem::path& path);
+// The first of the set that is there already; empty when none is.
+std::filesystem::path TakenVideoFile(const std::filesystem::path& path);
+// path itself when no file of its set is there, else "name (2).mp4",
+// "name (3).mp4"... whose set is free.
 std::filesystem::path FreeVideoPath(const std::filesystem::path& path);
 
 // One caption the player would have said aloud, at its video time.
@@ -66,6 +72,7 @@ struct VideoChoices {
     bool showPointer = true, cards = true;
     std::string file;
     int voice = 0;
+    bool replace = false; // the teacher agreed to replace what is there
 };
 std::map<std::string, std::string> VideoCommandArgs(const VideoChoices& choices, const VideoTutorial& tutorial,
     const std::vector<std::string>& voiceIds);

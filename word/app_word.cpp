@@ -7,6 +7,7 @@
 
 #include "core/dock.h"
 #include "core/file_names.h"
+#include "core/out_of_memory.h"
 #include "core/text.h"
 #include "imgui.h"
 #include "imgui_stdlib.h"
@@ -67,14 +68,26 @@ void OpenTemplate(App& app)
         return;
     }
     Package package;
-    if (!ReadPackage(bytes, package)) {
+    bool read = false;
+    const std::string base = Utf8FromPath(PathFromUtf8(path).stem());
+    Conversion result;
+    if (!ReadWithinMemory(
+            [&] {
+                read = ReadPackage(bytes, package);
+                bytes.clear();
+                if (read)
+                    Convert(result, package, app.schoolData.subjects, base,
+                            legacy::ParseFlaggedLines(app.schoolData.details.grades));
+            },
+            result.error)) {
+        app.layoutsWindow.message = result.error;
+        return;
+    }
+    if (!read) {
         app.layoutsWindow.message =
             "It isn't a Word document this can read (a .docx; an older .doc can be saved as .docx from Word).";
         return;
     }
-    const std::string base = Utf8FromPath(PathFromUtf8(path).stem());
-    Conversion result;
-    Convert(result, package, app.schoolData.subjects, base, legacy::ParseFlaggedLines(app.schoolData.details.grades));
     if (!result.error.empty()) {
         app.layoutsWindow.message = result.error;
         return;

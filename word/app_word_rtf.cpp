@@ -3,6 +3,7 @@
 #include "app/app.h"
 
 #include "core/file_names.h"
+#include "core/out_of_memory.h"
 #include "core/product.h"
 #include "output/output_job.h"
 #include "output/report_output.h"
@@ -133,6 +134,10 @@ void App::WordMerge(bool allListed)
             SetStatus("That isn't an RTF document (save it from Word as \"Rich Text Format\").");
             return;
         }
+        if (document.size() > rtf::kMostFilledBytes) {
+            SetStatus("The RTF document is larger than 64 MB, far larger than a report template, so it wasn't used.");
+            return;
+        }
         const std::string folder = platform::ChooseFolderDialog("Choose the folder for the filled-in documents");
         if (folder.empty())
             return;
@@ -146,7 +151,14 @@ void App::WordMerge(bool allListed)
                 continue;
             const std::string file =
                 PupilFile(folder, ReportFileName(kDefaultFilePattern, view, school, row, surnameFirst), used);
-            const std::string content = rtf::FillTemplate(document, view, school, row, surnameFirst, subjectNames);
+            std::string content, error;
+            if (!ReadWithinMemory(
+                    [&] { content = rtf::FillTemplate(document, view, school, row, surnameFirst, subjectNames, &error); },
+                    error)
+                || !error.empty()) {
+                SetStatus(error);
+                return;
+            }
             if (!platform::WriteFileSafely(PathFromUtf8(file), content)) {
                 SetStatus("A document couldn't be saved in that folder.");
                 return;

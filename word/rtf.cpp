@@ -289,7 +289,7 @@ size_t ControlEnd(std::string_view text, size_t at)
 } // namespace
 
 std::string FillTemplate(std::string_view templateRtf, const ReportSetView& view, const SchoolInfo& school, int row,
-                         bool surnameFirst, const std::map<int, std::string>& subjectNames)
+                         bool surnameFirst, const std::map<int, std::string>& subjectNames, std::string* error)
 {
     if (row < 0 || size_t(row) >= view.pupils.size() || size_t(row) >= view.rows.size())
         return std::string(templateRtf);
@@ -346,6 +346,12 @@ std::string FillTemplate(std::string_view templateRtf, const ReportSetView& view
         }
         out += codes;
         at = close + 1;
+        if (out.size() > kMostFilledBytes) {
+            if (error)
+                *error = "A filled-in document would be larger than 64 MB (the template repeats the pupil's texts too "
+                         "often), so none was made.";
+            return {};
+        }
     }
     if (at < templateRtf.size())
         out += templateRtf.substr(at);

@@ -56,7 +56,11 @@ void SubjectText(const FillData& data, std::string& out, std::string_view letter
 // through the markup fields, else a subject's texts, else left as written;
 // RTF codes Word put inside the brackets follow the filled-in text. The
 // template unchanged for a row out of range.
+// Past kMostFilledBytes (a template that repeats a pupil's texts thousands
+// of times) nothing, with error saying so.
+inline constexpr size_t kMostFilledBytes = size_t(64) << 20;
 std::string FillTemplate(std::string_view templateRtf, const ReportSetView& view, const SchoolInfo& school, int row,
-                         bool surnameFirst, const std::map<int, std::string>& subjectNames);
+                         bool surnameFirst, const std::map<int, std::string>& subjectNames,
+                         std::string* error = nullptr);
 
 } // namespace qv::rtf

@@ -3,6 +3,7 @@
 // (SSL_CERT_FILE and SSL_CERT_DIR are honoured) and its name against the host.
 #include "platform/smtp_transport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,30 +24,20 @@ namespace {
 
 using namespace transport_text;
 
-// A socket BIO whose writes never raise SIGPIPE, and which remembers the
-// errno of its last failed call so that a time-out can be told apart.
+class LinuxTransport;
+
+// A socket BIO whose writes never raise SIGPIPE, which waits as the
+// transport does (so that a cut-off reaches TLS too), and which remembers
+// the errno of its last failed call so that a time-out can be told apart.
 struct SocketBio {
     int fd = -1;
     int lastErrno = 0;
+    LinuxTransport* owner = nullptr;
+    Clock::time_point until; // for reads; writes wait kMailTimeoutMs for progress
 };
 
-int BioWrite(BIO* bio, const char* data, int size)
-{
-    auto* s = static_cast<SocketBio*>(BIO_get_data(bio));
-    const ssize_t n = ::send(s->fd, data, size_t(size), MSG_NOSIGNAL);
-    if (n < 0)
-        s->lastErrno = errno;
-    return int(n);
-}
-
-int BioRead(BIO* bio, char* data, int size)
-{
-    auto* s = static_cast<SocketBio*>(BIO_get_data(bio));
-    const ssize_t n = ::recv(s->fd, data, size_t(size), 0);
-    if (n < 0)
-        s->lastErrno = errno;
-    return int(n);
-}
+int BioWrite(BIO* bio, const char* data, int size);
+int BioRead(BIO* bio, char* data, int size);
 
 long BioControl(BIO*, int command, long, void*) { return command == BIO_CTRL_FLUSH ? 1 : 0; }
 
@@ -67,6 +58,8 @@ BIO_METHOD* SocketMethod()
 }
 
 bool TimedOut(int e) { return e == EAGAIN || e == EWOULDBLOCK || e == ETIMEDOUT; }
+const char* FailureText(int e) { return e == ECANCELED ? kStopped : TimedOut(e) ? kTimedOut : kLost; }
+Clock::time_point FromNow(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
 class LinuxTransport final : public Transport {
 public:
@@ -88,7 +81,7 @@ public:
             const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
             if (fd < 0)
                 continue;
-            if (ConnectWithin(fd, a, kMailTimeoutMs)) {
+            if (ConnectWithin(fd, a, FromNow(kMailTimeoutMs))) {
                 timeval limit{kMailTimeoutMs / 1000, 0};
                 setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
                 setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -99,7 +92,7 @@ public:
         }
         freeaddrinfo(found);
         if (fd_ < 0) {
-            error = CouldntConnectText(host, port);
+            error = CutOffPassed() ? kStopped : CouldntConnectText(host, port);
             return false;
         }
         return !implicitTls || StartSecure(host, error);
@@ -127,10 +120,19 @@ public:
             const size_t piece = std::min(kMailChunk, bytes.size() - at);
             int n;
             if (ssl_) {
+                bio_.lastErrno = 0;
                 n = SSL_write(ssl_, bytes.data() + at, int(piece));
+                if (n <= 0 && bio_.lastErrno == ECANCELED) {
+                    error = kStopped;
+                    return false;
+                }
             } else {
-                const ssize_t sent = ::send(fd_, bytes.data() + at, piece, MSG_NOSIGNAL);
-                n = int(sent);
+                int problem = 0;
+                n = SendSome(bytes.data() + at, piece, problem);
+                if (n <= 0 && problem == ECANCELED) {
+                    error = kStopped;
+                    return false;
+                }
             }
             if (n <= 0) {
                 error = kSendLost;
@@ -141,8 +143,9 @@ public:
         return true;
     }
 
-    bool ReadLine(std::string& line, std::string& error) override
+    bool ReadLine(std::string& line, Clock::time_point until, std::string& error) override
     {
+        bio_.until = until;
         size_t lf;
         while ((lf = lines_.find('\n', scanned_)) == std::string::npos) {
             scanned_ = lines_.size();
@@ -150,7 +153,7 @@ public:
                 error = kLineTooLong;
                 return false;
             }
-            if (!ReadMore(error))
+            if (!ReadMore(until, error))
                 return false;
         }
         size_t end = lf;
@@ -182,35 +185,95 @@ public:
     }
 
 private:
-    static bool ConnectWithin(int fd, const addrinfo* a, int ms)
+    // Waits until fd is ready for events, looking again every slice so that
+    // a cut-off from another thread is seen: 0 when ready (or failed, for
+    // the call to say), else ETIMEDOUT or ECANCELED.
+    int WaitFor(int fd, short events, Clock::time_point until) const
+    {
+        for (;;) {
+            const Clock::time_point end = Limit(until);
+            const Clock::time_point now = Clock::now();
+            if (now >= end)
+                return CutOffPassed() ? ECANCELED : ETIMEDOUT;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+            pollfd p{fd, events, 0};
+            const int r = ::poll(&p, 1, int(std::min<long long>(left, kMailWaitSliceMs)));
+            if (r > 0 || (r < 0 && errno != EINTR))
+                return 0;
+        }
+    }
+
+    // One receive or send of what the socket takes now, after waiting for
+    // it; -1 with problem set when it failed.
+    ssize_t ReceiveSome(int fd, char* data, size_t size, Clock::time_point until, int& problem) const
+    {
+        for (;;) {
+            if ((problem = WaitFor(fd, POLLIN, until)) != 0)
+                return -1;
+            const ssize_t n = ::recv(fd, data, size, MSG_DONTWAIT);
+            if (n >= 0)
+                return n;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                problem = errno;
+                return -1;
+            }
+        }
+    }
+
+    int SendSome(const char* data, size_t size, int& problem) const { return SendOn(fd_, data, size, problem); }
+
+public:
+    // For the BIO: one send, or one receive within the BIO's time, as above.
+    int SendOn(int fd, const char* data, size_t size, int& problem) const
+    {
+        for (;;) {
+            if ((problem = WaitFor(fd, POLLOUT, FromNow(kMailTimeoutMs))) != 0)
+                return -1;
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0)
+                return int(n);
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                problem = errno;
+                return -1;
+            }
+        }
+    }
+    int ReceiveOn(SocketBio& bio, char* data, size_t size) const
+    {
+        const ssize_t n = ReceiveSome(bio.fd, data, size, bio.until, bio.lastErrno);
+        return int(n);
+    }
+
+private:
+    bool ConnectWithin(int fd, const addrinfo* a, Clock::time_point until) const
     {
         const int flags = fcntl(fd, F_GETFL, 0);
         fcntl(fd, F_SETFL, flags | O_NONBLOCK);
         int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
         if (r != 0 && errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            do
-                r = ::poll(&p, 1, ms);
-            while (r < 0 && errno == EINTR);
             int problem = 0;
             socklen_t size = sizeof problem;
-            r = r == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &size) == 0 && problem == 0 ? 0 : -1;
+            r = WaitFor(fd, POLLOUT, until) == 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &problem, &size) == 0
+                    && problem == 0
+                ? 0
+                : -1;
         }
         fcntl(fd, F_SETFL, flags);
         return r == 0;
     }
 
-    bool ReadMore(std::string& error)
+    bool ReadMore(Clock::time_point until, std::string& error)
     {
         char buffer[kMailRead];
         if (!ssl_) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            int problem = 0;
+            const ssize_t n = ReceiveSome(fd_, buffer, sizeof buffer, until, problem);
             if (n == 0) {
                 error = kClosed;
                 return false;
             }
             if (n < 0) {
-                error = TimedOut(errno) ? kTimedOut : kLost;
+                error = FailureText(problem);
                 return false;
             }
             lines_.append(buffer, size_t(n));
@@ -227,7 +290,7 @@ private:
         if (kind == SSL_ERROR_ZERO_RETURN || (kind == SSL_ERROR_SYSCALL && bio_.lastErrno == 0))
             error = kClosed;
         else
-            error = TimedOut(bio_.lastErrno) ? kTimedOut : kLost;
+            error = FailureText(bio_.lastErrno);
         return false;
     }
 
@@ -250,6 +313,8 @@ private:
             return false;
         }
         bio_.fd = fd_;
+        bio_.owner = this;
+        bio_.until = FromNow(kMailTimeoutMs); // the whole handshake
         BIO_set_data(bio, &bio_);
         SSL_set_bio(ssl_, bio, bio);
         SSL_set_tlsext_host_name(ssl_, host.c_str());
@@ -268,7 +333,7 @@ private:
         if (verify != X509_V_OK) {
             error = VerifyText(verify);
         } else if (kind == SSL_ERROR_SYSCALL || kind == SSL_ERROR_ZERO_RETURN) {
-            error = TimedOut(bio_.lastErrno) ? kTimedOut : bio_.lastErrno == 0 ? kClosed : kLost;
+            error = bio_.lastErrno == 0 ? kClosed : FailureText(bio_.lastErrno);
         } else if (ERR_GET_LIB(code) == ERR_LIB_SSL
                    && (ERR_GET_REASON(code) == SSL_R_NO_SHARED_CIPHER
                        || ERR_GET_REASON(code) == SSL_R_UNSUPPORTED_PROTOCOL
@@ -302,6 +367,19 @@ private:
     std::string lines_;  // plain bytes not yet returned as lines
     size_t scanned_ = 0; // bytes of lines_ known to hold no LF
 };
+
+int BioWrite(BIO* bio, const char* data, int size)
+{
+    auto* s = static_cast<SocketBio*>(BIO_get_data(bio));
+    const int n = s->owner->SendOn(s->fd, data, size_t(size), s->lastErrno);
+    return n;
+}
+
+int BioRead(BIO* bio, char* data, int size)
+{
+    auto* s = static_cast<SocketBio*>(BIO_get_data(bio));
+    return s->owner->ReceiveOn(*s, data, size_t(size));
+}
 
 } // namespace
 

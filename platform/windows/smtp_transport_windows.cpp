@@ -62,14 +62,14 @@ public:
             DWORD limit = kMailTimeoutMs;
             setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
             setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
-            if (::connect(s, a->ai_addr, int(a->ai_addrlen)) == 0)
+            if (ConnectWithin(s, a, FromNow(kMailTimeoutMs)))
                 socket_ = s;
             else
                 closesocket(s);
         }
         freeaddrinfo(found);
         if (socket_ == INVALID_SOCKET) {
-            error = CouldntConnectText(host, port);
+            error = CutOffPassed() ? kStopped : CouldntConnectText(host, port);
             return false;
         }
         return !implicitTls || StartSecure(host, error);
@@ -111,8 +111,9 @@ public:
         return true;
     }
 
-    bool ReadLine(std::string& line, std::string& error) override
+    bool ReadLine(std::string& line, Clock::time_point until, std::string& error) override
     {
+        until_ = until;
         size_t lf;
         while ((lf = lines_.find('\n')) == std::string::npos) {
             if (lines_.size() > kMailLongestLine) {
@@ -166,10 +167,56 @@ public:
     }
 
 private:
+    static Clock::time_point FromNow(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+
+    // Waits until the socket can be read (or written), looking again every
+    // slice so that a cut-off from another thread is seen: nullptr when it
+    // can (or failed, for the call to say), else the sentence.
+    const char* WaitFor(SOCKET s, bool write, Clock::time_point until) const
+    {
+        for (;;) {
+            const Clock::time_point end = Limit(until);
+            const Clock::time_point now = Clock::now();
+            if (now >= end)
+                return CutOffPassed() ? kStopped : kTimedOut;
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - now).count();
+            const long long wait = std::min<long long>(left, kMailWaitSliceMs * 1000LL);
+            timeval limit{long(wait / 1000000), long(wait % 1000000)};
+            fd_set ready, failed;
+            FD_ZERO(&ready);
+            FD_ZERO(&failed);
+            FD_SET(s, &ready);
+            FD_SET(s, &failed);
+            const int r = ::select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed, &limit);
+            if (r != 0)
+                return nullptr;
+        }
+    }
+
+    bool ConnectWithin(SOCKET s, const addrinfo* a, Clock::time_point until) const
+    {
+        u_long on = 1, off = 0;
+        ioctlsocket(s, FIONBIO, &on);
+        bool ok = ::connect(s, a->ai_addr, int(a->ai_addrlen)) == 0;
+        if (!ok && WSAGetLastError() == WSAEWOULDBLOCK && !WaitFor(s, true, until)) {
+            int problem = 0;
+            int size = sizeof problem;
+            ok = getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&problem), &size) == 0 && problem == 0;
+        }
+        ioctlsocket(s, FIONBIO, &off);
+        return ok;
+    }
+
     bool SendRaw(const char* data, size_t size, std::string& error)
     {
+        // Small pieces, so that a send never blocks for long once writable.
+        constexpr size_t kPiece = 65536;
         for (size_t at = 0; at < size;) {
-            const int n = ::send(socket_, data + at, int(std::min(kMailChunk, size - at)), 0);
+            if (const char* why = WaitFor(socket_, true, FromNow(kMailTimeoutMs))) {
+                error = why == kStopped ? kStopped : kSendLost;
+                return false;
+            }
+            const int n = ::send(socket_, data + at, int(std::min(kPiece, size - at)), 0);
             if (n <= 0) {
                 error = kSendLost;
                 return false;
@@ -181,6 +228,10 @@ private:
 
     bool ReadRaw(std::string& into, std::string& error)
     {
+        if (const char* why = WaitFor(socket_, false, until_)) {
+            error = why;
+            return false;
+        }
         char buffer[kMailRead];
         const int n = ::recv(socket_, buffer, int(sizeof buffer), 0);
         if (n == 0) {
@@ -210,6 +261,7 @@ private:
         }
         haveCredentials_ = true;
         serverName_ = platform::ToWide(host);
+        until_ = FromNow(kMailTimeoutMs); // the whole handshake
         if (!Handshake(true, error))
             return false;
         if (QueryContextAttributesW(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes_) != SEC_E_OK) {
@@ -314,6 +366,7 @@ private:
     std::wstring serverName_;
     std::string received_; // encrypted bytes not yet decrypted
     std::string lines_;    // plain bytes not yet returned as lines
+    Clock::time_point until_; // when the read under way must be done
 };
 
 } // namespace

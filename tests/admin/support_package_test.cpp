@@ -81,6 +81,16 @@ TEST(SupportPackage, SecretSettingsLinesAreLeftOut)
         {"; settings file: key = value, one a line", true}, // the comment line at the head
         {"colour=monkey key", false},                         // only the key counts
         {"passwordless", true},                               // no "=": the whole line is the key
+        // By the shape of the name, whoever added the setting.
+        {"smtp_pass=hunter2", true},
+        {"proxy_Bearer=abc", true},
+        {"session_cookie=c", true},
+        {"oauth_state=s", true},
+        {"AuthHeader=Basic x", true},
+        // Recent files are named after pupils.
+        {"recent=Reports/Smith, John.pdf|Reports/Bell, Ann.pdf", true},
+        {"surname_first=1", false},
+        {"pupil_sort=2", false},
         {"", false},
     };
     for (const Case& c : cases)

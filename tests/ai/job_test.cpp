@@ -246,6 +246,26 @@ TEST(AiJobs, ServicesErrorsAreOneSentenceEach)
         }
 }
 
+TEST(AiJobs, AKeyTheServiceQuotesBackIsHidden)
+{
+    NEED_STAND_IN();
+    const std::string key = "sk-live-Qv7s3cretKey0123456789";
+    for (Provider provider : kAll)
+        for (bool stream : {false, true}) {
+            SCOPED_TRACE(std::string(ProviderTextName(provider)) + (stream ? " streamed" : ""));
+            test::AiScript script;
+            ASSERT_TRUE(script.Answer(AiAnswer(R"({"status":401,"message":"Incorrect API key provided: )" + key + R"("})")));
+            Conversation conversation(At(provider, script.Url()), {}, "");
+            conversation.AddUser("Hi", "");
+            Done done;
+            Reply r = Ask(conversation, stream, nullptr, &done, key);
+            EXPECT_FALSE(r.ok);
+            EXPECT_NE(r.error.find("Incorrect API key provided: (the key) (401)."), std::string::npos) << r.error;
+            for (const std::string* seen : {&r.error, &done.reply, &done.error, &done.textSoFar})
+                EXPECT_EQ(seen->find(key), std::string::npos) << *seen;
+        }
+}
+
 TEST(AiJobs, AStreamBrokenOffIsNeverAWholeAnswer)
 {
     NEED_STAND_IN();

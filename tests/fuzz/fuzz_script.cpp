@@ -26,11 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         lua_State* L = luaL_newstate();
         if (luaL_loadbuffer(L, t.lua.data(), t.lua.size(), "=fuzz") != 0) {
-            // LuaJIT's own limits (locals, upvalues, nesting) are the script's;
-            // anything else is a translation fault.
+            // LuaJIT's own limits (locals, upvalues, nesting, a statement
+            // too big to compile) are the script's; anything else is a
+            // translation fault.
             std::string message = lua_tostring(L, -1);
             if (message.find("more than") == std::string::npos && message.find("too many") == std::string::npos &&
-                message.find("overflow") == std::string::npos)
+                message.find("overflow") == std::string::npos && message.find("too complex") == std::string::npos)
                 std::abort();
         }
         lua_close(L);

@@ -185,3 +185,11 @@ with open(os.path.join(fixtures, "import", "pupils.ctf.xml"), "rb") as f:
     seed("ctf", "pupils.ctf.xml", f.read())
 seed("csv_formats", "formats.json",
      '[{"name":"Office","noHeadings":false,"headings":["upn","forename"],"columns":{"forename":"forename","upn":"upn"}}]')
+
+# Inputs kept in the tree (tests/fuzz/seeds/<target>), among them ones the
+# fuzzers found, so that every run starts from them again.
+kept = os.path.join(here, "seeds")
+for target in sorted(os.listdir(kept)):
+    for name in sorted(os.listdir(os.path.join(kept, target))):
+        with open(os.path.join(kept, target, name), "rb") as f:
+            seed(target, name, f.read())

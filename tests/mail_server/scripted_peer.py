@@ -17,11 +17,16 @@ misbehaves as the scenario says:
   close-in-data      closes the connection during DATA
   starttls-pipelined sends a line in the clear straight after STARTTLS's 220
   well               a plain, well-behaved server
+  trickle-greeting   greets a byte every two seconds, for ever
+  trickle-data       answers the end of DATA a byte every two seconds
+  echo-auth          refuses AUTH quoting back what it was sent, and decoded
+  echo-login         the same, offering only AUTH LOGIN
 
 --tls wraps the connection in TLS from the first byte (--certs, good.pem).
 """
 
 import argparse
+import base64
 import os
 import socket
 import ssl
@@ -59,6 +64,14 @@ def main():
     def send(data):
         conn.sendall(data if isinstance(data, bytes) else data.encode())
 
+    def trickle(text):
+        for c in text:
+            try:
+                send(c)
+            except OSError:
+                return
+            time.sleep(2)
+
     def line():
         nonlocal buffer
         while b"\n" not in buffer:
@@ -81,6 +94,8 @@ def main():
         send("22\r\n")
     elif s == "huge-line":
         send(b"220 " + b"x" * (1048576 + 200000))
+    elif s == "trickle-greeting":
+        trickle("220-" + "x" * 100000 + "\r\n")
     else:
         send("220 mail.test ready\r\n")
 
@@ -92,6 +107,9 @@ def main():
         if in_data:
             if text == ".":
                 in_data = False
+                if s == "trickle-data":
+                    trickle("250 " + "x" * 100000 + "\r\n")
+                    break
                 send("250 Accepted\r\n")
             continue
         verb = text.split(" ")[0].upper()
@@ -106,6 +124,8 @@ def main():
                 send("250\r\n")
             elif s == "endless-reply":
                 send("".join("250-line %d\r\n" % i for i in range(200)) + "250 end\r\n")
+            elif s == "echo-login":
+                send("250-mail.test\r\n250 AUTH LOGIN\r\n")
             elif s == "starttls-pipelined":
                 send("250-mail.test\r\n250 STARTTLS\r\n")
             else:
@@ -114,6 +134,18 @@ def main():
             send("250 mail.test\r\n")
         elif verb == "STARTTLS":
             send("220 Go ahead\r\n250 this came in the clear\r\n")
+        elif verb == "AUTH" and s in ("echo-auth", "echo-login"):
+            def plain(b64):
+                return base64.b64decode(b64 + "==").replace(b"\0", b" ").decode("utf-8", "replace")
+            if text.upper().startswith("AUTH LOGIN"):
+                send("334 VXNlcm5hbWU6\r\n")
+                user = line()
+                send("334 UGFzc3dvcmQ6\r\n")
+                password = line()
+                send("535-5.7.8 %s %s rejected\r\n535 5.7.8 (%s, %s)\r\n" % (user, password, plain(user), plain(password)))
+            else:
+                token = text.split(" ")[-1]
+                send("535 5.7.8 %s rejected (%s)\r\n" % (text, plain(token)))
         elif verb == "AUTH":
             if text.upper().startswith("AUTH LOGIN"):
                 send("334 VXNlcm5hbWU6\r\n")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "core/sha.h"
@@ -225,6 +226,40 @@ TEST_F(AssetDownloads, AStartDuringARunChangesNothing)
     EXPECT_EQ(result.message, "Statement banks updated (1 file).");
     EXPECT_EQ(downloader.done, 1);
     EXPECT_FALSE(downloader.Poll().done) << "handed out once";
+}
+
+TEST_F(AssetDownloads, StopAndClosingEndARunWhoseSiteHasGoneQuiet)
+{
+    // A byte every ten minutes, of the list and then of a file: never quiet
+    // for the time-out, and Stop (or the downloader's end) cuts it at once.
+    ASSERT_TRUE(site.Put("slow.txt", std::string(60, 's')));
+    ASSERT_TRUE(site.List());
+    for (const char* stalled : {"manifest.json", "slow.txt"}) {
+        for (bool closing : {false, true}) {
+            SCOPED_TRACE(std::string(stalled) + (closing ? ", closing" : ", stop"));
+            ASSERT_TRUE(site.Fault("manifest.json", json::MakeObject()));
+            ASSERT_TRUE(site.Fault(stalled, One("trickle", json::MakeInt(600000))));
+            test::TempFolder folder("qv_assets_stalled");
+            auto downloader = std::make_unique<AssetDownloader>();
+            const size_t before = site.Requested().size();
+            downloader->Start({}, site.Url(), folder.Path(), {}, "statement banks");
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            auto asked = [&] {
+                const std::vector<std::string> requested = site.Requested();
+                return requested.size() > before && requested.back() == stalled;
+            };
+            while (!asked() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(asked());
+            if (closing) {
+                downloader.reset(); // returns: the request was cancelled
+                continue;
+            }
+            downloader->Stop();
+            AssetDownloader::Result result = Finish(*downloader);
+            EXPECT_FALSE(result.ok);
+        }
+    }
 }
 
 TEST(DownloadAddress, HttpsOrThisComputerOnly)

@@ -169,6 +169,86 @@ TEST_F(Updates, StopEndsATrickleAndLeavesNoPart)
     EXPECT_TRUE(fs::is_empty(Updater::UpdatesFolder()));
 }
 
+namespace {
+
+// Waits (bounded, for a loaded machine) until the site has had n requests
+// for a file.
+bool SiteHad(const SiteFolder& site, const std::string& file, int n = 1)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+        int had = 0;
+        for (const std::string& name : site.Requested())
+            had += name == file;
+        if (had >= n)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+json::Value Trickle(int ms)
+{
+    json::Value slow = json::MakeObject();
+    slow.Set("trickle", json::MakeInt(ms));
+    return slow;
+}
+
+} // namespace
+
+TEST_F(Updates, ACheckThatTricklesEndsAtItsDeadlineOrAStop)
+{
+    // A byte a second never leaves the connection quiet for the time-out.
+    ASSERT_TRUE(site.Fault("manifest.json", Trickle(1000)));
+    updater.checkDeadlineMs = 2000;
+    EXPECT_EQ(Check(), Updater::Failed);
+    EXPECT_TRUE(updater.Message().starts_with("The update information couldn't be fetched: ")) << updater.Message();
+
+    // A byte every ten minutes: Stop ends it at once, and so does closing.
+    updater.checkDeadlineMs = 600000;
+    ASSERT_TRUE(site.Fault("manifest.json", Trickle(600000)));
+    ASSERT_TRUE(updater.StartCheck({}, {}));
+    ASSERT_TRUE(SiteHad(site, "manifest.json", 2));
+    updater.Stop();
+    EXPECT_EQ(Settle(), Updater::Failed);
+    EXPECT_EQ(updater.Message(), "Stopped.");
+
+    auto closing = std::make_unique<Updater>();
+    ASSERT_TRUE(closing->StartCheck({}, {}));
+    ASSERT_TRUE(SiteHad(site, "manifest.json", 3));
+    closing.reset(); // returns: the request was cancelled
+}
+
+TEST_F(Updates, StopAndClosingEndAStalledDownload)
+{
+    ASSERT_TRUE(site.Fault(fileName, Trickle(600000)));
+    for (bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "stop");
+        auto worker = std::make_unique<Updater>();
+        ASSERT_TRUE(worker->StartCheck({}, {}));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (worker->state.load() == Updater::Checking && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(worker->state.load(), Updater::Available) << worker->Message();
+        ASSERT_TRUE(worker->StartDownload({}, {}));
+        while (worker->downloaded.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GT(worker->downloaded.load(), 0); // the first byte came; the next is ten minutes off
+        if (closing) {
+            worker.reset();
+            EXPECT_FALSE(fs::exists(Part()));
+            continue;
+        }
+        worker->Stop();
+        while (worker->state.load() == Updater::Downloading && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(worker->state.load(), Updater::Failed);
+        EXPECT_EQ(worker->Message(), "Stopped.");
+        EXPECT_FALSE(fs::exists(Part()));
+    }
+}
+
 TEST_F(Updates, AFailedCheckSaysWhichFileAndWhy)
 {
     EXPECT_EQ(Updater::BaseUrl(), site.Url()); // "/" added

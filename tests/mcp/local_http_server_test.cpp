@@ -233,6 +233,91 @@ TEST_F(Server, AHeadThatComesTooSlowlyIsGivenUpOn)
     EXPECT_EQ(BodyOf(quick.ReadAnswer()), "GET /quick ");
 }
 
+namespace {
+
+// Sends bytes to the client a byte every 50 ms, on a thread of its own,
+// until they run out or the object goes.
+class Trickle {
+public:
+    Trickle(RawClient& client, std::string bytes)
+        : thread_([this, &client, bytes] {
+              for (size_t i = 0; i < bytes.size() && !done_; i++) {
+                  if (!client.Send(bytes.substr(i, 1)))
+                      return;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~Trickle()
+    {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(Server, BodiesThatTrickleAreGivenUpOnAndRefusalsDontWaitForThem)
+{
+    server.bodyTimeMs = 300;
+    Start(Echo, [](const HttpRequest& r) -> std::optional<HttpResponse> {
+        if (r.Header("authorization") == "yes")
+            return std::nullopt;
+        return HttpResponse{401, "text/plain", "no", {}};
+    });
+    // Never silent for the server's limit, never whole: each is answered and
+    // closed in time, the refused one with its refusal.
+    struct Case {
+        const char* head;
+        int status;
+    } cases[] = {
+        {"POST /x HTTP/1.1\r\nAuthorization: yes\r\nContent-Length: 60000\r\n\r\n", 400},
+        {"POST /x HTTP/1.1\r\nAuthorization: yes\r\nTransfer-Encoding: chunked\r\n\r\nEA60\r\n", 400},
+        {"POST /x HTTP/1.1\r\nContent-Length: 60000\r\n\r\n", 401},
+        {"POST /x HTTP/1.1\r\nContent-Length: 600\r\n\r\n", 401},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        RawClient slow(port, 30000); // the server's own silence limit is 60 s
+        ASSERT_TRUE(slow.Send(c.head));
+        Trickle body(slow, std::string(60000, 'b'));
+        EXPECT_EQ(StatusOf(slow.ReadAnswer()), c.status);
+        EXPECT_TRUE(slow.ClosedInTime());
+    }
+    RawClient quick(port);
+    ASSERT_TRUE(quick.Send("POST /quick HTTP/1.1\r\nAuthorization: yes\r\nContent-Length: 1\r\n\r\nq"));
+    EXPECT_EQ(BodyOf(quick.ReadAnswer()), "POST /quick q");
+}
+
+TEST_F(Server, ConnectionsWaitingForTheirBodiesMakeRoomOldestFirst)
+{
+    Start();
+    // Every connection has a head in and its body still to come.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (size_t i = 0; i < qv::platform::kMaxConnections; i++) {
+        held.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(held.back()->Send("POST /held HTTP/1.1\r\nContent-Length: 60000\r\n\r\nabc"));
+    }
+    // Each newcomer is served, and stays: the one waiting longest went for it.
+    std::vector<std::unique_ptr<RawClient>> newcomers;
+    for (int i = 0; i < 3; i++) {
+        newcomers.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(newcomers.back()->Send("GET /new HTTP/1.1\r\n\r\n"));
+        std::string answer = newcomers.back()->ReadAnswer();
+        EXPECT_EQ(BodyOf(answer), "GET /new ") << i << " " << answer;
+    }
+    // The oldest three were closed; the newest still waits for its body.
+    for (size_t i = 0; i < 3; i++)
+        EXPECT_TRUE(held[i]->ClosedByServer()) << i;
+    ASSERT_TRUE(held.back()->Send(std::string(60000 - 3, 'z')));
+    EXPECT_EQ(StatusOf(held.back()->ReadAnswer()), 200);
+}
+
 TEST_F(Server, APortInUseIsRefusedWithItsTextAndTheServerStaysStopped)
 {
     Start();

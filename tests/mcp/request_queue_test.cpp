@@ -197,6 +197,33 @@ TEST_F(Queue, WhatTheQueueCantHoldIsAnsweredBusyAtOnce)
         EXPECT_EQ(w.get().first, 200);
 }
 
+TEST_F(Queue, LargeBodiesAreAdmittedWithinOneBudgetBeforeTheyAreRead)
+{
+    // 12 MB of numbers, which read into values take many times that.
+    std::string big = "[1";
+    while (big.size() < (12u << 20))
+        big += ",1";
+    big += "]";
+    auto first = Post(big);
+    ASSERT_TRUE(WaitForQueued(1));
+    // Past the budget: refused at once, unread; a small body still goes in.
+    const std::pair<int, std::string> second = Post(big).get();
+    EXPECT_EQ(second.first, 503);
+    EXPECT_NE(second.second.find(qv::mcp::kBusyText), std::string::npos) << second.second;
+    auto small = Post("{}");
+    ASSERT_TRUE(WaitForQueued(2));
+    EXPECT_EQ(PumpCounting(), 2);
+    EXPECT_EQ(first.get().first, 200);
+    EXPECT_EQ(small.get().first, 200);
+    // Answered, its bytes are free again.
+    auto again = Post(big);
+    ASSERT_TRUE(WaitForQueued(1));
+    EXPECT_EQ(PumpCounting(), 1);
+    EXPECT_EQ(again.get().first, 200);
+    std::lock_guard<std::mutex> hold(queue->lock);
+    EXPECT_EQ(queue->heldBytes, 0u);
+}
+
 // A request answered over several pumps, as a batch is a few elements a
 // frame: the others wait behind it, and its picture is made on its own
 // connection's thread.

@@ -239,7 +239,10 @@ public:
             job_.stop = true;
         return real_->Send(bytes, e);
     }
-    bool ReadLine(std::string& l, std::string& e) override { return real_->ReadLine(l, e); }
+    bool ReadLine(std::string& l, smtp::Clock::time_point until, std::string& e) override
+    {
+        return real_->ReadLine(l, until, e);
+    }
     void Close() override { real_->Close(); }
 
 private:
@@ -279,6 +282,87 @@ TEST(EmailJob, StopFinishesThePupilInHandAndTheWorkerThatCantStartSaysSo)
     EXPECT_FALSE(refused.running);
     EXPECT_TRUE(refused.finished);
     EXPECT_EQ(refused.summary, kEmailUnavailable);
+}
+
+namespace {
+
+// Waits (bounded, for a loaded machine) until the scripted server has had a
+// line holding text.
+bool ServerHad(const MailServer& server, const std::string& text)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (server.Log().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(EmailJob, StopAndClosingEndARunWhoseServerTrickles)
+{
+    // The greeting comes a byte every two seconds: Stop ends the wait for it.
+    {
+        MailServer server;
+        ASSERT_TRUE(server.StartScripted("trickle-greeting"));
+        EmailJob job;
+        ASSERT_TRUE(job.Start(nullptr, Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"})})));
+        job.Stop();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (job.running && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(job.running) << "the run never ended";
+        std::lock_guard<std::mutex> hold(job.lock);
+        EXPECT_EQ(job.summary, "Stopped after 0 emails.");
+        EXPECT_FALSE(job.results[0].done);
+    }
+    // The reply to the pupil in hand trickles: Stop cuts it after a grace.
+    {
+        MailServer server;
+        ASSERT_TRUE(server.StartScripted("trickle-data"));
+        EmailRequest request = Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"}), Row(1, {"b@home.example.com"})});
+        request.smtp.user.clear();
+        EmailJob job;
+        ASSERT_TRUE(job.Start(nullptr, std::move(request)));
+        ASSERT_TRUE(ServerHad(server, "\n.\n"));
+        job.Stop();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (job.running && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(job.running) << "the run never ended";
+        std::lock_guard<std::mutex> hold(job.lock);
+        EXPECT_EQ(job.summary, "Stopped after 0 emails.");
+        EXPECT_EQ(job.results[0].status, "Stopped.");
+        EXPECT_FALSE(job.results[1].done);
+    }
+    // Closing the program while it trickles: the job's end returns.
+    {
+        MailServer server;
+        ASSERT_TRUE(server.StartScripted("trickle-data"));
+        EmailRequest request = Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"})});
+        request.smtp.user.clear();
+        auto job = std::make_unique<EmailJob>();
+        ASSERT_TRUE(job->Start(nullptr, std::move(request)));
+        ASSERT_TRUE(ServerHad(server, "\n.\n"));
+        job.reset();
+    }
+}
+
+TEST(EmailJob, CredentialsAServerQuotesBackNeverShow)
+{
+    for (const char* scenario : {"echo-auth", "echo-login"}) {
+        SCOPED_TRACE(scenario);
+        MailServer server;
+        ASSERT_TRUE(server.StartScripted(scenario));
+        EmailJob job;
+        const Outcome out = RunJob(job, Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"})}));
+        EXPECT_EQ(out.summary.rfind("Stopped: The mail server said: 535 5.7.8 ", 0), 0u) << out.summary;
+        EXPECT_NE(out.summary.find("(hidden)"), std::string::npos) << out.summary;
+        NoSecretsIn(out.summary);
+        NoSecretsIn(out.log);
+    }
 }
 #endif
 

@@ -242,3 +242,21 @@ TEST(ScannedPdf, FilesFromImg2pdfAndTiff2pdf)
     EXPECT_EQ(pdf::ReadScannedPicture(qv::test::FileText(temp / "fax.pdf")).error, kFax);
 }
 #endif
+
+TEST(ScannedPdf, HostileFilesAreReadInOnePassAndFindNothing)
+{
+    // Each stream unterminated, or longer than the rest of the file, and
+    // one object holding them all: read once, not once a stream.
+    std::string unterminated = "%PDF-1.4\n1 0 obj\n";
+    std::string longest = unterminated;
+    for (int i = 1; unterminated.size() < (3u << 20); i++) {
+        unterminated += "<</Type/XObject/Subtype/Image/Width 2/Height 2/Length 9 0 R>>stream\n";
+        longest += "<</Subtype/Image/Width 1/Height " + std::to_string(i) + "/Length 3000000>>stream\n";
+    }
+    for (const std::string* file : {&unterminated, &longest}) {
+        const qv::pdf::ScannedPicture read = qv::pdf::ReadScannedPicture(*file);
+        EXPECT_FALSE(read.IsPicture());
+        EXPECT_EQ(read.error, "No scanned picture was found in that PDF (only scans can be read, not typed text or "
+                              "drawings).");
+    }
+}

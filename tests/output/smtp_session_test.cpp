@@ -4,6 +4,9 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/base64.h"
 #include "output/smtp_session.h"
 #include "tests/support/mail_server.h"
@@ -115,6 +118,35 @@ TEST(SmtpScripted, AGreetingInPiecesIsOneLineAndAClosedDataEndsTheSend)
     EXPECT_TRUE(error == "The mail server closed the connection." || error == "The connection to the mail server was lost."
                 || error == "The connection to the mail server was lost while sending.")
         << error;
+}
+
+TEST(SmtpScripted, AReplyTrickledInEndsAtItsDeadlineOrACutOff)
+{
+    ASSERT_FALSE(qv::test::MailCertificates().empty());
+    qv::test::TrustTestAuthority trust;
+    // A byte every two seconds is never quiet for the time-out, in the clear
+    // or over TLS: the reply's own deadline ends it, and so does a cut-off
+    // from another thread, while it waits.
+    for (bool tls : {false, true}) {
+        for (bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "tls" : "plain") + (cut ? ", cut off" : ", deadline"));
+            MailServer server;
+            ASSERT_TRUE(server.StartScripted("trickle-greeting", tls));
+            Session session(qv::smtp::MakeTransport());
+            session.replyMs = cut ? 600000 : 1500;
+            std::string error;
+            std::thread stopper;
+            if (cut)
+                stopper = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    session.transport->CutOff(0);
+                });
+            EXPECT_FALSE(session.Open(Local(server.port, tls ? Security::SslTls : Security::Unencrypted), "", error));
+            if (stopper.joinable())
+                stopper.join();
+            EXPECT_EQ(error, cut ? "Stopped." : "The mail server didn't reply in time.");
+        }
+    }
 }
 
 TEST(SmtpReal, CertificatesAreCheckedInBothSecureModes)

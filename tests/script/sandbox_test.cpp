@@ -1,6 +1,7 @@
 // What a hostile script can't do: reach the sandbox's own functions through
 // their environments, carry on after a stop, or keep the program waiting in
 // a library function that never ends.
+#include "script/checker.h"
 #include "script/engine.h"
 #include "tests/script/test_registry.h"
 #include <gtest/gtest.h>
@@ -111,4 +112,73 @@ TEST(ScriptSandbox, TheStopKeyReachesThePatternMatcher)
     EXPECT_EQ(r.error, "The script was stopped.");
     EXPECT_EQ(r.line, 1);
     EXPECT_LT(r.seconds, 30);
+}
+
+namespace {
+
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; i++)
+        out += piece;
+    return out;
+}
+
+} // namespace
+
+TEST(ScriptSandbox, CoroutinesNestedWithoutEndFailAsLuausDo)
+{
+    // Each resume nests on the C stack: past Luau's depth the resume fails,
+    // and the program goes on.
+    const char* scripts[] = {
+        "local function f() return coroutine.wrap(f)() end f()",
+        "local function f() local ok, e = coroutine.resume(coroutine.create(f)) if not ok then error(e, 0) end end f()",
+        "local function f() return coroutine.wrap(function() return coroutine.resume(coroutine.create(f)) end)() end\n"
+        "print(select(2, f()))",
+    };
+    for (const char* source : scripts) {
+        Fixture f;
+        RunResult r = f.Run(source);
+        const std::string said = r.error + (f.lines.empty() ? "" : f.lines.back());
+        EXPECT_NE(said.find("C stack overflow"), std::string::npos) << source << ": " << said;
+        EXPECT_FALSE(r.stopped) << source;
+        EXPECT_EQ(f.engine.resumeDepth, 0) << source;
+        // The same engine runs the next script.
+        EXPECT_TRUE(f.Run("print(coroutine.wrap(function() return 1 end)())").ok);
+        EXPECT_EQ(f.lines.back(), "1");
+    }
+}
+
+TEST(ScriptSandbox, ChainsLongerThanTheDepthAreRefusedNotWalked)
+{
+    // 100 KB scripts whose trees are as deep as they are long: the parser
+    // refuses them, so the translator and checker never walk them.
+    const std::string refusal = "Exceeded allowed recursion depth; simplify your code to make the code compile";
+    // Each assertion's type is read at the depth the chain has reached.
+    const std::string types = "Exceeded allowed type nesting depth";
+    const std::pair<std::string, std::string> scripts[] = {
+        {"local x = 0\nx = x" + Repeated(" + 1", 50000), refusal},
+        {"local t = {}\nlocal y = t" + Repeated(".a", 50000), refusal},
+        {"local t = {}\nlocal y = t" + Repeated("[1]", 50000), refusal},
+        {"local t = {}\nt" + Repeated(":m()", 50000), refusal},
+        {"local y = 1" + Repeated(" :: any", 50000), types},
+        {"local x = 1\nif x then" + Repeated(" elseif x then", 50000) + " end", refusal},
+        {"local x = 1\nlocal y = if x then 1" + Repeated(" elseif x then 1", 50000) + " else 2", refusal},
+    };
+    for (const auto& [source, message] : scripts) {
+        const std::string start = source.substr(0, 40);
+        Fixture f;
+        RunResult r = f.Run(source);
+        EXPECT_FALSE(r.ok) << start;
+        EXPECT_EQ(r.error, message) << start;
+        qv::script::CheckContext context;
+        bool said = false;
+        for (const qv::script::Diagnostic& d : qv::script::Check(source, context))
+            said = said || d.message == message;
+        EXPECT_TRUE(said) << start;
+    }
+    // Chains within the depth read as before.
+    Fixture f;
+    ASSERT_TRUE(f.Run("local x = 0\nx = x" + Repeated(" + 1", 150) + "\nprint(x)").ok);
+    EXPECT_EQ(f.lines.back(), "150");
 }

@@ -60,6 +60,12 @@ TEST(VideoRules, FileNamesFromTitles)
     ASSERT_TRUE(qv::test::WriteWholeFile(dir / "t.mp4", "x"));
     ASSERT_TRUE(qv::test::WriteWholeFile(dir / "t (2).mp4", "x"));
     EXPECT_EQ(qv::tutorial::FreeVideoPath(dir / "t.mp4"), dir / "t (3).mp4");
+    // A free name is free for the whole set: subtitles, chapters and sound too.
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "u.chapters.vtt", "x"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "u (2).wav", "x"));
+    EXPECT_EQ(qv::tutorial::TakenVideoFile(dir / "u.mp4"), dir / "u.chapters.vtt");
+    EXPECT_EQ(qv::tutorial::FreeVideoPath(dir / "u.mp4"), dir / "u (3).mp4");
+    EXPECT_EQ(qv::tutorial::TakenVideoFile(dir / "u (3).mp4"), std::filesystem::path());
 }
 
 TEST(VideoRules, CardColoursAndTheSoundTrack)

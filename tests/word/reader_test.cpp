@@ -81,6 +81,19 @@ TEST(WordReader, FailsWithTheThreeMessages)
     EXPECT_TRUE(empty->blocks.empty());
 }
 
+TEST(WordReader, ADocumentOfMillionsOfEmptyParagraphsIsRefusedWithItsLimit)
+{
+    // The probe's 92 KB .docx: 60 MB of "<w:p/>" when unpacked.
+    std::string body;
+    body.reserve(60u << 20);
+    while (body.size() < (60u << 20))
+        body += "<w:p/>";
+    ReadWord read(BodyPackage(body));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.result.error, "The Word document couldn't be read: it holds more than 1,000,000 elements, far more "
+                                 "than any real file.");
+}
+
 TEST(WordReader, SectionPropertiesOddlyGiven)
 {
     const struct {

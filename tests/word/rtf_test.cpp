@@ -207,3 +207,22 @@ TEST(RtfMerge, PlaceholdersFillFromTheMarkupOrASubjectOrStayAsWritten)
     // A row out of range leaves the template alone.
     EXPECT_EQ(rtf::FillTemplate("[forename]", v, school, 5, false, Names()), "[forename]");
 }
+
+TEST(RtfMerge, AFilledInDocumentHasACeiling)
+{
+    // A pupil's texts repeated a million times would make a document far
+    // larger than the template: none is made, and the sentence says why.
+    const ReportSetView v = SmallClass();
+    std::string many = "{\\rtf1 ";
+    for (int i = 0; i < 1000000; i++)
+        many += "[English]";
+    many += "}";
+    std::string error;
+    EXPECT_EQ(rtf::FillTemplate(many, v, SchoolInfo{}, 0, false, Names(), &error), "");
+    EXPECT_EQ(error, "A filled-in document would be larger than 64 MB (the template repeats the pupil's texts too "
+                     "often), so none was made.");
+    error.clear();
+    EXPECT_EQ(rtf::FillTemplate("{\\rtf1 [forename]}", v, SchoolInfo{}, 0, false, Names(), &error), "{\\rtf1 Ann}");
+    EXPECT_EQ(error, "");
+}
+

@@ -330,6 +330,62 @@ print(len(b["students"]), len(b["paragraphs"]))
     EXPECT_TRUE(Sent(to, "saveparagraph").size() == 2u);
 }
 
+TEST_F(GdprServer, AnImportPartlyRefusedSaysWhatWentInAndRunAgainFinishes)
+{
+    const std::string from = qv::test::FreshSchoolCode("gdprc");
+    ASSERT_TRUE(qv::test::LoadSchool(SchoolWith(from, "2024-09-01 09:00:00")));
+    SignIn(from);
+    const auto path = data / (from + ".gdpr");
+    Export(path);
+    ASSERT_EQ(app().gdpr.message, "Saved " + from + ".gdpr.");
+    program.reset();
+    Value emptied = qv::test::MadeUpSchool(from);
+    emptied.Find("users")->items.resize(1);
+    ASSERT_TRUE(qv::test::LoadSchool(emptied));
+    const std::string to = qv::test::FreshSchoolCode("gdprd");
+    Value target = qv::test::MadeUpSchool(to);
+    target.Find("users")->items.resize(1);
+    for (const char* table : {"forms", "profiles", "students", "subjects", "reports", "documents", "paragraphs"})
+        target.Find(table)->items.clear();
+    target.Find("details")->Set("report", qv::json::MakeInt(0));
+    target.Find("details")->Set("headteacher", qv::json::MakeString(""));
+    ASSERT_TRUE(qv::test::LoadSchool(target));
+    SignIn(to);
+
+    // The server takes everything but the pupils.
+    auto refuse = [&](bool on) {
+        Value fail = qv::json::MakeObject();
+        if (on)
+            fail.Set("uploadstudent", qv::json::MakeString("The licence allows no more pupils."));
+        Value control = qv::json::MakeObject();
+        control.Set("school", qv::json::MakeString(to));
+        control.Set("fail", std::move(fail));
+        return qv::test::ServerControl(control);
+    };
+    ASSERT_TRUE(refuse(true));
+    app().OpenGdprImport();
+    app().ReadGdprFile(path.string());
+    ASSERT_TRUE(app().gdprImport.confirmPending) << app().gdprImport.message;
+    app().StartGdprImport();
+    ASSERT_TRUE(program->Run([&] { return !app().gdprImport.running; }, 120));
+    const std::string message = app().gdprImport.message;
+    EXPECT_EQ(message.rfind("Imported in part: ", 0), 0u) << message;
+    EXPECT_NE(message.find(" classes"), std::string::npos) << message;
+    EXPECT_NE(message.find(" went in; 3 pupils"), std::string::npos) << message;
+    EXPECT_NE(message.find(" didn't (the server said: The licence allows no more pupils.). Import the same file again "
+                           "once that's put right: what went in is found by its name, not added twice."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(qv::test::ServerState(to).Get("students").items.size(), 0u);
+
+    // Put right, the same file again finishes it.
+    ASSERT_TRUE(refuse(false));
+    Import(path);
+    const Value after = qv::test::ServerState(to);
+    EXPECT_EQ(after.Get("students").items.size(), 3u);
+    EXPECT_EQ(after.Get("paragraphs").items.size(), 2u) << Log();
+}
+
 // Two report sets of a large school are more members than a plain zip can
 // count: the export is a ZIP64 archive that other readers take whole.
 TEST_F(GdprServer, ALargeSchoolExportsWhole)

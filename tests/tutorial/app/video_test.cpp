@@ -158,7 +158,9 @@ TEST_F(Video, WithoutAnEncoderTheFramesGoInAFolderBeside)
     qv::test::ScopedEnv missing("QV_H264_ENCODER", "no-such-encoder");
     qv::test::ScopedEnv tones("QV_TEST_VOICE", "1");
     ASSERT_TRUE(qv::test::WriteWholeFile(out / "t.mp4", "an older video"));
-    qv::cmd::Result r = Make({{"size", "320x180"}, {"voice", "test:tones"}, {"out", (out / "t.mp4").string()}});
+    // Told it may replace the video: even so, the frames' folder leaves it be.
+    qv::cmd::Result r = Make(
+        {{"size", "320x180"}, {"voice", "test:tones"}, {"out", (out / "t.mp4").string()}, {"replace", "true"}});
     ASSERT_TRUE(r.ok) << r.text;
     EXPECT_EQ(r.text, "Making " + (out / "t frames").string() + ".");
     MakeOut();
@@ -186,6 +188,31 @@ TEST_F(Video, NeitherMp4NorFolderThenTheMp4WithoutSound)
     EXPECT_NE(app.statusText.find(", with its sound as a WAV"), std::string::npos) << app.statusText;
     EXPECT_TRUE(std::filesystem::exists(out / "t.srt"));
     EXPECT_TRUE(std::filesystem::exists(out / "t.wav"));
+}
+
+TEST_F(Video, AVideoOrAFileBesideItThatIsThereIsNeverReplacedUnasked)
+{
+    // Each of the set a video is made with: any one there refuses the name.
+    for (const char* file : {"Lesson.mp4", "Lesson.srt", "Lesson.vtt", "Lesson.chapters.txt", "Lesson.chapters.vtt",
+                             "Lesson.wav"}) {
+        SCOPED_TRACE(file);
+        qv::test::TempFolder folder("qv_video_taken");
+        ASSERT_TRUE(qv::test::WriteWholeFile(folder / file, "the teacher's"));
+        qv::cmd::Result r = Make({{"size", "320x180"}, {"out", (folder / "Lesson.mp4").string()}});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text, std::string("There's a file called ") + file
+                              + " there already, so no video was made: choose another name, or add replace=true to "
+                                "replace it.");
+        EXPECT_FALSE(app.video.making);
+        EXPECT_EQ(qv::test::FileText(folder / file), "the teacher's");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    }
+    // Told to, it replaces them.
+    ASSERT_TRUE(qv::test::WriteWholeFile(out / "Lesson.srt", "old"));
+    qv::cmd::Result r = Make({{"size", "320x180"}, {"out", (out / "Lesson.mp4").string()}, {"replace", "true"}});
+    ASSERT_TRUE(r.ok) << r.text;
+    MakeOut();
+    EXPECT_NE(qv::test::FileText(out / "Lesson.srt"), "old");
 }
 
 TEST_F(Video, TheDefaultPathIsAFreeNameInTheVideosFolder)
