@@ -2,8 +2,8 @@
 
 #include <climits>
 
+#include "core/png_encoder.h"
 #include "stb_image.h"
-#include "stb_image_write.h"
 
 namespace qv::render {
 
@@ -12,13 +12,7 @@ std::string EncodePng(const Bitmap& bitmap)
     if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > INT_MAX / 3
         || bitmap.pixels.size() / 3 / size_t(bitmap.width) < size_t(bitmap.height))
         return {};
-    std::string out;
-    auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-    };
-    if (!stbi_write_png_to_func(append, &out, bitmap.width, bitmap.height, 3, bitmap.pixels.data(), bitmap.width * 3))
-        return {};
-    return out;
+    return png::Encode(bitmap.pixels.data(), bitmap.width, bitmap.height, 3, size_t(bitmap.width) * 3);
 }
 
 bool DecodePng(const std::string& bytes, Bitmap& out)
