@@ -1,5 +1,6 @@
 #include "output/raster_deflate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -169,34 +170,62 @@ size_t ZeroRun(const uint8_t* p, size_t n)
 
 } // namespace
 
-std::string DeflateRows(const render::Bitmap& picture)
+bool IsGrey(const render::Bitmap& picture)
+{
+    const uint8_t* p = picture.pixels.data();
+    const size_t n = picture.pixels.size() / 3 * 3;
+    // No early exit per pixel: a page is grey or not as a whole, and the
+    // branch-free pass runs at the speed of memory.
+    for (size_t row = 0; row < n; row += 3 * 4096) {
+        const size_t stop = std::min(n, row + 3 * 4096);
+        uint8_t differ = 0;
+        for (size_t i = row; i < stop; i += 3)
+            differ |= uint8_t((p[i] ^ p[i + 1]) | (p[i] ^ p[i + 2]));
+        if (differ)
+            return false;
+    }
+    return true;
+}
+
+std::string DeflateRows(const render::Bitmap& picture, bool grey)
 {
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0 || picture.pixels.size() != size_t(w) * size_t(h) * 3)
         return {};
     const size_t stride = size_t(w) * 3;
+    const size_t rowBytes = grey ? size_t(w) : stride;
     std::string out;
     out.reserve(size_t(h) * 64 + 1024);
     out += '\x78';
     out += '\x01';
     RunCoder coder(out);
     coder.Begin();
-    std::vector<uint8_t> row(stride);
+    std::vector<uint8_t> row(rowBytes);
+    // A grey page's rows as one channel (red, equal to the others), this one
+    // and the one above.
+    std::vector<uint8_t> greyRows(grey ? 2 * rowBytes : 0);
     for (size_t y = 0; y < size_t(h); y++) {
         const uint8_t* cur = picture.pixels.data() + y * stride;
-        if (y == 0) {
-            std::memcpy(row.data(), cur, stride);
+        const uint8_t* above = y == 0 ? nullptr : cur - stride;
+        if (grey) {
+            uint8_t* g = greyRows.data() + (y % 2) * rowBytes;
+            for (size_t x = 0; x < rowBytes; x++)
+                g[x] = cur[3 * x];
+            above = y == 0 ? nullptr : greyRows.data() + ((y + 1) % 2) * rowBytes;
+            cur = g;
+        }
+        if (!above) {
+            std::memcpy(row.data(), cur, rowBytes);
         } else {
-            const uint8_t* above = cur - stride;
-            for (size_t i = 0; i < stride; i++)
+            for (size_t i = 0; i < rowBytes; i++)
                 row[i] = uint8_t(cur[i] - above[i]);
         }
         coder.Run(2, 1);
-        for (size_t i = 0; i < stride;) {
+        for (size_t i = 0; i < rowBytes;) {
             const uint8_t b = row[i];
-            size_t n = b == 0 ? ZeroRun(row.data() + i, stride - i) : 1;
+            size_t n = b == 0 ? ZeroRun(row.data() + i, rowBytes - i) : 1;
             if (b != 0)
-                while (i + n < stride && row[i + n] == b)
+                while (i + n < rowBytes && row[i + n] == b)
                     n++;
             coder.Run(b, n);
             i += n;
