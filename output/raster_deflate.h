@@ -3,8 +3,7 @@
 // DEFLATE with the fixed codes and runs of equal bytes only. After the Up
 // filter a page is almost all zero bytes, and this coder passes over them
 // at the speed of memory, where a general compressor searches every one:
-// a general one took 290 ms an A4 page at 254 dots per inch, this one a tenth
-// of it.
+// one took 290 ms an A4 page at 254 dots per inch, this coder a tenth of it.
 #pragma once
 #include <string>
 
