@@ -91,6 +91,25 @@ bool Inflate(std::string_view compressed, uint64_t expectedSize, std::string& ou
     // DEFLATE can't expand a byte into more than 1032, so a larger promise is
     // false and would only make us allocate for nothing.
     if (expectedSize > (compressed.size() + 1) * 1032) return false;
+    if (expectedSize > 0 && expectedSize < kStep && compressed.size() < kStep) {
+        // All in one call: with the whole output in hand zlib skips keeping
+        // its window, which makes it markedly quicker.
+        out.resize((size_t)expectedSize);
+        z_stream z{};
+        if (inflateInit2(&z, -15) != Z_OK) {
+            out.clear();
+            return false;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+        z.avail_in = uInt(compressed.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(expectedSize);
+        // A stream that goes on past the expected size ends without Z_STREAM_END.
+        const bool ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == expectedSize;
+        inflateEnd(&z);
+        if (!ok) out.clear();
+        return ok;
+    }
     if (expectedSize > 0) {
         out.resize((size_t)expectedSize);
         // One byte of room more than promised, so that a stream that goes on

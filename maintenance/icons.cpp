@@ -25,6 +25,7 @@ struct Registry {
     std::mutex lock;
     bool banners = false;
     ImFont* bold = nullptr;
+    bool held = false; // HoldTextures
 };
 
 Registry& TheRegistry()
@@ -151,6 +152,7 @@ void Init(Host* host)
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.lock);
     r.host = host;
+    r.held = false;
     r.icons.clear();
     for (size_t i = 0; i < kBuiltinIconCount; i++) {
         Icon icon;
@@ -218,7 +220,7 @@ Icon* Texture(const std::string& name)
     if (it == r.icons.end())
         return nullptr;
     Icon& icon = it->second;
-    if (!icon.tried && r.host) {
+    if (!icon.tried && r.host && !r.held) {
         icon.tried = true;
         std::string bytes;
         int width = 0, height = 0;
@@ -228,6 +230,8 @@ Icon* Texture(const std::string& name)
     }
     return &icon;
 }
+
+void HoldTextures(bool hold) { TheRegistry().held = hold; }
 
 bool Has(const std::string& name) { return TheRegistry().icons.count(name) > 0; }
 
