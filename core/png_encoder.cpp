@@ -128,7 +128,10 @@ std::string Encode(const uint8_t* pixels, int width, int height, int channels, s
     chunk = BeginChunk(out, "IDAT");
     const size_t at = out.size();
     out.resize(at + packedSize);
-    if (compress2(reinterpret_cast<Bytef*>(out.data() + at), &packedSize, filtered.data(), uLong(filtered.size()), 6)
+    // Level 3: zlib's quick matcher. Photographs take a third of the time of
+    // level 6 for a few per cent more bytes, and the flat pictures most
+    // pictures here are (logos, signatures, pages) pack about as small.
+    if (compress2(reinterpret_cast<Bytef*>(out.data() + at), &packedSize, filtered.data(), uLong(filtered.size()), 3)
         != Z_OK)
         return {};
     out.resize(at + packedSize);

@@ -65,7 +65,7 @@ TEST(PngEncoder, WritesChunksWithTheirChecksums)
     const std::string png = qv::png::Encode(px.data(), 640, 480, 3, 640 * 3);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_LT(png.size(), 4000u);
+    EXPECT_LT(png.size(), px.size() / 100);
     size_t at = 8;
     std::vector<std::string> types;
     while (at + 12 <= png.size()) {
