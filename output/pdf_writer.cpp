@@ -79,14 +79,18 @@ std::string XrefEntry(int64_t offset)
     return entry;
 }
 
-std::string EncodePageImage(const render::Bitmap& picture, bool jpeg, bool grey)
+std::string EncodePageImage(const render::Bitmap& picture, bool jpeg, bool& grey)
 {
+    grey = false;
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0 || picture.pixels.size() != size_t(w) * size_t(h) * 3)
         return {};
     if (jpeg)
         return EncodeJpegInBands(picture.pixels.data(), w, h);
-    return DeflateRows(picture, grey);
+    // A page with no colour on it needs one channel, not three.
+    std::string rows = DeflateRows(picture, true);
+    grey = !rows.empty();
+    return grey ? rows : DeflateRows(picture);
 }
 
 void Writer::Put(const std::string& text)
@@ -133,8 +137,7 @@ bool Writer::AddPage(const render::Bitmap& picture, float width, float height, c
         return false;
     if (!ok_)
         return false;
-    // A page with no colour on it needs one channel, not three.
-    const bool grey = !jpeg && IsGrey(picture);
+    bool grey = false;
     const std::string encoded = EncodePageImage(picture, jpeg, grey);
     if (encoded.empty()) {
         ok_ = false;

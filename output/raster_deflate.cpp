@@ -1,6 +1,5 @@
 #include "output/raster_deflate.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -170,23 +169,6 @@ size_t ZeroRun(const uint8_t* p, size_t n)
 
 } // namespace
 
-bool IsGrey(const render::Bitmap& picture)
-{
-    const uint8_t* p = picture.pixels.data();
-    const size_t n = picture.pixels.size() / 3 * 3;
-    // No early exit per pixel: a page is grey or not as a whole, and the
-    // branch-free pass runs at the speed of memory.
-    for (size_t row = 0; row < n; row += 3 * 4096) {
-        const size_t stop = std::min(n, row + 3 * 4096);
-        uint8_t differ = 0;
-        for (size_t i = row; i < stop; i += 3)
-            differ |= uint8_t((p[i] ^ p[i + 1]) | (p[i] ^ p[i + 2]));
-        if (differ)
-            return false;
-    }
-    return true;
-}
-
 std::string DeflateRows(const render::Bitmap& picture, bool grey)
 {
     const int w = picture.width, h = picture.height;
@@ -201,18 +183,30 @@ std::string DeflateRows(const render::Bitmap& picture, bool grey)
     RunCoder coder(out);
     coder.Begin();
     std::vector<uint8_t> row(rowBytes);
-    // A grey page's rows as one channel (red, equal to the others), this one
-    // and the one above.
-    std::vector<uint8_t> greyRows(grey ? 2 * rowBytes : 0);
+    // A grey page's rows as one channel (red, equal to the others): this
+    // one and the one above.
+    std::vector<uint8_t> greyRow(grey ? rowBytes : 0), greyAbove(grey ? rowBytes : 0);
     for (size_t y = 0; y < size_t(h); y++) {
         const uint8_t* cur = picture.pixels.data() + y * stride;
         const uint8_t* above = y == 0 ? nullptr : cur - stride;
         if (grey) {
-            uint8_t* g = greyRows.data() + (y % 2) * rowBytes;
-            for (size_t x = 0; x < rowBytes; x++)
-                g[x] = cur[3 * x];
-            above = y == 0 ? nullptr : greyRows.data() + ((y + 1) % 2) * rowBytes;
-            cur = g;
+            // A row like the one above (most of a page) is all zeros after
+            // the filter, whatever its colour, and needs no look at its pixels.
+            if (above && std::memcmp(cur, above, stride) == 0) {
+                coder.Run(2, 1);
+                coder.Run(0, rowBytes);
+                continue;
+            }
+            uint8_t differ = 0;
+            for (size_t x = 0; x < rowBytes; x++) {
+                const uint8_t v = cur[3 * x];
+                differ |= uint8_t((v ^ cur[3 * x + 1]) | (v ^ cur[3 * x + 2]));
+                greyRow[x] = v;
+            }
+            if (differ)
+                return {}; // colour after all
+            cur = greyRow.data();
+            above = y == 0 ? nullptr : greyAbove.data();
         }
         if (!above) {
             std::memcpy(row.data(), cur, rowBytes);
@@ -220,6 +214,8 @@ std::string DeflateRows(const render::Bitmap& picture, bool grey)
             for (size_t i = 0; i < rowBytes; i++)
                 row[i] = uint8_t(cur[i] - above[i]);
         }
+        if (grey)
+            greyAbove.swap(greyRow);
         coder.Run(2, 1);
         for (size_t i = 0; i < rowBytes;) {
             const uint8_t b = row[i];

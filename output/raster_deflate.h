@@ -13,11 +13,7 @@ namespace qv::pdf {
 
 // The zlib stream (header, one block, Adler-32) of the filtered rows; empty
 // for a picture without pixels. grey: one channel a pixel (the picture's
-// red), for a picture whose every pixel IsGrey.
+// red), and empty when any pixel has colour.
 std::string DeflateRows(const render::Bitmap& picture, bool grey = false);
-
-// True when every pixel has red, green and blue equal: such a page can be
-// written as one grey channel, a third of the bytes.
-bool IsGrey(const render::Bitmap& picture);
 
 } // namespace qv::pdf

@@ -8,7 +8,6 @@
 #include "output/decode_picture.h"
 #include "output/page_jpeg.h"
 #include "output/pdf_writer.h"
-#include "output/raster_deflate.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/support.h"
@@ -246,8 +245,6 @@ TEST(PdfWriter, APageWithoutColourIsOneGreyChannelWithTheSamePixels)
         return b;
     };
     const Bitmap grey = make(301, 203, false), colour = make(301, 203, true);
-    EXPECT_TRUE(qv::pdf::IsGrey(grey));
-    EXPECT_FALSE(qv::pdf::IsGrey(colour));
 
     TempFolder folder("qv_pdf");
     const std::string file = (folder / "grey.pdf").string();

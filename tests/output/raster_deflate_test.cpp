@@ -96,9 +96,11 @@ TEST(RasterDeflate, AGreyPageComesBackAsOneChannel)
     const Case cases[] = {
         {Make(50, 20, [](int x, int, int) { return uint8_t(x); }), true},
         {Make(50, 20, [](int x, int y, int c) { return uint8_t(x == 49 && y == 19 && c == 2 ? 1 : 0); }), false},
+        // Colour only in a row that repeats the one above it, and only below it.
+        {Make(30, 6, [](int, int y, int c) { return uint8_t(y >= 4 && c == 0 ? 200 : 100); }), false},
         {Make(5000, 3, [](int x, int, int c) { return uint8_t(x == 4100 && c == 1 ? 7 : 8); }), false},
-        {Bitmap{}, true},
     };
+    // A picture with any colour gives nothing as one channel.
     for (const Case& c : cases)
-        EXPECT_EQ(qv::pdf::IsGrey(c.picture), c.grey) << c.picture.width;
+        EXPECT_EQ(qv::pdf::DeflateRows(c.picture, true).empty(), !c.grey) << c.picture.width;
 }
