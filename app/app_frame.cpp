@@ -10,6 +10,7 @@
 #include "core/today.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "maintenance/icons.h"
 #include "platform/host.h"
 
 namespace qv {
@@ -184,6 +185,9 @@ void App::Frame()
     if (themeChanged)
         ApplyTheme();
 
+    // The first frame shows the window without icons; the next makes them.
+    if (frameCount == 0)
+        icons::HoldTextures(true);
     host->BeginFrame();
     CaptureVideoFrame();
 
@@ -267,6 +271,10 @@ void App::Frame()
     frameCount++;
 
     host->Present(clear);
+    if (frameCount == 1) {
+        icons::HoldTextures(false);
+        busyThisFrame = true; // so that the next frame comes at once
+    }
     UpdateTitle();
     inFrame = false;
 }

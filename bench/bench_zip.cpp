@@ -1,5 +1,5 @@
-// Inflating zip entries: ours (stb_image's inflater behind qv::archive::Inflate)
-// beside zlib, on report-like text and a .docx-like mix of XML and pictures.
+// Inflating zip entries: ours (zlib behind qv::archive::Inflate) beside zlib
+// called directly, on report-like text and a .docx-like mix of XML and pictures.
 // Also our compressor beside zlib's at level 6, for time and size.
 #include <benchmark/benchmark.h>
 #define ZLIB_CONST // next_in points to const bytes

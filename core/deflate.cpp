@@ -2,27 +2,87 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <stb_image.h>
-
-// Debian's libstb and our Windows build both export it, but the header only
-// declares it next to the implementation.
-extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLen, int* outLen, int quality);
+#include <zlib.h>
 
 namespace qv::archive {
 
+namespace {
+
+// zlib counts in unsigned int; larger buffers go through in pieces.
+constexpr size_t kStep = size_t(1) << 30;
+
+void FeedInput(z_stream& z, const char*& next, size_t& left)
+{
+    if (z.avail_in > 0 || left == 0) return;
+    const size_t n = std::min(left, kStep);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
+    z.avail_in = uInt(n);
+    next += n;
+    left -= n;
+}
+
+// Inflates into out, growing it up to limit bytes. out's size on entry is the
+// first buffer. True when the stream ended within the limit; out then holds
+// exactly what it gave.
+bool InflateInto(std::string_view compressed, uint64_t limit, std::string& out)
+{
+    z_stream z{};
+    // Negative window bits: raw DEFLATE, no zlib header or checksum.
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    const char* next = compressed.data();
+    size_t left = compressed.size();
+    size_t done = 0;
+    int rc = Z_OK;
+    while (true) {
+        FeedInput(z, next, left);
+        if (done == out.size()) {
+            if (out.size() >= limit) break;
+            out.resize((size_t)std::min<uint64_t>(limit, std::max<uint64_t>(out.size() * 2, 4096)));
+        }
+        const size_t room = std::min(out.size() - done, kStep);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+        z.avail_out = uInt(room);
+        rc = inflate(&z, Z_NO_FLUSH);
+        done += room - z.avail_out;
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && left == 0) break; // cut short
+        if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+    }
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    out.resize(done);
+    return true;
+}
+
+} // namespace
+
 std::string RawDeflate(std::string_view data)
 {
-    if (data.size() > INT_MAX) return {};
-    int len = 0;
-    // The compressor only reads its input; the cast is for its C signature.
-    unsigned char* z = stbi_zlib_compress(const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(data.data())),
-                                          (int)data.size(), &len, 6);
-    if (!z) return {};
+    // The stream of nothing is a lone empty block, which no caller wants.
+    if (data.empty()) return {};
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
     std::string raw;
-    // Cut the 2-byte zlib header and the 4-byte Adler-32 trailer.
-    if (len >= 7) raw.assign(reinterpret_cast<const char*>(z) + 2, (size_t)len - 6);
-    free(z);
+    raw.resize(data.size() <= kStep ? deflateBound(&z, uLong(data.size())) : data.size() / 2 + 64);
+    const char* next = data.data();
+    size_t left = data.size(), done = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK || rc == Z_BUF_ERROR) {
+        FeedInput(z, next, left);
+        if (done == raw.size()) raw.resize(raw.size() * 2);
+        const size_t room = std::min(raw.size() - done, kStep);
+        z.next_out = reinterpret_cast<Bytef*>(raw.data() + done);
+        z.avail_out = uInt(room);
+        rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        done += room - z.avail_out;
+        if (rc == Z_STREAM_END) break;
+    }
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return {};
+    raw.resize(done);
     return raw;
 }
 
@@ -30,54 +90,48 @@ bool Inflate(std::string_view compressed, uint64_t expectedSize, std::string& ou
 {
     // DEFLATE can't expand a byte into more than 1032, so a larger promise is
     // false and would only make us allocate for nothing.
-    if (expectedSize > INT_MAX || expectedSize > (compressed.size() + 1) * 1032) return false;
-    // stb's inflater fails when fewer than 16 bits are left at the last code,
-    // which raw streams without a trailer often are; a few zero bytes after
-    // the final block are never read as data.
-    const size_t pad = 8;
-    if (compressed.size() > (size_t)INT_MAX - pad) return false;
-    std::string in;
-    in.reserve(compressed.size() + pad);
-    in.append(compressed).append(pad, '\0');
+    if (expectedSize > (compressed.size() + 1) * 1032) return false;
+    if (expectedSize > 0 && expectedSize < kStep && compressed.size() < kStep) {
+        // All in one call: with the whole output in hand zlib skips keeping
+        // its window, which makes it markedly quicker.
+        out.resize((size_t)expectedSize);
+        z_stream z{};
+        if (inflateInit2(&z, -15) != Z_OK) {
+            out.clear();
+            return false;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+        z.avail_in = uInt(compressed.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(expectedSize);
+        // A stream that goes on past the expected size ends without Z_STREAM_END.
+        const bool ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == expectedSize;
+        inflateEnd(&z);
+        if (!ok) out.clear();
+        return ok;
+    }
     if (expectedSize > 0) {
         out.resize((size_t)expectedSize);
-        int n = stbi_zlib_decode_noheader_buffer(out.data(), (int)expectedSize, in.data(), (int)in.size());
-        if (n != (int)expectedSize) {
+        // One byte of room more than promised, so that a stream that goes on
+        // past the expected size shows itself.
+        if (!InflateInto(compressed, expectedSize + 1, out) || out.size() != expectedSize) {
             out.clear();
             return false;
         }
         return true;
     }
-    int n = 0;
     uint64_t guess = (uint64_t)compressed.size() * 4 + 64;
-    if (guess > INT_MAX) guess = INT_MAX;
-    char* p = stbi_zlib_decode_malloc_guesssize_headerflag(in.data(), (int)in.size(), (int)guess, &n, 0);
-    if (!p) {
-        out.clear();
-        return false;
-    }
-    out.assign(p, (size_t)n);
-    stbi_image_free(p);
-    return true;
+    out.resize((size_t)std::min<uint64_t>(guess, INT_MAX));
+    return InflateInto(compressed, INT_MAX, out);
 }
 
 bool InflateAtMost(std::string_view compressed, uint64_t limit, std::string& out)
 {
     out.clear();
     limit = std::min<uint64_t>({limit, (uint64_t(compressed.size()) + 1) * 1032, uint64_t(INT_MAX)});
-    const size_t pad = 8;
-    if (limit == 0 || compressed.size() > (size_t)INT_MAX - pad) return false;
-    std::string in;
-    in.reserve(compressed.size() + pad);
-    in.append(compressed).append(pad, '\0');
-    out.resize((size_t)limit);
-    // A fixed output buffer: stb fails rather than grows past it.
-    const int n = stbi_zlib_decode_noheader_buffer(out.data(), (int)limit, in.data(), (int)in.size());
-    if (n < 0) {
-        out.clear();
-        return false;
-    }
-    out.resize((size_t)n);
+    if (limit == 0) return false;
+    out.resize((size_t)std::min<uint64_t>(limit, (uint64_t)compressed.size() * 4 + 64));
+    if (!InflateInto(compressed, limit, out)) return false;
     out.shrink_to_fit();
     return true;
 }

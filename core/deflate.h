@@ -6,9 +6,9 @@
 
 namespace qv::archive {
 
-// The raw DEFLATE form of data, made by stb_image_write's zlib compressor at
-// quality 6. Empty when compression fails, and for empty data (the compressor
-// writes no block for it).
+// The raw DEFLATE form of data, made by zlib at level 6. Empty when
+// compression fails, and for empty data (its stream would be a lone empty
+// block).
 std::string RawDeflate(std::string_view data);
 
 // Inflates raw DEFLATE data into out. expectedSize 0 means unknown; otherwise

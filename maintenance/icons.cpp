@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "core/png_decoder.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "stb_image.h"
@@ -24,6 +25,7 @@ struct Registry {
     std::mutex lock;
     bool banners = false;
     ImFont* bold = nullptr;
+    bool held = false; // HoldTextures
 };
 
 Registry& TheRegistry()
@@ -53,18 +55,31 @@ bool PictureBytes(const Icon& icon, std::string& bytes)
     return true;
 }
 
-// RGBA pixels, or null; the caller frees them with stbi_image_free. A picture
+// RGBA pixels; false when they can't be read. A picture
 // whose header claims more than kMaxPictureSide either way is refused first.
-unsigned char* Decode(const std::string& bytes, int& width, int& height)
+bool Decode(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba)
 {
     if (bytes.empty() || bytes.size() > kMaxFileBytes)
-        return nullptr;
+        return false;
+    if (png::IsPng(bytes)) {
+        int w = 0, h = 0;
+        if (!png::Measure(bytes, w, h) || w > kMaxPictureSide || h > kMaxPictureSide)
+            return false;
+        return png::DecodeRgba(bytes, width, height, rgba, int64_t(kMaxPictureSide) * kMaxPictureSide);
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size()), w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &channels) || w < 1 || h < 1 || w > kMaxPictureSide
         || h > kMaxPictureSide)
-        return nullptr;
-    return stbi_load_from_memory(data, len, &width, &height, &channels, 4);
+        return false;
+    unsigned char* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+    if (!pixels)
+        return false;
+    width = w;
+    height = h;
+    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return true;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -137,6 +152,7 @@ void Init(Host* host)
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> hold(r.lock);
     r.host = host;
+    r.held = false;
     r.icons.clear();
     for (size_t i = 0; i < kBuiltinIconCount; i++) {
         Icon icon;
@@ -204,18 +220,18 @@ Icon* Texture(const std::string& name)
     if (it == r.icons.end())
         return nullptr;
     Icon& icon = it->second;
-    if (!icon.tried && r.host) {
+    if (!icon.tried && r.host && !r.held) {
         icon.tried = true;
         std::string bytes;
         int width = 0, height = 0;
-        unsigned char* pixels = PictureBytes(icon, bytes) ? Decode(bytes, width, height) : nullptr;
-        if (pixels) {
-            icon.texture = r.host->CreateTexture(pixels, width, height);
-            stbi_image_free(pixels);
-        }
+        std::vector<uint8_t> pixels;
+        if (PictureBytes(icon, bytes) && Decode(bytes, width, height, pixels))
+            icon.texture = r.host->CreateTexture(pixels.data(), width, height);
     }
     return &icon;
 }
+
+void HoldTextures(bool hold) { TheRegistry().held = hold; }
 
 bool Has(const std::string& name) { return TheRegistry().icons.count(name) > 0; }
 
@@ -249,13 +265,10 @@ bool Pixels(const std::string& name, int& width, int& height, std::vector<uint8_
             return false;
     }
     int w = 0, h = 0;
-    unsigned char* decoded = Decode(bytes, w, h);
-    if (!decoded)
+    if (!Decode(bytes, w, h, pixels))
         return false;
     width = w;
     height = h;
-    pixels.assign(decoded, decoded + size_t(w) * size_t(h) * 4);
-    stbi_image_free(decoded);
     return true;
 }
 

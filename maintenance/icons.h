@@ -44,6 +44,11 @@ int LoadFolder(const std::filesystem::path& folder);
 // The name's record, its texture made on first use (which may fail: the
 // record's texture then stays invalid); null for an unknown name.
 Icon* Texture(const std::string& name);
+// While held, Texture makes no textures (icons draw as empty squares) and
+// tries again once let go. The program's first frame holds them: the first
+// texture with mipmaps makes a software renderer build its pipeline, which
+// would keep the window from showing.
+void HoldTextures(bool hold);
 bool Has(const std::string& name);
 // 0xRRGGBB; kUnknownColour for an unknown name.
 uint32_t Colour(const std::string& name);

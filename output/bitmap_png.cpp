@@ -1,9 +1,11 @@
 #include "output/bitmap_png.h"
 
 #include <climits>
+#include <cstring>
+#include <vector>
 
-#include "stb_image.h"
-#include "stb_image_write.h"
+#include "core/png_encoder.h"
+#include "output/decode_picture.h"
 
 namespace qv::render {
 
@@ -12,13 +14,7 @@ std::string EncodePng(const Bitmap& bitmap)
     if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > INT_MAX / 3
         || bitmap.pixels.size() / 3 / size_t(bitmap.width) < size_t(bitmap.height))
         return {};
-    std::string out;
-    auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
-    };
-    if (!stbi_write_png_to_func(append, &out, bitmap.width, bitmap.height, 3, bitmap.pixels.data(), bitmap.width * 3))
-        return {};
-    return out;
+    return png::Encode(bitmap.pixels.data(), bitmap.width, bitmap.height, 3, size_t(bitmap.width) * 3);
 }
 
 bool DecodePng(const std::string& bytes, Bitmap& out)
@@ -26,15 +22,15 @@ bool DecodePng(const std::string& bytes, Bitmap& out)
     out = Bitmap{};
     if (bytes.empty() || bytes.size() > size_t(INT_MAX))
         return false;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                  int(bytes.size()), &w, &h, &channels, 3);
-    if (!pixels)
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!DecodeToRgba(bytes, w, h, rgba))
         return false;
     out.width = w;
     out.height = h;
-    out.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 3);
-    stbi_image_free(pixels);
+    out.pixels.resize(size_t(w) * size_t(h) * 3);
+    for (size_t i = 0, n = size_t(w) * size_t(h); i < n; i++)
+        std::memcpy(&out.pixels[i * 3], &rgba[i * 4], 3);
     return true;
 }
 

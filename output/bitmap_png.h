@@ -9,7 +9,7 @@ namespace qv::render {
 
 // "" when it can't be encoded: no pixels, or fewer bytes than its size needs.
 std::string EncodePng(const Bitmap& bitmap);
-// false when the bytes aren't a picture stb_image reads.
+// false when the bytes aren't a PNG or JPEG picture that can be read.
 bool DecodePng(const std::string& bytes, Bitmap& out);
 
 } // namespace qv::render

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/png_decoder.h"
 #include "stb_image.h"
 
 namespace qv::render {
@@ -12,6 +13,8 @@ bool DecodeToRgba(std::string_view bytes, int& width, int& height, std::vector<u
     if (bytes.empty() || bytes.size() > size_t(INT_MAX))
         return false;
     int w = 0, h = 0, channels = 0;
+    if (png::IsPng(bytes))
+        return png::DecodeRgba(bytes, width, height, rgba, kMaxDecodedPixels);
     // Measured first: a file claiming a vast size is refused before any
     // pixel memory is taken.
     if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &w, &h,

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/file_names.h"
+#include "core/png_encoder.h"
 #include "core/text.h"
 #include "output/pdf_writer.h"
 #include "output/report_output.h"
@@ -189,8 +190,7 @@ std::vector<smtp::Attachment> MakeEmailAttachments(const EmailRequest& request, 
             if (request.higherQuality)
                 stbi_write_jpg_to_func(WriteToString, &bytes, page.width, page.height, 3, page.pixels.data(), 90);
             else
-                stbi_write_png_to_func(WriteToString, &bytes, page.width, page.height, 3, page.pixels.data(),
-                                       page.width * 3);
+                bytes = png::Encode(page.pixels.data(), page.width, page.height, 3, size_t(page.width) * 3);
         }
         if (bytes.empty()) {
             error = kNoPicture;

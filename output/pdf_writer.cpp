@@ -79,14 +79,18 @@ std::string XrefEntry(int64_t offset)
     return entry;
 }
 
-std::string EncodePageImage(const render::Bitmap& picture, bool jpeg)
+std::string EncodePageImage(const render::Bitmap& picture, bool jpeg, bool& grey)
 {
+    grey = false;
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0 || picture.pixels.size() != size_t(w) * size_t(h) * 3)
         return {};
     if (jpeg)
         return EncodeJpegInBands(picture.pixels.data(), w, h);
-    return DeflateRows(picture);
+    // A page with no colour on it needs one channel, not three.
+    std::string rows = DeflateRows(picture, true);
+    grey = !rows.empty();
+    return grey ? rows : DeflateRows(picture);
 }
 
 void Writer::Put(const std::string& text)
@@ -133,7 +137,8 @@ bool Writer::AddPage(const render::Bitmap& picture, float width, float height, c
         return false;
     if (!ok_)
         return false;
-    const std::string encoded = EncodePageImage(picture, jpeg);
+    bool grey = false;
+    const std::string encoded = EncodePageImage(picture, jpeg, grey);
     if (encoded.empty()) {
         ok_ = false;
         return false;
@@ -150,10 +155,11 @@ bool Writer::AddPage(const render::Bitmap& picture, float width, float height, c
     const int image = NewObject(), content = NewObject(), page = NewObject();
     BeginObject(image);
     const std::string filter = jpeg ? std::string("DCTDecode")
-                                    : "FlateDecode /DecodeParms << /Predictor 12 /Colors 3 /Columns "
-                                        + std::to_string(picture.width) + " >>";
+                                    : "FlateDecode /DecodeParms << /Predictor 12 /Colors " + std::string(grey ? "1" : "3")
+                                        + " /Columns " + std::to_string(picture.width) + " >>";
     Put("<< /Type /XObject /Subtype /Image /Width " + std::to_string(picture.width) + " /Height "
-        + std::to_string(picture.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /" + filter
+        + std::to_string(picture.height) + " /ColorSpace /" + (grey ? "DeviceGray" : "DeviceRGB")
+        + " /BitsPerComponent 8 /Filter /" + filter
         + " /Length " + std::to_string(encoded.size()) + " >>\nstream\n");
     Put(encoded);
     Put("\nendstream\nendobj\n");

@@ -76,8 +76,8 @@ std::string XrefEntry(int64_t offset);
 
 // The pixels as the image object holds them: a baseline JPEG at quality 90
 // (stb_image_write's encoder, bands of rows at once: page_jpeg.h), or the
-// rows Up-filtered and compressed
-// (raster_deflate.h). Empty when encoding fails.
-std::string EncodePageImage(const render::Bitmap& picture, bool jpeg);
+// rows Up-filtered and compressed (raster_deflate.h), as one grey channel
+// where the page has no colour (grey tells which). Empty when encoding fails.
+std::string EncodePageImage(const render::Bitmap& picture, bool jpeg, bool& grey);
 
 } // namespace qv::pdf

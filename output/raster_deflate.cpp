@@ -169,34 +169,59 @@ size_t ZeroRun(const uint8_t* p, size_t n)
 
 } // namespace
 
-std::string DeflateRows(const render::Bitmap& picture)
+std::string DeflateRows(const render::Bitmap& picture, bool grey)
 {
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0 || picture.pixels.size() != size_t(w) * size_t(h) * 3)
         return {};
     const size_t stride = size_t(w) * 3;
+    const size_t rowBytes = grey ? size_t(w) : stride;
     std::string out;
     out.reserve(size_t(h) * 64 + 1024);
     out += '\x78';
     out += '\x01';
     RunCoder coder(out);
     coder.Begin();
-    std::vector<uint8_t> row(stride);
+    std::vector<uint8_t> row(rowBytes);
+    // A grey page's rows as one channel (red, equal to the others): this
+    // one and the one above.
+    std::vector<uint8_t> greyRow(grey ? rowBytes : 0), greyAbove(grey ? rowBytes : 0);
     for (size_t y = 0; y < size_t(h); y++) {
         const uint8_t* cur = picture.pixels.data() + y * stride;
-        if (y == 0) {
-            std::memcpy(row.data(), cur, stride);
+        const uint8_t* above = y == 0 ? nullptr : cur - stride;
+        if (grey) {
+            // A row like the one above (most of a page) is all zeros after
+            // the filter, whatever its colour, and needs no look at its pixels.
+            if (above && std::memcmp(cur, above, stride) == 0) {
+                coder.Run(2, 1);
+                coder.Run(0, rowBytes);
+                continue;
+            }
+            uint8_t differ = 0;
+            for (size_t x = 0; x < rowBytes; x++) {
+                const uint8_t v = cur[3 * x];
+                differ |= uint8_t((v ^ cur[3 * x + 1]) | (v ^ cur[3 * x + 2]));
+                greyRow[x] = v;
+            }
+            if (differ)
+                return {}; // colour after all
+            cur = greyRow.data();
+            above = y == 0 ? nullptr : greyAbove.data();
+        }
+        if (!above) {
+            std::memcpy(row.data(), cur, rowBytes);
         } else {
-            const uint8_t* above = cur - stride;
-            for (size_t i = 0; i < stride; i++)
+            for (size_t i = 0; i < rowBytes; i++)
                 row[i] = uint8_t(cur[i] - above[i]);
         }
+        if (grey)
+            greyAbove.swap(greyRow);
         coder.Run(2, 1);
-        for (size_t i = 0; i < stride;) {
+        for (size_t i = 0; i < rowBytes;) {
             const uint8_t b = row[i];
-            size_t n = b == 0 ? ZeroRun(row.data() + i, stride - i) : 1;
+            size_t n = b == 0 ? ZeroRun(row.data() + i, rowBytes - i) : 1;
             if (b != 0)
-                while (i + n < stride && row[i + n] == b)
+                while (i + n < rowBytes && row[i + n] == b)
                     n++;
             coder.Run(b, n);
             i += n;

@@ -3,7 +3,7 @@
 // DEFLATE with the fixed codes and runs of equal bytes only. After the Up
 // filter a page is almost all zero bytes, and this coder passes over them
 // at the speed of memory, where a general compressor searches every one:
-// stb's took 290 ms an A4 page at 254 dots per inch, this one a tenth of it.
+// one took 290 ms an A4 page at 254 dots per inch, this coder a tenth of it.
 #pragma once
 #include <string>
 
@@ -12,7 +12,8 @@
 namespace qv::pdf {
 
 // The zlib stream (header, one block, Adler-32) of the filtered rows; empty
-// for a picture without pixels.
-std::string DeflateRows(const render::Bitmap& picture);
+// for a picture without pixels. grey: one channel a pixel (the picture's
+// red), and empty when any pixel has colour.
+std::string DeflateRows(const render::Bitmap& picture, bool grey = false);
 
 } // namespace qv::pdf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/png_encoder.h"
 #include "stb_image_write.h"
 
 namespace qv {
@@ -81,10 +82,8 @@ std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int heigh
     bool opaque = true;
     for (size_t i = 3; i < rgba.size() && opaque; i += 4)
         opaque = rgba[i] == 255;
-    std::string png;
     if (!opaque) {
-        stbi_write_png_to_func(WriteToString, &png, width, height, 4, rgba.data(), width * 4);
-        return png;
+        return png::Encode(rgba.data(), width, height, 4, size_t(width) * 4);
     }
     std::vector<uint8_t> rgb(pixels * 3);
     for (size_t i = 0; i < pixels; i++) {
@@ -92,7 +91,7 @@ std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int heigh
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    stbi_write_png_to_func(WriteToString, &png, width, height, 3, rgb.data(), width * 3);
+    const std::string png = png::Encode(rgb.data(), width, height, 3, size_t(width) * 3);
     std::string jpeg;
     stbi_write_jpg_to_func(WriteToString, &jpeg, width, height, 3, rgb.data(), 90);
     if (png.empty())

@@ -1,6 +1,7 @@
 #include "tutorial/presenter_tools.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/text.h"
 
@@ -30,10 +31,12 @@ std::string ControlSchema(const char* end)
 
 bool Quoted(std::string& error, const std::string& text, const char* after)
 {
-    error = "\"";
-    error += text;
-    error += "\"";
-    error += after;
+    // Built whole and moved in: assigning a literal to error first gives
+    // GCC 12 a false -Wrestrict once the optimiser inlines it.
+    std::string quoted;
+    quoted.reserve(text.size() + std::strlen(after) + 2);
+    quoted.append(1, '"').append(text).append(1, '"').append(after);
+    error = std::move(quoted);
     return false;
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "stb_image_write.h"
+#include "core/png_encoder.h"
 
 namespace qv::platform {
 
@@ -34,11 +34,8 @@ public:
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05d.png", static_cast<int>(framesWritten + 1));
-        std::string png;
-        auto append = [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-        };
-        bool encoded = stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) != 0;
+        const std::string png = png::Encode(rgb.data(), width, height, 3, size_t(width) * 3);
+        const bool encoded = !png.empty();
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(png.data(), static_cast<std::streamsize>(png.size()));
         out.close();

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "imgui_internal.h"
+#include "maintenance/icons.h"
 #include "mcp/app_mcp_state.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
@@ -56,6 +57,30 @@ TEST_F(AppRun, StartsDrawsFramesAndShutsDownSavingLayoutVersion3)
     EXPECT_NE(saved.find("layout_version=3"), std::string::npos) << saved;
     // The UI library writes its window layout as the context goes.
     EXPECT_TRUE(fs::exists(LayoutIni()));
+}
+
+// The window shows first; the icons' textures, whose first one makes a
+// software renderer build its pipeline, come with the second frame.
+TEST_F(AppRun, IconTexturesAreMadeAfterTheFirstFrame)
+{
+    ASSERT_TRUE(app.Init(&host));
+    const char* names[] = {"management", "group", "save", "print", "spellcheck", "help", "quit", "internet", "demo"};
+    // Looked at while held, so that looking makes nothing.
+    auto made = [&] {
+        qv::icons::HoldTextures(true);
+        int n = 0;
+        for (const char* name : names)
+            if (qv::icons::Icon* icon = qv::icons::Texture(name); icon && icon->texture != ImTextureID_Invalid)
+                n++;
+        qv::icons::HoldTextures(false);
+        return n;
+    };
+    app.Frame();
+    EXPECT_EQ(made(), 0);
+    EXPECT_TRUE(app.busyThisFrame) << "the next frame comes at once";
+    app.Frame();
+    EXPECT_GT(made(), 0);
+    app.Shutdown();
 }
 
 TEST_F(AppRun, LayoutIniOfAnOlderVersionIsThrownAwayAndOfTheCurrentOneKept)

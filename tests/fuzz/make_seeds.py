@@ -76,6 +76,28 @@ for name, method in (("stored", zipfile.ZIP_STORED), ("deflated", zipfile.ZIP_DE
 raw = zlib.compressobj(6, zlib.DEFLATED, -15)
 seed("zip", "deflate.raw", b"\x01" + raw.compress(b"a steady term of good work. " * 30) + raw.flush())
 
+# png: small pictures of each colour type, one interlaced, the data over two chunks.
+import struct
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+for colour, depth, channels, interlace in ((0, 1, 1, 0), (0, 16, 1, 0), (2, 8, 3, 1), (3, 4, 1, 0), (4, 8, 2, 0), (6, 8, 4, 0)):
+    w, h = 5, 4
+    row = (w * channels * depth + 7) // 8
+    if interlace:
+        raw = b""
+        for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)):
+            pw, ph = (w - x0 + dx - 1) // dx, (h - y0 + dy - 1) // dy
+            if pw > 0 and ph > 0:
+                raw += b"".join(b"\x01" + bytes((x * 37 + y) & 255 for x in range(pw * channels)) for y in range(ph))
+    else:
+        raw = b"".join(b"\x04" + bytes((x * 37 + y) & 255 for x in range(row)) for y in range(h))
+    z = zlib.compress(raw)
+    png = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour, 0, 0, interlace))
+    if colour == 3:
+        png += png_chunk(b"PLTE", bytes(range(48))) + png_chunk(b"tRNS", b"\x80\x00")
+    png += png_chunk(b"IDAT", z[:5]) + png_chunk(b"IDAT", z[5:]) + png_chunk(b"IEND", b"")
+    seed("png", "c%d_d%d_i%d.png" % (colour, depth, interlace), png)
+
 # .gdpr: an export's members (even first byte), and a report text (odd).
 text = ("Report = 2\r\nDocument = 5\r\nStudent = 100\r\nSubject = 20\r\nState = 2\r\nAssessment = 2\r\n"
         "Words = 3\r\nUser = 1\r\nAssesstext = \r\nBody = V29ya3MgaGFyZA\r\nOriginal = V29ya3MgaGFyZA\r\n"

@@ -187,6 +187,17 @@ TEST_F(Icons, APictureTooBigOrBrokenIsRefusedButStaysRegistered)
     EXPECT_EQ(WidthOf("tick1"), 64);
 }
 
+TEST_F(Icons, HeldTexturesAreMadeOnceLetGo)
+{
+    icons::HoldTextures(true);
+    EXPECT_EQ(TextureOf("tick1"), ImTextureID_Invalid);
+    EXPECT_FALSE(icons::Texture("tick1")->tried) << "tried again once let go";
+    EXPECT_TRUE(host.liveTextures.empty());
+    icons::HoldTextures(false);
+    EXPECT_NE(TextureOf("tick1"), ImTextureID_Invalid);
+    EXPECT_EQ(host.liveTextures.size(), 1u);
+}
+
 TEST_F(Icons, DrawLeavesAnEmptySquareForAnUnknownName)
 {
     test::UiContext ui;

@@ -8,6 +8,7 @@
 #include "output/decode_picture.h"
 #include "output/page_jpeg.h"
 #include "output/pdf_writer.h"
+#include "tests/support/child_process.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/support.h"
 
@@ -219,5 +220,64 @@ TEST(PdfWriter, AJpegMadeInBandsDecodesToTheSinglePassPixels)
             EXPECT_EQ(bh, h);
             EXPECT_TRUE(pixels == expected) << w << "x" << h << " in " << bands;
         }
+    }
+}
+
+// A page with no colour is written as one grey channel, and poppler's
+// pdfimages gives back the very pixels of the page; a page with any colour
+// keeps its three channels.
+TEST(PdfWriter, APageWithoutColourIsOneGreyChannelWithTheSamePixels)
+{
+    auto make = [](int w, int h, bool colour) {
+        Bitmap b;
+        b.width = w;
+        b.height = h;
+        b.pixels.resize(size_t(w) * size_t(h) * 3);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                // Text-like strokes in black and greys on white.
+                const uint8_t v = y % 11 < 3 && x % 7 < 4 ? uint8_t((x * 37 + y * 11) % 200) : 255;
+                uint8_t* p = &b.pixels[(size_t(y) * size_t(w) + size_t(x)) * 3];
+                p[0] = p[1] = p[2] = v;
+            }
+        if (colour)
+            b.pixels[b.pixels.size() - 2] = 254; // one pixel, the last, slightly green
+        return b;
+    };
+    const Bitmap grey = make(301, 203, false), colour = make(301, 203, true);
+
+    TempFolder folder("qv_pdf");
+    const std::string file = (folder / "grey.pdf").string();
+    Writer writer;
+    ASSERT_TRUE(writer.Open(file, "", ""));
+    ASSERT_TRUE(writer.AddPage(grey, 210, 297, "", false));
+    ASSERT_TRUE(writer.AddPage(colour, 210, 297, "", false));
+    ASSERT_TRUE(writer.AddPage(grey, 210, 297, "", true)); // a JPEG page stays as it was
+    ASSERT_TRUE(writer.Finish());
+    const std::string pdf = FileText(file);
+    EXPECT_EQ(Count(pdf, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 12 "
+                         "/Colors 1 /Columns 301 >>"),
+              1u);
+    EXPECT_EQ(Count(pdf, "/ColorSpace /DeviceRGB"), 2u);
+
+    qv::test::PdfTools tools;
+    if (!tools.Have())
+        GTEST_SKIP() << "qpdf, poppler-utils or mupdf-tools missing";
+    EXPECT_TRUE(tools.Read(file).checked);
+    std::string said;
+    ASSERT_EQ(qv::test::RunProgram({tools.pdfimages, "-png", "-f", "1", "-l", "2", file, (folder / "im").string()}, said), 0)
+        << said;
+    const Bitmap* pages[2] = {&grey, &colour};
+    for (int i = 0; i < 2; i++) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(qv::render::DecodeToRgba(FileText(folder / ("im-00" + std::to_string(i) + ".png")), w, h, rgba));
+        ASSERT_EQ(w, 301);
+        ASSERT_EQ(h, 203);
+        size_t differ = 0;
+        for (size_t p = 0; p < size_t(w) * size_t(h); p++)
+            for (int c = 0; c < 3; c++)
+                differ += rgba[p * 4 + size_t(c)] != pages[i]->pixels[p * 3 + size_t(c)];
+        EXPECT_EQ(differ, 0u) << "page " << i + 1;
     }
 }
