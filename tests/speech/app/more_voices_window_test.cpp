@@ -140,6 +140,8 @@ TEST_F(MoreVoices, DownloadIsOfferedOnlyWhereTheArchiveCanBeChecked)
     };
     EXPECT_FALSE(qv::tts::OfflineVoicesDownloadable(qv::tts::OfflineFolder()));
     EXPECT_EQ(downloads(), 0);
+    for (const std::string& cut : qv::tutorial::CutLabels())
+        EXPECT_NE(cut.rfind("voiceswindow/", 0), 0u) << cut << ": a button of the window doesn't show its label whole";
 
     const std::filesystem::path folder = qv::tts::OfflineFolder();
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / qv::tts::SpeechReleaseFolder() / ".installed", "x\n"));
