@@ -8,6 +8,7 @@
 #include "ai/model_list.h"
 #include "ai/school_ai.h"
 #include "app/app.h"
+#include "core/controls_map.h"
 #include "core/dock.h"
 #include "core/text.h"
 #include "core/widgets.h"
@@ -78,7 +79,9 @@ void App::DrawSchoolAiWindow()
             ImGui::TextWrapped("Set up here, it's used by every teacher's program, so teachers don't need accounts of "
                                "their own.");
             Row("Provider", column);
-            ImGui::SetNextItemWidth(field);
+            // Wide enough for the longest choice shown closed, the arrow beside it.
+            ImGui::SetNextItemWidth(std::max(field, ui::ButtonWidth(kNone) + ImGui::GetFrameHeight()));
+            tutorial::NameNextControl("Provider");
             const int shown = w.providerChosen ? int(account.provider) : -1;
             if (ImGui::BeginCombo("##provider", shown < 0 ? kNone : kProviderNames[shown])) {
                 if (ImGui::Selectable(kNone, shown < 0))

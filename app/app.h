@@ -451,7 +451,7 @@ public:
     void KeepSectionCopy(int row, int section);
     void LoadKeptUndo();
     // At sign-out: the teacher's steps written to their own file and dropped,
-    // so the next teacher's are read afresh.
+    // so the next teacher's are read afresh; what keeping copies knew too.
     void ForgetKeptUndo();
     void ClearUndoForClass();
     // A re-added step's action: the sections of that pupil and subject whose
@@ -1294,6 +1294,7 @@ public:
     PageEditorState pageEditor;
     HistoryWindowState history;
     RestoreMenuCopies restoreMenu;
+    KeptCopyFiles keptCopyFiles;
     // Report editor: the section controls' popups (editor/app_section_controls.cpp)
     int32_t gradeMenuSection = -1; // the grade box "##gradechoices" is open for
     int32_t gradeMenuColumn = -1;

@@ -3,7 +3,8 @@
 // 20 copies), beside the bare unseal and seal of the same files' bytes: the
 // JSON and the trimming should cost little beside the sealing. And the open
 // "Restore" submenu's copies of a 999-copy file each frame, which it reads,
-// unseals and parses again only when the file changed.
+// unseals and parses again only when the file changed. And the save walk of
+// all 360 sections waiting, beside the same bare sealing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -98,6 +99,35 @@ void KeepCopies(benchmark::State& state)
     }
 }
 
+// The save walk over a class whose every section waits: each accepted reply
+// rebuilds the unsaved list, which keeps a copy of every section still
+// waiting. Each round the sections have changed since the last, so the first
+// rebuild reads and writes every file; the rest should cost little beside it.
+void SaveWalk(benchmark::State& state)
+{
+    Class& c = TheClass();
+    c.app.signedIn = true;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        round++;
+        for (qv::ReportRow& row : c.app.view.rows)
+            for (qv::Section& s : row.sections) {
+                s.grade = "w" + std::to_string(round);
+                s.savedGrade.clear();
+            }
+        state.ResumeTiming();
+        for (int p = 0; p < kPupils; p++)
+            for (int s = 0; s < kSections; s++) {
+                c.app.RebuildPending();
+                qv::Section& saved = c.app.view.rows[size_t(p)].sections[size_t(s)];
+                saved.savedGrade = saved.grade; // the server took it
+            }
+        c.app.RebuildPending();
+    }
+    c.app.signedIn = false;
+}
+
 void BareSealing(benchmark::State& state)
 {
     Class& c = TheClass();
@@ -141,6 +171,7 @@ void ReadAfresh(benchmark::State& state)
 
 BENCHMARK(KeepCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSealing)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreMenuRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAfresh)->Unit(benchmark::kMillisecond);
 
@@ -154,6 +185,11 @@ int main(int argc, char** argv)
         std::printf("ratio keeping/bare sealing of 360 files of 20 copies: %.2f (aim: within 2), keeping %.1f ms "
                     "(aim: under 100 ms)\n",
             keep / bare, keep);
+    double walk = reporter.Time("SaveWalk");
+    if (walk > 0 && bare > 0)
+        std::printf("the save walk over 360 waiting sections: %.1f ms, %.2f times the bare sealing of their files "
+                    "(aim: within 2)\n",
+            walk, walk / bare);
     double menu = reporter.Time("RestoreMenuRead");
     if (menu > 0)
         std::printf("the Restore submenu's read of 999 copies: %.3f ms a frame (aim: under 2 ms); read afresh "

@@ -1,6 +1,7 @@
 // The controls map, fed by ImGui's test-engine item hooks.
 #include "core/controls_map.h"
 
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -55,7 +56,22 @@ void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastI
     m.pending.push_back(std::move(p));
 }
 
-void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int)
+// A button (framed, one line high, nothing to tick, type or open) whose
+// label as drawn is wider than the room inside its frame.
+bool LabelCut(ImGuiContext* ctx, const PendingControl& p, const char* label, int flags)
+{
+    if (!ctx || !label || (flags & (ImGuiItemStatusFlags_Checkable | ImGuiItemStatusFlags_Inputable |
+                                       ImGuiItemStatusFlags_Openable)))
+        return false;
+    const ImGuiStyle& style = ctx->Style;
+    const float frame = ctx->FontSize + 2 * style.FramePadding.y;
+    if (std::abs((p.maxY - p.minY) - frame) > 0.5f)
+        return false;
+    const float text = ImGui::CalcTextSize(label, nullptr, true).x;
+    return text > (p.maxX - p.minX) - 2 * style.FramePadding.x + 0.5f;
+}
+
+void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int flags)
 {
     MapState& m = Map();
     if (!m.on)
@@ -67,6 +83,7 @@ void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int)
         return;
     }
     PendingControl& p = m.pending[found->second];
+    p.labelCut = p.labelCut || LabelCut(ctx, p, label, flags);
     if (!p.label.empty())
         return; // the first label wins
     if (ImGuiWindow* w = ImGui::FindWindowByID(id); w && ctx) {
@@ -154,7 +171,7 @@ void CommitControls()
             name += '#'; // piece by piece: GCC 12 at -O3 takes "#" + n for an overlapping copy
             name += std::to_string(n);
         }
-        m.controls.push_back(Control{std::move(name), p.id, p.minX, p.minY, p.maxX, p.maxY, p.inPopup});
+        m.controls.push_back(Control{std::move(name), p.id, p.minX, p.minY, p.maxX, p.maxY, p.inPopup, p.labelCut});
     }
     m.pending.clear();
     m.index.clear();
@@ -218,6 +235,15 @@ std::string ControlsText()
             + std::to_string(static_cast<long long>(c.maxY - c.minY)) + "\n";
     }
     return out;
+}
+
+std::vector<std::string> CutLabels()
+{
+    std::vector<std::string> cut;
+    for (const Control& c : Map().controls)
+        if (c.labelCut)
+            cut.push_back(c.name);
+    return cut;
 }
 
 std::string CleanLabel(const char* label)

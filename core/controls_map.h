@@ -21,6 +21,8 @@ struct Control {
     uint32_t id = 0; // 0 for an area the program drew itself
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool inPopup = false;
+    // A framed button's label as drawn, wider than its inside: cut short.
+    bool labelCut = false;
 };
 
 struct PendingControl {
@@ -29,6 +31,7 @@ struct PendingControl {
     std::string window;
     std::string label;
     bool inPopup = false;
+    bool labelCut = false;
 };
 
 struct ShownName {
@@ -47,6 +50,8 @@ void CommitControls();
 std::optional<Control> FindControl(std::string_view name);
 const std::vector<Control>& Controls();
 std::string ControlsText();
+// The names of the last whole frame's buttons whose labels don't fit them.
+std::vector<std::string> CutLabels();
 std::string CleanLabel(const char* label);
 ShownName WindowShownName(ImGuiWindow* window);
 

@@ -150,7 +150,10 @@ void App::DrawGroupWriter()
     const ImGuiStyle& style = ImGui::GetStyle();
     const float line = ImGui::GetFontSize() + 2 * style.FramePadding.y + style.ItemSpacing.y;
     const float height = std::max(80 * scale, ImGui::GetContentRegionAvail().y - 120 * scale - (aiAllowed ? 3 : 2) * line);
+    // The same face as the Section pane's text box, so markup reads alike in both.
+    ImGui::PushFont(uiFonts.mono, 0);
     ImGui::InputTextMultiline("##gwtext", &gw.text, ImVec2(-FLT_MIN, height));
+    ImGui::PopFont();
 
     const int preview = editor::PreviewPupil(gw.chosen, order);
     ImGui::TextDisabled("Preview%s",

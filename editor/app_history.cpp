@@ -41,6 +41,17 @@ int64_t Now()
 }
 
 bool SignedInToSchool(const App& app) { return !app.credentials.licence.empty(); }
+
+// The file's size and last write time; false when it isn't there.
+bool FileStamp(const std::filesystem::path& file, uintmax_t& size, int64_t& stamp)
+{
+    std::error_code ec;
+    size = std::filesystem::file_size(file, ec);
+    if (ec)
+        return false;
+    stamp = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+    return !ec;
+}
 bool ClassOpen(const App& app) { return app.view.form != 0; }
 
 int32_t SubjectOf(const App& app, int row, int section)
@@ -100,16 +111,34 @@ void App::KeepSectionCopy(int row, int sectionIndex)
     copy.assessment = static_cast<int32_t>(s.assessment);
 
     const std::filesystem::path file = SectionCopiesFile(view.report, student, SubjectOf(*this, row, sectionIndex));
+    const size_t limit = static_cast<size_t>(std::min(settings.history_copies, 999));
+    std::string key = file.string();
+    key += '\n';
+    key += UserDataEntropy();
+    uintmax_t size = 0;
+    int64_t stamp = 0;
+    const bool there = FileStamp(file, size, stamp);
+    if (auto known = keptCopyFiles.find(key); known != keptCopyFiles.end()) {
+        const KeptCopyFile& k = known->second;
+        if (there && k.size == size && k.stamp == stamp && k.count <= limit && k.newest.SameContent(copy))
+            return; // nothing to add or trim
+        keptCopyFiles.erase(known);
+    }
     std::string text;
     std::vector<history::Copy> copies;
     if (ReadSealed(*this, file, text, true))
         copies = history::ParseCopies(text);
     platform::WipeBytes(text);
-    if (history::KeepCopy(copies, std::move(copy), static_cast<size_t>(std::min(settings.history_copies, 999)))) {
+    bool written = true;
+    if (history::KeepCopy(copies, std::move(copy), limit)) {
         text = history::WriteCopies(copies);
-        platform::WriteProtectedFile(file, UserDataEntropy(), text);
+        written = platform::WriteProtectedFile(file, UserDataEntropy(), text);
         platform::WipeBytes(text);
     }
+    // Known only as the file now holds it: after a failed write, the next
+    // rebuild tries again.
+    if (written && !copies.empty() && FileStamp(file, size, stamp))
+        keptCopyFiles[key] = KeptCopyFile{size, stamp, copies.size(), std::move(copies.front())};
 }
 
 void App::KeepUndoStep(int row, int sectionIndex, const std::string& before, const std::string& after)
@@ -148,6 +177,7 @@ void App::ForgetKeptUndo()
     keptUndo.clear();
     keptUndoLoaded = keptUndoChanged = false;
     keptUndoOwner.clear();
+    keptCopyFiles.clear(); // the teacher's texts go with them
 }
 
 void App::SaveKeptUndo()

@@ -138,6 +138,18 @@ struct RestoreMenuCopies {
     bool read = false;
     std::vector<history::Copy> copies;
 };
+// What keeping a section's copy last found in each history file: the file's
+// stamp, its newest copy and how many it holds. Rebuilding the unsaved list
+// keeps a copy of every section still waiting, so a file unchanged since,
+// whose newest copy is the section as it stands, needs no unsealing again.
+struct KeptCopyFile {
+    uintmax_t size = 0;
+    int64_t stamp = 0; // the file's last write time
+    size_t count = 0;
+    history::Copy newest;
+};
+// Keyed as RestoreMenuCopies::file.
+using KeptCopyFiles = std::map<std::string, KeptCopyFile>;
 // The "History on this computer" window: the sections found in the history
 // folder, the one chosen and its copies.
 struct HistoryWindowState {

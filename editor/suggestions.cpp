@@ -15,35 +15,28 @@ constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz'-";
 
 bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
 
-bool Holds(const WordSet& dictionary, const WordSet* ownWords, const std::string& word)
+bool Holds(const WordSet& dictionary, const WordSet* ownWords, std::string_view word)
 {
     return dictionary.words.count(word) || (ownWords && ownWords->words.count(word));
 }
 
 // Two bits per known word, from its hash: most strings two edits away are
-// no word, and testing two bits is far cheaper than a miss in the
-// dictionary's table. Never says no to a word either set holds.
+// no word, and testing two bits is far cheaper than a miss in the set's
+// table. Never says no to a word the set holds.
 class KnownFilter {
 public:
-    KnownFilter(const WordSet& dictionary, const WordSet* ownWords)
+    KnownFilter() = default;
+    explicit KnownFilter(const WordSet& set)
     {
-        const size_t n = dictionary.words.size() + (ownWords ? ownWords->words.size() : 0);
         size_t bits = 64;
-        while (bits < n * 16)
+        while (bits < set.words.size() * 16)
             bits <<= 1;
         mask_ = bits - 1;
         table_.assign(bits / 64, 0);
-        for (const std::string& w : dictionary.words)
+        for (const std::string& w : set.words)
             Add(WordHash{}(w));
-        if (ownWords)
-            for (const std::string& w : ownWords->words)
-                Add(WordHash{}(w));
     }
-    bool MayHold(std::string_view word) const
-    {
-        const size_t h = WordHash{}(word);
-        return Test(h) && Test(Second(h));
-    }
+    bool MayHold(size_t h) const { return Test(h) && Test(Second(h)); }
 
 private:
     static size_t Second(size_t h) { return size_t((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> 17); }
@@ -59,12 +52,72 @@ private:
     std::vector<uint64_t> table_;
 };
 
+// The dictionary's filter, made once for it: making it hashes every word,
+// which cost more than the rest of a suggestion. The dictionary is only ever
+// loaded whole, so a set at the same place with as many words and buckets,
+// whose first words in its own order are the same, is the one the filter was
+// made for. (The own words are few: theirs is made each time.)
+const KnownFilter& DictionaryFilter(const WordSet& dictionary)
+{
+    struct Made {
+        const WordSet* set = nullptr;
+        size_t size = 0, buckets = 0, first = 0;
+        KnownFilter filter;
+    };
+    size_t first = 0;
+    size_t n = 0;
+    for (auto it = dictionary.words.begin(); it != dictionary.words.end() && n < 16; ++it, ++n)
+        first = first * 31 + WordHash{}(*it);
+    thread_local Made made;
+    if (made.set != &dictionary || made.size != dictionary.words.size()
+        || made.buckets != dictionary.words.bucket_count() || made.first != first) {
+        made.filter = KnownFilter(dictionary);
+        made.set = &dictionary;
+        made.size = dictionary.words.size();
+        made.buckets = dictionary.words.bucket_count();
+        made.first = first;
+    }
+    return made.filter;
+}
+
 size_t CommonPrefix(std::string_view a, std::string_view b)
 {
     size_t n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n])
         n++;
     return n;
+}
+
+// Calls f with every string one edit away, in EditsOne's order, built in
+// one buffer: the second round of edits makes thousands, nearly all of them
+// no word, and none needs a string of its own until it is found.
+template <typename F>
+void ForEachEditOne(std::string_view word, std::string& buffer, F&& f)
+{
+    std::vector<size_t> at;
+    for (size_t i = 0; i < word.size(); i += CharacterLength(word, i))
+        at.push_back(i);
+    const size_t n = at.size();
+    at.push_back(word.size());
+    auto put = [&](std::initializer_list<std::string_view> pieces) {
+        buffer.clear();
+        for (std::string_view p : pieces)
+            buffer.append(p);
+        f(std::string_view(buffer));
+    };
+    auto head = [&](size_t i) { return word.substr(0, at[i]); };
+    auto tail = [&](size_t i) { return word.substr(at[i]); };
+    auto character = [&](size_t i) { return word.substr(at[i], at[i + 1] - at[i]); };
+    for (size_t i = 0; i < n; i++)
+        put({head(i), tail(i + 1)});
+    for (size_t i = 0; i + 1 < n; i++)
+        put({head(i), character(i + 1), character(i), tail(i + 2)});
+    for (size_t i = 0; i < n; i++)
+        for (char letter : kAlphabet)
+            put({head(i), std::string_view(&letter, 1), tail(i + 1)});
+    for (size_t i = 0; i <= n; i++)
+        for (char letter : kAlphabet)
+            put({head(i), std::string_view(&letter, 1), tail(i)});
 }
 
 } // namespace
@@ -136,14 +189,22 @@ std::vector<std::string> Suggest(std::string_view word, const WordSet& dictionar
             it->second = cost;
     }
     if (costs.size() < count) {
-        const KnownFilter known(dictionary, ownWords);
+        const KnownFilter& known = DictionaryFilter(dictionary);
+        const KnownFilter own = ownWords ? KnownFilter(*ownWords) : KnownFilter();
+        auto mayHold = [&](std::string_view f) {
+            const size_t h = WordHash{}(f);
+            return known.MayHold(h) || (ownWords && own.MayHold(h));
+        };
+        std::string buffer;
         for (const std::string& e : near) {
             const float first = EditCost(typed, e) + 3.0f;
-            for (std::string& f : EditsOne(e))
-                if (!f.empty() && known.MayHold(f) && f != typed && !costs.count(f) && Holds(dictionary, ownWords, f)) {
-                    const float cost = first + EditCost(e, f);
-                    costs.emplace(std::move(f), cost);
+            ForEachEditOne(e, buffer, [&](std::string_view f) {
+                if (!f.empty() && mayHold(f) && f != typed && Holds(dictionary, ownWords, f)) {
+                    std::string found(f);
+                    if (!costs.count(found))
+                        costs.emplace(std::move(found), first + EditCost(e, f));
                 }
+            });
             if (costs.size() >= 4 * count)
                 break;
         }

@@ -130,11 +130,17 @@ void App::DrawCrashReportPopup()
 
     float spacing = ImGui::GetStyle().ItemSpacing.x;
     float button = std::min(150.0f * scale, (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3);
-    bool send = ImGui::Button("Send", ImVec2(button, 0));
+    // Never narrower than their labels: the third goes below when the
+    // window is too narrow for all three.
+    const float sendWidth = ui::ButtonWidth("Send", button), dontWidth = ui::ButtonWidth("Don't send", button);
+    const float folderWidth = ui::ButtonWidth("Open the folder", button);
+    const float room = ImGui::GetContentRegionAvail().x;
+    bool send = ImGui::Button("Send", ImVec2(sendWidth, 0));
     ImGui::SameLine();
-    bool dontSend = ImGui::Button("Don't send", ImVec2(button, 0));
-    ImGui::SameLine();
-    if (ImGui::Button("Open the folder", ImVec2(button, 0)))
+    bool dontSend = ImGui::Button("Don't send", ImVec2(dontWidth, 0));
+    if (sendWidth + dontWidth + folderWidth + 2 * spacing <= room)
+        ImGui::SameLine();
+    if (ImGui::Button("Open the folder", ImVec2(folderWidth, 0)))
         platform::OpenWithShell(Utf8FromPath(CrashFolder()));
     dontSend = dontSend || ImGui::IsKeyPressed(ImGuiKey_Escape, false);
 

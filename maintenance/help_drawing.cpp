@@ -105,6 +105,12 @@ bool DrawSpans(const std::vector<Span>& spans, float width, ImFont* font, float 
     return true;
 }
 
+bool ContentsFold(float width, float scale)
+{
+    // The 250-pixel contents column and a page column of at least 360.
+    return width < (250 + 360) * scale;
+}
+
 DrawResult DrawMarkdown(const Page& page, const DrawStyle& style, std::string& pendingAnchor)
 {
     DrawResult result;

@@ -24,6 +24,10 @@ struct DrawResult {
     bool Followed() const { return !followed.empty(); }
 };
 
+// Whether a window this wide (its inside, in pixels) folds the contents
+// column away behind a button: beside it the page would get a word a line.
+bool ContentsFold(float width, float scale);
+
 // The page's blocks at the cursor. pendingAnchor, when it names a heading of
 // the page, scrolls that heading to the top once and is cleared. Stops at a
 // clicked link (the page may change): the result holds its target.

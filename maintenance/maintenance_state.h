@@ -22,6 +22,7 @@ struct HelpState {
     std::vector<int32_t> history; // page indexes, oldest first
     int32_t position = 0;         // the page shown: history[position]
     std::string pendingAnchor;    // the heading to scroll to
+    bool contentsUnfolded = false; // a narrow window shows the contents in place of the page
     std::array<char, 128> query{};
     std::string searchedQuery;    // what results belong to
     std::vector<help::SearchResult> results;

@@ -13,6 +13,7 @@
 #include "maintenance/icons.h"
 #include "platform/files.h"
 #include "platform/shell.h"
+#include "script/plugin_settings.h"
 #include "script/plugin_folders.h"
 #include "script/plugin_settings.h"
 
@@ -158,7 +159,10 @@ void App::DrawPluginsWindow()
                     ImGui::TextWrapped("It didn't load: %s", failure.c_str());
                     ImGui::PopStyleColor();
                 } else if (IsPluginOff(p.id) || !IsPluginTrusted(p)) {
-                    ImGui::TextDisabled("Turned off.");
+                    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+                    ImGui::TextWrapped("%s", script::PluginOffDetails(IsPluginOff(p.id),
+                        script::TrustedHash(settings.plugins_trusted, p.id)).c_str());
+                    ImGui::PopStyleColor();
                 } else if (held) {
                     ImGui::TextUnformatted("Loaded.");
                     if (!held->menus.empty()) {

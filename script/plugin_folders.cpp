@@ -38,6 +38,7 @@ PluginInfo ReadOne(const std::filesystem::path& dir, const std::string& json)
     p.id = PathToUtf8(dir.filename());
     p.folder = PathToUtf8(dir);
     p.name = p.id;
+    p.json = json;
     json::Value v;
     std::string reason;
     if (!json::Parse(json, v, &reason)) {

@@ -18,6 +18,7 @@ struct PluginInfo {
     std::string main = "main.luau";
     std::string folder;      // full path, UTF-8
     std::string source;      // the main script's text ("" when not read)
+    std::string json;        // plugin.json's text as read
     std::string problem;     // why it can't load; "" when nothing is wrong
 };
 

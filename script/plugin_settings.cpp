@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/sha.h"
-#include "platform/files.h"
 
 namespace qv::script {
 
@@ -24,12 +23,10 @@ std::string WithPluginOff(const std::string& setting, const std::string& id, boo
 
 std::string PluginFilesHash(const PluginInfo& info)
 {
-    std::filesystem::path folder = std::filesystem::u8path(info.folder);
-    std::string json, main;
-    platform::ReadFile(folder / "plugin.json", json);
-    platform::ReadFile(folder / std::filesystem::u8path(info.main), main);
-    // Each file's own hash, so no pair of files can read as another pair.
-    return Sha256Hex(Sha256Hex(json) + Sha256Hex(main));
+    // The texts as read, which are what is loaded: the files on disk may
+    // have changed since. Each text's own hash, so no pair of files can read
+    // as another pair.
+    return Sha256Hex(Sha256Hex(info.json) + Sha256Hex(info.source));
 }
 
 std::string TrustedHash(const std::string& setting, const std::string& id)
@@ -40,6 +37,17 @@ std::string TrustedHash(const std::string& setting, const std::string& id)
             return piece.substr(bar + 1);
     }
     return {};
+}
+
+std::string PluginOffDetails(bool turnedOff, const std::string& trusted)
+{
+    if (turnedOff)
+        return "Turned off.";
+    if (trusted.empty())
+        return "Off: it was put in the plugins folder outside the program, and a plugin runs only once you've said "
+               "you trust it. Look at its files (Open the folder), then tick its box on the left to turn it on.";
+    return "Off: its files were changed outside the program since you turned it on, so it isn't run. Look at its "
+           "files (Open the folder), then tick its box on the left if you trust them.";
 }
 
 std::string WithTrustedHash(const std::string& setting, const std::string& id, const std::string& hash)

@@ -132,6 +132,12 @@ void App::DrawOfflineVoices()
     ImGui::TextWrapped("Natural-sounding voices made on this computer. The first one also downloads the program that "
                        "speaks them (sherpa-onnx, 23 MB). Each is checked before it's used.");
     ImGui::PopStyleColor();
+    // Nothing is offered that would be fetched whole only to be refused.
+    const bool downloadable = tts::OfflineVoicesDownloadable(folder);
+    if (!downloadable)
+        ImGui::TextWrapped("These voices can't be downloaded in this version of the program: the size and checksum of "
+                           "the program that speaks them on this computer aren't known, so a download couldn't be "
+                           "checked. Your own voice service below still works.");
     std::string installingId, status;
     {
         std::lock_guard<std::mutex> hold(installer.lock);
@@ -194,6 +200,8 @@ void App::DrawOfflineVoices()
                     std::filesystem::remove_all(folder / model.folder, ec);
                     voices.tutorialVoicesCached = false;
                 }
+            } else if (!downloadable) {
+                ImGui::TextDisabled("Not available");
             } else {
                 ImGui::BeginDisabled(installing);
                 if (ImGui::Button("Download", ImVec2(b, 0))) {
@@ -262,7 +270,7 @@ void App::DrawVoiceAccounts()
     if (!voices.voiceServiceMessage.empty()) ImGui::TextWrapped("%s", voices.voiceServiceMessage.c_str());
     if (voices.addingVoiceAccount) {
         DrawAddVoiceAccount(accounts, changed);
-    } else if (ImGui::Button("Add an account...", ImVec2(b, 0))) {
+    } else if (ImGui::Button("Add an account...", ImVec2(ui::ButtonWidth("Add an account...", b), 0))) {
         voices.addingVoiceAccount = true;
         voices.newVoiceAccount = tts::Account{};
         voices.newVoiceAccount.engine = tts::Engine::OpenAi;

@@ -15,8 +15,8 @@ constexpr const char* kRelease = "sherpa-onnx-v1.13.6-win-x64-shared-MT-Release"
 constexpr const char* kProgram = "sherpa-onnx-offline-tts.exe";
 #else
 // The publisher's Linux x64 build of the same release; its libraries sit in
-// lib/ beside bin/. Its size and checksum are not known here: the installer
-// refuses an archive it can't check.
+// lib/ beside bin/. Its size and checksum are not known here unless the build
+// gives them: without them nothing is downloaded, as it couldn't be checked.
 constexpr const char* kRelease = "sherpa-onnx-v1.13.6-linux-x64-shared";
 constexpr const char* kProgram = "sherpa-onnx-offline-tts";
 #endif
@@ -122,9 +122,26 @@ const Download& SpeechProgramDownload()
     static const Download release{"v1.13.6/sherpa-onnx-v1.13.6-win-x64-shared-MT-Release.tar.bz2", 24497928,
         "4a296ee44c0997ab9fd4d30d7196446ab77e0ef34f0ce66b5e01b3339fce4613"};
 #else
+#if defined(QV_VOICE_PROGRAM_SIZE) && defined(QV_VOICE_PROGRAM_SHA256) && defined(QV_VOICE_PROGRAM_URL)
+    static const Download release{QV_VOICE_PROGRAM_URL, QV_VOICE_PROGRAM_SIZE, QV_VOICE_PROGRAM_SHA256};
+#else
     static const Download release{"v1.13.6/sherpa-onnx-v1.13.6-linux-x64-shared.tar.bz2", 0, ""};
 #endif
+#endif
     return release;
+}
+
+bool CanBeChecked(const Download& download)
+{
+    if (download.size <= 0 || download.sha256.size() != 64) return false;
+    for (char c : download.sha256)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool OfflineVoicesDownloadable(const std::filesystem::path& folder)
+{
+    return SpeechProgramInstalled(folder) || CanBeChecked(SpeechProgramDownload());
 }
 
 const std::vector<OfflineModel>& OfflineModels()

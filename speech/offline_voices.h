@@ -13,7 +13,8 @@
 
 namespace qv::tts {
 
-// One archive to fetch: its path under the release download base, its size
+// One archive to fetch: its path under the release download base (or a whole
+// address, which no mirror replaces), its size
 // and its SHA-256 (64 lower-case hexadecimal digits).
 struct Download {
     std::string path;
@@ -43,6 +44,11 @@ bool SpeechProgramInstalled(const std::filesystem::path& folder);
 bool OfflineModelInstalled(const std::filesystem::path& folder, const OfflineModel& model);
 
 const Download& SpeechProgramDownload();
+// Its size and SHA-256 are known, so what arrives can be checked before use.
+bool CanBeChecked(const Download& download);
+// A voice can be downloaded: the speech program is there already, or its
+// archive can be checked.
+bool OfflineVoicesDownloadable(const std::filesystem::path& folder);
 const std::vector<OfflineModel>& OfflineModels();
 // Piper: the model whose id is the voice exactly; Kokoro: the Kokoro model,
 // whatever the speaker. None for other engines.

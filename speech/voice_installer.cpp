@@ -28,7 +28,7 @@ bool After(const std::string& path, std::string_view folder, std::string& rest)
 
 std::string DownloadUrl(const Download& download)
 {
-    std::string url(kReleaseBase);
+    std::string url = download.path.find("://") == std::string::npos ? std::string(kReleaseBase) : std::string();
     url += download.path;
     std::string mirror = platform::EnvironmentVariable("QV_VOICES_URL");
     if (mirror.empty() || !url.starts_with(kReleaseBase)) return url;

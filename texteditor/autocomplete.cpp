@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "imgui_internal.h"
 #include "texteditor/chars.h"
 #include "texteditor/language.h"
 #include "texteditor/row_layout.h"
@@ -121,6 +122,9 @@ bool AutoCompleter::render(const Document& document, const Cursors& cursors, con
         open = closeRequested = false;
         return false;
     }
+    // A popup that doesn't take the focus stays under the window that has it
+    // (the script console): brought forward, as the hover help is.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (closeRequested) {
         ImGui::CloseCurrentPopup();
         open = closeRequested = false;

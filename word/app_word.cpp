@@ -9,6 +9,7 @@
 #include "core/file_names.h"
 #include "core/out_of_memory.h"
 #include "core/text.h"
+#include "core/widgets.h"
 #include "imgui.h"
 #include "imgui_stdlib.h"
 #include "layout/grades.h"
@@ -207,7 +208,7 @@ void App::DrawWordTemplateWindow()
             ImGui::TextUnformatted(w.busy ? "Working..."
                                           : "Nothing is saved until the layout is saved in the layout designer.");
         ImGui::BeginDisabled(w.busy || layout::CleanName(w.name).empty());
-        if (ImGui::Button("Open in the layout designer", ImVec2(200 * g, 0))) {
+        if (ImGui::Button("Open in the layout designer", ImVec2(ui::ButtonWidth("Open in the layout designer", 200 * g), 0))) {
             if (layoutEditor.open && layout::EditorUnsaved(layoutEditor)) {
                 w.status = "Finish the layout being edited first (save or cancel it).";
             } else if (!IsAdministrator()) {

@@ -171,6 +171,28 @@ TEST_F(ClassViews, GroupWriterChoosesTheBoysAndWritesForThePupilsInClassOrder)
     EXPECT_EQ(app.aiWriting.status, "There's no AI account yet: add one in View > AI assistants.");
 }
 
+// The group's text is drawn in the text-box face, as the Section pane's is:
+// the box's glyphs are the fixed-width font's, not the interface font's.
+TEST_F(ClassViews, GroupWriterTextIsInTheTextBoxFont)
+{
+    if (app.uiFonts.mono == app.uiFonts.regular) GTEST_SKIP() << "this computer has no fixed-width face";
+    ASSERT_TRUE(app.RunCommand("window.groupwriter", {}).ok);
+    app.groupWriter.text = "WWWW";
+    Frames(3);
+    const std::string name = qv::test::ChildWindowName("GroupWriter", "##gwtext");
+    ASSERT_FALSE(name.empty());
+    ImGuiWindow* box = ImGui::FindWindowByName(name.c_str());
+    ASSERT_NE(box, nullptr);
+    auto drawn = [&](ImFont* font) {
+        const ImFontGlyph* glyph = font->GetFontBaked(box->FontRefSize)->FindGlyph('W');
+        for (const ImDrawVert& v : box->DrawList->VtxBuffer)
+            if (v.uv.x == glyph->U0 && v.uv.y == glyph->V0) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawn(app.uiFonts.mono));
+    EXPECT_FALSE(drawn(app.uiFonts.regular));
+}
+
 TEST_F(ClassViews, TheLayoutQuestionNamesWhoAndWhichAndEscapeChangesNothing)
 {
     app.layoutChange = {true, 7, false, "\"Infants\"", {0, 1, 2}};

@@ -123,6 +123,19 @@ TEST(Suggestions, KnownWordsCheapestFirstWithTheCapitalKept)
     EXPECT_EQ(qv::spelling::Suggest("Lindon", Words({"London"}), nullptr, 8), List{});
 }
 
+// Two edits away, words come from the dictionary as it is now: another
+// dictionary loaded in the same place, as many words long, is searched whole.
+TEST(Suggestions, TwoEditsAwayFollowADictionaryLoadedAgain)
+{
+    using List = std::vector<std::string>;
+    WordSet dictionary = Words({"walk", "talk"});
+    EXPECT_EQ(qv::spelling::Suggest("wlkd", dictionary, nullptr, 8), (List{"walk"}));
+    dictionary = Words({"wild", "talk"});
+    EXPECT_EQ(qv::spelling::Suggest("wlkd", dictionary, nullptr, 8), (List{"wild"}));
+    dictionary = Words({"wild", "walk"});
+    EXPECT_EQ(qv::spelling::Suggest("wlkd", dictionary, nullptr, 8), (List{"walk", "wild"}));
+}
+
 TEST(Translations, TitlesMapToTheirColumnsAndLaterLinesReplaceEarlierOnes)
 {
     qv::spelling::TitleTranslations table;

@@ -12,6 +12,7 @@
 #include "editor/favourites.h"
 #include "editor/history.h"
 #include "platform/folders.h"
+#include "platform/protect.h"
 #include "school/save_walk.h"
 #include "tests/support/app_program.h"
 #include "tests/support/child_process.h"
@@ -192,6 +193,38 @@ TEST_F(HistoryServer, SectionCopiesAreSealedCompactAndKeptOnlyWhenTheSectionChan
     EXPECT_EQ(CheckCopies(Sealed(CopiesFile(app), "bjones", "teacher-pass")), "ok");
     EXPECT_EQ(qv::history::ListSections(app.HistoryFolder()),
         (std::vector<qv::history::SectionRef>{{kReport, kTom, kMaths}}));
+}
+
+// Keeping a section's copy again, as every rebuild of the unsaved list does,
+// goes by the file as it is now: removed, written by another part, or over
+// a lowered limit, it is read and written again.
+TEST_F(HistoryServer, KeepingACopyAgainGoesByTheFileAsItIsNow)
+{
+    qv::App& app = SignedIn();
+    int row = 0, column = 0;
+    ASSERT_TRUE(qv::LocateSection(app.view, kTom, kMaths, row, column));
+    app.view.rows[size_t(row)].sections[size_t(column)].text = "Words kept.";
+    app.KeepSectionCopy(row, column);
+    app.KeepSectionCopy(row, column);
+    ASSERT_EQ(app.LoadSectionCopies(kReport, kTom, kMaths).size(), 1u);
+
+    std::filesystem::remove(CopiesFile(app));
+    app.KeepSectionCopy(row, column);
+    ASSERT_EQ(app.LoadSectionCopies(kReport, kTom, kMaths).size(), 1u) << "written again once it had gone";
+
+    std::vector<qv::history::Copy> three(3);
+    for (size_t i = 0; i < three.size(); i++)
+        three[i].text = "Recovered " + std::to_string(i);
+    ASSERT_TRUE(qv::platform::WriteProtectedFile(CopiesFile(app), app.UserDataEntropy(), qv::history::WriteCopies(three)));
+    app.KeepSectionCopy(row, column);
+    std::vector<qv::history::Copy> copies = app.LoadSectionCopies(kReport, kTom, kMaths);
+    ASSERT_EQ(copies.size(), 4u);
+    EXPECT_EQ(copies[0].text, "Words kept.");
+    EXPECT_EQ(copies[1].text, "Recovered 0");
+
+    app.settings.history_copies = 2;
+    app.KeepSectionCopy(row, column);
+    EXPECT_EQ(app.LoadSectionCopies(kReport, kTom, kMaths).size(), 2u) << "trimmed to the lowered limit";
 }
 
 TEST_F(HistoryServer, FilesSealedForAnotherPasswordAreSetAsideNotWrittenOver)

@@ -182,9 +182,12 @@ TEST(PluginSettings, FilesHashFollowsBothFiles)
     PluginInfo p = qv::script::ReadPlugins(root.Path()).at(0);
     std::string first = qv::script::PluginFilesHash(p);
     EXPECT_EQ(first.size(), 64u);
+    // The texts read are hashed, not the files as they are by then: a file
+    // changed after reading doesn't change what was loaded.
     WriteWholeFile(root / "p" / "main.luau", "x = 2");
-    std::string second = qv::script::PluginFilesHash(p);
+    EXPECT_EQ(qv::script::PluginFilesHash(p), first);
+    std::string second = qv::script::PluginFilesHash(qv::script::ReadPlugins(root.Path()).at(0));
     EXPECT_NE(first, second);
     WriteWholeFile(root / "p" / "plugin.json", "{ }");
-    EXPECT_NE(qv::script::PluginFilesHash(p), second);
+    EXPECT_NE(qv::script::PluginFilesHash(qv::script::ReadPlugins(root.Path()).at(0)), second);
 }

@@ -15,6 +15,7 @@
 #include "mcp/local_http_server.h"
 #include "bridge_call.h"
 #include "tests/mcp/raw_client.h"
+#include "tests/support/controls_file.h"
 #include "tests/support/pictures.h"
 #include "screen_words.h"
 #include "x_session.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr const char* kTitle = "Quorvale (release 0.1.0) - Demonstration school - Logged in as hbramwell";
 const std::string kToken = "5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e2f";
 constexpr unsigned long kControl = 0xffe3, kShift = 0xffe1, kPageDown = 0xff56, kReturn = 0xff0d;
-constexpr unsigned long kF5 = 0xffc2, kF9 = 0xffc6;
+constexpr unsigned long kF5 = 0xffc2, kF9 = 0xffc6, kEnd = 0xff57;
 
 class LiveScriptsProgram : public testing::Test {
 protected:
@@ -52,6 +53,8 @@ protected:
             {"HOME", (dir / "home").string()}, {"XDG_CONFIG_HOME", (dir / "home/.config").string()},
             {"XDG_DATA_HOME", (dir / "home/.local/share").string()}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
             {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+        for (auto& [k, v] : extraEnv)
+            env[k] = v;
         ASSERT_TRUE(program.Start({QV_PROGRAM, "-demo"}, env, (dir / "stderr.txt").string()));
         window = WaitForWindow(screen.Display(), kTitle, 60);
         ASSERT_NE(window, 0u);
@@ -97,6 +100,18 @@ protected:
         EXPECT_TRUE(qv::test::KeepScreenshot(picture, name));
     }
 
+    // The console opened from the command palette, as a teacher opens it.
+    void OpenConsole()
+    {
+        Picture picture;
+        ASSERT_TRUE(WaitForPicture([](const Picture& p) { return p.w > 800; }, picture));
+        ASSERT_TRUE(Keys({kControl, kShift, 'p'}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the palette takes the typing once it has drawn
+        ASSERT_TRUE(TypeText(screen.Display(), window, "Script console"));
+        ASSERT_TRUE(Keys({kReturn}));
+    }
+
+    std::map<std::string, std::string> extraEnv;
     XScreen screen;
     qv::test::TempFolder folder{"qv_live_scripts"};
     const fs::path& dir = folder.Path();
@@ -141,12 +156,8 @@ TEST_F(LiveScriptsProgram, TheConsoleMarksTheFailingLineAndPausesAtABreakpoint)
     ASSERT_TRUE(qv::test::WriteWholeFile(script, "local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\nlocal e = 5\n"
                                                  "local f = 6\nerror('the seventh line')\n"));
     StartProgram("last_script=" + script.string() + "\n");
+    OpenConsole();
     Picture picture;
-    ASSERT_TRUE(WaitForPicture([](const Picture& p) { return p.w > 800; }, picture));
-    ASSERT_TRUE(Keys({kControl, kShift, 'p'}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the palette takes the typing once it has drawn
-    ASSERT_TRUE(TypeText(screen.Display(), window, "Script console"));
-    ASSERT_TRUE(Keys({kReturn}));
 
     // F5: line 7's number is marked in the console's red, and the output says why.
     const qv::test::Rgb red{220, 60, 60};
@@ -178,6 +189,40 @@ TEST_F(LiveScriptsProgram, TheConsoleMarksTheFailingLineAndPausesAtABreakpoint)
     // Shift+F5 stops it: the amber goes.
     ASSERT_TRUE(Keys({kShift, kF5}));
     EXPECT_TRUE(WaitForPicture([&](const Picture& p) { return CountNear(p, amber) <= 20; }, picture));
+}
+
+// The suggestion list opens in front of the console: its chosen row, where
+// the controls map says it is, shows on the screen in place of what was
+// there before it opened.
+TEST_F(LiveScriptsProgram, TheSuggestionListIsDrawnInFrontOfTheConsole)
+{
+    fs::path script = dir / "data/Settings/scripts/zebra.luau";
+    ASSERT_TRUE(qv::test::WriteWholeFile(script, "local zebraStripes = 1\n"));
+    extraEnv["QV_CONTROLS_EVERY"] = "0.2";
+    StartProgram("last_script=" + script.string() + "\n");
+    OpenConsole();
+    Picture before;
+    ASSERT_TRUE(WaitForPicture([](const Picture& p) { return p.w > 800; }, before));
+    // A click in the editor below the text: the caret goes to its last line.
+    const fs::path controls = dir / "data/Local/controls.txt";
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    int ex = 0, ey = 0;
+    ASSERT_TRUE(qv::test::ControlCentre(controls, "scriptconsole/luau", ex, ey, pause)) << "no console";
+    ASSERT_TRUE(Click(screen.Display(), window, ex, ey));
+    ASSERT_TRUE(Keys({kControl, kEnd}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, before));
+    ASSERT_TRUE(TypeText(screen.Display(), window, "zebr"));
+    int x = 0, y = 0;
+    ASSERT_TRUE(qv::test::ControlCentre(controls, "menu/suggestion", x, y, pause))
+        << "the list never opened: " << qv::test::FileText(controls);
+    Picture after;
+    ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, after));
+    Screenshot(after, "console_suggestions");
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < after.w && y < after.h && x < before.w && y < before.h);
+    const qv::test::Rgb was = before.At(x, y), now = after.At(x, y);
+    EXPECT_TRUE(std::abs(was.r - now.r) + std::abs(was.g - now.g) + std::abs(was.b - now.b) > 24)
+        << "the chosen suggestion's row isn't on the screen: the list is behind the console";
 }
 
 } // namespace

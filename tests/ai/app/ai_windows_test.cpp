@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "core/controls_map.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "tests/ai/app/small_class.h"
@@ -84,6 +85,24 @@ TEST_F(AiWindows, OpenAtTheirSizesWithinTheScreen)
         EXPECT_FLOAT_EQ(size.x, c.size.x) << c.name << " on " << c.display.x;
         EXPECT_FLOAT_EQ(size.y, c.size.y) << c.name << " on " << c.display.x;
     }
+}
+
+// The AI windows' buttons show their labels whole, and the School AI
+// provider list its longest choice.
+TEST_F(AiWindows, LabelsAndTheProviderChoiceShowWhole)
+{
+    test::UiContext ui(ImVec2(1600, 1200));
+    tutorial::StartControlsMap();
+    OpenAll();
+    Frame();
+    Frame();
+    tutorial::CommitControls();
+    const std::optional<tutorial::Control> provider = tutorial::FindControl("schoolai/Provider");
+    ASSERT_TRUE(provider.has_value()) << tutorial::ControlsText();
+    EXPECT_GE(provider->maxX - provider->minX, ImGui::CalcTextSize("(none: teachers' own accounts only)").x +
+                                                   ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight());
+    EXPECT_EQ(tutorial::CutLabels(), std::vector<std::string>{});
+    tutorial::StopControlsMap();
 }
 
 TEST_F(AiWindows, AiCopyClosesWhenItsSectionGoesAndHoldsItsChoiceInTheList)

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/controls_map.h"
 #include "core/json.h"
+#include "imgui_internal.h"
 #include "platform/folders.h"
 #include "tests/app/app_driver.h"
 #include "tests/support/school_server.h"
@@ -111,6 +113,27 @@ TEST_F(CrashReports, SevenBecomeFiveAndSendingPostsThemAllWithTheNoteOnTheNewest
     }
     EXPECT_EQ(bodies[0].GetString("minidump").size(), 2000u); // 1500 bytes in base64
     EXPECT_EQ(bodies[4].GetString("minidump"), "");
+}
+
+// In the sign-in window the popup's buttons show their labels whole.
+TEST_F(CrashReports, ThePopupsButtonsFitTheirLabelsInTheSignInWindow)
+{
+    Put(0);
+    host.AnimateTo({0, 0, 382, 432}, 0, false); // the sign-in window's size
+    Start(SignInScreen::SchoolCode);
+    tutorial::StartControlsMap();
+    Frames(4);
+    ASSERT_TRUE(WindowShown(kPopup));
+    // Scrolled to its buttons, below the fold in so small a window.
+    ImGuiWindow* popup = ImGui::FindWindowByName(kPopup);
+    ASSERT_NE(popup, nullptr);
+    ImGui::SetScrollY(popup, popup->ScrollMax.y);
+    Frames(3);
+    ASSERT_TRUE(tutorial::FindControl("Closed unexpectedly/Open the folder").has_value() ||
+                tutorial::FindControl("crashreport/Open the folder").has_value())
+        << tutorial::ControlsText();
+    EXPECT_EQ(tutorial::CutLabels(), std::vector<std::string>{});
+    tutorial::StopControlsMap();
 }
 
 TEST_F(CrashReports, ARefusedUploadSaysSoAndTheNextStartSendsItWithoutAsking)

@@ -104,6 +104,55 @@ TEST_F(Help, F1OnTheSignInScreensOpensSigningInOverTheWholeWindow)
     EXPECT_FLOAT_EQ(window->Size.y, ImGui::GetMainViewport()->Size.y);
 }
 
+// In the sign-in window the contents fold behind a button, so the page keeps
+// the window's width; a page chosen from them is shown in their place.
+TEST_F(Help, OnTheNarrowSignInWindowTheContentsFoldBehindAButton)
+{
+    Start(SignInScreen::First);
+    host.AnimateTo({0, 0, 382, 432}, 0, false); // the sign-in window's size
+    Frames(4);
+    Keys(ImGuiKey_F1);
+    ASSERT_TRUE(app.help.open);
+    Frames(2);
+    ImGuiWindow* window = ImGui::FindWindowByName("Help###help");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Size.x, 382) << "the sign-in window";
+    auto shownChild = [](const char* child) {
+        const std::string name = ChildWindowName("Help###help", child);
+        ImGuiWindow* w = name.empty() ? nullptr : ImGui::FindWindowByName(name.c_str());
+        return w && w->Active ? w : nullptr;
+    };
+    EXPECT_EQ(shownChild("##helpcontents"), nullptr);
+    ImGuiWindow* page = shownChild("##helppage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->Size.x, 0.8f * window->Size.x);
+
+    Press("Help###help", {"###contents"});
+    EXPECT_EQ(shownChild("##helppage"), nullptr);
+    ImGuiWindow* contents = shownChild("##helpcontents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_GT(contents->Size.x, 0.8f * window->Size.x);
+    const auto& pages = app.LoadHelpPages();
+    const size_t other = Shown() == pages[1].id ? 2 : 1;
+    Press(contents->Name, {int(other), pages[other].title.c_str()});
+    EXPECT_EQ(Shown(), pages[other].id);
+    Frames(2);
+    EXPECT_EQ(shownChild("##helpcontents"), nullptr);
+    EXPECT_NE(shownChild("##helppage"), nullptr);
+}
+
+// Signed in, at its first size, the contents stand beside the page.
+TEST_F(Help, OnAWideWindowTheContentsStandBesideThePage)
+{
+    Start(SignInScreen::SignedIn);
+    app.ShowHelp("");
+    Frames(3);
+    const std::string contents = ChildWindowName("Help###help", "##helpcontents");
+    ASSERT_FALSE(contents.empty());
+    EXPECT_TRUE(ImGui::FindWindowByName(contents.c_str())->Active);
+    EXPECT_FALSE(ChildWindowName("Help###help", "##helppage").empty());
+}
+
 TEST_F(Help, F1OpensThePageOfTheWindowInUse)
 {
     Start(SignInScreen::SignedIn);

@@ -9,6 +9,7 @@
 #include "script/check_context.h"
 #include "script/checker.h"
 #include "script/plugin_folders.h"
+#include "script/plugin_settings.h"
 
 namespace {
 
@@ -137,6 +138,44 @@ TEST_F(PluginsInTheProgram, FoldersFromOutsideStayOffUntilTurnedOnAndAfterAChang
     app.TrustPlugin("copied");
     EXPECT_EQ(Run("plugins.reload").text, "1 plugin loaded.");
     EXPECT_EQ(Run("plugin.copied_hi").text, "changed");
+}
+
+// Trust is judged on the texts that were read and loaded: a file changed on
+// disk afterwards doesn't make the loaded plugin untrusted, and a text other
+// than the trusted one isn't trusted though the files on disk still match.
+TEST_F(PluginsInTheProgram, TrustIsJudgedOnWhatWasLoaded)
+{
+    std::filesystem::path folder = qv::script::PluginsFolder() / "copied";
+    qv::test::WriteWholeFile(folder / "plugin.json", "{\"name\": \"Copied\"}");
+    qv::test::WriteWholeFile(folder / "main.luau", "plugin.menu{ label = 'hi', run = function() return 'hi' end }\n");
+    app.TrustPlugin("copied");
+    app.ReloadPlugin("copied");
+    ASSERT_EQ(app.statusText, "Copied loaded.");
+    const qv::script::PluginInfo* held = nullptr;
+    for (const qv::script::PluginInfo& p : app.scripts.plugins)
+        if (p.id == "copied") held = &p;
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(app.IsPluginTrusted(*held));
+
+    qv::script::PluginInfo other = *held;
+    other.source = "plugin.menu{ label = 'hi', run = function() return 'other' end }\n";
+    EXPECT_FALSE(app.IsPluginTrusted(other)) << "the files on disk match, but this isn't what they held";
+
+    qv::test::WriteWholeFile(folder / "main.luau", "plugin.menu{ label = 'hi', run = function() return 'new' end }\n");
+    EXPECT_TRUE(app.IsPluginTrusted(*held)) << "what was loaded is still what was trusted";
+}
+
+// Manage plugins says why a plugin is off and what to do about it.
+TEST(PluginOffDetails, SayWhyAndWhatToDo)
+{
+    EXPECT_EQ(qv::script::PluginOffDetails(true, "ab"), "Turned off.");
+    EXPECT_EQ(qv::script::PluginOffDetails(true, ""), "Turned off.");
+    const std::string fresh = qv::script::PluginOffDetails(false, "");
+    EXPECT_NE(fresh.find("outside the program"), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("tick its box"), std::string::npos) << fresh;
+    const std::string changed = qv::script::PluginOffDetails(false, "ab");
+    EXPECT_NE(changed.find("changed outside the program"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("tick its box"), std::string::npos) << changed;
 }
 
 TEST_F(PluginsInTheProgram, PluginCommandsNeedTheFilesLevelAndPanelsKeepAbsentEntries)

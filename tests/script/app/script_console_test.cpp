@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/file_names.h"
+#include "imgui_internal.h"
 #include "script/console_rules.h"
 #include "script/engine.h"
 #include "script/examples.h"
@@ -58,6 +59,38 @@ protected:
         return app.scripts.output.empty() ? none : app.scripts.output.back();
     }
 };
+
+// The suggestion list stays in front of the console while it is open, even
+// once the console's window has come to the front (a click on it, a frame
+// that focuses it): a list behind it takes Down and Enter unseen.
+TEST_F(Console, TheSuggestionListStaysInFrontOfTheConsole)
+{
+    Put("local zebraStripes = 1\nzebr");
+    qv::TextEditor& editor = Editor();
+    editor.autoComplete.config.delayMs = 0;
+    editor.setCursor({1, 4});
+    editor.focusRequest = true;
+    Frames(3);
+    ImGui::GetIO().AddInputCharacter('a');
+    for (int i = 0; i < 10 && !editor.autoComplete.open; i++)
+        Frames(1);
+    ASSERT_TRUE(editor.autoComplete.open);
+    Frames(2);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_FALSE(g.OpenPopupStack.empty());
+    ImGuiWindow* list = g.OpenPopupStack.back().Window;
+    ASSERT_NE(list, nullptr);
+    ImGuiWindow* console = nullptr;
+    for (ImGuiWindow* w : g.Windows)
+        if (std::string_view(w->Name).ends_with("###scriptconsole"))
+            console = w;
+    ASSERT_NE(console, nullptr);
+    ImGui::BringWindowToDisplayFront(console); // as focusing it does
+    Frames(2);
+    ASSERT_TRUE(editor.autoComplete.open);
+    auto at = [&](ImGuiWindow* w) { return std::find(g.Windows.begin(), g.Windows.end(), w) - g.Windows.begin(); };
+    EXPECT_GT(at(list), at(console)) << "the list is drawn behind the console";
+}
 
 // Completion in the console on the program's own registry and engine. The
 // console first opens with the first example, untitled.

@@ -8,11 +8,13 @@
 #include <random>
 
 #include "app/app.h"
+#include "core/controls_map.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/credentials.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "speech/offline_voices.h"
 #include "school/demo_school.h"
 #include "tests/support/sound_tools.h"
 #include "tests/support/support.h"
@@ -119,6 +121,33 @@ TEST_F(MoreVoices, AnAccountIsAddedFetchedAndRemoved)
     if (keyring) {
         EXPECT_EQ(qv::test::Shell(lookup), "");
     }
+}
+
+// Where the speech program's archive can't be checked (the Linux build
+// without its size and checksum), no voice offers a download that would be
+// fetched whole and refused; once the program is there, every model can.
+TEST_F(MoreVoices, DownloadIsOfferedOnlyWhereTheArchiveCanBeChecked)
+{
+    if (qv::tts::CanBeChecked(qv::tts::SpeechProgramDownload()))
+        GTEST_SKIP() << "this build knows the speech program's archive";
+    qv::tutorial::StartControlsMap();
+    auto downloads = [&] {
+        Frames(2);
+        int n = 0;
+        for (const qv::tutorial::Control& c : qv::tutorial::Controls())
+            if (c.name.find("/Download") != std::string::npos) n++;
+        return n;
+    };
+    EXPECT_FALSE(qv::tts::OfflineVoicesDownloadable(qv::tts::OfflineFolder()));
+    EXPECT_EQ(downloads(), 0);
+    for (const std::string& cut : qv::tutorial::CutLabels())
+        EXPECT_NE(cut.rfind("voiceswindow/", 0), 0u) << cut << ": a button of the window doesn't show its label whole";
+
+    const std::filesystem::path folder = qv::tts::OfflineFolder();
+    ASSERT_TRUE(qv::test::WriteWholeFile(folder / qv::tts::SpeechReleaseFolder() / ".installed", "x\n"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(qv::tts::SpeechProgramPath(folder), "#!/bin/sh\n"));
+    EXPECT_EQ(downloads(), static_cast<int>(qv::tts::OfflineModels().size()));
+    qv::tutorial::StopControlsMap();
 }
 
 } // namespace
