@@ -64,15 +64,14 @@ int main()
     fs::remove_all(data);
     qv::platform::SetDataFolderOverride(data);
 
-    const int runs = 5;
+    // Taken in turns, so that a busy spell on the machine falls on both.
+    const int runs = 8;
     double bare = 1e9;
-    for (int i = 0; i < runs; i++)
-        if (double s = BareFrameSeconds(); s >= 0 && s < bare)
-            bare = s;
-
     double ours = 1e9;
     double idleFps = 0;
     for (int i = 0; i < runs; i++) {
+        if (double s = BareFrameSeconds(); s >= 0 && s < bare)
+            bare = s;
         fs::remove_all(data);
         auto app = std::make_unique<qv::App>();
         std::unique_ptr<qv::MainWindow> window = qv::MakeMainWindow();

@@ -4,7 +4,10 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
+#include "core/box_average.h"
 
 namespace qv {
 
@@ -31,7 +34,17 @@ ImTextureID SdlHost::CreateTexture(const unsigned char* rgba, int w, int h)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Row 0 of the pixels is the top of the picture, where the UI library puts v = 0.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here, not by glGenerateMipmap: Mesa's
+    // software renderer compiles a pipeline for that, a tenth of a second
+    // spent on the first icon of the first frame.
+    std::vector<uint8_t> level;
+    for (int i = 1, lw = w, lh = h; lw > 1 || lh > 1; i++) {
+        const int halfW = std::max(1, lw / 2), halfH = std::max(1, lh / 2);
+        level = BoxAverage(i == 1 ? rgba : level.data(), lw, lh, halfW, halfH, Rounding::Nearest);
+        lw = halfW;
+        lh = halfH;
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
     glBindTexture(GL_TEXTURE_2D, GLuint(last));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &tex);

@@ -170,6 +170,36 @@ TEST_F(SdlHostTest, TexturesDrawWithTheirFirstRowAtTheTop)
     EXPECT_EQ(host->CreateTexture(rgba, 0, 2), ImTextureID_Invalid);
 }
 
+TEST_F(SdlHostTest, ATextureDrawnSmallShowsTheMeanOfItsPixels)
+{
+    // 64 x 64 of black with every eighth column white: drawn at 8 x 8 each
+    // pixel covers eight columns, one of them white. Without the smaller
+    // levels the samples fall between black columns, or the texture is
+    // incomplete and draws black.
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{64, 64}, Case{72, 40}}) {
+        std::vector<unsigned char> rgba(size_t(c.w) * size_t(c.h) * 4);
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                unsigned char* p = &rgba[(size_t(y) * size_t(c.w) + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = x % 8 == 0 ? 255 : 0;
+                p[3] = 255;
+            }
+        ImTextureID tex = host->CreateTexture(rgba.data(), c.w, c.h);
+        ASSERT_NE(tex, ImTextureID_Invalid) << c.w << " x " << c.h;
+        Picture got;
+        ASSERT_TRUE(host->BeginCapture(382, 432, qv::test::KeepCapture(got, 382, 432)));
+        const float clear[4] = {0, 0, 1, 1};
+        const float side = float(c.w) / 8, tall = float(c.h) / 8;
+        Frame(clear, [&](ImDrawList* list) { list->AddImage(tex, ImVec2(100, 100), ImVec2(100 + side, 100 + tall)); });
+        host->EndCapture();
+        EXPECT_TRUE(Near(got.At(100 + int(side / 2), 100 + int(tall / 2)), {32, 32, 32}, 10)) << c.w << " x " << c.h;
+        host->ReleaseTexture(tex);
+    }
+}
+
 TEST_F(SdlHostTest, WakeFromAnotherThreadEndsTheWait)
 {
     host->DrainEvents();
