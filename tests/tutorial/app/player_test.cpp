@@ -69,6 +69,22 @@ TEST_F(Player, CaptionsSpeakInTheTutorialVoice)
     EXPECT_FALSE(app.tutorialVoice.on) << "the end of the run stops the voice";
 }
 
+TEST_F(Player, ARunEndsOnlyWhenItsLastClipHasBeenHeard)
+{
+    qv::test::ScopedEnv tones("QV_TEST_VOICE", "1");
+    app.settings.tutorial_voice = "test:tones";
+    const char* last = "one two three four five six seven eight nine ten";
+    qv::tts::Clip clip;
+    std::string error;
+    ASSERT_TRUE(qv::platform::SpeakTestTones(last, 1.0, clip, error));
+    ASSERT_TRUE(app.PlayTutorial(std::string("{\"caption\": \"") + last + "\"}\n", error));
+    const int frames = PlayOut();
+    EXPECT_EQ(app.tutorial.result, "Tutorial finished.");
+    // The caption's own hold is shorter than its clip; the run waits the clip out.
+    EXPECT_GE(app.tutorial.clock, clip.Seconds());
+    EXPECT_GE(frames, static_cast<int>(clip.Seconds() * 50));
+}
+
 TEST_F(Player, CaptionsHoldByTheirWordsAndARunEndsFinished)
 {
     app.settings.tutorial_voice = "off"; // silent captions hold by their words
