@@ -127,9 +127,12 @@ TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
     }
     int x = 0, y = 0;
     ASSERT_TRUE(ControlCentre("tutorialbar/Resume", x, y)) << "not paused\n" << Stderr();
-    // Paused, the picture holds still; each reading is of a fresh picture.
+    // Paused, the picture holds still; each reading is of a fresh picture, a
+    // second apart, so that something passing over the bar has gone.
     bool read = false;
     for (int i = 0; i < 10 && !read; i++) {
+        if (i > 0)
+            std::this_thread::sleep_for(1s);
         Picture paused;
         ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, paused));
         ASSERT_TRUE(qv::test::KeepScreenshot(paused, "tutorial-paused"));
@@ -156,13 +159,18 @@ TEST_F(TutorialProgram, OnlyAQuickLongMoveTakesOver)
     ASSERT_TRUE(qv::test::WriteWholeFile(run, "{\"caption\": \"Moving the mouse quickly takes over.\"}\n"
                                               "{\"wait\": 3600}\n"));
     Child child;
-    unsigned long window = StartWith(child, "tutorial.play file=\"" + run.string() + "\"");
+    // The controls list shows the tutorial bar once the run plays.
+    unsigned long window =
+        StartWith(child, "tutorial.play file=\"" + run.string() + "\"", {{"QV_CONTROLS_EVERY", "0.5"}});
     ASSERT_NE(window, 0u) << Stderr();
-    ASSERT_TRUE(WaitForPicture(window, CaptionShows));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlCentre("tutorialbar/window", x, y)) << qv::test::FileText(Result()) << Stderr();
     std::this_thread::sleep_for(3s); // past the grace
-    // 300 pixels spread out (over two seconds, so that a stalled frame that
-    // sees several moves at once still sees under 150 of them) doesn't take over...
-    ASSERT_TRUE(MovePointerOver(screen.Display(), window, 400, 400, 700, 400, 40, 2.0));
+    // 300 pixels spread out over seven seconds, in steps each timed on its own
+    // so a stalled test never sends several at once, doesn't take over (a frame
+    // stalled for three seconds still sees under 150 of them)...
+    for (int x0 = 400; x0 < 700; x0 += 5)
+        ASSERT_TRUE(MovePointerOver(screen.Display(), window, x0, 400, x0 + 5, 400, 1, 0.12));
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(std::filesystem::exists(Result()));
     // ...the same 300 pixels within 0.3 s does. A loaded machine may take the
