@@ -291,18 +291,73 @@ ShownName WindowShownName(ImGuiWindow* window)
         out.name = "menu";
         return out;
     }
-    size_t at = name.find("###");
-    if (name.size() > 2 && at != std::string_view::npos) {
-        out.name = std::string(name.substr(at + 3));
-        return out;
-    }
-    at = name.find("##");
-    if (name.size() > 1 && at != std::string_view::npos) {
-        out.name = at == 0 ? std::string(name.substr(2)) : Trim(name.substr(0, at));
-        return out;
-    }
-    out.name = std::string(name);
+    out.name = ShownNameOf(name);
     return out;
+}
+
+std::string ShownNameOf(std::string_view name)
+{
+    size_t at = name.find("###");
+    if (name.size() > 2 && at != std::string_view::npos)
+        return std::string(name.substr(at + 3));
+    at = name.find("##");
+    if (name.size() > 1 && at != std::string_view::npos)
+        return at == 0 ? std::string(name.substr(2)) : Trim(name.substr(0, at));
+    return std::string(name);
+}
+
+// The shown name of the window a control name lives in, lower case; empty
+// when the name says none.
+static std::string WindowOfControl(std::string_view controlName)
+{
+    std::string_view window = controlName;
+    if (StartsWith(window, "window:"))
+        window.remove_prefix(7);
+    else if (size_t slash = window.find('/'); slash != std::string_view::npos)
+        window = window.substr(0, slash);
+    else
+        return "";
+    return ToLower(std::string(window));
+}
+
+bool KeyboardInWindowOf(std::string_view controlName)
+{
+    const std::string wanted = WindowOfControl(controlName);
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (wanted.empty() || wanted == "menu" || wanted == "list" || !g)
+        return true;
+    return g->NavWindow && ToLower(WindowShownName(g->NavWindow).name) == wanted;
+}
+
+void FocusWindowOf(std::string_view controlName)
+{
+    const std::string wanted = WindowOfControl(controlName);
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (wanted.empty() || !g)
+        return;
+    ShowBackTab(controlName);
+    for (ImGuiWindow* w : g->Windows) {
+        if (!w->WasActive || w->Hidden || (w->Flags & ImGuiWindowFlags_ChildWindow))
+            continue;
+        ShownName shown = WindowShownName(w);
+        if (!shown.tooltip && !shown.inPopup && ToLower(shown.name) == wanted) {
+            ImGui::FocusWindow(w);
+            return;
+        }
+    }
+}
+
+bool ShowBackTab(std::string_view controlName)
+{
+    const std::string wanted = WindowOfControl(controlName);
+    if (wanted.empty())
+        return false;
+    for (const std::string& full : dock::BackTabs())
+        if (ToLower(ShownNameOf(full)) == wanted) {
+            dock::SelectTab(dock::WindowId(full));
+            return true;
+        }
+    return false;
 }
 
 } // namespace qv::tutorial

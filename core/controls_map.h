@@ -54,5 +54,16 @@ std::string ControlsText();
 std::vector<std::string> CutLabels();
 std::string CleanLabel(const char* label);
 ShownName WindowShownName(ImGuiWindow* window);
+// A window's shown name from its full name ("Pictures###adm_pictures" is
+// adm_pictures), leaving out what only ImGui's own windows need.
+std::string ShownNameOf(std::string_view fullName);
+// Brings forward the docked tab at the back whose window a control name
+// ("window:Statements", "Statements/...") lives in; whether one was.
+bool ShowBackTab(std::string_view controlName);
+// Whether the window a control name lives in has the keyboard; a menu's or
+// list's controls always answer yes.
+bool KeyboardInWindowOf(std::string_view controlName);
+// Brings that window to the front with the keyboard (its tab too, if docked).
+void FocusWindowOf(std::string_view controlName);
 
 } // namespace qv::tutorial

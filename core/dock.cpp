@@ -312,6 +312,19 @@ std::vector<ImGuiID> NodeWindows(ImGuiID node)
     return windows;
 }
 
+std::vector<std::string> BackTabs()
+{
+    std::vector<std::string> names;
+    for (const auto& [id, node] : Ctx().tree.Nodes()) {
+        if (!node.IsLeaf() || !SpaceDrawn(Ctx().tree.RootOf(id)))
+            continue;
+        for (const Tab& tab : node.tabs)
+            if (tab.window != node.selected && WindowShown(tab.window))
+                names.push_back(tab.name);
+    }
+    return names;
+}
+
 void FocusWindow(const char* name)
 {
     ImGuiID id = ImHashStr(name);

@@ -14,6 +14,7 @@
 // Windows take part through ui::Window (core/widgets.h); kWindowNoDocking
 // keeps one out. The layout is kept in ImGui's ini text under [Dock][Data].
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/dock_tree.h"
@@ -80,6 +81,9 @@ ImGuiID WindowDockID(ImGuiID window);
 std::vector<ImGuiID> NodeWindows(ImGuiID node);
 // Makes a docked window its leaf's selected tab.
 void SelectTab(ImGuiID window);
+// The full names of the docked windows begun last frame whose tab is at the
+// back of their leaf, in a dock space drawn then.
+std::vector<std::string> BackTabs();
 // Brings a window to the front, its tab selected, and gives it the keyboard,
 // also a tab never shown yet (ImGui::SetWindowFocus does the same for a
 // window ImGui has already met).

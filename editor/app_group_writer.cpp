@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "core/controls_map.h"
 #include "core/widgets.h"
 #include "editor/flow_button.h"
 #include "editor/group_writer.h"
@@ -82,6 +83,7 @@ void DrawSectionChoice(App& app, float scale)
     ImGui::SameLine();
     ImGui::SetNextItemWidth(220 * scale);
     const char* shown = size_t(gw.column) < sections.size() ? sections[size_t(gw.column)].title.c_str() : "";
+    tutorial::NameNextControl("section"); // its label is hidden
     if (ImGui::BeginCombo("##gwsec", shown)) {
         for (size_t c = 0; c < sections.size(); c++) {
             if (sections[c].grid)

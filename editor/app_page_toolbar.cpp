@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "core/controls_map.h"
 #include "core/widgets.h"
 #include "editor/app_section_editor.h"
 #include "editor/icon_button.h"
@@ -25,6 +26,7 @@ bool ToolbarSquare(const editor::ToolbarButton& b, float dpi, bool enabled, cons
     ImGui::PushID(b.id);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
+    tutorial::NameNextControl(b.id); // "##t" would name every button alike
     const bool clicked = ImGui::InvisibleButton("##t", ImVec2(size, size));
     ImGui::PopItemFlag();
     const bool hovered = ImGui::IsItemHovered();

@@ -15,6 +15,7 @@
 #include "editor/pane_names.h"
 #include "editor/pupil_list.h"
 #include "editor/toolbar_divider.h"
+#include "imgui_internal.h"
 
 namespace qv {
 
@@ -136,7 +137,20 @@ void App::DrawPupilsPane()
     ImGui::TableSetupColumn("Pupil name", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("Class", ImGuiTableColumnFlags_WidthFixed);
     ImGui::TableSetupColumn("Layout", ImGuiTableColumnFlags_WidthFixed);
-    ImGui::TableHeadersRow();
+    // The header row as ImGui's own draws it, each header named in the
+    // controls map (a header reports no label of its own).
+    ImGui::TableNextRow(ImGuiTableRowFlags_Headers, ImGui::TableGetHeaderRowHeight());
+    for (int column = 0; column < ImGui::TableGetColumnCount(); column++) {
+        if (!ImGui::TableSetColumnIndex(column))
+            continue;
+        const bool labelled = !(ImGui::TableGetColumnFlags(column) & ImGuiTableColumnFlags_NoHeaderLabel);
+        const char* label = labelled ? ImGui::TableGetColumnName(column) : "";
+        ImGui::PushID(column);
+        if (labelled)
+            tutorial::NameNextControl(label);
+        ImGui::TableHeader(label);
+        ImGui::PopID();
+    }
 
     const bool several = selectedPupils.size() >= 2;
     for (int row : PupilOrder()) {

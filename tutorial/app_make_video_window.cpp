@@ -58,6 +58,9 @@ void App::DrawMakeVideoWindow()
     const float w = ui::ButtonWidth("Make the video", scale * 90);
     ImGuiViewport* vp = ImGui::GetMainViewport();
     if (!f.placed) {
+        // Each opening suggests a free name again, so one video never replaces the last.
+        f.file.clear();
+        f.agreed.clear();
         ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         ImGui::SetNextWindowSize(ImVec2(std::min(scale * 560, 0.95f * vp->Size.x), 0), ImGuiCond_Always);
         f.placed = true;
@@ -142,21 +145,17 @@ void App::DrawMakeVideoWindow()
         const std::string name = tutorial::SafeFileName(list[f.tutorialIndex].title) + ".mp4";
         // A video already there is kept: this one gets the next free name.
         f.file = Utf8(tutorial::FreeVideoPath(folder / std::filesystem::path(std::u8string(name.begin(), name.end()))));
-        f.replace = false;
     }
     const float dots = ui::ButtonWidth("...");
     row("Save as");
     ImGui::SetNextItemWidth(width - dots - style.ItemSpacing.x);
-    if (ImGui::InputText("##vout", &f.file))
-        f.replace = false;
+    ImGui::InputText("##vout", &f.file);
     ImGui::SameLine();
     if (ImGui::Button("...", ImVec2(dots, 0))) {
         const std::string name = Utf8(std::filesystem::path(std::u8string(f.file.begin(), f.file.end())).filename());
         const std::string chosen = platform::SaveFileDialog("Save the video", name, "MP4 video", "mp4");
-        if (!chosen.empty()) {
-            f.file = chosen;
-            f.replace = true; // the dialog asked before a file there was chosen
-        }
+        if (!chosen.empty())
+            f.file = f.agreed = chosen; // the dialog asked before replacing it
     }
     ImGui::SetItemTooltip("An .mp4 file; or a name without .mp4 for a folder of PNG frames.");
 
@@ -175,11 +174,33 @@ void App::DrawMakeVideoWindow()
     if (signedIn && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("Videos are made in the demonstration school: sign out and choose Demonstration mode.");
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(w, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape))
+    if (ImGui::Button("Cancel", ImVec2(w, 0))
+        || (ImGui::IsKeyPressed(ImGuiKey_Escape) && !ImGui::IsPopupOpen("Replace the video?###vreplace")))
         open = false;
+    std::error_code ec;
+    const std::filesystem::path chosenPath(std::u8string(f.file.begin(), f.file.end()));
+    bool go = false;
     if (make && can) {
+        if (f.file != f.agreed && std::filesystem::exists(chosenPath, ec))
+            ImGui::OpenPopup("Replace the video?###vreplace");
+        else
+            go = true;
+    }
+    if (ImGui::BeginPopupModal("Replace the video?###vreplace", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("%s already exists.\nDo you want to replace it?", Utf8(chosenPath.filename()).c_str());
+        if (ImGui::Button("Replace", ImVec2(w, 0))) {
+            f.agreed = f.file;
+            go = true;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(w, 0)))
+            ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    if (go && can) {
         tutorial::VideoChoices c{kSizes[f.size].key, kFrames[f.frames].key, kCaptions[f.captions].key,
-            f.showPointer, f.cards, f.file, f.voice, f.replace};
+            f.showPointer, f.cards, f.file, f.voice, !f.agreed.empty() && f.agreed == f.file};
         std::vector<std::string> ids;
         for (const tts::Voice& voice : voiceList)
             ids.push_back(voice.id);

@@ -21,16 +21,6 @@ constexpr int kMaxRequests = 80;
 constexpr size_t kNowBytes = 400;
 constexpr const char* kCarryOn = "Carry on with the step using the tools, and call step_done when its aim is met.";
 
-// At most n bytes, cut back to a whole UTF-8 character.
-std::string Head(const std::string& text, size_t n)
-{
-    if (text.size() <= n)
-        return text;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        n--;
-    return text.substr(0, n);
-}
-
 } // namespace
 
 bool App::StartPresenter(const std::string& planText, const std::filesystem::path& folder, const std::string& account,
@@ -131,7 +121,7 @@ void App::StepTutorialPresenter()
             return;
         p.begun = true;
         ShowPlanStep();
-        const std::string now = Head(RunCommand("info.pupil", {}).text, kNowBytes);
+        const std::string now = tutorial::TextHead(RunCommand("info.pupil", {}).text, kNowBytes);
         p.conversation->AddUser("Begin. " + tutorial::StepPrompt(s.plan.steps, 0, UiMapText(), now), "");
         SendPresenterTurn();
         return;

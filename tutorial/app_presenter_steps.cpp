@@ -53,13 +53,8 @@ std::string App::CheckPresentedStep()
         s.stepsPassed++;
         return "The check passed. " + NextStepMessage();
     }
-    if (++s.failedChecks <= s.checkRetries) {
-        std::string text = "The check didn't pass (" + step.command + " said: \"" + answer.substr(0, 200) + "\"";
-        if (!step.contains.empty())
-            text += "; it should contain \"" + step.contains + "\"";
-        text += "). Try once more, then call step_done.";
-        return text;
-    }
+    if (++s.failedChecks <= s.checkRetries)
+        return tutorial::CheckRetryText(step, answer);
     const size_t given = s.step++;
     s.turnsOnStep = s.failedChecks = 0;
     if (!s.hasFallback)

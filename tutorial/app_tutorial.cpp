@@ -29,7 +29,8 @@ void App::DumpControls()
     if (controlsCountdown > 0 && now >= controlsDue) {
         if (--controlsCountdown == 0) {
             write();
-            if (!tutorial.playing && !tutorialRecorder.recording && controlsEvery <= 0)
+            // Left on while a run, a recording or follow-along still looks controls up.
+            if (!tutorial.playing && !tutorialRecorder.recording && !followAlong.active && controlsEvery <= 0)
                 tutorial::StopControlsMap();
         }
     }

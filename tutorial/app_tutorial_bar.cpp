@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "imgui.h"
+#include "tutorial/player_rules.h"
 
 namespace qv {
 
@@ -98,14 +99,19 @@ void App::DrawTutorialBar()
             total = std::max(total, 1);
             step = "Step " + std::to_string(p.chaptersSeen) + " of " + std::to_string(total) + ": " + p.chapter;
         }
-        float header = step.empty() ? 0 : 6 * s + fontSize;
-        float width = std::max(TextSize(fontSize, step).x, t.x) + 28 * s;
+        const std::string note = tutorial::VoiceNote(tutorialVoice.on, tutorialVoice.voiceId);
+        const float noteWidth = TextSize(fontSize, note).x;
+        float header = step.empty() && note.empty() ? 0 : 6 * s + fontSize;
+        float width = std::max(TextSize(fontSize, step).x + noteWidth + (note.empty() ? 0 : 16 * s), t.x) + 28 * s;
         float height = t.y + header + 28 * s;
         ImVec2 pmin(vmin.x + (vp->Size.x - width) / 2, vmax.y - 48 * s - height);
         ImVec2 pmax(pmin.x + width, pmin.y + height);
         dl->AddRectFilled(pmin, pmax, IM_COL32(24, 28, 36, 235), 10 * s);
         if (!step.empty())
             dl->AddText(ImVec2(pmin.x + 14 * s, pmin.y + 9.8f * s), IM_COL32(255, 200, 40, 255), step.c_str());
+        if (!note.empty())
+            dl->AddText(ImVec2(pmax.x - 14 * s - noteWidth, pmin.y + 9.8f * s), IM_COL32(170, 180, 195, 255),
+                note.c_str());
         dl->AddText(ImGui::GetFont(), big, ImVec2(pmin.x + 14 * s, pmin.y + 14 * s + header), IM_COL32_WHITE,
             text.c_str(), nullptr, wrap);
     }

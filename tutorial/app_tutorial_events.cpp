@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/controls_map.h"
 #include "imgui.h"
 #include "speech/clip_player.h"
 #include "tutorial/player_rules.h"
@@ -49,6 +50,8 @@ void App::PlayTutorialEvents(double dt)
         if (tutorial.eventIndex >= tutorial.run.events.size()) {
             if (tutorial.collectFailures)
                 return;
+            if (tutorialVoice.on && tutorialVoice.speechEnds > tutorial.clock)
+                return; // the last caption is heard to its end
             tutorial.caption.clear();
             tutorial.highlighted.clear();
             tutorial.finished = true;
@@ -99,8 +102,10 @@ bool App::PlayTutorialEvent(tutorial::Event& e, double dt, double& hold)
         return true;
     case tutorial::KindHighlight:
         for (const std::string& c : e.controls)
-            if (!tutorial::FindControl(c))
+            if (!tutorial::FindControl(c)) {
                 RevealReportSection(c);
+                tutorial::ShowBackTab(c);
+            }
         p.highlighted = e.controls;
         p.highlightText = e.text;
         return true;
@@ -225,7 +230,13 @@ bool App::PlayPointerEvent(tutorial::Event& e, double dt)
     switch (p.phase) {
     case 0: {
         if (e.kind == tutorial::KindType && (e.control.empty() || e.control == p.lastControl)) {
-            startTyping();
+            if (tutorial::KeyboardInWindowOf(e.control)) {
+                startTyping();
+                return false;
+            }
+            // Another window took the keyboard: bring this one forward and click the control first.
+            tutorial::FocusWindowOf(e.control);
+            p.lastControl.clear();
             return false;
         }
         std::optional<tutorial::Control> c = FindTutorialControl(e.control, dt);
@@ -305,9 +316,13 @@ bool App::PlayPointerEvent(tutorial::Event& e, double dt)
             return false;
         }
         if (p.phaseTime >= 0.1) {
-            if (e.kind == tutorial::KindType)
+            if (e.kind == tutorial::KindType) {
+                if (!tutorial::KeyboardInWindowOf(e.control)) { // never type into another window
+                    StopTutorialStep(e, "the control \"" + e.control + "\" didn't take the keyboard, so nothing was typed.");
+                    return false;
+                }
                 startTyping();
-            else
+            } else
                 SetPhase(p, 7);
         }
         return false;

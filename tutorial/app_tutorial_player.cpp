@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "commands/command_line.h"
+#include "core/controls_map.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/files.h"
@@ -184,6 +185,7 @@ std::optional<tutorial::Control> App::FindTutorialControl(const std::string& nam
         return found;
     if (tutorial.controlWait == 0)
         RevealReportSection(name);
+    tutorial::ShowBackTab(name); // a pane docked behind another's tab is brought forward
     tutorial.controlWait += dt;
     if (tutorial.controlWait > 2.5 && tutorial.eventIndex < tutorial.run.events.size())
         StopTutorialStep(tutorial.run.events[tutorial.eventIndex],

@@ -35,6 +35,7 @@ const char* const kTour = R"({"title": "A tour of the window", "level": "beginne
 {"caption": "The toolbar along the top holds the program's main tools."}
 {"highlight": []}
 {"point": "toolbar/Manager"}
+{"caption": "The Manager shows how far every pupil's report has got."}
 {"click": "toolbar/View"}
 {"caption": "The View menu opens the panels and windows you may want while you write."}
 {"click": "toolbar/View"}
@@ -53,6 +54,7 @@ const char* const kStart = R"({"title": "Signing in and choosing a class", "leve
 {"click": "signin/lpennick"}
 {"type": "signin/password", "text": "demo"}
 {"wait": 0.4}
+{"caption": "Type your password. In the demonstration school any password works."}
 {"click": "signin/Login"}
 {"wait": 2.5}
 {"run": "pupil.select", "args": {"pupil": "1"}}
@@ -72,6 +74,7 @@ const char* const kStart = R"({"title": "Signing in and choosing a class", "leve
 {"highlight": []}
 {"click": "Pupils/class"}
 {"click": "list/Year 4 Oak"}
+{"caption": "The Pupils panel now lists that class."}
 {"chapter": "Finding a pupil"}
 {"type": "Pupils/filter", "text": "Luc"}
 {"wait": 0.8}
@@ -87,6 +90,7 @@ const char* const kStart = R"({"title": "Signing in and choosing a class", "leve
 const char* const kBanks = R"({"title": "Writing a report with statement banks", "level": "beginner", "description": "The banks, adding a statement, searching, and favourites."}
 {"run": "pupil.select", "args": {"pupil": "2"}}
 {"chapter": "Statement banks"}
+{"caption": "This tutorial shows how ready-made statements help you write."}
 {"highlight": ["window:Banks"], "text": "Statement banks"}
 {"caption": "Statement banks hold ready-made sentences for each subject."}
 {"highlight": []}
@@ -101,6 +105,7 @@ const char* const kBanks = R"({"title": "Writing a report with statement banks",
 {"caption": "A double click adds the statement where you're writing."}
 {"chapter": "Finding statements"}
 {"type": "Banks/search", "text": "reads"}
+{"caption": "Type a word to look for, then press Search."}
 {"click": "Banks/Search"}
 {"wait": 1.0}
 {"highlight": ["Banks/results"], "text": "Matches"}
@@ -134,10 +139,12 @@ const char* const kMarkup = R"({"title": "Names and pronouns", "level": "beginne
 {"highlight": ["window:Statements"], "text": "For Ben"}
 {"caption": "For the next pupil the same statements read with Ben's."}
 {"highlight": []}
+{"caption": "You write a statement once, and it suits every pupil."}
 {"chapter": "Seeing the markup"}
 {"click": "toolbar/View"}
 {"point": "menu/Names and pronouns"}
 {"caption": "The View menu can show the markup itself instead of the names."}
+{"caption": "Markup such as [He/She] is how the program keeps a pronoun that fits each pupil."}
 {"click": "toolbar/View"}
 {"caption": "That's names and pronouns."}
 )";
@@ -159,6 +166,7 @@ const char* const kGroupWriter = R"({"title": "GroupWriter", "level": "intermedi
 {"highlight": []}
 {"type": "GroupWriter/gwtext", "text": "[He/She] has worked hard on [his/her] times tables this term."}
 {"wait": 0.8}
+{"caption": "[He/She] and [his/her] become each pupil's own pronouns."}
 {"highlight": ["GroupWriter/gwpreview"], "text": "Preview"}
 {"caption": "The preview shows how it reads for each pupil."}
 {"highlight": []}
@@ -167,6 +175,7 @@ const char* const kGroupWriter = R"({"title": "GroupWriter", "level": "intermedi
 {"wait": 0.8}
 {"caption": "One click writes it into every chosen pupil's report."}
 {"click": "GroupWriter/close"}
+{"caption": "Each pupil's report now holds the text, and you can still change it for any one of them."}
 {"caption": "That's GroupWriter."}
 )";
 
@@ -174,6 +183,7 @@ const char* const kProgress = R"({"title": "Finishing sections and checking prog
 {"run": "pupil.select", "args": {"pupil": "2"}}
 {"run": "section.finish", "args": {"section": "1", "finished": "false"}}
 {"chapter": "Marking a section finished"}
+{"caption": "When a section is written, you mark it finished, so you and your school can see how far you've got."}
 {"highlight": ["Report/status:Personal, Social and Emotional Development"], "text": "Finished?"}
 {"caption": "Each section shows whether it's finished. Click the mark when you've done."}
 {"highlight": []}
@@ -193,6 +203,7 @@ const char* const kProgress = R"({"title": "Finishing sections and checking prog
 {"click": "Manager/Carver, Lucy"}
 {"wait": 1.0}
 {"caption": "Clicking a pupil's row takes you to their report."}
+{"caption": "The Manager is a quick way to find the sections still to write."}
 {"caption": "That's checking progress."}
 )";
 
@@ -202,6 +213,7 @@ const char* const kPrinting = R"({"title": "Printing and PDFs", "level": "beginn
 {"click": "toolbar/Print"}
 {"caption": "The Print menu prints the reports of the pupils listed, or only the selected ones."}
 {"point": "menu/Print all listed"}
+{"caption": "Print all listed prints every pupil in the Pupils panel."}
 {"point": "menu/Booklet selected"}
 {"caption": "Booklets put the pages in order for folding."}
 {"click": "menu/Preview"}
@@ -233,6 +245,7 @@ const char* const kLayouts = R"({"title": "The layout designer", "level": "admin
 {"chapter": "Each pupil's layout"}
 {"highlight": ["Pupils/Layout"], "text": "Layout"}
 {"caption": "Each pupil's report uses one of the school's layouts."}
+{"caption": "Most pupils share the school's usual layout; a pupil who needs another can be given one."}
 {"highlight": []}
 {"chapter": "The page"}
 {"highlight": ["Report/page"], "text": "The layout in use"}

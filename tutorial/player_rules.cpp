@@ -6,6 +6,7 @@
 #include "commands/files_access.h"
 #include "imgui.h"
 #include "platform/files.h"
+#include "speech/voice_id.h"
 #include "tutorial/built_in_runs.h"
 
 namespace qv::tutorial {
@@ -65,6 +66,13 @@ int CountWords(std::string_view text)
         in = !blank;
     }
     return words;
+}
+
+std::string VoiceNote(bool voiceOn, std::string_view voiceId)
+{
+    if (!voiceOn || tts::ParseVoiceId(voiceId).engine == tts::Engine::Computer)
+        return "";
+    return "AI-generated voice";
 }
 
 double SilentCaptionHold(std::string_view text)

@@ -25,6 +25,9 @@ size_t Utf8CharLength(std::string_view text);
 int CountWords(std::string_view text);
 // How long a caption holds without a voice.
 double SilentCaptionHold(std::string_view text);
+// The caption panel's note on the voice: "AI-generated voice" while a voice
+// other than the computer's own speaks the captions, else empty.
+std::string VoiceNote(bool voiceOn, std::string_view voiceId);
 // The UI library's key for a chord's key name; ImGuiKey_None when unknown.
 int ChordKeyCode(const std::string& key);
 // The keys of a chord in the order they go down: modifiers, then the key.

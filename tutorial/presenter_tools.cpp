@@ -185,6 +185,24 @@ bool ToolCallToEvents(const ai::ToolCall& call, std::vector<Event>& events, std:
     return true;
 }
 
+std::string TextHead(std::string_view text, size_t bytes)
+{
+    if (text.size() <= bytes)
+        return std::string(text);
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        bytes--;
+    return std::string(text.substr(0, bytes));
+}
+
+std::string CheckRetryText(const PlanStep& step, const std::string& answer)
+{
+    std::string text = "The check didn't pass (" + step.command + " said: \"" + TextHead(answer, 200) + "\"";
+    if (!step.contains.empty())
+        text += "; it should contain \"" + step.contains + "\"";
+    text += "). Try once more, then call step_done.";
+    return text;
+}
+
 std::string PresenterLayoutText()
 {
     return "How the window is laid out (control names are \"Window/label\"; \"window:Name\" is a whole panel, for "
@@ -193,7 +211,7 @@ std::string PresenterLayoutText()
            "for several pupils), toolbar/Save, toolbar/Print, toolbar/Spellchecker, toolbar/Backups, toolbar/Admin, "
            "toolbar/View (appearance, zoom and panels), toolbar/Help, toolbar/Quit.\n"
            "- The Pupils panel (window:Pupils): Pupils/prev and Pupils/next move through the class; each pupil's row "
-           "is named by the pupil (\"Pupils/Hale, Kit\"); the dot shows how far the report has got.\n"
+           "is named by the pupil (\"Pupils/Abbott, Hannah\"); the dot shows how far the report has got.\n"
            "- The report page (window:Report): one section per subject, Report/section:<subject> (click it to write, "
            "then type; Ctrl+End goes to the end of its text); Report/status:<subject> marks it finished; "
            "Report/assessment:<subject> sets the assessment. Report/undo and Report/redo are on its strip.\n"

@@ -35,6 +35,12 @@ std::string PresenterSystemPrompt(const Plan& plan, const std::string& program, 
 std::string StepPrompt(const std::vector<PlanStep>& steps, size_t index, const std::string& uiMap,
     const std::string& now);
 
+// At most bytes bytes of the text, cut back to the start of a UTF-8 character.
+std::string TextHead(std::string_view text, size_t bytes);
+// What the AI is told when a step's check didn't pass and it may try again:
+// the check's answer, at most 200 bytes of it, and what it should contain.
+std::string CheckRetryText(const PlanStep& step, const std::string& answer);
+
 // The file a presented run is saved as: the title with the characters no
 // file name may hold made '-', then ".run".
 std::string PresentedRunFileName(const std::string& title);

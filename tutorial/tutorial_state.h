@@ -207,8 +207,8 @@ struct MakeVideoForm {
     int voice = 0;    // 0 the Voice menu's, 1 none, 2 on the tutorial voices
     bool showPointer = true;
     bool cards = true;
-    std::string file; // UTF-8
-    bool replace = false; // chosen in the save dialog, which asked first
+    std::string file;   // UTF-8
+    std::string agreed; // a file already there that the teacher agreed to replace
 };
 
 // The Watch an AI present a tutorial window's choices, kept while the program runs.

@@ -9,6 +9,7 @@
 #include "speech/offline_voices.h"
 #include "speech/voice_id.h"
 #include "tutorial/built_in_runs.h"
+#include "tutorial/tutorials_menu.h"
 
 namespace qv::tutorial {
 
@@ -152,15 +153,10 @@ std::vector<VideoTutorial> ListVideoTutorials()
     std::vector<VideoTutorial> list;
     for (const BuiltIn& b : BuiltInRuns())
         list.push_back({b.title, b.text, ""});
-    std::error_code ec;
-    const std::filesystem::path folder = platform::AppFolder(platform::KnownFolder::RoamingAppData, "Settings") / "tutorials";
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path& p = it->path();
-        if (p.extension() != ".run")
-            continue;
-        std::u8string title = p.stem().u8string(), path = p.u8string();
-        list.push_back({std::string(title.begin(), title.end()), "", std::string(path.begin(), path.end())});
-    }
+    // The same files, in the same order, as Help > Tutorials lists.
+    for (const UserRun& run :
+        ListUserRuns(platform::AppFolder(platform::KnownFolder::RoamingAppData, "Settings") / "tutorials"))
+        list.push_back({run.label, "", run.path});
     return list;
 }
 

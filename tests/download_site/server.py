@@ -33,18 +33,18 @@ the log:
 import argparse
 import base64
 import hashlib
-import http.server
 import json
 import os
 import shutil
-import signal
-import socketserver
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import stand_in_server  # noqa: E402 (found through the path above)
 
 
 class State:
@@ -89,12 +89,7 @@ def write_manifest(folder, options):
         json.dump(manifest, f, indent=1)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
+class Handler(stand_in_server.QuietHandler):
     def answer(self, status, body=b"", kind="application/octet-stream"):
         self.send_response(status)
         self.send_header("Content-Type", kind)
@@ -151,10 +146,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(2)
         elif "trickle" in fault:
-            for i in range(len(data)):
-                self.wfile.write(data[i:i + 1])
-                self.wfile.flush()
-                time.sleep(fault["trickle"] / 1000.0)
+            stand_in_server.trickle(self.wfile, data, fault["trickle"])
         else:
             self.wfile.write(data)
 
@@ -197,69 +189,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(404, b"No such test path.\n", "text/plain")
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def serve(args):
     global STATE
     os.makedirs(args.root, exist_ok=True)
     STATE = State(args.root)
-    server = Server(("127.0.0.1", args.port), Handler)
+    server = stand_in_server.Server(("127.0.0.1", args.port), Handler)
     address = {"http": "http://127.0.0.1:%d" % server.server_address[1], "pid": os.getpid(),
                "root": STATE.root, "temporary": args.temporary}
-    if args.lifetime:
-        threading.Timer(args.lifetime, lambda: os._exit(0)).start()
-    if args.address_file:
-        temp = args.address_file + ".new"
-        with open(temp, "w") as f:
-            json.dump(address, f)
-        os.replace(temp, args.address_file)
-    print(json.dumps(address), flush=True)
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    stand_in_server.publish(address, args)
     server.serve_forever()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--root", help="the folder to serve (default: a fresh one, removed on --stop)")
-    parser.add_argument("--port", type=int, default=8081, help="HTTP port (0: any free one)")
-    parser.add_argument("--address-file", help="write the address, process id and root here once listening")
-    parser.add_argument("--daemon", action="store_true", help="run in the background once listening")
-    parser.add_argument("--lifetime", type=float, default=0, help="stop by itself after this many seconds")
-    parser.add_argument("--stop", metavar="ADDRESS_FILE", help="stop the site that wrote this address file")
+    stand_in_server.add_control_arguments(parser, 8081, "the address, process id and root", "site")
     args = parser.parse_args()
 
     if args.stop:
-        try:
-            with open(args.stop) as f:
-                address = json.load(f)
-            os.kill(address["pid"], signal.SIGTERM)
-            os.remove(args.stop)
+        def remove_root(address):
             if address.get("temporary"):
                 shutil.rmtree(address["root"], ignore_errors=True)
-        except (OSError, ValueError, KeyError):
-            pass
-        return
+        return stand_in_server.stop(args.stop, remove_root)
     args.temporary = not args.root
     if args.temporary:
         args.root = tempfile.mkdtemp(prefix="qv-download-site-")
-    if args.daemon:
-        if not args.address_file:
-            sys.exit("--daemon needs --address-file")
-        if os.path.exists(args.address_file):
-            os.remove(args.address_file)
-        if os.fork():
-            for _ in range(200):  # the parent returns once the child listens
-                if os.path.exists(args.address_file):
-                    return
-                time.sleep(0.05)
-            sys.exit("The download site didn't start.")
-        os.setsid()
-        null = os.open(os.devnull, os.O_RDWR)
-        for fd in (0, 1, 2):
-            os.dup2(null, fd)
+    if args.daemon and stand_in_server.become_daemon(args, "The download site didn't start."):
+        return
     serve(args)
 
 

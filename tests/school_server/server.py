@@ -25,13 +25,10 @@ import base64
 import binascii
 import hashlib
 import hmac
-import http.server
 import json
 import os
 import secrets
-import signal
 import socket
-import socketserver
 import ssl
 import subprocess
 import sys
@@ -39,6 +36,9 @@ import tempfile
 import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import stand_in_server  # noqa: E402 (found through the path above)
 
 # ---- Values shared with the program: each is kept once here. ----
 PASSWORD_SALT = "qv-school-1-"  # PasswordDigest = SHA-1(salt + password + "--")
@@ -899,15 +899,12 @@ def test_bytes(handler, query):
             handler.wfile.write(chunk[:min(n, len(chunk))])
             n -= min(n, len(chunk))
         return
-    delay = int(query.get("ms", ["1000"])[0]) / 1000.0
+    delay = int(query.get("ms", ["1000"])[0])
     chunks = int(query.get("chunks", ["1"])[0])
     handler.send_response(200)
     handler.send_header("Content-Length", str(chunks))
     handler.end_headers()
-    for _ in range(chunks):
-        time.sleep(delay)
-        handler.wfile.write(b".")
-        handler.wfile.flush()
+    stand_in_server.trickle(handler.wfile, b"." * chunks, delay, pause_first=True)
 
 
 class RepeatedMember(ValueError):
@@ -923,12 +920,7 @@ def unique_members(pairs):
     return seen
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
+class Handler(stand_in_server.QuietHandler):
     def answer(self, status, value):
         data = json.dumps(value, ensure_ascii=False).encode("utf-8")
         self.send_response(status)
@@ -945,10 +937,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         try:
-            for i in range(len(data)):
-                time.sleep(ms / 1000.0)
-                self.wfile.write(data[i:i + 1])
-                self.wfile.flush()
+            stand_in_server.trickle(self.wfile, data, ms, pause_first=True)
         except OSError:
             pass  # the client gave up
 
@@ -1060,11 +1049,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.dispatch("DELETE")
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def make_certificate(folder):
     """A self-signed certificate for 127.0.0.1, made now: nothing trusts it."""
     key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
@@ -1078,7 +1062,7 @@ def serve(args):
     with open(args.school, encoding="utf-8") as f:
         school = School(json.load(f))
     STATE.schools[school.code] = school
-    http_server = Server(("127.0.0.1", args.port), Handler)
+    http_server = stand_in_server.Server(("127.0.0.1", args.port), Handler)
     addresses = {"http": "http://127.0.0.1:%d" % http_server.server_address[1], "pid": os.getpid()}
     servers = [http_server]
     if args.https_port is not None:
@@ -1086,21 +1070,13 @@ def serve(args):
         key, cert = make_certificate(folder)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
-        https_server = Server(("127.0.0.1", args.https_port), Handler)
+        https_server = stand_in_server.Server(("127.0.0.1", args.https_port), Handler)
         https_server.socket = context.wrap_socket(https_server.socket, server_side=True)
         addresses["https"] = "https://127.0.0.1:%d" % https_server.server_address[1]
         servers.append(https_server)
     for s in servers[1:]:
         threading.Thread(target=s.serve_forever, daemon=True).start()
-    if args.lifetime:
-        threading.Timer(args.lifetime, lambda: os._exit(0)).start()
-    if args.address_file:
-        temp = args.address_file + ".new"
-        with open(temp, "w") as f:
-            json.dump(addresses, f)
-        os.replace(temp, args.address_file)
-    print(json.dumps(addresses), flush=True)
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    stand_in_server.publish(addresses, args)
     http_server.serve_forever()
 
 
@@ -1108,37 +1084,14 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--school", default=os.path.join(here, "school.json"), help="the made-up school to serve")
-    parser.add_argument("--port", type=int, default=8080, help="HTTP port (0: any free one)")
+    stand_in_server.add_control_arguments(parser, 8080, "the addresses and process id", "server")
     parser.add_argument("--https-port", type=int, help="also serve HTTPS on this port (0: any)")
-    parser.add_argument("--address-file", help="write the addresses and process id here once listening")
-    parser.add_argument("--daemon", action="store_true", help="run in the background once listening")
-    parser.add_argument("--lifetime", type=float, default=0, help="stop by itself after this many seconds")
-    parser.add_argument("--stop", metavar="ADDRESS_FILE", help="stop the server that wrote this address file")
     args = parser.parse_args()
 
     if args.stop:
-        try:
-            with open(args.stop) as f:
-                os.kill(json.load(f)["pid"], signal.SIGTERM)
-            os.remove(args.stop)
-        except (OSError, ValueError, KeyError):
-            pass
+        return stand_in_server.stop(args.stop)
+    if args.daemon and stand_in_server.become_daemon(args, "The school server didn't start."):
         return
-    if args.daemon:
-        if not args.address_file:
-            sys.exit("--daemon needs --address-file")
-        if os.path.exists(args.address_file):
-            os.remove(args.address_file)
-        if os.fork():
-            for _ in range(200):  # the parent returns once the child listens
-                if os.path.exists(args.address_file):
-                    return
-                time.sleep(0.05)
-            sys.exit("The school server didn't start.")
-        os.setsid()
-        null = os.open(os.devnull, os.O_RDWR)
-        for fd in (0, 1, 2):
-            os.dup2(null, fd)
     serve(args)
 
 

@@ -17,6 +17,19 @@ TEST(PlayerRules, CaptionHoldsByWords)
     EXPECT_EQ(t::CountWords(" a\tb\nc  "), 3);
 }
 
+TEST(PlayerRules, TheCaptionPanelSaysWhenTheVoiceIsAiGenerated)
+{
+    struct Case {
+        bool on;
+        const char* voice;
+        const char* note;
+    };
+    for (const Case& c : {Case{true, "openai:school/alloy", "AI-generated voice"},
+             Case{true, "piper:en_GB-alba-medium", "AI-generated voice"}, Case{true, "", ""},
+             Case{true, "windows:Hazel", ""}, Case{false, "openai:school/alloy", ""}})
+        EXPECT_EQ(t::VoiceNote(c.on, c.voice), c.note) << c.voice;
+}
+
 TEST(PlayerRules, PointerTravelAndTyping)
 {
     EXPECT_DOUBLE_EQ(t::MoveDuration(0, 100, 20), 0.25);
@@ -75,6 +88,7 @@ TEST(PlayerRules, OnlyAQuickLongMoveAfterTheGraceTakesOver)
 TEST(BuiltInRuns, AllReadAndAreNamedInOrder)
 {
     EXPECT_EQ(t::BuiltInRunNames(), "tour, start, banks, markup, groupwriter, progress, printing, layouts, admin");
+    int allCaptions = 0;
     for (const t::BuiltIn& b : t::BuiltInRuns()) {
         t::Run run;
         std::string error;
@@ -85,8 +99,10 @@ TEST(BuiltInRuns, AllReadAndAreNamedInOrder)
             captions += e.kind == t::KindCaption;
         EXPECT_GE(captions, 6) << b.name;
         EXPECT_LE(captions, 12) << b.name;
+        allCaptions += captions;
         EXPECT_EQ(run.events.back().kind, t::KindCaption) << b.name; // each ends with its closing words
     }
+    EXPECT_EQ(allCaptions, 76);
     t::Run tour;
     std::string error;
     ASSERT_TRUE(t::ReadRun(t::BuiltInRuns().front().text, tour, error));

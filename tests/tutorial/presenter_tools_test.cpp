@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "core/text.h"
 #include "tests/support/support.h"
 #include "tutorial/built_in_runs.h"
 #include "tutorial/tutorial_state.h"
@@ -189,6 +192,25 @@ TEST(PresenterTools, StepPrompts)
     for (size_t past : {4u, 5u})
         EXPECT_EQ(StepPrompt(bare.steps, past, "map\n", "now"),
             "That was the last step. Close with one short say() thanking the viewer, then stop calling tools.");
+}
+
+TEST(PresenterTools, AFailedCheckQuotesItsAnswerCutAtACharacter)
+{
+    PlanStep step;
+    step.command = "info.pupil";
+    step.contains = "Ben";
+    // The two bytes of "ë" fall either side of the 200th byte.
+    const std::string answer = std::string(199, '.') + "\xC3\xAB Adams";
+    const std::string text = CheckRetryText(step, answer);
+    EXPECT_EQ(text, "The check didn't pass (info.pupil said: \"" + std::string(199, '.')
+                        + "\"; it should contain \"Ben\"). Try once more, then call step_done.");
+    EXPECT_EQ(qv::ValidUtf8(text), text);
+    step.contains.clear();
+    EXPECT_EQ(CheckRetryText(step, "Pupil 1"),
+        "The check didn't pass (info.pupil said: \"Pupil 1\"). Try once more, then call step_done.");
+    for (const auto& [whole, bytes, head] : std::vector<std::tuple<std::string, size_t, std::string>>{
+             {"abc", 5, "abc"}, {"ab\xE2\x82\xAC", 4, "ab"}, {"ab\xE2\x82\xAC", 5, "ab\xE2\x82\xAC"}, {"\xC3\xAB", 1, ""}})
+        EXPECT_EQ(TextHead(whole, bytes), head) << whole;
 }
 
 TEST(PresenterTools, TheUiMapLeavesOutWhatTheAiCantUse)

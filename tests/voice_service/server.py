@@ -46,20 +46,19 @@ real voices, limits and error bodies.
 
 import argparse
 import base64
-import http.server
 import io
 import json
 import math
 import os
 import re
-import signal
-import socketserver
 import struct
 import sys
 import threading
-import time
 import urllib.parse
 import wave
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import stand_in_server  # noqa: E402 (found through the path above)
 
 LOCK = threading.Lock()
 SCRIPTS = {}  # tag -> list of answers
@@ -160,12 +159,7 @@ VOICE_LISTS = {
 }
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
+class Handler(stand_in_server.QuietHandler):
     def send_whole(self, status, body, content_type="application/json"):
         if status in (204, 304):
             # No body may follow these, whatever the answer holds.
@@ -215,8 +209,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with LOCK:
             LOG.append(entry)
         a = take_answer(tag)
-        if a.get("stall"):
-            time.sleep(a["stall"] / 1000.0)
+        stand_in_server.stall(a.get("stall"))
         if service == "polly" and entry["signature"] != "ok":
             return self.send_whole(403, {"message": "The request signature we calculated does not match."})
         if self.command == "GET":
@@ -256,57 +249,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_whole(status, sound, a.get("contentType", kind))
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def serve(args):
-    server = Server(("127.0.0.1", args.port), Handler)
+    server = stand_in_server.Server(("127.0.0.1", args.port), Handler)
     address = {"http": "http://127.0.0.1:%d" % server.server_address[1], "pid": os.getpid()}
-    if args.lifetime:
-        threading.Timer(args.lifetime, lambda: os._exit(0)).start()
-    if args.address_file:
-        temp = args.address_file + ".new"
-        with open(temp, "w") as f:
-            json.dump(address, f)
-        os.replace(temp, args.address_file)
-    print(json.dumps(address), flush=True)
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    stand_in_server.publish(address, args)
     server.serve_forever()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--port", type=int, default=8091, help="HTTP port (0: any free one)")
-    parser.add_argument("--address-file", help="write the address and process id here once listening")
-    parser.add_argument("--daemon", action="store_true", help="run in the background once listening")
-    parser.add_argument("--lifetime", type=float, default=0, help="stop by itself after this many seconds")
-    parser.add_argument("--stop", metavar="ADDRESS_FILE", help="stop the stand-in that wrote this address file")
+    stand_in_server.add_control_arguments(parser, 8091, "the address and process id", "stand-in")
     args = parser.parse_args()
     if args.stop:
-        try:
-            with open(args.stop) as f:
-                os.kill(json.load(f)["pid"], signal.SIGTERM)
-            os.remove(args.stop)
-        except (OSError, ValueError, KeyError):
-            pass
+        return stand_in_server.stop(args.stop)
+    if args.daemon and stand_in_server.become_daemon(args, "The voice stand-in didn't start."):
         return
-    if args.daemon:
-        if not args.address_file:
-            sys.exit("--daemon needs --address-file")
-        if os.path.exists(args.address_file):
-            os.remove(args.address_file)
-        if os.fork():
-            for _ in range(200):  # the parent returns once the child listens
-                if os.path.exists(args.address_file):
-                    return
-                time.sleep(0.05)
-            sys.exit("The voice stand-in didn't start.")
-        os.setsid()
-        null = os.open(os.devnull, os.O_RDWR)
-        for fd in (0, 1, 2):
-            os.dup2(null, fd)
     serve(args)
 
 

@@ -110,47 +110,77 @@ TEST_F(TutorialProgram, TheTourPlaysToItsEndWithHighlightAndCaption)
 TEST_F(TutorialProgram, SpacePausesAndEscapeStops)
 {
     Child child;
-    unsigned long window = StartWith(child, "tutorial.play name=tour");
+    // The controls list says what the bar shows: the test waits on that.
+    unsigned long window = StartWith(child, "tutorial.play name=tour", {{"QV_CONTROLS_EVERY", "0.5"}});
     ASSERT_NE(window, 0u) << Stderr();
     ASSERT_TRUE(WaitForPicture(window, CaptionShows));
-    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
-    bool seen = false;
-    for (int i = 0; i < 30 && !seen; i++) { // a busy machine may take a while to draw the bar
-        std::this_thread::sleep_for(1s); // paused, the picture holds still
+    const std::filesystem::path list = dir / "data/Local/controls.txt";
+    auto listed = [&](const std::string& name) {
+        return qv::test::FileText(list).find(name + "\t") != std::string::npos;
+    };
+    // A key sent just as the window takes the keyboard can be lost: sent again
+    // only while the program still shows no Resume ten seconds on.
+    for (int i = 0; i < 6 && !listed("tutorialbar/Resume"); i++) {
+        ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
+        for (int wait = 0; wait < 100 && !listed("tutorialbar/Resume"); wait++)
+            Pause();
+    }
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlCentre("tutorialbar/Resume", x, y)) << "not paused\n" << Stderr();
+    // Paused, the picture holds still; each reading is of a fresh picture, a
+    // second apart, so that something passing over the bar has gone.
+    bool read = false;
+    for (int i = 0; i < 10 && !read; i++) {
+        if (i > 0)
+            std::this_thread::sleep_for(1s);
         Picture paused;
         ASSERT_TRUE(ReadWindowPicture(screen.Display(), window, paused));
         ASSERT_TRUE(qv::test::KeepScreenshot(paused, "tutorial-paused"));
         // The bar's corner alone: tesseract reads its small text better without the rest.
         std::vector<Word> words = ReadWords("tutorial-paused", paused.w / 2, paused.h - 80, paused.w, paused.h);
-        const Word* resume = FindWordStarting(words, "Resume");
-        seen = FindWordStarting(words, "Paused") && resume; // tesseract may part the colon from its word
-        if (seen) {
-            ASSERT_TRUE(Click(screen.Display(), window, resume->CentreX(), resume->CentreY()));
-        } else if (i % 5 == 4 && FindWordStarting(words, "pauses")) {
-            // Still playing five seconds on: the Space was lost on a busy machine.
-            ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_space}));
-        }
+        read = FindWordStarting(words, "Paused") && FindWordStarting(words, "Resume"); // the colon may part
     }
-    ASSERT_TRUE(seen) << "Paused: and Resume weren't read\n" << Stderr();
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(read) << "Paused: and Resume weren't read";
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    bool resumed = false;
+    for (int i = 0; i < 600 && !resumed; i++) {
+        Pause();
+        resumed = !qv::test::FileText(list).empty() && !listed("tutorialbar/Resume");
+    }
+    ASSERT_TRUE(resumed) << "Resume didn't take";
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
     EXPECT_EQ(WaitForFile(Result(), 60), "Tutorial stopped.\n");
 }
 
 TEST_F(TutorialProgram, OnlyAQuickLongMoveTakesOver)
 {
+    // A run that waits far longer than the test takes, so it can only end by the mouse.
+    const std::filesystem::path run = dir / "held.run";
+    ASSERT_TRUE(qv::test::WriteWholeFile(run, "{\"caption\": \"Moving the mouse quickly takes over.\"}\n"
+                                              "{\"wait\": 3600}\n"));
     Child child;
-    unsigned long window = StartWith(child, "tutorial.play name=tour");
+    // The controls list shows the tutorial bar once the run plays.
+    unsigned long window =
+        StartWith(child, "tutorial.play file=\"" + run.string() + "\"", {{"QV_CONTROLS_EVERY", "0.5"}});
     ASSERT_NE(window, 0u) << Stderr();
-    ASSERT_TRUE(WaitForPicture(window, CaptionShows));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlCentre("tutorialbar/window", x, y)) << qv::test::FileText(Result()) << Stderr();
     std::this_thread::sleep_for(3s); // past the grace
-    // 300 pixels spread out (over two seconds, so that a stalled frame that
-    // sees several moves at once still sees under 150 of them) doesn't take over...
-    ASSERT_TRUE(MovePointerOver(screen.Display(), window, 400, 400, 700, 400, 40, 2.0));
+    // 300 pixels spread out over seven seconds, in steps each timed on its own
+    // so a stalled test never sends several at once, doesn't take over (a frame
+    // stalled for three seconds still sees under 150 of them)...
+    for (int x0 = 400; x0 < 700; x0 += 5)
+        ASSERT_TRUE(MovePointerOver(screen.Display(), window, x0, 400, x0 + 5, 400, 1, 0.12));
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(std::filesystem::exists(Result()));
-    // ...the same 300 pixels within 0.3 s does.
-    ASSERT_TRUE(MovePointerOver(screen.Display(), window, 700, 400, 400, 400, 6, 0.3));
+    // ...the same 300 pixels within 0.3 s does. A loaded machine may take the
+    // moves in frames more than half a second apart, when they are no longer
+    // quick to the program: then the quick move is made again.
+    for (int i = 0; i < 10 && !std::filesystem::exists(Result()); i++) {
+        ASSERT_TRUE(MovePointerOver(screen.Display(), window, i % 2 ? 400 : 700, 400, i % 2 ? 700 : 400, 400, 6, 0.3));
+        for (int wait = 0; wait < 30 && !std::filesystem::exists(Result()); wait++)
+            Pause();
+    }
     EXPECT_EQ(WaitForFile(Result(), 60), "You've taken over: carry on from here.\n");
 }
 
@@ -172,7 +202,8 @@ TEST_F(TutorialProgram, TheControlsListAndTheTestDrop)
         0u)
         << Stderr();
     std::string controls = WaitForFile(dir / "data/Local/controls.txt", 120);
-    for (const char* name : {"Pupils/next\t", "toolbar/Manager\t", "Report/section:English\t"})
+    for (const char* name : {"Pupils/next\t", "toolbar/Manager\t", "Report/section:English\t", "Report/fav\t",
+             "Report/undo\t"})
         EXPECT_NE(controls.find(name), std::string::npos) << name << "\n" << controls;
     // Lines are "name<tab>x,y wxh".
     size_t tab = controls.find('\t');
@@ -284,34 +315,20 @@ TEST_F(TutorialProgram, ARecordingIsSavedAndPlaysBack)
     EXPECT_EQ(WaitForFile(Result(), 120), "Tutorial finished.\n");
 }
 
-// Each built-in run on a fresh demonstration school, to its end. The runs
-// that need windows this version doesn't have yet say which.
-struct BuiltInCase {
-    const char* name;
-    const char* missing; // nullptr: it plays today
-};
-void PrintTo(const BuiltInCase& c, std::ostream* out) { *out << c.name; }
-
-class BuiltInRunPlays : public TutorialProgram, public testing::WithParamInterface<BuiltInCase> {};
+// Each built-in run on a fresh demonstration school, to its end.
+class BuiltInRunPlays : public TutorialProgram, public testing::WithParamInterface<const char*> {};
 
 TEST_P(BuiltInRunPlays, ToTutorialFinished)
 {
-    const BuiltInCase& c = GetParam();
-    if (c.missing)
-        GTEST_SKIP() << c.name << " needs " << c.missing << ", which this version doesn't have yet";
     Child child;
     // Ten frames a second of run time, however slowly a loaded machine draws them.
-    ASSERT_NE(StartWith(child, std::string("tutorial.play name=") + c.name + " fixed=10"), 0u) << Stderr();
-    EXPECT_EQ(WaitForFile(Result(), 280), "Tutorial finished.\n") << c.name;
+    ASSERT_NE(StartWith(child, std::string("tutorial.play name=") + GetParam() + " fixed=10"), 0u) << Stderr();
+    EXPECT_EQ(WaitForFile(Result(), 280), "Tutorial finished.\n") << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Nine, BuiltInRunPlays,
-    testing::Values(BuiltInCase{"tour", nullptr}, BuiltInCase{"start", nullptr},
-        BuiltInCase{"banks", "the page toolbar's Report/fav"}, BuiltInCase{"markup", nullptr},
-        BuiltInCase{"groupwriter", "GroupWriter"}, BuiltInCase{"progress", "the Manager"},
-        BuiltInCase{"printing", "Print preview"}, BuiltInCase{"layouts", "the Admin menu"},
-        BuiltInCase{"admin", "the Admin menu"}),
-    [](const testing::TestParamInfo<BuiltInCase>& run) { return std::string(run.param.name); });
+    testing::Values("tour", "start", "banks", "markup", "groupwriter", "progress", "printing", "layouts", "admin"),
+    [](const testing::TestParamInfo<const char*>& run) { return std::string(run.param); });
 
 } // namespace
 } // namespace qvtest

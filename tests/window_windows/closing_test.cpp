@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ TEST_F(ClosingTest, WhenTheSessionEndsEveryChangeIsKeptAndTheProgramEnds)
         GTEST_SKIP() << "no school server (run the tests through ctest)";
     const qv::test::ReturningTeacher teacher = qv::test::LoadSchoolForReturningTeacher("winclose");
     ASSERT_FALSE(teacher.code.empty());
+    // The controls list tells the test what the program shows, however late a
+    // loaded machine draws it.
+    qv::test::ScopedEnv controls("QV_CONTROLS_EVERY", "0.5");
     Child quorvale;
     HWND window = StartForReturningTeacher(quorvale, teacher);
     ASSERT_NE(window, nullptr) << "no window, or the teacher list wasn't asked for: " << Output();
@@ -42,11 +46,25 @@ TEST_F(ClosingTest, WhenTheSessionEndsEveryChangeIsKeptAndTheProgramEnds)
     // The current section marked finished, from the command palette.
     ASSERT_TRUE(OpenPalette(window, main)) << "no palette";
     ASSERT_TRUE(TypeText(window, L"Mark section finished"));
+    // Enter once the palette lists the command typed, and the palette is gone
+    // once the program's controls list no longer holds it.
+    const std::filesystem::path list = Data() / "Local" / "controls.txt";
+    auto until = [&](const std::function<bool(const std::string&)>& holds) {
+        for (int i = 0; i < 1200; i++) { // two minutes at most
+            const std::string text = qv::test::FileText(list);
+            if (!text.empty() && holds(text))
+                return true;
+            Pause();
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([](const std::string& text) {
+        return text.find("commandpalette/Mark section finished\t") != std::string::npos;
+    })) << "the palette doesn't list the command";
     Shot(window, "windows_closing_palette");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
-        return qv::test::ChangedPixelsInRows(main, p, int(62 * scale), int(118 * scale)) < 200;
-    })) << "the palette stayed open";
+    ASSERT_TRUE(until([](const std::string& text) { return text.find("commandpalette/") == std::string::npos; }))
+        << "the palette stayed open";
     // Were anything sent now, the school server would answer with an error page.
     ASSERT_TRUE(qv::test::GarbleAnswers(teacher.code, "saveparagraph", "html"));
 

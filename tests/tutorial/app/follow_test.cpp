@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "core/controls_map.h"
 #include "imgui.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
@@ -72,6 +73,17 @@ protected:
     }
 
 };
+
+TEST_F(Follow, ListingTheControlsLeavesTheMapOnForTheStep)
+{
+    ASSERT_TRUE(app.RunCommand("tutorial.follow", {}).ok);
+    ASSERT_TRUE(app.RunCommand("tutorial.controls", {}).ok);
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(data.Path() / "Local" / "controls.txt"); }, 60));
+    Frames(3);
+    EXPECT_TRUE(qv::tutorial::ControlsMapOn());
+    EXPECT_TRUE(qv::tutorial::FindControl("Pupils/next").has_value()) << "the step's outline needs the map";
+    app.StopFollowAlong("");
+}
 
 TEST_F(Follow, TheTourIsFollowedStepByStep)
 {

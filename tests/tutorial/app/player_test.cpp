@@ -13,6 +13,7 @@
 #include "speech/computer_voices.h"
 #include "tests/support/app_demo_school.h"
 #include "tests/support/support.h"
+#include "texteditor/text_editor.h"
 
 namespace {
 
@@ -67,6 +68,45 @@ TEST_F(Player, CaptionsSpeakInTheTutorialVoice)
     EXPECT_GE(frames, static_cast<int>(clip.Seconds() * 50));
     EXPECT_GT(app.tutorialVoice.speechEnds, clip.Seconds());
     EXPECT_FALSE(app.tutorialVoice.on) << "the end of the run stops the voice";
+}
+
+TEST_F(Player, ARunEndsOnlyWhenItsLastClipHasBeenHeard)
+{
+    qv::test::ScopedEnv tones("QV_TEST_VOICE", "1");
+    app.settings.tutorial_voice = "test:tones";
+    const char* last = "one two three four five six seven eight nine ten";
+    qv::tts::Clip clip;
+    std::string error;
+    ASSERT_TRUE(qv::platform::SpeakTestTones(last, 1.0, clip, error));
+    ASSERT_TRUE(app.PlayTutorial(std::string("{\"caption\": \"") + last + "\"}\n", error));
+    const int frames = PlayOut();
+    EXPECT_EQ(app.tutorial.result, "Tutorial finished.");
+    // The caption's own hold is shorter than its clip; the run waits the clip out.
+    EXPECT_GE(app.tutorial.clock, clip.Seconds());
+    EXPECT_GE(frames, static_cast<int>(clip.Seconds() * 50));
+}
+
+TEST_F(Player, ARunTypesOnlyIntoTheWindowOfTheControlItNames)
+{
+    app.settings.tutorial_voice = "off";
+    std::string error;
+    // The section is clicked; then the script console opens in front and takes the keyboard.
+    ASSERT_TRUE(app.PlayTutorial("{\"click\": \"Report/section:English\"}\n{\"run\": \"script.console\"}\n"
+                                 "{\"wait\": 0.5}\n{\"type\": \"Report/section:English\", \"text\": \"xyzzy\"}\n",
+        error))
+        << error;
+    PlayOut();
+    ASSERT_TRUE(app.scripts.editor);
+    EXPECT_EQ(app.scripts.editor->getText().find("xyzzy"), std::string::npos) << "typed into the console";
+    std::string section;
+    const auto& boxes = app.view.LayoutForRow(app.pupil).sections;
+    for (size_t i = 0; i < boxes.size(); i++)
+        if (boxes[i].title == "English")
+            section = app.view.rows[size_t(app.pupil)].sections[i].text;
+    // Typed where it was meant to go, or stopped saying why.
+    EXPECT_TRUE(section.find("xyzzy") != std::string::npos
+        || app.tutorial.result.rfind("The tutorial stopped at line 4: the control \"Report/section:English\"", 0) == 0)
+        << app.tutorial.result << "\n" << section;
 }
 
 TEST_F(Player, CaptionsHoldByTheirWordsAndARunEndsFinished)

@@ -9,6 +9,7 @@
 #include "speech/wav.h"
 #include "tests/support/app_demo_school.h"
 #include "tests/support/support.h"
+#include "tests/support/ui_input.h"
 #include "tutorial/built_in_runs.h"
 #include "tutorial/video.h"
 #ifndef _WIN32
@@ -249,6 +250,45 @@ TEST_F(Video, TheWindowSuggestsAFreeFileInTheVideosFolder)
 }
 #endif
 
+#ifndef _WIN32
+TEST_F(Video, TheWindowNeverReplacesAVideoUnasked)
+{
+    qv::test::ScopedEnv home("HOME", out.Path().c_str());
+    qv::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const std::string window = "Make a video###tutorialvideo";
+    ASSERT_TRUE(app.RunCommand("window.make_video", {}).ok);
+    app.Frame();
+    const std::string first = app.makeVideoForm.file;
+    EXPECT_EQ(first, (out / "Videos" / "A tour of the window.mp4").string());
+    ASSERT_TRUE(qv::test::WriteWholeFile(first, "the last video"));
+    // Opened again, it suggests a free name rather than the one just made.
+    app.makeVideoForm.open = false;
+    app.Frame();
+    ASSERT_TRUE(app.RunCommand("window.make_video", {}).ok);
+    app.Frame();
+    EXPECT_EQ(app.makeVideoForm.file, (out / "Videos" / "A tour of the window (2).mp4").string());
+
+    // A file that is there, typed in, is replaced only once the teacher says so.
+    app.makeVideoForm.file = first;
+    app.makeVideoForm.size = 0;
+    app.Frame();
+    qv::test::PressItem(qv::test::ItemId(window, {"Make the video"}));
+    for (int i = 0; i < 3; i++)
+        app.Frame();
+    EXPECT_FALSE(app.video.making);
+    EXPECT_TRUE(app.makeVideoForm.open);
+    const std::string question = "Replace the video?###vreplace"; // a modal popup's window is its own name
+    ASSERT_TRUE(qv::test::WindowShown(question)) << "no question asked";
+    qv::test::PressItem(qv::test::ItemId(question, {"Replace"}));
+    for (int i = 0; i < 3 && !app.video.making; i++)
+        app.Frame();
+    EXPECT_TRUE(app.video.making);
+    EXPECT_FALSE(app.makeVideoForm.open);
+    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
+    MakeOut();
+}
+#endif
+
 TEST(VideoWindow, TheListAndTheCommandsArguments)
 {
     qv::test::TempFolder data("qv_video_window");
@@ -256,14 +296,17 @@ TEST(VideoWindow, TheListAndTheCommandsArguments)
     const std::filesystem::path tutorials = qv::platform::SettingsFolder() / "tutorials";
     ASSERT_TRUE(qv::test::WriteWholeFile(tutorials / "Marking next.run", "{}"));
     ASSERT_TRUE(qv::test::WriteWholeFile(tutorials / "Tour.RUN", "{}"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(tutorials / "Assessing.run", "{}"));
+    ASSERT_TRUE(std::filesystem::create_directories(tutorials / "x.run"));
     const std::vector<qv::tutorial::VideoTutorial> list = qv::tutorial::ListVideoTutorials();
     qv::platform::SetDataFolderOverride({});
     const auto& builtIn = qv::tutorial::BuiltInRuns();
-    ASSERT_EQ(list.size(), builtIn.size() + 1);
+    ASSERT_EQ(list.size(), builtIn.size() + 2) << "Tour.RUN and the folder x.run are left out";
     EXPECT_EQ(builtIn.size(), 9u);
     for (size_t i = 0; i < builtIn.size(); i++)
         EXPECT_EQ(list[i].title, builtIn[i].title);
-    EXPECT_EQ(list.back().title, "Marking next") << "Tour.RUN is left out";
+    EXPECT_EQ(list[builtIn.size()].title, "Assessing") << "in name order, as Help > Tutorials lists them";
+    EXPECT_EQ(list.back().title, "Marking next");
 
     qv::tutorial::VideoChoices c;
     c.file = "v.mp4";
