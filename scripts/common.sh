@@ -8,3 +8,6 @@ export QV_CACHE_DIR
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QV_ROOT}"
 # Debug builds would otherwise hash each worktree's own build folder.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Room in the cache for all five build folders, so a second run compiles
+# only what changed.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
