@@ -133,8 +133,8 @@ TEST(ScriptSandbox, CoroutinesNestedWithoutEndFailAsLuausDo)
     const char* scripts[] = {
         "local function f() return coroutine.wrap(f)() end f()",
         "local function f() local ok, e = coroutine.resume(coroutine.create(f)) if not ok then error(e, 0) end end f()",
-        "local function f() return coroutine.wrap(function() return coroutine.resume(coroutine.create(f)) end)() end\n"
-        "print(select(2, f()))",
+        ("local function f() return coroutine.wrap(function() return coroutine.resume(coroutine.create(f)) end)() end\n"
+         "print(select(2, f()))"),
     };
     for (const char* source : scripts) {
         Fixture f;
