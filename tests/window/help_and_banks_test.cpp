@@ -66,19 +66,20 @@ TEST_F(HelpAndBanksTest, F1OnTheSignInScreenOpensSigningIn)
     unsigned long window = StartAndDraw(program, first);
     ASSERT_NE(window, 0u) << Stderr();
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_F1}));
-    // The window is narrow here: the contents show which page is open, as the
-    // one item drawn chosen.
+    // The window is narrow here: the contents fold behind their button and
+    // the page has the window's width, so its lines aren't a word each.
     std::vector<Word> words = ReadUntilSaid(window, "help_sign_in", "Signing in");
-    const Word* signing = Find(words, "Signing", 0, 250);
+    const Word* contents = Find(words, "Contents", 0, 250);
+    const Word* first = nullptr;
     const Word* getting = nullptr;
-    for (const Word& w : words)
-        if (w.text == "Getting" && w.x < 250 && signing && w.y < signing->y)
-            getting = &w; // the item just above: "Getting started"
-    ASSERT_TRUE(signing && getting) << Text(words);
-    const qv::test::Rgb chosen = last.At(signing->x - 3, signing->y + signing->h / 2);
-    const qv::test::Rgb other = last.At(getting->x - 3, getting->y + getting->h / 2);
-    EXPECT_GT(std::abs(chosen.r - other.r) + std::abs(chosen.g - other.g) + std::abs(chosen.b - other.b), 30)
-        << chosen << " " << other;
+    for (const Word& w : words) {
+        if (w.text == "first" && !first)
+            first = &w; // "The first time", the page's own heading
+        if (w.text == "Getting")
+            getting = &w; // "Getting started", an item of the contents
+    }
+    ASSERT_TRUE(contents && first) << Text(words);
+    EXPECT_EQ(getting, nullptr) << "the contents stayed open beside the page: " << Text(words);
     ASSERT_TRUE(SendClose(screen.Display(), window));
     EXPECT_EQ(program.Wait(30), 0) << Stderr();
 }
