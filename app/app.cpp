@@ -133,12 +133,19 @@ void App::Shutdown()
     assistant.modelsJob.reset();
     aiWriting.job.reset();
 
+    // Crash uploads and speech run on threads nothing joins: their requests
+    // end now, and they get a moment to finish before the process does.
+    crashReports.uploads.CancelAll();
+    voices.requests.CancelAll();
+
     if (signedIn)
         RebuildPending();
     if (client)
         client->Stop();
 
     SaveSettings();
+    crashReports.uploads.WaitForAll(2000);
+    voices.requests.WaitForAll(2000);
 
     // A crash upload, download or update still running finds no host to wake.
     crashReports.wake.SwitchOff();

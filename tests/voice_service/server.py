@@ -39,6 +39,8 @@ One answer (every member may be left out):
     googlePcm     Google's audioContent as raw PCM instead of a WAV file
     googleBad     Google's audioContent with a character outside base64
     stall         milliseconds to wait before answering
+    trickle       milliseconds between the bytes of the body: never quiet
+                  for long, done only after many minutes
 
 What it can't show: whether the real services accept our requests, their
 real voices, limits and error bodies.
@@ -181,6 +183,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        if getattr(self, "trickle", 0):
+            try:
+                for i in range(len(body)):
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(self.trickle / 1000.0)
+            except OSError:
+                pass  # the client gave up
+            return
         self.wfile.write(body)
 
     def do_GET(self):
@@ -215,6 +226,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with LOCK:
             LOG.append(entry)
         a = take_answer(tag)
+        self.trickle = a.get("trickle", 0)
         if a.get("stall"):
             time.sleep(a["stall"] / 1000.0)
         if service == "polly" and entry["signature"] != "ok":
