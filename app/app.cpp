@@ -127,7 +127,7 @@ void App::Shutdown()
 {
     StopMcp();
 
-    // Their threads finish on their own; nothing waits for them.
+    // Dropping a job cancels its request and joins its thread.
     assistant.job.reset();
     assistant.accountJob.reset();
     assistant.modelsJob.reset();
