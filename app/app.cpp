@@ -127,11 +127,16 @@ void App::Shutdown()
 {
     StopMcp();
 
-    // Their threads finish on their own; nothing waits for them.
+    // Dropping a job cancels its request and joins its thread.
     assistant.job.reset();
     assistant.accountJob.reset();
     assistant.modelsJob.reset();
     aiWriting.job.reset();
+
+    // Crash uploads and speech run on threads nothing joins: their requests
+    // end now, and they get a moment to finish before the process does.
+    crashReports.uploads.CancelAll();
+    voices.requests.CancelAll();
 
     if (signedIn)
         RebuildPending();
@@ -139,6 +144,8 @@ void App::Shutdown()
         client->Stop();
 
     SaveSettings();
+    crashReports.uploads.WaitForAll(2000);
+    voices.requests.WaitForAll(2000);
 
     // A crash upload, download or update still running finds no host to wake.
     crashReports.wake.SwitchOff();

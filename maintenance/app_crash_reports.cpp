@@ -63,6 +63,7 @@ void App::SendCrashReports(std::vector<std::filesystem::path> reports, bool auto
     upload.reports = crash::MoveToSend(std::move(reports));
     upload.comment = crashReports.comment.data();
     upload.proxy = CurrentProxy();
+    upload.cancel = crashReports.uploads.Join();
     auto status = std::make_shared<std::atomic<int>>(-1);
     crashReports.uploadStatus = status;
     crashReports.automatic = automatic;

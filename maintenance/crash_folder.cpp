@@ -84,8 +84,16 @@ int SendReports(const Upload& upload)
         std::string dump;
         if (platform::ReadFileUpTo(WithExtension(path, ".dmp"), kLargestDump, dump) != platform::ReadOutcome::Read)
             dump.clear();
-        platform::HttpClientResult result = platform::HttpPost(upload.address, ReportJson(report, dump),
-            "application/json", kUploadTimeoutMs, upload.proxy);
+        if (upload.cancel && upload.cancel->cancelled.load())
+            break;
+        platform::HttpClientRequest request;
+        request.url = upload.address;
+        request.body = ReportJson(report, dump);
+        request.headers.emplace_back("Content-Type", "application/json");
+        request.timeoutMs = kUploadTimeoutMs;
+        request.proxy = upload.proxy;
+        request.cancel = upload.cancel;
+        platform::HttpClientResult result = platform::HttpSend(request);
         if (result.status >= 200 && result.status <= 299) {
             DeleteReport(path);
             accepted++;

@@ -2,6 +2,7 @@
 // its reports, without the application object.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Upload {
     std::string address; // the API base and "/crash-reports"
     std::string comment; // goes with the last report only
     platform::HttpProxy proxy;
+    // Ends the upload from another thread (the program closing): the report
+    // in hand and those after it stay to be sent next time.
+    std::shared_ptr<platform::HttpCancel> cancel;
 };
 // Posts each report with its minidump; deletes the ones accepted (2xx) and
 // the ones that aren't reports. The number accepted.

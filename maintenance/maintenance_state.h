@@ -11,6 +11,7 @@
 
 #include "maintenance/help_pages.h"
 #include "maintenance/wake_handle.h"
+#include "platform/http_cancel_group.h"
 
 namespace qv {
 
@@ -41,6 +42,7 @@ struct CrashReportsState {
     // -1 while an upload runs, then the number the server accepted.
     std::shared_ptr<std::atomic<int>> uploadStatus;
     WakeHandle wake;          // switched off at shut-down
+    platform::HttpCancelGroup uploads; // every upload's request, ended at shut-down
 };
 // The icon set download, beside its downloader.
 struct IconsDownloadState {

@@ -95,12 +95,11 @@ void App::StartVoiceFetch(const tts::Account& account)
     voices.fetchedVoices = list;
     voices.fetchVoicesError = error;
     voices.fetchVoicesDone = done;
-    Host* wake = host;
-    std::thread([speaker = MakeSpeaker(), account, list, error, done, wake] {
+    std::thread([speaker = MakeSpeaker(), account, list, error, done, wake = wake] {
         std::string why;
         if (!speaker.FetchVoiceList(account, *list, why)) *error = why;
         *done = true;
-        if (wake) wake->Wake();
+        wake.Wake(); // nothing once the window has gone
     }).detach();
 }
 

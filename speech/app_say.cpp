@@ -16,8 +16,7 @@ void App::StartSay(const std::string& voice, const std::string& text)
     voices.sayWork = work;
     tts::Speaker speaker = MakeSpeaker();
     const double speed = settings.tutorial_voice_speed / 100.0;
-    Host* wake = host;
-    std::thread([work, speaker = std::move(speaker), voice, text, speed, wake] {
+    std::thread([work, speaker = std::move(speaker), voice, text, speed, wake = wake] {
         tts::Clip clip;
         std::string error;
         const bool ok = speaker.Speak(voice == "off" ? std::string() : voice, text, speed, clip, error);
@@ -29,7 +28,7 @@ void App::StartSay(const std::string& voice, const std::string& text)
             if (work->error.empty() && work->clip.samples.empty()) work->error = "the voice said nothing";
             work->done = true;
         }
-        if (wake) wake->Wake();
+        wake.Wake(); // nothing once the window has gone
     }).detach();
 }
 

@@ -26,6 +26,7 @@ tts::Speaker App::MakeSpeaker() const
     }
     speaker.offlineFolder = tts::OfflineFolder();
     speaker.proxy = CurrentProxy();
+    speaker.cancel = voices.requests.Join();
     return speaker;
 }
 

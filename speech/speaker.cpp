@@ -137,9 +137,14 @@ bool SpeakCloud(const Speaker& speaker, const VoiceId& id, const std::string& te
     request.headers = std::move(built.headers);
     request.timeoutMs = 60000;
     request.proxy = speaker.proxy;
+    request.cancel = speaker.cancel;
     platform::HttpClientResult result = platform::HttpSend(request);
     for (auto& [name, value] : request.headers) Wipe(value);
     Wipe(request.proxy.password);
+    if (result.error == platform::kHttpStopped) {
+        error = "Stopped";
+        return false;
+    }
     if (result.status == 0) {
         error = "Couldn't reach ";
         error += EngineName(account->engine);

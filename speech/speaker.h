@@ -5,6 +5,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Speaker {
     std::map<std::string, std::string> keys; // account name -> its key; none when the store has none
     std::filesystem::path offlineFolder;
     platform::HttpProxy proxy;
+    // Ends its cloud requests from another thread (the program closing).
+    std::shared_ptr<platform::HttpCancel> cancel;
 
     Speaker() = default;
     Speaker(const Speaker&) = default;

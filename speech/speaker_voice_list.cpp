@@ -24,6 +24,7 @@ bool Speaker::FetchVoiceList(const Account& account, std::vector<Voice>& out, st
     request.headers = std::move(built.headers);
     request.timeoutMs = 30000;
     request.proxy = proxy;
+    request.cancel = cancel;
     platform::HttpClientResult result = platform::HttpSend(request);
     for (auto& [name, value] : request.headers) Wipe(value);
     for (auto& [name, value] : built.headers) Wipe(value);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/http_cancel_group.h"
 #include "speech/accounts.h"
 #include "speech/caption_worker.h"
 #include "speech/clip.h"
@@ -37,6 +38,9 @@ struct TutorialVoiceState {
 // The More voices window and the speech workers' hand-backs.
 struct VoicesState {
     VoiceInstaller voiceInstaller;
+    // Every speaker's cloud requests, ended when the program closes: the
+    // workers that make them are never joined.
+    platform::HttpCancelGroup requests;
     std::shared_ptr<SayWork> sayWork;
     bool moreVoicesOpen = false;
     bool addingVoiceAccount = false;

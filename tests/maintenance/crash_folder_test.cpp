@@ -2,12 +2,15 @@
 // school server's crash-report endpoint.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/json.h"
 #include "maintenance/crash_folder.h"
 #include "maintenance/crash_report.h"
+#include "platform/http_cancel_group.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 
@@ -138,6 +141,30 @@ TEST_F(CrashUpload, AMinidumpOverFourMebibytesIsLeftOut)
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].GetString("minidump"), "");
     EXPECT_FALSE(fs::exists(folder / (Name(0) + ".dmp")));
+}
+
+// The program closing while the server answers a byte every 20 s: the
+// upload ends at once, the report in hand and the one after it stay to be
+// sent next time, and the second is never posted.
+TEST_F(CrashUpload, ClosingEndsAnUploadTheServerTricklesAndKeepsTheReports)
+{
+    ASSERT_TRUE(AnswerCrashReports(tag, 200, 20000));
+    platform::HttpCancelGroup uploads;
+    upload.reports = crash::MoveToSend({Put(0, false), Put(1, false)});
+    upload.cancel = uploads.Join();
+    int accepted = -1;
+    std::thread worker([this, &accepted] { accepted = crash::SendReports(upload); });
+    for (int i = 0; i < 600 && ServerLog(tag).items.empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(ServerLog(tag).items.size(), 1u);
+    uploads.CancelAll();
+    worker.join(); // the test's own time-out is the limit: a trickle never ends in it
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(fs::exists(folder / (Name(0) + ".send")));
+    EXPECT_TRUE(fs::exists(folder / (Name(1) + ".send")));
+    EXPECT_EQ(ServerLog(tag).items.size(), 1u);
+    upload.cancel.reset();
+    EXPECT_TRUE(uploads.WaitForAll(0)); // every handle let go
 }
 
 } // namespace

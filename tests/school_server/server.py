@@ -334,6 +334,7 @@ class State:
         self.tokens = {}  # bearer token -> (school code, user id)
         self.issued = {}  # every token ever given -> school code, for the log
         self.crash_answers = {}  # text a crash report holds -> the status to answer (0: none)
+        self.crash_slow = {}     # text a crash report holds -> ms between the bytes of its answer
 
     def school(self, code):
         return self.schools.get((code or "").strip().lower())
@@ -828,6 +829,7 @@ def handle_test(method, path, query, body):
         # Crash reports holding the text are logged under it and answered
         # with the status (0: the connection closed with no answer at all).
         STATE.crash_answers[str(body.get("match", ""))] = int(body.get("status", 200))
+        STATE.crash_slow[str(body.get("match", ""))] = int(body.get("slow", 0))
         return 200, ok()
     if path == "/test/control" and method == "POST":
         school = STATE.school(body.get("school"))
@@ -1009,12 +1011,17 @@ class Handler(stand_in_server.QuietHandler):
                 for match, answer in STATE.crash_answers.items():
                     if match and match in entry["raw"]:
                         entry["school"], status = match.lower(), answer
-                if status == 0:
+                        slow = STATE.crash_slow.get(match) or None
+                if slow:
+                    # Answered a byte at a time, outside the lock, below.
+                    reply = {"message": "Thank you."}
+                elif status == 0:
                     self.close_connection = True
                     self.connection.shutdown(socket.SHUT_RDWR)
                     return
-                return self.answer(status, {"message": "Thank you."} if status < 300 else {"message": "As asked."})
-            if url.path.startswith("/v1/"):
+                else:
+                    return self.answer(status, {"message": "Thank you."} if status < 300 else {"message": "As asked."})
+            if url.path.startswith("/v1/") and not slow:
                 auth = self.headers.get("Authorization", "")
                 token = auth[7:] if auth.startswith("Bearer ") else ""
                 parts = url.path.split("/")

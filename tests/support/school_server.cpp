@@ -110,11 +110,12 @@ json::Value ServerState(const std::string& code) { return GetJson("/test/state?s
 
 bool ServerControl(const json::Value& control) { return Post("/test/control", control).status == 200; }
 
-bool AnswerCrashReports(const std::string& match, int status)
+bool AnswerCrashReports(const std::string& match, int status, int slowMs)
 {
     json::Value control = json::MakeObject();
     control.Set("match", json::MakeString(match));
     control.Set("status", json::MakeInt(status));
+    control.Set("slow", json::MakeInt(slowMs));
     return Post("/test/crash-reports", control).status == 200;
 }
 

@@ -54,8 +54,9 @@ ReturningTeacher LoadSchoolForReturningTeacher(const std::string& prefix);
 bool ServerControl(const json::Value& control);
 // Crash reports (POST /v1/crash-reports) whose body holds match (lower
 // case) are logged under it, as ServerLog(match) lists them, and answered
-// with status; 0 closes the connection without an answer.
-bool AnswerCrashReports(const std::string& match, int status);
+// with status; 0 closes the connection without an answer. With slowMs the
+// answer (200) comes a byte at a time, slowMs apart: never quiet for long.
+bool AnswerCrashReports(const std::string& match, int status, int slowMs = 0);
 // The school's answers to the request name garbled as kind ("" for none).
 bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind);
 

@@ -39,6 +39,8 @@ One answer (every member may be left out):
     googlePcm     Google's audioContent as raw PCM instead of a WAV file
     googleBad     Google's audioContent with a character outside base64
     stall         milliseconds to wait before answering
+    trickle       milliseconds between the bytes of the body: never quiet
+                  for long, done only after many minutes
 
 What it can't show: whether the real services accept our requests, their
 real voices, limits and error bodies.
@@ -175,6 +177,12 @@ class Handler(stand_in_server.QuietHandler):
             self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        if getattr(self, "trickle", 0):
+            try:
+                stand_in_server.trickle(self.wfile, body, self.trickle)
+            except OSError:
+                pass  # the client gave up
+            return
         self.wfile.write(body)
 
     def do_GET(self):
@@ -209,6 +217,7 @@ class Handler(stand_in_server.QuietHandler):
         with LOCK:
             LOG.append(entry)
         a = take_answer(tag)
+        self.trickle = a.get("trickle", 0)
         stand_in_server.stall(a.get("stall"))
         if service == "polly" and entry["signature"] != "ok":
             return self.send_whole(403, {"message": "The request signature we calculated does not match."})

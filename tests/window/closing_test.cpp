@@ -6,21 +6,31 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/app.h"
+#include "core/json.h"
+#include "core/today.h"
+#include "platform/credentials.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "platform/protect.h"
 #include "program_session.h"
 #include "school/offline_files.h"
+#include "speech/accounts.h"
+#include "speech/voice_lists.h"
+#include "tests/support/download_site.h"
 #include "tests/support/pictures.h"
 #include "tests/support/school_server.h"
+#include "tests/support/voice_service.h"
 
 using namespace qvtest;
 
@@ -338,4 +348,112 @@ TEST_F(ClosingTest, ToldToEndByTheDesktopItKeepsEveryChangeAndEndsAtOnce)
     EXPECT_TRUE(Finished(kept, kZoe));
     EXPECT_EQ(Saves(), sent); // nothing more was sent on the way out
     EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+}
+
+// Told to end while every worker that runs a request of its own is held by a
+// stand-in sending its answer a byte every 20 s (never quiet long enough to
+// time out): the AI model list, a crash report, a cloud voice's preview, the
+// statement banks' download and the update check. The program ends by
+// itself, as soon as it would with nothing held, and keeps the change the
+// school server never took.
+TEST_F(ClosingTest, ToldToEndWhileEveryWorkerIsHeldByATricklingPeerItEndsByItselfAndKeepsTheChange)
+{
+    if (qv::test::DownloadSite().empty() || qv::test::VoiceService().empty())
+        GTEST_SKIP() << "the stand-in download site and voice services aren't running";
+    qv::json::Value trickle = qv::json::MakeObject();
+    trickle.Set("trickle", qv::json::MakeInt(20000));
+
+    // The AI model list and the statement banks come from the download site.
+    qv::test::SiteFolder models("ai");
+    ASSERT_TRUE(models.Put("models.json", std::string(2000, ' ') + "{}"));
+    ASSERT_TRUE(models.Fault("models.json", trickle));
+    qv::test::SiteFolder banks("banks");
+    ASSERT_TRUE(banks.Put("Primary.txt", std::string(4000, 'a')));
+    ASSERT_TRUE(banks.List());
+    ASSERT_TRUE(banks.Fault("Primary.txt", trickle));
+    // The update information, signed by the site's key.
+    qv::test::SiteFolder updates("app");
+    const std::string siteKey = qv::test::SiteKey();
+    ASSERT_EQ(siteKey.size(), 64u);
+    ASSERT_TRUE(updates.Sign("manifest.json", "{\"product\": \"Quorvale\", \"version\": \"0.1.1\"}"));
+    ASSERT_TRUE(updates.Fault("manifest.json", trickle));
+
+    // A crash report from last time, sent at the first frame as the setting says.
+    const std::string tag = qv::test::FreshSchoolCode("closecrash");
+    ASSERT_TRUE(qv::test::AnswerCrashReports(tag, 200, 20000));
+    const std::filesystem::path crashes = dir / "data/Local/crashes";
+    std::filesystem::create_directories(crashes);
+    ASSERT_TRUE(qv::test::WriteWholeFile(crashes / "crash-20261229-201010.txt",
+        "product: Quorvale\nversion: 0.1.0\nbuild: GCC Release x64\nos: Linux\nexe: 1/2\n"
+        "time: 2026-12-29 20:10:10\nkind: abort\ncode: 0x40000015\nthread: main\nuptime: 3\n"
+        "last command: " + tag + "\nstack:\n  quorvale+0x1a2b\n"));
+
+    // The teacher's own voice account, its key and its voice list kept from before.
+    qv::test::VoiceScript voice;
+    ASSERT_TRUE(voice.Answer(trickle));
+    {
+        qv::test::ScopedEnv data("XDG_DATA_HOME", (dir / "home/.local/share").c_str());
+        qv::test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        qv::tts::Account account{"School voices", qv::tts::Engine::ElevenLabs, "", "", ""};
+        ASSERT_TRUE(qv::platform::SaveCredential(qv::tts::CredentialName(account), voice.Key()));
+    }
+    qv::tts::CloudVoiceLists lists;
+    lists["School voices"] = {{"elevenlabs:School voices/JBFqnCBsd6RMkjVDRZzb", "George", "en", "School voices"}};
+    std::filesystem::create_directories(dir / "data/Local/voices");
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Local/voices/cloud-voices.json", qv::tts::CloudVoicesText(lists)));
+
+    std::string settings = teacher.settings + "fit_width=false\ncrash_reports=1\nvoice_account=elevenlabs|School voices\n"
+        + BridgeSettings(2);
+    for (const char* check : {"icons", "dictionary", "layouts", "updates"})
+        settings += std::string(check) + "_checked=" + qv::Today() + "\n";
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", settings));
+    extraEnv = {{"QV_AI_MODELS_URL", models.Url() + "models.json"}, {"QV_BANKS_URL", banks.Url()},
+        {"QV_UPDATE_URL", updates.Url()}, {"QV_UPDATE_KEY", siteKey},
+        {"QV_WEB_SERVER", qv::test::SchoolServer().http + "/v1"},
+        {"QV_VOICE_SERVICES_URL", qv::test::VoiceService()}, {"QV_CONTROLS_EVERY", "0.5"}};
+
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    // The school server takes no save from now on: the change stays unsaved.
+    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
+        .Set("school", qv::json::MakeString(teacher.code))
+        .Set("fail", qv::json::Value(qv::json::MakeObject())
+            .Set("saveparagraph", qv::json::MakeString("The school server is being mended.")))));
+    ASSERT_TRUE(MarkFinished(window));
+
+    // Help > Tutorials > Voice > George: the preview is asked of the service.
+    for (const char* control : {"toolbar/Help", "menu/Tutorials", "menu/Voice", "menu/George  (en)"}) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(ControlCentre(control, x, y)) << control;
+        ASSERT_TRUE(Click(screen.Display(), window, x, y)) << control;
+    }
+    BridgeTool("help_check_updates");
+    BridgeTool("banks_update");
+
+    // Each request has reached its stand-in, which is still answering it.
+    auto asked = [](const std::vector<std::string>& requested, const std::string& name) {
+        return std::find(requested.begin(), requested.end(), name) != requested.end();
+    };
+    for (int i = 0; i < 300; i++) {
+        if (asked(models.Requested(), "models.json") && asked(banks.Requested(), "Primary.txt")
+            && asked(updates.Requested(), "manifest.json") && !qv::test::ServerLog(tag).items.empty()
+            && !voice.Requests().empty())
+            break;
+        Pause();
+    }
+    EXPECT_TRUE(asked(models.Requested(), "models.json"));
+    EXPECT_TRUE(asked(banks.Requested(), "Primary.txt"));
+    EXPECT_TRUE(asked(updates.Requested(), "manifest.json"));
+    EXPECT_EQ(qv::test::ServerLog(tag).items.size(), 1u);
+    EXPECT_EQ(voice.Requests().size(), 1u);
+
+    program.AskToEnd();
+    // No time of the test's own: a program still held ends only by ctest's time-out.
+    EXPECT_EQ(program.Wait(std::numeric_limits<double>::infinity()), 0) << Stderr();
+    EXPECT_TRUE(Finished(KeptChanges(), kTom));
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+    // The report the server never finished taking is sent again next time.
+    EXPECT_TRUE(std::filesystem::exists(crashes / "crash-20261229-201010.send"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/Local/banks/Primary.txt"));
 }

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/http_cancel_group.h"
 #include "platform/process.h"
 #include "speech/cloud_request.h"
 #include "speech/offline_voices.h"
@@ -257,6 +259,39 @@ TEST_F(CloudSpeaking, TheAccountsEngineWinsOverTheIdsWord)
     test::ScopedEnv offline("QV_VOICE_SERVICES_URL", "http://127.0.0.1:1");
     EXPECT_FALSE(speaker.Speak("openai:Mine/George", "Hi", 1, clip, error));
     EXPECT_EQ(error, "Couldn't reach ElevenLabs: is the computer online?");
+}
+
+// The program closing while the service trickles its sound a byte every
+// 20 s: the speaker's request ends at once, and one made after the close
+// is never sent.
+TEST_F(CloudSpeaking, ClosingEndsARequestTheServiceTrickles)
+{
+    test::VoiceScript script;
+    json::Value answer = json::MakeObject();
+    answer.Set("trickle", json::MakeNumber(20000));
+    ASSERT_TRUE(script.Answer(answer));
+    Use(Engine::ElevenLabs, script);
+    platform::HttpCancelGroup requests;
+    speaker.cancel = requests.Join();
+    bool spoke = true;
+    std::string error;
+    std::thread worker([&] {
+        Clip clip;
+        spoke = speaker.Speak("elevenlabs:Mine/George", "Hi", 1, clip, error);
+    });
+    for (int i = 0; i < 600 && script.Requests().empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(script.Requests().size(), 1u);
+    requests.CancelAll();
+    worker.join(); // the test's own time-out is the limit: the trickle never ends in it
+    EXPECT_FALSE(spoke);
+    EXPECT_EQ(error, "Stopped");
+
+    Speaker later = speaker;
+    later.cancel = requests.Join();
+    Clip clip;
+    EXPECT_FALSE(later.Speak("elevenlabs:Mine/George", "Hi", 1, clip, error));
+    EXPECT_EQ(script.Requests().size(), 1u);
 }
 
 TEST_F(CloudSpeaking, WhatIsMissingIsSaidAndNothingIsSent)
