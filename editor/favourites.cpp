@@ -118,7 +118,7 @@ void Read(std::string_view text, banks::Bank& out)
         for (banks::Group& group : tab.groups)
             for (banks::Item& item : group.items)
                 for (size_t at; (at = item.text.find(kKeptBreak)) != std::string::npos;)
-                    item.text.replace(at, kKeptBreak.size(), "\n");
+                    item.text.replace(at, kKeptBreak.size(), 1, '\n'); // a char: a literal gives GCC 12 a false -Wrestrict
 }
 
 void EndLinesWithCr(std::string& text)
