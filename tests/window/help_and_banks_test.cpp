@@ -70,15 +70,15 @@ TEST_F(HelpAndBanksTest, F1OnTheSignInScreenOpensSigningIn)
     // the page has the window's width, so its lines aren't a word each.
     std::vector<Word> words = ReadUntilSaid(window, "help_sign_in", "Signing in");
     const Word* contents = Find(words, "Contents", 0, 250);
-    const Word* first = nullptr;
+    const Word* heading = nullptr;
     const Word* getting = nullptr;
     for (const Word& w : words) {
-        if (w.text == "first" && !first)
-            first = &w; // "The first time", the page's own heading
+        if (w.text == "first" && !heading)
+            heading = &w; // "The first time", the page's own heading
         if (w.text == "Getting")
             getting = &w; // "Getting started", an item of the contents
     }
-    ASSERT_TRUE(contents && first) << Text(words);
+    ASSERT_TRUE(contents && heading) << Text(words);
     EXPECT_EQ(getting, nullptr) << "the contents stayed open beside the page: " << Text(words);
     ASSERT_TRUE(SendClose(screen.Display(), window));
     EXPECT_EQ(program.Wait(30), 0) << Stderr();
