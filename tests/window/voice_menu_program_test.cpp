@@ -73,6 +73,10 @@ TEST_F(VoiceProgram, AnAccountsVoiceIsPickedInTheMenuAndItsPreviewHeard)
     ASSERT_TRUE(ClickControl(window, "list/ElevenLabs")) << Controls();
     ASSERT_TRUE(TypeInto(window, "voiceswindow/vname", "School voices")) << Controls();
     ASSERT_TRUE(TypeInto(window, "voiceswindow/vkey", script.Key())) << Controls();
+    // The account's Add button sits below the window's first view.
+    int kx = 0, ky = 0;
+    ASSERT_TRUE(ControlCentre("voiceswindow/vkey", kx, ky));
+    ASSERT_TRUE(Scroll(screen.Display(), window, kx, ky, 10));
     ASSERT_TRUE(ClickControl(window, "voiceswindow/Add")) << Controls();
     ASSERT_TRUE(ClickControl(window, "voiceswindow/fetch")) << Controls();
     // The window alone (780 x 640): what shows behind it muddles the reading.
