@@ -137,6 +137,9 @@ void App::Shutdown()
     // end now, and they get a moment to finish before the process does.
     crashReports.uploads.CancelAll();
     voices.requests.CancelAll();
+    AssetDownloader* downloads[] = {&banksDownload, &iconsDownload, &dictionariesDownload, &layoutLibraryDownload};
+    for (AssetDownloader* d : downloads)
+        d->Stop();
 
     if (signedIn)
         RebuildPending();
@@ -147,6 +150,10 @@ void App::Shutdown()
     SaveSettings();
     crashReports.uploads.WaitForAll(2000);
     voices.requests.WaitForAll(2000);
+    // A stopped download ends at once; its thread must not outlive the
+    // process's own objects.
+    for (AssetDownloader* d : downloads)
+        d->Join();
 
     // A crash upload, download or update still running finds no host to wake.
     crashReports.wake.SwitchOff();

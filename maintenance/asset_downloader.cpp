@@ -74,6 +74,12 @@ AssetDownloader::~AssetDownloader()
 
 void AssetDownloader::Stop() { cancel_->Cancel(); }
 
+void AssetDownloader::Join()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
 void AssetDownloader::Start(const WakeHandle& wake, const std::string& baseUrl, const std::filesystem::path& folder,
     const platform::HttpProxy& proxy, const std::string& labelText)
 {

@@ -44,6 +44,9 @@ public:
     // Ends the run under way at once, even one whose site has gone quiet;
     // closing the program does it too.
     void Stop();
+    // Waits for a stopped run's thread to end: closing does, so no run is
+    // still at work while the process ends.
+    void Join();
 
     std::string label;
     // Read at any time for the progress: a run is going, files handled, files to fetch.

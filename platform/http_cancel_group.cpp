@@ -8,14 +8,18 @@ namespace qv::platform {
 std::shared_ptr<HttpCancel> HttpCancelGroup::Join() const
 {
     std::shared_ptr<Shared> shared = shared_;
-    // The count falls when the worker's last copy goes, wherever that is;
-    // the record outlives the group, so a late worker never touches a group
-    // that has gone.
-    std::shared_ptr<HttpCancel> handle(new HttpCancel, [shared](HttpCancel* cancel) {
+    // The count falls when the worker's last copy goes, wherever that is. The
+    // deleter holds the record weakly: the record's own weak handles keep the
+    // deleter alive, so a strong hold would keep both for ever; a late worker
+    // whose group has gone finds nothing to tell.
+    std::weak_ptr<Shared> record = shared;
+    std::shared_ptr<HttpCancel> handle(new HttpCancel, [record](HttpCancel* cancel) {
         delete cancel;
-        std::lock_guard<std::mutex> hold(shared->lock);
-        shared->held--;
-        shared->released.notify_all();
+        if (std::shared_ptr<Shared> s = record.lock()) {
+            std::lock_guard<std::mutex> hold(s->lock);
+            s->held--;
+            s->released.notify_all();
+        }
     });
     std::lock_guard<std::mutex> hold(shared->lock);
     shared->held++;
