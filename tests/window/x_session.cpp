@@ -114,8 +114,10 @@ unsigned long FindWindow(const std::string& display, const std::string& title)
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; i++) {
             XWindowAttributes a;
+            // The title grows (" - Demonstration school - ...") once a school
+            // is open, which may be before the window is first seen.
             if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable
-                && WindowTitle(d, children[i]) == title)
+                && (WindowTitle(d, children[i]) == title || WindowTitle(d, children[i]).starts_with(title + " - ")))
                 found = children[i];
         }
         if (children)
