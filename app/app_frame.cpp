@@ -39,7 +39,6 @@ void App::PumpBackground()
 
     if (client)
         client->DeliverReplies();
-    PollOfflineCopyWrite();
 
     PollBanksDownload();
 

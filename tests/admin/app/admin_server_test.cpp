@@ -101,12 +101,7 @@ protected:
                 names.push_back(log[i].GetString("name"));
         return names;
     }
-    // copy.dat once every write queued is on disk.
-    std::filesystem::path Copy()
-    {
-        app().WaitForOfflineCopy();
-        return app().UserFolder() / "copy.dat";
-    }
+    std::filesystem::path Copy() { return app().UserFolder() / "copy.dat"; }
     void Fail(const std::string& name, const std::string& message)
     {
         qv::json::Value control = qv::json::MakeObject();
