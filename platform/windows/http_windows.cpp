@@ -1,6 +1,6 @@
 // HTTP and HTTPS through WinHTTP, synchronous: one session, connection and
-// request per call. A cancel closes the request handle, which ends the
-// blocked call; so does the deadline, from a watch of its own.
+// request per call, run on a thread of its own so that a cancel or the
+// deadline returns at once.
 #include "platform/http.h"
 
 #include <windows.h>
@@ -57,99 +57,81 @@ HttpClientResult Failed(std::string error)
     return result;
 }
 
-// Closes the request's handle when the deadline passes first: WinHTTP has
-// time-outs for each step only. Ended (and joined) before the handles close.
-class DeadlineWatch {
-public:
-    DeadlineWatch(std::shared_ptr<HttpCancel> record, int ms) : record_(std::move(record))
-    {
-        if (ms <= 0) return;
-        thread_ = std::thread([this, ms] {
-            std::unique_lock<std::mutex> hold(lock_);
-            if (wake_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return done_; })) return;
-            passed_ = true;
-            std::lock_guard<std::mutex> handle(record_->lock);
-            if (record_->request) {
-                WinHttpCloseHandle((HINTERNET)record_->request);
-                record_->request = nullptr;
-            }
-        });
-    }
-    ~DeadlineWatch()
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    bool Passed()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return passed_;
-    }
+// One request's run on a thread of its own. WinHTTP's blocking calls don't
+// always end when their handle is closed from another thread (under Wine a
+// receive stays blocked), so a cancel or the deadline lets the caller go at
+// once; the run ends on its own time-out later, holding nothing of the caller's.
+struct Run {
+    std::mutex lock;
+    std::condition_variable change;
+    bool finished = false, stopped = false, inCall = false;
+    HttpClientResult result;
+    HINTERNET handle = nullptr; // the running request's, under lock; closed by Stop
 
-private:
-    std::shared_ptr<HttpCancel> record_;
-    std::mutex lock_;
-    std::condition_variable wake_;
-    bool done_ = false, passed_ = false;
-    std::thread thread_;
+    bool Stopped()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return stopped;
+    }
+    void Stop()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopped = true;
+        if (handle) {
+            WinHttpCloseHandle(handle); // ends the blocked call where WinHTTP can
+            handle = nullptr;
+        }
+        change.notify_all();
+    }
 };
 
-// The failure of a send, receive or read: "Stopped." after a cancel, the
-// time-out after the deadline, else the system's sentence, with the
-// certificate flag for those codes.
-HttpClientResult FailedCall(const HttpClientRequest& request, DeadlineWatch& deadline, DWORD code)
+// The failure of a send, receive or read: "Stopped." after a cancel, else the
+// system's sentence, with the certificate flag for those codes.
+HttpClientResult FailedCall(const HttpClientRequest& request, Run& run, DWORD code)
 {
-    if (IsCancelled(request)) return Failed(kHttpStopped);
-    if (deadline.Passed()) return Failed(TextFor(request, ERROR_WINHTTP_TIMEOUT));
+    if (run.Stopped()) return Failed(kHttpStopped);
     HttpClientResult result = Failed(TextFor(request, code));
     result.certificateProblem = IsCertificateCode(code);
     return result;
 }
 
-// Handles closed on every path; the request's only when the cancelling side
-// hasn't closed it already.
+// Handles closed on every path; the request's only when Stop hasn't closed it.
 struct Handles {
-    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
-    std::shared_ptr<HttpCancel> cancel;
+    HINTERNET session = nullptr, connection = nullptr;
+    Run* run = nullptr;
 
     ~Handles()
     {
-        if (request) {
-            if (cancel) {
-                std::lock_guard<std::mutex> hold(cancel->lock);
-                if (cancel->request == request) {
-                    cancel->request = nullptr;
-                    WinHttpCloseHandle(request);
-                }
-            } else {
-                WinHttpCloseHandle(request);
-            }
+        if (run) {
+            std::lock_guard<std::mutex> hold(run->lock);
+            if (run->handle) WinHttpCloseHandle(run->handle);
+            run->handle = nullptr;
         }
         if (connection) WinHttpCloseHandle(connection);
         if (session) WinHttpCloseHandle(session);
     }
 };
 
-} // namespace
-
-void HttpCancel::Cancel()
+// Hands a chunk to the caller's onData unless the run was stopped; HttpSend
+// waits for a chunk in hand before it returns.
+bool Deliver(Run& run, const HttpClientRequest& request, const char* bytes, size_t count)
 {
-    std::lock_guard<std::mutex> hold(lock);
-    cancelled = true;
-    if (request) {
-        WinHttpCloseHandle((HINTERNET)request);
-        request = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(run.lock);
+        if (run.stopped) return false;
+        run.inCall = true;
     }
+    const bool more = request.onData(bytes, count);
+    std::lock_guard<std::mutex> hold(run.lock);
+    run.inCall = false;
+    run.change.notify_all();
+    return more;
 }
 
-HttpClientResult HttpSend(const HttpClientRequest& request)
+// Runs the request to its end, or until Stop. Only run and the caller's copy of
+// the request are touched, so an abandoned run is harmless.
+HttpClientResult SendNow(const HttpClientRequest& request, Run& run)
 {
-    if (IsCancelled(request)) return Failed(kHttpStopped);
-
     std::wstring url = ToWide(request.url);
     std::wstring host(256, L'\0'), path(4096, L'\0'), query(4096, L'\0');
     URL_COMPONENTS parts{};
@@ -169,9 +151,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
     Handles h;
-    // The deadline closes the handle through a record of its own when the
-    // caller gave none.
-    h.cancel = request.cancel ? request.cancel : std::make_shared<HttpCancel>();
+    h.run = &run;
     std::wstring agent = ToWide(kHttpUserAgent);
     if (!request.proxy.host.empty()) {
         std::wstring proxy = ToWide(request.proxy.host + ":" + std::to_string(request.proxy.port));
@@ -196,69 +176,72 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
     h.connection = WinHttpConnect(h.session, host.c_str(), parts.nPort, 0);
     if (!h.connection) return Failed(TextFor(request, GetLastError()));
     std::wstring method = ToWide(request.method);
-    h.request = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                   WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!h.request) return Failed(TextFor(request, GetLastError()));
+    HINTERNET handle = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                          WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                          WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!handle) return Failed(TextFor(request, GetLastError()));
     {
-        std::lock_guard<std::mutex> hold(h.cancel->lock);
-        if (h.cancel->cancelled) return Failed(kHttpStopped); // came while the request was being made
-        h.cancel->request = h.request;
+        std::lock_guard<std::mutex> hold(run.lock);
+        if (run.stopped) { // came while the request was being made
+            WinHttpCloseHandle(handle);
+            return Failed(kHttpStopped);
+        }
+        run.handle = handle;
     }
-    DeadlineWatch deadline(h.cancel, request.deadlineMs);
 
     if (!request.proxy.host.empty() && !request.proxy.user.empty()) {
         std::wstring user = ToWide(request.proxy.user), password = ToWide(request.proxy.password);
-        WinHttpSetOption(h.request, WINHTTP_OPTION_PROXY_USERNAME, user.data(), (DWORD)user.size());
-        WinHttpSetOption(h.request, WINHTTP_OPTION_PROXY_PASSWORD, password.data(), (DWORD)password.size());
+        WinHttpSetOption(handle, WINHTTP_OPTION_PROXY_USERNAME, user.data(), (DWORD)user.size());
+        WinHttpSetOption(handle, WINHTTP_OPTION_PROXY_PASSWORD, password.data(), (DWORD)password.size());
         SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     }
     DWORD noCookies = WINHTTP_DISABLE_COOKIES;
-    WinHttpSetOption(h.request, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
+    WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
     // Bodies carry the password digest: a redirect is handed back, never followed.
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    WinHttpSetOption(h.request, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+    WinHttpSetOption(handle, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
 
     std::string headerText;
     for (const auto& [name, value] : request.headers) headerText += name + ": " + value + "\r\n";
     std::wstring headers = ToWide(headerText);
     void* body = request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data()); // only read
     DWORD bodySize = (DWORD)request.body.size();
-    if (!WinHttpSendRequest(h.request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+    if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                             headers.empty() ? 0 : (DWORD)-1L, body, bodySize, bodySize, 0)
-        || !WinHttpReceiveResponse(h.request, nullptr))
-        return FailedCall(request, deadline, GetLastError());
+        || !WinHttpReceiveResponse(handle, nullptr))
+        return FailedCall(request, run, GetLastError());
 
     DWORD status = 0, size = sizeof status;
-    WinHttpQueryHeaders(h.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+    WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                         &status, &size, WINHTTP_NO_HEADER_INDEX);
 
     // A body shorter than the length the server announced was cut off: the
     // connection was lost, whatever the reads said (Wine says nothing).
     DWORD announced = 0;
     size = sizeof announced;
-    bool known = WinHttpQueryHeaders(h.request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+    bool known = WinHttpQueryHeaders(handle, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
                                      WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size, WINHTTP_NO_HEADER_INDEX);
 
     HttpClientResult result;
     result.status = (int)status;
     wchar_t type[256] = {};
     size = sizeof type;
-    if (WinHttpQueryHeaders(h.request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, type, &size,
+    if (WinHttpQueryHeaders(handle, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX, type, &size,
             WINHTTP_NO_HEADER_INDEX))
         for (const wchar_t* c = type; *c; c++) result.contentType += *c < 128 ? char(*c) : '?';
     std::string chunk;
     size_t total = 0;
     for (;;) {
         DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(h.request, &available)) return FailedCall(request, deadline, GetLastError());
+        if (!WinHttpQueryDataAvailable(handle, &available)) return FailedCall(request, run, GetLastError());
         if (available == 0) break;
         chunk.resize(available);
         DWORD read = 0;
-        if (!WinHttpReadData(h.request, chunk.data(), available, &read)) return FailedCall(request, deadline, GetLastError());
+        if (!WinHttpReadData(handle, chunk.data(), available, &read)) return FailedCall(request, run, GetLastError());
         if (read == 0) break;
         total += read;
         if (request.onData) {
-            if (!request.onData(chunk.data(), read)) {
+            if (!Deliver(run, request, chunk.data(), read)) {
                 result.body.clear();
                 result.error = kHttpStopped;
                 return result;
@@ -268,9 +251,65 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
             result.body.append(chunk.data(), read);
         }
     }
-    if (IsCancelled(request)) return Failed(kHttpStopped);
-    if (deadline.Passed()) return Failed(TextFor(request, ERROR_WINHTTP_TIMEOUT));
+    if (run.Stopped()) return Failed(kHttpStopped);
     if (known && total < announced) return Failed(TextFor(request, ERROR_WINHTTP_CONNECTION_ERROR));
+    return result;
+}
+
+} // namespace
+
+void HttpCancel::Cancel()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    cancelled = true;
+    if (request) static_cast<Run*>(request)->Stop();
+}
+
+HttpClientResult HttpSend(const HttpClientRequest& request)
+{
+    if (IsCancelled(request)) return Failed(kHttpStopped);
+    auto run = std::make_shared<Run>();
+    // The caller's record points at the run while we wait on it.
+    const std::shared_ptr<HttpCancel> record = request.cancel ? request.cancel : std::make_shared<HttpCancel>();
+    {
+        std::lock_guard<std::mutex> hold(record->lock);
+        if (record->cancelled) return Failed(kHttpStopped);
+        record->request = run.get();
+    }
+    HttpClientRequest copy = request;
+    copy.cancel = nullptr; // the run has its own way to stop
+    std::thread([run, copy = std::move(copy)] {
+        HttpClientResult result = SendNow(copy, *run);
+        std::lock_guard<std::mutex> hold(run->lock);
+        run->result = std::move(result);
+        run->finished = true;
+        run->change.notify_all();
+    }).detach();
+
+    HttpClientResult result;
+    {
+        std::unique_lock<std::mutex> hold(run->lock);
+        auto ended = [&] { return run->finished || run->stopped; };
+        bool passed = false;
+        if (request.deadlineMs > 0)
+            passed = !run->change.wait_for(hold, std::chrono::milliseconds(request.deadlineMs), ended);
+        else
+            run->change.wait(hold, ended);
+        if (passed || (run->stopped && !run->finished)) {
+            // Stop the run and wait out a chunk being handed on, so the
+            // caller's onData is never called once we return.
+            run->stopped = true;
+            run->change.wait(hold, [&] { return !run->inCall; });
+            result = Failed(passed && !IsCancelled(request) ? TextFor(request, ERROR_WINHTTP_TIMEOUT) : kHttpStopped);
+        } else {
+            result = std::move(run->result);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(record->lock);
+        record->request = nullptr;
+    }
+    run->Stop(); // closes the handle of a run left behind
     return result;
 }
 
