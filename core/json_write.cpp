@@ -4,6 +4,10 @@
 
 #include "core/json.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv::json {
 
 namespace {
@@ -30,6 +34,26 @@ bool NeedsEscape8(const char* p)
     std::memcpy(&w, p, 8);
     auto hasZero = [&](uint64_t x) { return (x - ones) & ~x & highs; };
     return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
+}
+
+// The first byte from p on that needs an escape, or end: sixteen bytes a
+// step where the processor allows, else eight.
+const char* PlainRunEnd(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1F), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(x, below), below); // x <= 0x1F
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash))));
+        if (mask) return p + __builtin_ctz((unsigned)mask);
+        p += 16;
+    }
+#endif
+    while (end - p >= 8 && !NeedsEscape8(p)) p += 8;
+    while (p < end && !quoteTable.escape[(unsigned char)*p]) p++;
+    return p;
 }
 
 // Whether the reader would take text back as one number: a '-' or a digit,
@@ -63,6 +87,49 @@ void AppendScalar(std::string& out, const Value& v)
     }
 }
 
+// About the length of the compact JSON, from the sizes alone (escapes aren't
+// counted): reserved first, so the text isn't copied and faulted in again at
+// every doubling of a large reply.
+size_t SizeGuess(const Value& value)
+{
+    if (value.type == TypeArray) {
+        size_t size = 2 + value.items.size();
+        for (const Value& item : value.items) size += SizeGuess(item);
+        return size;
+    }
+    if (value.type == TypeObject) {
+        size_t size = 2;
+        const size_t n = std::min(value.keys.size(), value.values.size());
+        for (size_t i = 0; i < n; i++) size += value.keys[i].size() + 4 + SizeGuess(value.values[i]);
+        return size;
+    }
+    return value.text.size() + 2;
+}
+
+void WriteValue(std::string& out, const Value& value)
+{
+    if (value.type == TypeArray) {
+        out += '[';
+        for (size_t i = 0; i < value.items.size(); i++) {
+            if (i) out += ',';
+            WriteValue(out, value.items[i]);
+        }
+        out += ']';
+    } else if (value.type == TypeObject) {
+        out += '{';
+        const size_t n = std::min(value.keys.size(), value.values.size()); // both, even if hand-made badly
+        for (size_t i = 0; i < n; i++) {
+            if (i) out += ',';
+            AppendQuoted(out, value.keys[i]);
+            out += ':';
+            WriteValue(out, value.values[i]);
+        }
+        out += '}';
+    } else {
+        AppendScalar(out, value);
+    }
+}
+
 void AppendIndent(std::string& out, int depth)
 {
     out.append((size_t)(depth > 0 ? depth : 0) * 2, ' ');
@@ -77,8 +144,7 @@ void AppendQuoted(std::string& out, std::string_view text)
     const char* end = p + text.size();
     while (p < end) {
         const char* run = p;
-        while (end - p >= 8 && !NeedsEscape8(p)) p += 8;
-        while (p < end && !quoteTable.escape[(unsigned char)*p]) p++;
+        p = PlainRunEnd(p, end);
         out.append(run, (size_t)(p - run));
         if (p == end) break;
         char e = quoteTable.escape[(unsigned char)*p];
@@ -97,26 +163,11 @@ void AppendQuoted(std::string& out, std::string_view text)
 
 void Write(std::string& out, const Value& value)
 {
-    if (value.type == TypeArray) {
-        out += '[';
-        for (size_t i = 0; i < value.items.size(); i++) {
-            if (i) out += ',';
-            Write(out, value.items[i]);
-        }
-        out += ']';
-    } else if (value.type == TypeObject) {
-        out += '{';
-        const size_t n = std::min(value.keys.size(), value.values.size()); // both, even if hand-made badly
-        for (size_t i = 0; i < n; i++) {
-            if (i) out += ',';
-            AppendQuoted(out, value.keys[i]);
-            out += ':';
-            Write(out, value.values[i]);
-        }
-        out += '}';
-    } else {
-        AppendScalar(out, value);
+    if (value.type == TypeArray || value.type == TypeObject) {
+        const size_t guess = SizeGuess(value);
+        out.reserve(out.size() + guess + guess / 16);
     }
+    WriteValue(out, value);
 }
 
 std::string ToText(const Value& value)

@@ -149,6 +149,9 @@ TEST(Json, QuoteEscapesOnlyWhatItMust)
         {"/\x7f ", "\"/\x7f \""},
         {"\xED\xA0\xBD\xFF", "\"\xED\xA0\xBD\xFF\""},
         {"", "\"\""},
+        // Escapes deep in long runs, which are scanned many bytes at a step.
+        {"abcdefghijklmnopq\"rstuvwxyz\xC3\xA9\xC3\xA9\x01", "\"abcdefghijklmnopq\\\"rstuvwxyz\xC3\xA9\xC3\xA9\\u0001\""},
+        {std::string(40, '\xE9') + "\\", "\"" + std::string(40, '\xE9') + "\\\\\""},
     };
     for (const Case& c : cases) EXPECT_EQ(qv::json::Quote(c.text), c.quoted);
 }
