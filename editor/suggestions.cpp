@@ -20,6 +20,43 @@ bool Holds(const WordSet& dictionary, const WordSet* ownWords, std::string_view 
     return dictionary.words.count(word) || (ownWords && ownWords->words.count(word));
 }
 
+// The filter's own hash. A string of up to eight bytes is hashed from those
+// bytes as one number, so a candidate of the second round of edits can be
+// hashed in a register without being written out (its letter changes in
+// place, and reading back bytes just written stalls the processor).
+constexpr uint64_t kHashStart = 0x9E3779B97F4A7C15ull;
+
+uint64_t MixWord(uint64_t h, uint64_t w)
+{
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+}
+
+uint64_t FinishHash(uint64_t h)
+{
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+// The bytes of a string of at most eight as one number, first byte lowest.
+uint64_t Packed(std::string_view s)
+{
+    uint64_t w = 0;
+    for (size_t i = 0; i < s.size(); i++) w |= uint64_t((unsigned char)s[i]) << (8 * i);
+    return w;
+}
+
+uint64_t PackedHash(uint64_t packed, size_t n) { return FinishHash(MixWord(kHashStart ^ n, packed)); }
+
+uint64_t FilterHash(std::string_view s)
+{
+    const size_t n = s.size();
+    if (n <= 8) return PackedHash(Packed(s), n);
+    uint64_t h = kHashStart ^ n;
+    for (size_t i = 0; i < n; i += 8) h = MixWord(h, Packed(s.substr(i, 8)));
+    return FinishHash(h);
+}
+
 // Two bits per known word, from its hash: most strings two edits away are
 // no word, and testing two bits is far cheaper than a miss in the set's
 // table. Never says no to a word the set holds.
@@ -34,21 +71,21 @@ public:
         mask_ = bits - 1;
         table_.assign(bits / 64, 0);
         for (const std::string& w : set.words)
-            Add(WordHash{}(w));
+            Add(FilterHash(w));
     }
-    bool MayHold(size_t h) const { return Test(h) && Test(Second(h)); }
+    bool MayHold(uint64_t h) const { return Test(h) && Test(Second(h)); }
 
 private:
-    static size_t Second(size_t h) { return size_t((uint64_t(h) * 0x9E3779B97F4A7C15ull) >> 17); }
-    void Add(size_t h)
+    static uint64_t Second(uint64_t h) { return (h * 0x9E3779B97F4A7C15ull) >> 17; }
+    void Add(uint64_t h)
     {
         Set(h);
         Set(Second(h));
     }
-    void Set(size_t h) { table_[(h & mask_) >> 6] |= uint64_t(1) << (h & 63); }
-    bool Test(size_t h) const { return (table_[(h & mask_) >> 6] >> (h & 63)) & 1; }
+    void Set(uint64_t h) { table_[(h & mask_) >> 6] |= uint64_t(1) << (h & 63); }
+    bool Test(uint64_t h) const { return (table_[(h & mask_) >> 6] >> (h & 63)) & 1; }
 
-    size_t mask_ = 0;
+    uint64_t mask_ = 0;
     std::vector<uint64_t> table_;
 };
 
@@ -88,9 +125,10 @@ size_t CommonPrefix(std::string_view a, std::string_view b)
     return n;
 }
 
-// Calls f with every string one edit away, in EditsOne's order, built in
-// one buffer: the second round of edits makes thousands, nearly all of them
-// no word, and none needs a string of its own until it is found.
+// Calls f with the filter's hash of every string one edit away, in
+// EditsOne's order, and a way to get the string: the second round of edits
+// makes thousands, nearly all of them no word, and none needs to be written
+// out until the filter lets it through.
 template <typename F>
 void ForEachEditOne(std::string_view word, std::string& buffer, F&& f)
 {
@@ -103,21 +141,45 @@ void ForEachEditOne(std::string_view word, std::string& buffer, F&& f)
         buffer.clear();
         for (std::string_view p : pieces)
             buffer.append(p);
-        f(std::string_view(buffer));
     };
+    auto written = [&] { return std::string_view(buffer); };
     auto head = [&](size_t i) { return word.substr(0, at[i]); };
     auto tail = [&](size_t i) { return word.substr(at[i]); };
     auto character = [&](size_t i) { return word.substr(at[i], at[i + 1] - at[i]); };
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
         put({head(i), tail(i + 1)});
-    for (size_t i = 0; i + 1 < n; i++)
+        f(FilterHash(buffer), written);
+    }
+    for (size_t i = 0; i + 1 < n; i++) {
         put({head(i), character(i + 1), character(i), tail(i + 2)});
-    for (size_t i = 0; i < n; i++)
-        for (char letter : kAlphabet)
-            put({head(i), std::string_view(&letter, 1), tail(i + 1)});
-    for (size_t i = 0; i <= n; i++)
-        for (char letter : kAlphabet)
-            put({head(i), std::string_view(&letter, 1), tail(i)});
+        f(FilterHash(buffer), written);
+    }
+    // A replacement or an insertion is made once a place, then only its
+    // letter changes: in the packed number while the string is short.
+    auto letters = [&](size_t i) {
+        const size_t place = at[i];
+        if (buffer.size() <= 8) {
+            const uint64_t base = Packed(buffer) & ~(uint64_t(0xFF) << (8 * place));
+            for (char letter : kAlphabet)
+                f(PackedHash(base | uint64_t((unsigned char)letter) << (8 * place), buffer.size()), [&] {
+                    buffer[place] = letter;
+                    return written();
+                });
+        } else {
+            for (char letter : kAlphabet) {
+                buffer[place] = letter;
+                f(FilterHash(buffer), written);
+            }
+        }
+    };
+    for (size_t i = 0; i < n; i++) {
+        put({head(i), "a", tail(i + 1)});
+        letters(i);
+    }
+    for (size_t i = 0; i <= n; i++) {
+        put({head(i), "a", tail(i)});
+        letters(i);
+    }
 }
 
 } // namespace
@@ -191,15 +253,14 @@ std::vector<std::string> Suggest(std::string_view word, const WordSet& dictionar
     if (costs.size() < count) {
         const KnownFilter& known = DictionaryFilter(dictionary);
         const KnownFilter own = ownWords ? KnownFilter(*ownWords) : KnownFilter();
-        auto mayHold = [&](std::string_view f) {
-            const size_t h = WordHash{}(f);
-            return known.MayHold(h) || (ownWords && own.MayHold(h));
-        };
         std::string buffer;
         for (const std::string& e : near) {
             const float first = EditCost(typed, e) + 3.0f;
-            ForEachEditOne(e, buffer, [&](std::string_view f) {
-                if (!f.empty() && mayHold(f) && f != typed && Holds(dictionary, ownWords, f)) {
+            ForEachEditOne(e, buffer, [&](uint64_t h, auto&& text) {
+                if (!known.MayHold(h) && !(ownWords && own.MayHold(h)))
+                    return;
+                const std::string_view f = text();
+                if (!f.empty() && f != typed && Holds(dictionary, ownWords, f)) {
                     std::string found(f);
                     if (!costs.count(found))
                         costs.emplace(std::move(found), first + EditCost(e, f));

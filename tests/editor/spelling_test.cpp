@@ -117,6 +117,11 @@ TEST(Suggestions, KnownWordsCheapestFirstWithTheCapitalKept)
     EXPECT_EQ(qv::spelling::Suggest("Definately", dictionary, nullptr, 8), List{"Definitely"});
     // Two edits away: one more than one edit costs, plus 3.
     EXPECT_EQ(qv::spelling::Suggest("wlkd", dictionary, nullptr, 8), (List{"walk"}));
+    // Two edits away across the eight-byte length the filter hashes apart,
+    // and in a word with a character of two bytes.
+    EXPECT_EQ(qv::spelling::Suggest("wrtiting", Words({"writing"}), nullptr, 8), (List{"writing"}));
+    EXPECT_EQ(qv::spelling::Suggest("Definatley", Words({"definitely"}), nullptr, 8), (List{"Definitely"}));
+    EXPECT_EQ(qv::spelling::Suggest("cf\xC3\xA9sx", Words({"caf\xC3\xA9s"}), nullptr, 8), (List{"caf\xC3\xA9s"}));
     const WordSet own = Words({"wok"});
     EXPECT_EQ(qv::spelling::Suggest("wrok", dictionary, &own, 2), (List{"work", "wok"}));
     // Lookups are exact: a capital in the list is never built.
