@@ -98,7 +98,18 @@ void App::SetConsoleText(const std::string& text, const std::string& path)
     scripts.editor->makeCursorVisible();
 }
 
-bool App::ConsoleChanged() const { return scripts.editor && scripts.editor->getText() != scripts.savedText; }
+bool App::ConsoleChanged() const
+{
+    if (!scripts.editor)
+        return false;
+    const uint64_t edits = scripts.editor->document.edits;
+    if (edits != scripts.changedAtEdits || scripts.changedAgainst != scripts.savedText) {
+        scripts.changed = !scripts.editor->textIs(scripts.savedText);
+        scripts.changedAtEdits = edits;
+        scripts.changedAgainst = scripts.savedText;
+    }
+    return scripts.changed;
+}
 
 void App::ReplaceConsoleText(const std::string& text, const std::string& path)
 {

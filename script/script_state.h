@@ -53,6 +53,11 @@ struct ScriptsState {
     bool checkNeeded = false;
     std::string filePath;  // UTF-8; empty for an untitled script
     std::string savedText; // as last loaded or saved
+    // ConsoleChanged's last answer, and the edit count and saved text it was
+    // for: the title asks every frame.
+    mutable uint64_t changedAtEdits = UINT64_MAX;
+    mutable std::string changedAgainst;
+    mutable bool changed = false;
     int requestedTab = -1;
     int currentTab = kTabOutput;
     std::vector<script::Diagnostic> problems;

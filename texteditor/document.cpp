@@ -54,6 +54,7 @@ DocPos Document::insertText(DocPos at, std::string_view text, size_t tabSize, bo
     }
     updateIndent(tabSize, at.line, after.line);
     changed = true;
+    edits++;
     return after;
 }
 
@@ -80,6 +81,7 @@ void Document::deleteText(DocPos start, DocPos end, size_t tabSize)
     kept.rowRunsKnown = false;
     updateIndent(tabSize, start.line, start.line);
     changed = true;
+    edits++;
 }
 
 std::string Document::getText(DocPos start, DocPos end) const
@@ -98,6 +100,33 @@ std::string Document::getText(DocPos start, DocPos end) const
         }
     }
     return out;
+}
+
+bool Document::textIs(std::string_view text) const
+{
+    size_t i = 0;
+    std::string bytes; // one character's, beyond ASCII
+    for (size_t l = 0; l < lines.size(); l++) {
+        if (l > 0) {
+            if (i == text.size() || text[i] != '\n')
+                return false;
+            i++;
+        }
+        for (const Glyph& g : lines[l].glyphs) {
+            if (g.codepoint < 0x80) {
+                if (i == text.size() || text[i] != char(g.codepoint))
+                    return false;
+                i++;
+                continue;
+            }
+            bytes.clear();
+            appendUtf8(bytes, g.codepoint);
+            if (text.substr(i, bytes.size()) != bytes)
+                return false;
+            i += bytes.size();
+        }
+    }
+    return i == text.size();
 }
 
 void Document::forEachGlyph(DocPos start, DocPos end, const std::function<void(Glyph&)>& callback)
@@ -119,6 +148,7 @@ void Document::appendLine()
 {
     lines.emplace_back();
     changed = true;
+    edits++;
 }
 
 void Document::updateIndent(size_t tabSize, size_t firstLine, size_t lastLine)

@@ -104,12 +104,15 @@ inline size_t tabWidth(size_t column, size_t tabSize) { return tabSize == 0 ? 1 
 struct Document {
     std::vector<Line> lines = std::vector<Line>(1); // never empty
     bool changed = false; // some primitive altered the text since the editor's last update
+    uint64_t edits = 0;   // the primitives' changes so far, never reset
 
     // The primitives take valid positions only; any other stops with
     // std::out_of_range.
     DocPos insertText(DocPos at, std::string_view text, size_t tabSize, bool insertSpaces);
     void deleteText(DocPos start, DocPos end, size_t tabSize); // tabSize for the indent
     std::string getText(DocPos start, DocPos end) const;
+    // Whether the whole text, lines joined by '\n', is text; nothing is built.
+    bool textIs(std::string_view text) const;
     void forEachGlyph(DocPos start, DocPos end, const std::function<void(Glyph&)>& callback);
     void appendLine();
     void updateIndent(size_t tabSize, size_t firstLine, size_t lastLine);

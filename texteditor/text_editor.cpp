@@ -31,6 +31,13 @@ std::string TextEditor::getText() const
     return text;
 }
 
+bool TextEditor::textIs(std::string_view text) const
+{
+    if (document.lines.back().glyphs.empty())
+        return document.textIs(text);
+    return !text.empty() && text.back() == '\n' && document.textIs(text.substr(0, text.size() - 1));
+}
+
 std::string TextEditor::getLineText(size_t line) const
 {
     if (line >= document.lines.size())

@@ -212,6 +212,7 @@ public:
     // The owner's interface.
     void setText(std::string_view text);
     std::string getText() const;
+    bool textIs(std::string_view text) const; // getText() == text, without building it
     std::string getLineText(size_t line) const;
     void setCursor(DocPos at);
     void addMarker(size_t line, ImU32 lineNumberColour, ImU32 textColour, std::string_view lineNumberTooltip,

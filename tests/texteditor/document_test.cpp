@@ -35,6 +35,14 @@ TEST(EditorDocument, LoadsAndReadsBackText)
             EXPECT_EQ(LineGlyphs(e, l), c.lines[l]) << c.in;
         EXPECT_EQ(e.getText(), c.out);
         EXPECT_TRUE(e.document.changed);
+        // The comparison that builds nothing agrees with getText.
+        EXPECT_TRUE(e.textIs(c.out)) << c.in;
+        EXPECT_EQ(e.textIs(c.in), c.in == c.out) << c.in;
+        EXPECT_FALSE(e.textIs(c.out + "x")) << c.in;
+        if (!c.out.empty()) {
+            EXPECT_FALSE(e.textIs(c.out.substr(0, c.out.size() - 1))) << c.in;
+            EXPECT_FALSE(e.textIs(c.out.substr(1))) << c.in;
+        }
     }
 }
 
