@@ -2,10 +2,10 @@
 // a new school picture.
 #include "app/app.h"
 
+#include "core/decode_picture.h"
 #include "core/file_names.h"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "output/decode_picture.h"
 #include "platform/files.h"
 
 namespace qv {

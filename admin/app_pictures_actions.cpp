@@ -6,8 +6,8 @@
 
 #include "admin/picture_list.h"
 #include "core/base64.h"
+#include "core/decode_picture.h"
 #include "core/file_names.h"
-#include "output/decode_picture.h"
 #include "output/school_picture.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"

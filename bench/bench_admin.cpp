@@ -19,8 +19,8 @@
 
 #include "app/app.h"
 #include "bench/large_school.h"
+#include "core/decode_picture.h"
 #include "core/json.h"
-#include "output/decode_picture.h"
 #include "output/school_picture.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"

@@ -7,9 +7,9 @@
 
 #include "admin/passwords.h"
 #include "core/base64.h"
+#include "core/decode_picture.h"
 #include "import/gdpr_matching.h"
 #include "layout/layout_file.h"
-#include "output/decode_picture.h"
 #include "server/fields.h"
 #include "server/readers.h"
 #include "server/request.h"

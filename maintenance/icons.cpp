@@ -7,10 +7,9 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "core/png_decoder.h"
+#include "core/decode_picture.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "stb_image.h"
 
 namespace qv::icons {
 
@@ -59,27 +58,11 @@ bool PictureBytes(const Icon& icon, std::string& bytes)
 // whose header claims more than kMaxPictureSide either way is refused first.
 bool Decode(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& rgba)
 {
-    if (bytes.empty() || bytes.size() > kMaxFileBytes)
-        return false;
-    if (png::IsPng(bytes)) {
-        int w = 0, h = 0;
-        if (!png::Measure(bytes, w, h) || w > kMaxPictureSide || h > kMaxPictureSide)
-            return false;
-        return png::DecodeRgba(bytes, width, height, rgba, int64_t(kMaxPictureSide) * kMaxPictureSide);
-    }
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int len = static_cast<int>(bytes.size()), w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &channels) || w < 1 || h < 1 || w > kMaxPictureSide
+    int w = 0, h = 0;
+    if (bytes.size() > kMaxFileBytes || !render::MeasurePicture(bytes, w, h) || w > kMaxPictureSide
         || h > kMaxPictureSide)
         return false;
-    unsigned char* pixels = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
-    if (!pixels)
-        return false;
-    width = w;
-    height = h;
-    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
-    return true;
+    return render::DecodeToRgba(bytes, width, height, rgba);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }

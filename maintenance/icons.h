@@ -45,9 +45,11 @@ int LoadFolder(const std::filesystem::path& folder);
 // record's texture then stays invalid); null for an unknown name.
 Icon* Texture(const std::string& name);
 // While held, Texture makes no textures (icons draw as empty squares) and
-// tries again once let go. The program's first frame holds them: the first
-// texture with mipmaps makes a software renderer build its pipeline, which
-// would keep the window from showing.
+// tries again once let go. The program's first frame holds them: where the
+// graphics driver makes a texture's smaller levels (the Windows host asks
+// Direct3D to), a software renderer builds a pipeline for the first one,
+// which would keep the window from showing. The Linux host averages the
+// levels itself, so there the hold neither costs nor saves anything measurable.
 void HoldTextures(bool hold);
 bool Has(const std::string& name);
 // 0xRRGGBB; kUnknownColour for an unknown name.

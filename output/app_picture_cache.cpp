@@ -4,7 +4,7 @@
 // offline) need not download it again.
 #include "app/app.h"
 
-#include "output/decode_picture.h"
+#include "core/decode_picture.h"
 #include "output/report_output.h"
 #include "platform/host.h"
 #include "platform/protect.h"

@@ -2,8 +2,8 @@
 // PDF, or a school picture from the cache; each change recomputed once.
 #include "app/app.h"
 
+#include "core/decode_picture.h"
 #include "core/file_names.h"
-#include "output/decode_picture.h"
 #include "output/scanned_pdf.h"
 #include "output/school_picture.h"
 #include "platform/files.h"

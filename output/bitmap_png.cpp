@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/decode_picture.h"
 #include "core/png_encoder.h"
-#include "output/decode_picture.h"
 
 namespace qv::render {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/decode_picture.h"
 #include "core/dock.h"
 #include "core/file_names.h"
 #include "core/out_of_memory.h"
@@ -17,7 +18,6 @@
 #include "layout/layout_text.h"
 #include "layout/section_list.h"
 #include "maintenance/icons.h"
-#include "output/decode_picture.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/host.h"

@@ -55,6 +55,24 @@ EmailRequest Request(int port, smtp::Security security, std::vector<EmailRecipie
     return r;
 }
 
+// A request to a server that asks for no login.
+EmailRequest NoLogin(int port, std::vector<EmailRecipient> rows)
+{
+    EmailRequest r = Request(port, smtp::Security::Unencrypted, std::move(rows));
+    r.smtp.user.clear();
+    return r;
+}
+
+// Waits (bounded, for a loaded machine) until the run has ended; false when
+// it never did.
+bool Ended(const EmailJob& job)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (job.running && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !job.running;
+}
+
 // Runs the request to its end (bounded, for a loaded machine) and returns
 // the rows, the log and the summary as the window takes them.
 struct Outcome {
@@ -65,10 +83,7 @@ struct Outcome {
 Outcome RunJob(EmailJob& job, EmailRequest request)
 {
     EXPECT_TRUE(job.Start(nullptr, std::move(request)));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (job.running && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(job.running) << "the run never ended";
+    EXPECT_TRUE(Ended(job)) << "the run never ended";
     EXPECT_TRUE(job.finished);
     std::lock_guard<std::mutex> hold(job.lock);
     return {job.results, job.log, job.summary};
@@ -213,11 +228,9 @@ TEST(EmailJob, ALostConnectionStopsTheRunAndLeavesTheRestUnhandled)
 {
     MailServer server;
     ASSERT_TRUE(server.StartScripted("close-in-data"));
-    EmailRequest request = Request(server.port, smtp::Security::Unencrypted,
-                                   {Row(0, {"a@home.example.com"}), Row(1, {"b@home.example.com"})});
-    request.smtp.user.clear();
     EmailJob job;
-    const Outcome out = RunJob(job, std::move(request));
+    const Outcome out =
+        RunJob(job, NoLogin(server.port, {Row(0, {"a@home.example.com"}), Row(1, {"b@home.example.com"})}));
     EXPECT_EQ(out.summary.rfind("Stopped: The ", 0), 0u) << out.summary;
     EXPECT_EQ(out.summary.find("sent before"), std::string::npos);
     EXPECT_TRUE(out.rows[0].done);
@@ -260,11 +273,9 @@ TEST(EmailJob, StopFinishesThePupilInHandAndTheWorkerThatCantStartSaysSo)
     std::vector<EmailRecipient> rows;
     for (int i = 0; i < 5; i++)
         rows.push_back(Row(0, {"p" + std::to_string(i) + "@home.example.com"}));
-    EmailRequest request = Request(server.port, smtp::Security::Unencrypted, rows);
-    request.smtp.user.clear();
     EmailJob job;
     job.makeTransport = [&job] { return std::make_unique<StopAtThird>(job); };
-    const Outcome out = RunJob(job, std::move(request));
+    const Outcome out = RunJob(job, NoLogin(server.port, rows));
     EXPECT_EQ(out.summary, "Stopped after 3 emails.");
     EXPECT_EQ(server.Messages().size(), 3u);
     EXPECT_FALSE(out.rows[3].done);
@@ -310,10 +321,7 @@ TEST(EmailJob, StopAndClosingEndARunWhoseServerTrickles)
         EmailJob job;
         ASSERT_TRUE(job.Start(nullptr, Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"})})));
         job.Stop();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        while (job.running && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(job.running) << "the run never ended";
+        ASSERT_TRUE(Ended(job)) << "the run never ended";
         std::lock_guard<std::mutex> hold(job.lock);
         EXPECT_EQ(job.summary, "Stopped after 0 emails.");
         EXPECT_FALSE(job.results[0].done);
@@ -322,16 +330,12 @@ TEST(EmailJob, StopAndClosingEndARunWhoseServerTrickles)
     {
         MailServer server;
         ASSERT_TRUE(server.StartScripted("trickle-data"));
-        EmailRequest request = Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"}), Row(1, {"b@home.example.com"})});
-        request.smtp.user.clear();
         EmailJob job;
-        ASSERT_TRUE(job.Start(nullptr, std::move(request)));
+        ASSERT_TRUE(
+            job.Start(nullptr, NoLogin(server.port, {Row(0, {"a@home.example.com"}), Row(1, {"b@home.example.com"})})));
         ASSERT_TRUE(ServerHad(server, "\n.\n"));
         job.Stop();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        while (job.running && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_FALSE(job.running) << "the run never ended";
+        ASSERT_TRUE(Ended(job)) << "the run never ended";
         std::lock_guard<std::mutex> hold(job.lock);
         EXPECT_EQ(job.summary, "Stopped after 0 emails.");
         EXPECT_EQ(job.results[0].status, "Stopped.");
@@ -341,10 +345,8 @@ TEST(EmailJob, StopAndClosingEndARunWhoseServerTrickles)
     {
         MailServer server;
         ASSERT_TRUE(server.StartScripted("trickle-data"));
-        EmailRequest request = Request(server.port, smtp::Security::Unencrypted, {Row(0, {"a@home.example.com"})});
-        request.smtp.user.clear();
         auto job = std::make_unique<EmailJob>();
-        ASSERT_TRUE(job->Start(nullptr, std::move(request)));
+        ASSERT_TRUE(job->Start(nullptr, NoLogin(server.port, {Row(0, {"a@home.example.com"})})));
         ASSERT_TRUE(ServerHad(server, "\n.\n"));
         job.reset();
     }

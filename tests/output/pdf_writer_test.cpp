@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "output/decode_picture.h"
+#include "core/decode_picture.h"
 #include "output/page_jpeg.h"
 #include "output/pdf_writer.h"
 #include "tests/support/child_process.h"

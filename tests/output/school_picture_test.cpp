@@ -2,7 +2,7 @@
 // the choice of PNG or JPEG, and pictures too large to decode refused unread.
 #include <gtest/gtest.h>
 
-#include "output/decode_picture.h"
+#include "core/decode_picture.h"
 #include "output/school_picture.h"
 
 #include "stb_image_write.h"

@@ -53,6 +53,24 @@ protected:
         reply.text = text;
         app.HandleAiAnswer(reply, note);
     }
+    // The one account, "Home", is the script's, its answers whole.
+    void UseLocalAccount(const test::AiScript& script)
+    {
+        app.settings.ai_account = {
+            R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+        app.settings.ai_default = "Home";
+        app.settings.ai_stream = false;
+    }
+    // Polls as frames do until the request is answered.
+    void Finish()
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
+            app.PollAiWriting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(app.aiWriting.job);
+    }
 
     App app;
 };
@@ -286,12 +304,7 @@ TEST_F(AiWriting, ALocalAccountIsAskedWithoutAKeyOrNames)
     std::string error;
     EXPECT_FALSE(app.AiReady(&error, 1));
     EXPECT_EQ(error, "The AI is still working on the last request.");
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
-        app.PollAiWriting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(app.aiWriting.job);
+    ASSERT_NO_FATAL_FAILURE(Finish());
     EXPECT_EQ(At(0, 0).text, "Anna is a most diligent reader.");
     EXPECT_EQ(UndoLabel(), "AI: more formal");
     ASSERT_EQ(script.Requests().size(), 1u);
@@ -407,9 +420,7 @@ TEST_F(AiWriting, AWholeReportIsWrittenFromTheTickedSectionsAsOneStep)
 {
     if (test::AiService().empty()) GTEST_SKIP() << "the stand-in AI services aren't running";
     test::AiScript script;
-    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
-    app.settings.ai_default = "Home";
-    app.settings.ai_stream = false;
+    UseLocalAccount(script);
     app.pupil = 0;
     At(0, 0).text = "Anna reads.";
     At(0, 1).text = "Anna counts.";
@@ -427,12 +438,7 @@ TEST_F(AiWriting, AWholeReportIsWrittenFromTheTickedSectionsAsOneStep)
     app.aiMenu.onlyEmpty = false;
     app.StartAiReport();
     ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
-        app.PollAiWriting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(app.aiWriting.job);
+    ASSERT_NO_FATAL_FAILURE(Finish());
     EXPECT_TRUE(app.aiWriting.status.starts_with("Done (")) << app.aiWriting.status;
     EXPECT_TRUE(app.aiWriting.status.ends_with("): untick any you don't want, then use them.")) << app.aiWriting.status;
     EXPECT_EQ(app.aiWriting.reportSections,
@@ -474,20 +480,13 @@ TEST_F(AiWriting, AGridSectionIsReadButNeverWritten)
     At(0, 2).text = ticks;
 
     test::AiScript script;
-    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
-    app.settings.ai_default = "Home";
-    app.settings.ai_stream = false;
+    UseLocalAccount(script);
     app.pupil = 0;
     app.aiMenu.onlyEmpty = false;
     ASSERT_TRUE(script.Answer(test::AiAnswer(R"({"text":"{\"1\": \"Reads.\", \"3\": \"Tries hard.\"}"})")));
     app.StartAiReport();
     ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
-        app.PollAiWriting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(app.aiWriting.job);
+    ASSERT_NO_FATAL_FAILURE(Finish());
     const std::string body = script.Requests()[0].GetString("body");
     EXPECT_EQ(grid::ReadableText(ticks), "Listening: At\n");
     EXPECT_NE(body.find("Section 3: Effort - already written\\n  Assessment: nothing recorded.\\n  Text: Listening: At"),
@@ -550,9 +549,7 @@ TEST_F(AiWriting, NamesThatAreOrdinaryWordsAreHiddenWithoutGarblingTheText)
     spelling::LoadWordList(app.dictionary, "will\ngood\nrose\nbrown\ngrace\nhope\nbill\nmark\nsummer\nshaw\nhas\nmade\n"
                                            "progress\nneed\nto\nthe\nin\nand\nher\nhis\n");
     test::AiScript script;
-    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
-    app.settings.ai_default = "Home";
-    app.settings.ai_stream = false;
+    UseLocalAccount(script);
     ASSERT_TRUE(script.Answer(test::AiAnswer(
         R"({"text":"Pupil 1 has made good progress and [he/she] will need to mark Pupil 6's work. Pupil 4 helps."})")));
     At(0, 0).text = "Will has made good progress. [He/She] will need to mark the bill with Anna O\xE2\x80\x99" "Brien "
@@ -561,12 +558,7 @@ TEST_F(AiWriting, NamesThatAreOrdinaryWordsAreHiddenWithoutGarblingTheText)
     app.section = 0;
     app.AiRewrite("more formal", false);
     ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (app.aiWriting.job && std::chrono::steady_clock::now() < until) {
-        app.PollAiWriting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(app.aiWriting.job);
+    ASSERT_NO_FATAL_FAILURE(Finish());
     const std::vector<json::Value> posts = script.Posts();
     ASSERT_EQ(posts.size(), 1u);
     const std::string sent = posts[0].GetString("body");

@@ -97,6 +97,24 @@ protected:
         ASSERT_TRUE(program->SignIn(code, "office-pass")) << app().statusText;
     }
     qv::App& app() { return program->app; }
+    // The program closes and the school "from" goes (its teachers' user
+    // names are free again); the administrator of "to", a new school with
+    // nothing in it yet, signs in.
+    void SignInToNewSchool(const std::string& from, const std::string& to)
+    {
+        program.reset();
+        Value emptied = qv::test::MadeUpSchool(from);
+        emptied.Find("users")->items.resize(1);
+        ASSERT_TRUE(qv::test::LoadSchool(emptied));
+        Value target = qv::test::MadeUpSchool(to);
+        target.Find("users")->items.resize(1);
+        for (const char* table : {"forms", "profiles", "students", "subjects", "reports", "documents", "paragraphs"})
+            target.Find(table)->items.clear();
+        target.Find("details")->Set("report", qv::json::MakeInt(0));
+        target.Find("details")->Set("headteacher", qv::json::MakeString(""));
+        ASSERT_TRUE(qv::test::LoadSchool(target));
+        SignIn(to);
+    }
     std::vector<Value> Sent(const std::string& code, const std::string& name) const
     {
         std::vector<Value> out;
@@ -267,22 +285,8 @@ print(json.loads(z.read("getdetails.json"))["variables"])
               0u)
         << names;
     const Value before = qv::test::ServerState(from);
-    program.reset();
-
-    // The old school goes (its teachers' user names are free again); a new
-    // one with its own administrator takes the file.
-    Value emptied = qv::test::MadeUpSchool(from);
-    emptied.Find("users")->items.resize(1);
-    ASSERT_TRUE(qv::test::LoadSchool(emptied));
     const std::string to = qv::test::FreshSchoolCode("gdprb");
-    Value target = qv::test::MadeUpSchool(to);
-    target.Find("users")->items.resize(1);
-    for (const char* table : {"forms", "profiles", "students", "subjects", "reports", "documents", "paragraphs"})
-        target.Find(table)->items.clear();
-    target.Find("details")->Set("report", qv::json::MakeInt(0));
-    target.Find("details")->Set("headteacher", qv::json::MakeString(""));
-    ASSERT_TRUE(qv::test::LoadSchool(target));
-    SignIn(to);
+    ASSERT_NO_FATAL_FAILURE(SignInToNewSchool(from, to));
     Import(path);
 
     const std::string compare = R"(import json, sys
@@ -338,19 +342,8 @@ TEST_F(GdprServer, AnImportPartlyRefusedSaysWhatWentInAndRunAgainFinishes)
     const auto path = data / (from + ".gdpr");
     Export(path);
     ASSERT_EQ(app().gdpr.message, "Saved " + from + ".gdpr.");
-    program.reset();
-    Value emptied = qv::test::MadeUpSchool(from);
-    emptied.Find("users")->items.resize(1);
-    ASSERT_TRUE(qv::test::LoadSchool(emptied));
     const std::string to = qv::test::FreshSchoolCode("gdprd");
-    Value target = qv::test::MadeUpSchool(to);
-    target.Find("users")->items.resize(1);
-    for (const char* table : {"forms", "profiles", "students", "subjects", "reports", "documents", "paragraphs"})
-        target.Find(table)->items.clear();
-    target.Find("details")->Set("report", qv::json::MakeInt(0));
-    target.Find("details")->Set("headteacher", qv::json::MakeString(""));
-    ASSERT_TRUE(qv::test::LoadSchool(target));
-    SignIn(to);
+    ASSERT_NO_FATAL_FAILURE(SignInToNewSchool(from, to));
 
     // The server takes everything but the pupils.
     auto refuse = [&](bool on) {

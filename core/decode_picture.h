@@ -9,6 +9,10 @@ namespace qv::render {
 // Larger pictures are refused unread.
 inline constexpr int64_t kMaxDecodedPixels = 100'000'000;
 
+// The picture's size from its header, without decoding; false when the bytes
+// are no picture DecodeToRgba reads.
+bool MeasurePicture(std::string_view bytes, int& width, int& height);
+
 // Rows top down, width x height x 4 bytes; 16-bit channels keep their high
 // byte; a GIF gives its first frame. False when the bytes don't decode or
 // hold more than kMaxDecodedPixels; rgba is then left as it was.
