@@ -22,7 +22,7 @@ bool RecordCombo(const char* label, int32_t* id, const char* firstItem, const st
     const std::vector<ComboRow>& rows)
 {
     bool chosen = false;
-    if (ImGui::BeginCombo(label, preview.c_str(), ImGuiComboFlags_HeightLarge)) {
+    if (ui::BeginCombo(label, preview.c_str(), ImGuiComboFlags_HeightLarge)) {
         if (ImGui::Selectable(firstItem, *id == 0)) {
             *id = 0;
             chosen = true;

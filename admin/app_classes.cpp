@@ -124,7 +124,7 @@ void App::DrawClassesAdmin()
             ui::FormLabel("Name", x);
             ImGui::InputText("##name", &c.name);
             ui::FormLabel("Year", x);
-            if (ImGui::BeginCombo("##year", YearGroupName(c.year).c_str())) {
+            if (ui::BeginCombo("##year", YearGroupName(c.year).c_str())) {
                 for (int32_t year = -2; year <= 13; year++)
                     if (ImGui::Selectable(YearGroupName(year).c_str(), c.year == year))
                         c.year = year;

@@ -158,7 +158,7 @@ void App::DrawPictureList()
     const float scale = host ? host->DpiScale() : 1.0f;
     static constexpr const char* kFilters[] = {"Every kind", "Pictures", "Logos", "Signatures", "Portraits"};
     ImGui::SetNextItemWidth(110 * scale);
-    ImGui::Combo("##typefilter", &s.kindFilter, kFilters, 5);
+    ui::Combo("##typefilter", &s.kindFilter, kFilters, 5);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::InputTextWithHint("##find", "Find by name", s.find.data(), s.find.size());
@@ -245,7 +245,7 @@ void App::DrawPictureForm()
         ImGui::SameLine(labels);
         ImGui::SetNextItemWidth(-FLT_MIN);
         static constexpr const char* kKinds[] = {"Picture", "Logo", "Signature", "Portrait"};
-        ImGui::Combo("##type", &s.form.imagetype_id, kKinds, 4);
+        ui::Combo("##type", &s.form.imagetype_id, kKinds, 4);
         const float field = 90 * scale;
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Resize width");

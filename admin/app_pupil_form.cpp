@@ -98,7 +98,7 @@ bool App::DrawPupilForm(legacy::Student& p, float x, bool adding)
     ui::Tooltip("A layout for this pupil instead of the class's (for example, a different key stage).");
 
     ui::FormLabel("Year", x);
-    if (ImGui::BeginCombo("##year", PupilYearName(p.year_id).c_str())) {
+    if (ui::BeginCombo("##year", PupilYearName(p.year_id).c_str())) {
         for (int32_t code = 0; code <= 17; code++)
             if (ImGui::Selectable(PupilYearName(code).c_str(), code == p.year_id))
                 p.year_id = code;

@@ -322,7 +322,7 @@ void App::DrawQuickstartWindow()
             bool classChanged = ImGui::InputText("##form", &q.className);
             ui::Tooltip(classTip);
             ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
-            if (ImGui::BeginCombo("##formpick", "", ImGuiComboFlags_NoPreview)) {
+            if (ui::BeginCombo("##formpick", "", ImGuiComboFlags_NoPreview)) {
                 for (const legacy::Form& f : schoolData.forms) {
                     if (f.hidden)
                         continue;
@@ -347,7 +347,7 @@ void App::DrawQuickstartWindow()
                         preview = p.name;
             }
             ImGui::SetNextItemWidth(-1);
-            if (ImGui::BeginCombo("##layout", preview.c_str())) {
+            if (ui::BeginCombo("##layout", preview.c_str())) {
                 if (!schoolData.profiles.empty()) {
                     ImGui::SeparatorText("The school's layouts");
                     for (const legacy::Profile& p : schoolData.profiles) {
@@ -389,7 +389,7 @@ void App::DrawQuickstartWindow()
             const int oldSeason = q.season;
             const char* seasons[] = {"Summer", "Spring", "Winter"};
             ImGui::SetNextItemWidth(-1);
-            const bool seasonChanged = ImGui::Combo("##season", &q.season, seasons, 3);
+            const bool seasonChanged = ui::Combo("##season", &q.season, seasons, 3);
             ui::Tooltip("Up to three report seasons a year, each with its own layout for a class. Most schools have just a summer report.");
             label("Report set");
             ImGui::SetNextItemWidth(-1);

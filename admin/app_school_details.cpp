@@ -109,7 +109,7 @@ void App::DrawSchoolDetails()
             for (const legacy::Report& r : schoolData.reports)
                 if (r.id == d.report)
                     preview = r.name;
-            if (ImGui::BeginCombo("##report", preview.c_str())) {
+            if (ui::BeginCombo("##report", preview.c_str())) {
                 for (const legacy::Report& r : schoolData.reports) {
                     if (r.hidden)
                         continue;

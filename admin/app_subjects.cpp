@@ -157,7 +157,7 @@ void App::DrawSubjectsAdmin()
                 s.name = hidden ? "!" + shown : shown;
             ui::Tooltip("\"Mathematics>Number\" prints Number as a sub-heading of Mathematics. A ';' first: the subject has no title.");
             ui::FormLabel("Statement bank", x);
-            if (ImGui::BeginCombo("##bank", s.bank.empty() ? "(none)" : s.bank.c_str())) {
+            if (ui::BeginCombo("##bank", s.bank.empty() ? "(none)" : s.bank.c_str())) {
                 if (ImGui::Selectable("(none)", s.bank.empty()))
                     s.bank.clear();
                 for (size_t i = 0; i < banks.list.size(); i++) {

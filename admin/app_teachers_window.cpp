@@ -294,7 +294,7 @@ void App::DrawTeacherDetails()
     ImGui::SetNextItemWidth(-FLT_MIN);
     int kind = settings.easy_passwords ? 0 : 1;
     static constexpr const char* kKinds[] = {"Easy to remember", "Hard to guess"};
-    if (ImGui::Combo("##kind", &kind, kKinds, 2)) {
+    if (ui::Combo("##kind", &kind, kKinds, 2)) {
         settings.easy_passwords = kind == 0;
         SaveSettings(); // not in the throw-away tutorial window
     }

@@ -175,7 +175,7 @@ void App::DrawAiAccounts()
         ImGui::SameLine();
         const int access = std::clamp(settings.ai_access, 1, 3);
         ImGui::SetNextItemWidth(320 * s);
-        if (ImGui::BeginCombo("##aiaccess", kAccessLevels[access - 1])) {
+        if (ui::BeginCombo("##aiaccess", kAccessLevels[access - 1])) {
             for (int level = 1; level <= 3; level++)
                 if (ImGui::Selectable(kAccessLevels[level - 1], level == access) && level != settings.ai_access) {
                     settings.ai_access = level;
@@ -269,7 +269,7 @@ bool App::DrawAiAccountDetails(std::vector<ai::Account>& accounts)
     // Provider: a switch starts the account afresh for the new service.
     Label("Provider", column);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::BeginCombo("##provider", ai::ProviderDisplayName(account.provider))) {
+    if (ui::BeginCombo("##provider", ai::ProviderDisplayName(account.provider))) {
         for (int p = 0; p < ai::kProviderCount; p++) {
             const ai::Provider provider = ai::Provider(p);
             if (ImGui::Selectable(ai::ProviderDisplayName(provider), provider == account.provider)
@@ -297,7 +297,7 @@ bool App::DrawAiAccountDetails(std::vector<ai::Account>& accounts)
     ui::Tooltip("Any model the provider offers can be typed. The list (newest first) is refreshed from the provider "
                 "each day.");
     ImGui::SameLine(0, style.ItemSpacing.x);
-    if (ImGui::BeginCombo("##models", "", ImGuiComboFlags_NoPreview | ImGuiComboFlags_HeightLarge)) {
+    if (ui::BeginCombo("##models", "", ImGuiComboFlags_NoPreview | ImGuiComboFlags_HeightLarge)) {
         const bool suggested = account.models.empty();
         const std::vector<std::string> models = suggested ? ai::SuggestedModels(account.provider) : account.models;
         ImGui::TextDisabled(suggested ? "Suggested (the provider's own list comes once a key is stored):"

@@ -58,7 +58,7 @@ void App::DrawAiCopyWindow()
         ImGui::TextUnformatted("Rewrite it");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(-FLT_MIN);
-        if (ImGui::BeginCombo("##aiaction", actions.empty() ? "" : actions[size_t(chosen)].c_str())) {
+        if (ui::BeginCombo("##aiaction", actions.empty() ? "" : actions[size_t(chosen)].c_str())) {
             for (size_t i = 0; i < actions.size(); i++) {
                 ImGui::PushID(int(i));
                 if (ImGui::Selectable(actions[i].c_str(), int(i) == chosen))

@@ -69,7 +69,7 @@ void App::DrawAssistantWindow()
     ImGui::SetNextItemWidth(
         std::max(ImGui::GetContentRegionAvail().x - accountsButton - style.ItemSpacing.x, 120 * dpi));
     ImGui::BeginDisabled(busy);
-    if (ImGui::BeginCombo("##account", a.account.empty() ? "(none yet)" : a.account.c_str())) {
+    if (ui::BeginCombo("##account", a.account.empty() ? "(none yet)" : a.account.c_str())) {
         for (size_t i = 0; i < accounts.size(); i++) {
             ImGui::PushID(int(i));
             const std::string label = accounts[i].name + "  -  " + accounts[i].model;

@@ -49,7 +49,7 @@ void App::DrawSchoolCreditsPanel()
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::BeginDisabled(!settings.ai_use_credits && !UsableAiAccounts().empty());
     ImGui::SetNextItemWidth(widest + ImGui::GetFrameHeight() + 2 * style.FramePadding.x);
-    if (ImGui::BeginCombo("Model", CreditTierLabel(settings.ai_credit_tier).c_str())) {
+    if (ui::BeginCombo("Model", CreditTierLabel(settings.ai_credit_tier).c_str())) {
         for (const std::string& tier : credits.allowedTiers)
             if (ImGui::Selectable(CreditTierLabel(tier).c_str(), tier == settings.ai_credit_tier)) {
                 settings.ai_credit_tier = tier;

@@ -83,7 +83,7 @@ void App::DrawSchoolAiWindow()
             ImGui::SetNextItemWidth(std::max(field, ui::ButtonWidth(kNone) + ImGui::GetFrameHeight()));
             tutorial::NameNextControl("Provider");
             const int shown = w.providerChosen ? int(account.provider) : -1;
-            if (ImGui::BeginCombo("##provider", shown < 0 ? kNone : kProviderNames[shown])) {
+            if (ui::BeginCombo("##provider", shown < 0 ? kNone : kProviderNames[shown])) {
                 if (ImGui::Selectable(kNone, shown < 0))
                     w.providerChosen = false; // the account keeps its fields
                 for (int p = 0; p < ai::kProviderCount; p++) {
@@ -107,7 +107,7 @@ void App::DrawSchoolAiWindow()
                 const std::vector<std::string> suggested = ai::SuggestedModels(account.provider);
                 if (!suggested.empty()) {
                     ImGui::SameLine();
-                    if (ImGui::BeginCombo("##models", "", ImGuiComboFlags_NoPreview)) {
+                    if (ui::BeginCombo("##models", "", ImGuiComboFlags_NoPreview)) {
                         for (const std::string& model : suggested)
                             if (ImGui::Selectable(model.c_str(), model == account.model))
                                 account.model = model;
@@ -149,7 +149,7 @@ void App::DrawSchoolAiWindow()
             ImGui::SeparatorText("What each teacher may use");
             Row("The school's default:", 0);
             ImGui::SetNextItemWidth(field);
-            if (ImGui::BeginCombo("##deflevel", LevelName(w.edit.defaultLevel))) {
+            if (ui::BeginCombo("##deflevel", LevelName(w.edit.defaultLevel))) {
                 for (int level = 0; level < 4; level++) {
                     if (ImGui::Selectable(kLevels[level].name, level == w.edit.defaultLevel))
                         w.edit.defaultLevel = level;
@@ -176,7 +176,7 @@ void App::DrawSchoolAiWindow()
                     auto entry = w.edit.levels.find(user.id);
                     const bool byDefault = entry == w.edit.levels.end();
                     ImGui::SetNextItemWidth(-FLT_MIN);
-                    if (ImGui::BeginCombo("##level", byDefault ? kDefaultLevel : LevelName(entry->second))) {
+                    if (ui::BeginCombo("##level", byDefault ? kDefaultLevel : LevelName(entry->second))) {
                         if (ImGui::Selectable(kDefaultLevel, byDefault))
                             w.edit.levels.erase(user.id);
                         for (int level = 0; level < 4; level++) {

@@ -344,7 +344,9 @@ public:
     bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
     bool ReadOfflineCopy();
     void WriteOfflineCopy();
-    void RebuildPending();
+    // acceptedReply: rebuilt after the server took a section, when a list that
+    // only lost entries may wait in the file until the walk ends.
+    void RebuildPending(bool acceptedReply = false);
     void WritePending();
     void ReadPending();
     void ApplyPending();
@@ -1407,6 +1409,7 @@ public:
     OfflineCopy offlineCopy;
     CopyRead copyRead = CopyRead::Missing; // what the last ReadOfflineCopy found
     std::vector<PendingChange> pending;
+    bool pendingWriteHeld = false; // pending.dat still lists sections the server has taken since
     std::string pendingUnreadable; // set when pending.dat couldn't be read at sign-in: what the teacher is told
     bool offline = false;
     bool offerOffline = false;

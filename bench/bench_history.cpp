@@ -119,11 +119,11 @@ void SaveWalk(benchmark::State& state)
         state.ResumeTiming();
         for (int p = 0; p < kPupils; p++)
             for (int s = 0; s < kSections; s++) {
-                c.app.RebuildPending();
+                c.app.RebuildPending(true);
                 qv::Section& saved = c.app.view.rows[size_t(p)].sections[size_t(s)];
                 saved.savedGrade = saved.grade; // the server took it
             }
-        c.app.RebuildPending();
+        c.app.RebuildPending(); // the walk's end
     }
     c.app.signedIn = false;
 }

@@ -37,7 +37,7 @@ void ParamInput(const cmd::Param& param, std::string& value)
     const std::string& shown = value.empty() ? param.defaultText : value;
     switch (param.kind) {
     case cmd::ParamKind::Choice:
-        if (ImGui::BeginCombo("##v", shown.empty() ? "(choose)" : shown.c_str())) {
+        if (ui::BeginCombo("##v", shown.empty() ? "(choose)" : shown.c_str())) {
             for (const std::string& choice : param.choices)
                 if (ImGui::Selectable(choice.c_str(), choice == shown))
                     value = choice;

@@ -95,8 +95,15 @@ cmd::Result SectionFinish(App& app, const cmd::Args& args)
 {
     return ChangeSection(app, args, [&](int row, int s) {
         SectionState state = SectionState::Finished;
-        if (!args.Flag("finished"))
+        // A state named outright wins: the Section pane gives any of the three.
+        if (args.Has("state")) {
+            const std::string& named = args.Get("state");
+            state = named == "finished" ? SectionState::Finished
+                : named == "started"    ? SectionState::Started
+                                        : SectionState::Empty;
+        } else if (!args.Flag("finished")) {
             state = SectionAt(app, row, s).text.empty() ? SectionState::Empty : SectionState::Started;
+        }
         app.SetSectionState(row, s, state);
     });
 }
@@ -207,7 +214,10 @@ void App::AddPupilCommands(std::vector<cmd::Command>& out, const SharedParams& s
         [this](const cmd::Args& a) { return SectionSelect(*this, a); }));
     out.push_back(cmd::MakeCommand("section.finish", "Mark section finished", "Marks a section finished, or not finished.",
         {pupilParam, sectionParam,
-            cmd::BoolParam("finished", "true to mark it finished, false to mark it not finished.", "true")},
+            cmd::BoolParam("finished", "true to mark it finished, false to mark it not finished.", "true"),
+            cmd::ChoiceParam("state",
+                "Gives it this state outright, whatever its text (in place of finished).",
+                {"not started", "started", "finished"}, "", false)},
         [this](const cmd::Args& a) { return SectionFinish(*this, a); }));
     out.push_back(cmd::MakeCommand("section.assess", "Set assessment",
         "Sets the assessment in a section's right margin: below, at or above expectations, or none.",

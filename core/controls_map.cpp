@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "core/dock.h"
@@ -14,9 +15,18 @@ namespace qv::tutorial {
 
 namespace {
 
+struct ComboNote {
+    std::string label; // clean
+    std::string preview;
+    int flags = 0;
+    bool set = false;
+};
+
 struct MapState {
     bool on = false;
     std::string nextName;
+    ComboNote nextCombo;
+    std::set<std::string> cutSeen;
     std::vector<PendingControl> pending;
     std::unordered_map<ImGuiID, size_t> index;
     std::unordered_map<ImGuiID, std::string> earlyLabels;
@@ -45,6 +55,18 @@ void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastI
     p.minX = bb.Min.x, p.minY = bb.Min.y, p.maxX = bb.Max.x, p.maxY = bb.Max.y;
     p.window = std::move(shown.name);
     p.inPopup = shown.inPopup;
+    if (m.nextCombo.set) {
+        ComboNote& combo = m.nextCombo;
+        combo.set = false;
+        // The choice is drawn from the left padding to the arrow's square.
+        if (!(combo.flags & (ImGuiComboFlags_NoPreview | ImGuiComboFlags_WidthFitPreview)) && !combo.preview.empty()) {
+            const float arrow = (combo.flags & ImGuiComboFlags_NoArrowButton) ? 0 : ImGui::GetFrameHeight();
+            const float room = (bb.Max.x - bb.Min.x) - arrow - ctx->Style.FramePadding.x;
+            p.labelCut = ImGui::CalcTextSize(combo.preview.c_str(), nullptr, true).x > room + 0.5f;
+        }
+        if (m.nextName.empty())
+            m.nextName = std::move(combo.label);
+    }
     if (!m.nextName.empty()) {
         p.label.swap(m.nextName);
     } else if (auto early = m.earlyLabels.find(id); early != m.earlyLabels.end()) {
@@ -121,6 +143,8 @@ void StopControlsMap()
     MapState& m = Map();
     m.on = false;
     m.nextName.clear();
+    m.nextCombo = {};
+    m.cutSeen.clear();
     m.pending.clear();
     m.index.clear();
     m.earlyLabels.clear();
@@ -135,6 +159,14 @@ void NameNextControl(std::string_view name)
 {
     if (Map().on && !name.empty())
         Map().nextName = std::string(name);
+}
+
+void NoteNextCombo(const char* label, const char* preview, int flags)
+{
+    MapState& m = Map();
+    if (!m.on)
+        return;
+    m.nextCombo = label ? ComboNote{CleanLabel(label), preview ? preview : "", flags, true} : ComboNote{};
 }
 
 void RecordArea(std::string_view name, ImVec2 min, ImVec2 max)
@@ -171,6 +203,8 @@ void CommitControls()
             name += '#'; // piece by piece: GCC 12 at -O3 takes "#" + n for an overlapping copy
             name += std::to_string(n);
         }
+        if (p.labelCut)
+            m.cutSeen.insert(name);
         m.controls.push_back(Control{std::move(name), p.id, p.minX, p.minY, p.maxX, p.maxY, p.inPopup, p.labelCut});
     }
     m.pending.clear();
@@ -244,6 +278,12 @@ std::vector<std::string> CutLabels()
         if (c.labelCut)
             cut.push_back(c.name);
     return cut;
+}
+
+std::vector<std::string> CutLabelsSeen()
+{
+    const std::set<std::string>& seen = Map().cutSeen;
+    return {seen.begin(), seen.end()};
 }
 
 std::string CleanLabel(const char* label)

@@ -44,14 +44,21 @@ void StartControlsMap();
 void StopControlsMap();
 bool ControlsMapOn();
 void NameNextControl(std::string_view name);
+// The combo box about to be laid out: ImGui reports no label for one, so
+// its caller says what it is and the choice it shows inside (ui::BeginCombo).
+// A null label forgets the note, for a combo that wasn't laid out.
+void NoteNextCombo(const char* label, const char* preview, int flags);
 void RecordArea(std::string_view name, ImVec2 min, ImVec2 max);
 void CommitControls();
 // A copy: "window:" answers are made afresh for each look-up.
 std::optional<Control> FindControl(std::string_view name);
 const std::vector<Control>& Controls();
 std::string ControlsText();
-// The names of the last whole frame's buttons whose labels don't fit them.
+// The names of the last whole frame's buttons whose labels, and combo boxes
+// whose shown choices, don't fit them.
 std::vector<std::string> CutLabels();
+// Every name CutLabels gave since the map was switched on, sorted.
+std::vector<std::string> CutLabelsSeen();
 std::string CleanLabel(const char* label);
 ShownName WindowShownName(ImGuiWindow* window);
 // A window's shown name from its full name ("Pictures###adm_pictures" is

@@ -193,7 +193,7 @@ void DrawFileChooser(FileChooser& chooser)
         std::string own = request.filterLabel + " (" + ExtensionPattern(request.extensions) + ")";
         const char* all = "All files (*.*)";
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - buttons - style.ItemSpacing.x);
-        if (ImGui::BeginCombo("##type", chooser.Filter() == 1 ? all : own.c_str())) {
+        if (ui::BeginCombo("##type", chooser.Filter() == 1 ? all : own.c_str())) {
             if (ImGui::Selectable(own.c_str(), chooser.Filter() == 0))
                 chooser.SetFilter(0);
             if (request.mode == ChooserMode::Open && ImGui::Selectable(all, chooser.Filter() == 1))

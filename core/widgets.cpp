@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/controls_map.h"
 #include "core/dock.h"
 #include "imgui_internal.h"
 
@@ -97,6 +98,23 @@ void CenteredText(const char* text)
     ImGui::Text("%s", text ? text : "");
 }
 
+bool BeginCombo(const char* label, const char* preview, ImGuiComboFlags flags)
+{
+    tutorial::NoteNextCombo(label, preview, flags);
+    const bool open = ImGui::BeginCombo(label, preview, flags);
+    tutorial::NoteNextCombo(nullptr, nullptr, 0);
+    return open;
+}
+
+bool Combo(const char* label, int* current, const char* const items[], int count, int heightInItems)
+{
+    const char* shown = *current >= 0 && *current < count ? items[*current] : nullptr;
+    tutorial::NoteNextCombo(label, shown, 0);
+    const bool changed = ImGui::Combo(label, current, items, count, heightInItems);
+    tutorial::NoteNextCombo(nullptr, nullptr, 0);
+    return changed;
+}
+
 float ButtonWidth(const char* label, float minimum)
 {
     float width = std::ceil(ImGui::CalcTextSize(label, nullptr, true).x) + ImGui::GetStyle().FramePadding.x * 2;
@@ -108,6 +126,27 @@ float RowWidth(float total, unsigned n)
     if (n < 2)
         return total;
     return total + static_cast<float>(n - 1) * ImGui::GetStyle().ItemSpacing.x;
+}
+
+void ShareRow(float* widths, unsigned n, float room, float spacing)
+{
+    if (n == 0)
+        return;
+    const float free = room - static_cast<float>(n - 1) * spacing;
+    const float share = free / static_cast<float>(n);
+    float need = 0;
+    bool fit = true;
+    for (unsigned i = 0; i < n; i++) {
+        need += widths[i];
+        fit = fit && widths[i] <= share;
+    }
+    if (fit) {
+        for (unsigned i = 0; i < n; i++)
+            widths[i] = share;
+    } else if (need <= free) {
+        for (unsigned i = 0; i < n; i++)
+            widths[i] += (free - need) / static_cast<float>(n);
+    }
 }
 
 void SplitPanes::Constrain(float minimumHeight, float minimumWidth) const

@@ -60,6 +60,11 @@ void Tooltip(const char* text);
 bool IconMenuItem(const char* glyph, const char* label, const char* shortcut = nullptr, bool selected = false,
     bool enabled = true);
 
+// ImGui's combo boxes, known to the controls map by their labels, which
+// checks that the choice shown fits inside.
+bool BeginCombo(const char* label, const char* preview, ImGuiComboFlags flags = 0);
+bool Combo(const char* label, int* current, const char* const items[], int count, int heightInItems = -1);
+
 // Text centred in the room left on the line when it fits.
 void CenteredText(const char* text);
 
@@ -68,6 +73,12 @@ float ButtonWidth(const char* label, float minimum = 0);
 
 // The width of n items side by side whose own widths add up to total.
 float RowWidth(float total, unsigned n);
+
+// Buttons sharing a line of room pixels, spacing apart, given the widths
+// their words need: equal shares when every one fits its share; otherwise
+// each its need and the rest of the line shared out; when even the needs
+// don't fit, the needs as they are (the caller wraps).
+void ShareRow(float* widths, unsigned n, float room, float spacing);
 
 // A list and a form side by side, the form going below the list when the
 // window is too narrow for both. Callers keep one per window.

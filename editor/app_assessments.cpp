@@ -47,7 +47,7 @@ void DrawResultEditor(App& app, float scale)
     bool confirmed = ImGui::InputText("Result##res", &edit.editResult, ImGuiInputTextFlags_EnterReturnsTrue);
     const char* levels[] = {"None", "Below", "At", "Above"};
     ImGui::SetNextItemWidth(160 * scale);
-    ImGui::Combo("Judgement##lev", &edit.editLevel, levels, 4);
+    ui::Combo("Judgement##lev", &edit.editLevel, levels, 4);
     confirmed |= ImGui::Button("OK", ImVec2(80 * scale, 0));
     ImGui::SameLine();
     bool cancelled = ImGui::Button("Cancel", ImVec2(80 * scale, 0));

@@ -3,7 +3,9 @@
 // search of every bank the school offers.
 #include "app/app.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "core/widgets.h"
 #include "editor/bank_lists.h"
@@ -59,7 +61,7 @@ void App::DrawBanksPane()
     const bool ask = AiAllowed(3);
     const float askSize = ImGui::GetFrameHeight();
     ImGui::SetNextItemWidth(ask ? -(askSize + style.ItemSpacing.x) : -FLT_MIN);
-    if (ImGui::BeginCombo("##bank", bank ? bank->name.c_str() : "(no bank for this section)")) {
+    if (ui::BeginCombo("##bank", bank ? bank->name.c_str() : "(no bank for this section)")) {
         const std::string subject = SectionSubjectKey(section);
         bool schools = settings.subject_bank.find(subject) == settings.subject_bank.end();
         if (ImGui::Selectable("The subject's own bank", schools) && !subject.empty() && !schools) {
@@ -97,21 +99,35 @@ void App::DrawBanksPane()
             false);
     }
 
-    // Favourites, Curriculum, General.
-    const float third = (ImGui::GetContentRegionAvail().x - 2 * style.ItemSpacing.x) / 3;
-    const ImVec2 size(third, 0);
+    // Favourites, Curriculum, General: a third of the line each, unless a
+    // word wouldn't fit its third in this font. Then the words keep one line
+    // by closer sides where they can, and wrap where even that is too little.
     const char* labels[] = {"     Favourites", "Curriculum", "General"};
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float lineEnd = ImGui::GetCursorScreenPos().x + room;
+    float words = 0;
+    for (const char* label : labels)
+        words += std::ceil(ImGui::CalcTextSize(label, nullptr, true).x);
+    const float free = room - 2 * style.ItemSpacing.x;
+    const float side = std::clamp(std::floor((free - words) / 6), 4 * scale, style.FramePadding.x);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(side, style.FramePadding.y));
+    float widths[3];
+    for (int i = 0; i < 3; i++)
+        widths[i] = ui::ButtonWidth(labels[i]);
+    ui::ShareRow(widths, 3, room, style.ItemSpacing.x);
     for (int i = 0; i < 3; i++) {
-        if (i > 0)
+        if (i > 0 && ImGui::GetItemRectMax().x + style.ItemSpacing.x + widths[i] <= lineEnd + 0.5f)
             ImGui::SameLine();
+        const ImVec2 size(widths[i], 0);
         if (IconLabelButton(labels[i], i == 0 ? "favourite1" : nullptr, size, scale, banksPane.tab == i)) {
             banksPane.tab = i;
             banksPane.chosenTab = banksPane.chosenItem = 0;
         }
     }
+    ImGui::PopStyleVar();
 
     // The search row.
-    const float searchWidth = 86 * scale;
+    const float searchWidth = std::max(86 * scale, ui::ButtonWidth("     Search"));
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - searchWidth - style.ItemSpacing.x);
     bool run = ImGui::InputText("##search", banksPane.search.data(), banksPane.search.size(),
         ImGuiInputTextFlags_EnterReturnsTrue);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "core/controls_map.h"
 #include "core/widgets.h"
@@ -81,10 +82,16 @@ void DrawSectionChoice(App& app, float scale)
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Section");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(220 * scale);
+    // Wide enough for the longest title it offers, so none is cut short.
+    float width = 220 * scale;
+    for (const ReportSection& section : sections)
+        if (!section.grid)
+            width = std::max(width, ImGui::CalcTextSize(section.title.c_str()).x + ImGui::GetFrameHeight()
+                                        + 2 * ImGui::GetStyle().FramePadding.x);
+    ImGui::SetNextItemWidth(std::min(std::ceil(width), ImGui::GetContentRegionAvail().x));
     const char* shown = size_t(gw.column) < sections.size() ? sections[size_t(gw.column)].title.c_str() : "";
     tutorial::NameNextControl("section"); // its label is hidden
-    if (ImGui::BeginCombo("##gwsec", shown)) {
+    if (ui::BeginCombo("##gwsec", shown)) {
         for (size_t c = 0; c < sections.size(); c++) {
             if (sections[c].grid)
                 continue;

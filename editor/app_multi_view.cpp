@@ -9,6 +9,7 @@
 #include "app/theme.h"
 #include "core/controls_map.h"
 #include "core/dock.h"
+#include "core/widgets.h"
 #include "editor/app_page_cache.h"
 #include "editor/app_section_editor.h"
 #include "imgui.h"
@@ -53,7 +54,7 @@ void App::DrawMultiView()
     ImGui::TextUnformatted("Showing:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(260 * dpi);
-    if (ImGui::BeginCombo("##multipart", shownName.c_str())) {
+    if (ui::BeginCombo("##multipart", shownName.c_str())) {
         for (size_t i = 0; i < shownLayout.sections.size(); i++) {
             const std::string label = shownLayout.sections[i].title + "##" + std::to_string(i);
             if (ImGui::Selectable(label.c_str(), int(i) == section)) {

@@ -38,7 +38,7 @@ void DrawDemoPickers(App& app, float x)
     ImGui::SetNextItemWidth(-FLT_MIN);
     const char* preview = chosen >= 0 && chosen < static_cast<int>(sets.size()) ? sets[size_t(chosen)].c_str() : "";
     tutorial::NameNextControl("report");
-    if (ImGui::BeginCombo("##report", preview)) {
+    if (ui::BeginCombo("##report", preview)) {
         for (int i = 0; i < static_cast<int>(sets.size()); i++)
             if (ImGui::Selectable(sets[size_t(i)].c_str(), i == chosen))
                 chosen = i;
@@ -53,7 +53,7 @@ void DrawDemoPickers(App& app, float x)
     ImGui::SameLine(x);
     ImGui::SetNextItemWidth(-FLT_MIN);
     tutorial::NameNextControl("class");
-    ImGui::Combo("##class", &app.pupilsPane.demoClass, classes, 2);
+    ui::Combo("##class", &app.pupilsPane.demoClass, classes, 2);
 }
 
 } // namespace

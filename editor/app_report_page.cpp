@@ -304,7 +304,12 @@ void App::DrawReportPage()
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), rightEdge - controls));
     const std::string zoomOut = std::string(icon::ZoomOut) + "###zoomout";
     const std::string zoomIn = std::string(icon::ZoomIn) + "###zoomin";
-    if (ImGui::Button(zoomOut.c_str(), ImVec2(button, button)))
+    // The glyph centred in its square: the frame's side padding would push
+    // it past the square's right edge.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, style.FramePadding.y));
+    const bool out = ImGui::Button(zoomOut.c_str(), ImVec2(button, button));
+    ImGui::PopStyleVar();
+    if (out)
         RunCommand("view.zoom_out", {});
     ui::Tooltip("Zoom out (Ctrl+-)");
     ImGui::SameLine();
@@ -314,7 +319,10 @@ void App::DrawReportPage()
         RunCommand("view.actual_size", {});
     ui::Tooltip("Click for actual size. Ctrl+wheel zooms about the pointer.");
     ImGui::SameLine();
-    if (ImGui::Button(zoomIn.c_str(), ImVec2(button, button)))
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, style.FramePadding.y));
+    const bool in = ImGui::Button(zoomIn.c_str(), ImVec2(button, button));
+    ImGui::PopStyleVar();
+    if (in)
         RunCommand("view.zoom_in", {});
     ui::Tooltip("Zoom in (Ctrl+=)");
 }

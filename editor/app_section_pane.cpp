@@ -34,12 +34,8 @@ void DrawStateButtons(App& app, SectionState state)
         if (ImGui::RadioButton(c.label, state == c.state) && state != c.state) {
             // Through the registry, as the page's status box goes, so that a
             // macro records it; a locked section is refused with the reason.
-            const Section& s = app.view.rows[size_t(app.pupil)].sections[size_t(app.section)];
-            const editor::ControlCommand command = editor::StateChoice(app.section, c.state, !s.text.empty());
-            if (!command.name.empty())
-                app.RunCommandQuietly(command.name, command.args);
-            else
-                app.SetSectionState(app.pupil, app.section, c.state); // no command gives it
+            const editor::ControlCommand command = editor::StateChoice(app.section, c.state);
+            app.RunCommandQuietly(command.name, command.args);
             state = app.view.rows[size_t(app.pupil)].sections[size_t(app.section)].state;
         }
     }

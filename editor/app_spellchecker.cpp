@@ -250,7 +250,7 @@ void App::DrawSpellchecker()
     ImGui::Separator();
     const char* scopes[] = {"This section", "This pupil", "All listed pupils"};
     ImGui::SetNextItemWidth(180 * s);
-    ImGui::Combo("##scope", &sc.scope, scopes, 3);
+    ui::Combo("##scope", &sc.scope, scopes, 3);
     ImGui::SameLine();
     if (ImGui::Button("Check", ImVec2(90 * s, 0)) && !FindNextMisspelling(true))
         SetStatus("No spelling mistakes found.");

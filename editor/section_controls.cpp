@@ -33,13 +33,14 @@ ControlCommand StatusClick(int section, SectionState state)
         {{"section", Number(section)}, {"finished", state == SectionState::Finished ? "false" : "true"}}};
 }
 
-ControlCommand StateChoice(int section, SectionState chosen, bool written)
+ControlCommand StateChoice(int section, SectionState chosen)
 {
     if (chosen == SectionState::Finished)
         return {"section.finish", {{"section", Number(section)}, {"finished", "true"}}};
-    if ((chosen == SectionState::Started) != written)
-        return {};
-    return {"section.finish", {{"section", Number(section)}, {"finished", "false"}}};
+    // Named outright: "not finished" gives started or not started by the
+    // text, and a macro played on another section must give what was chosen.
+    return {"section.finish",
+        {{"section", Number(section)}, {"state", chosen == SectionState::Started ? "started" : "not started"}}};
 }
 
 std::string AssessmentTooltip(Assessment assessment)

@@ -51,11 +51,9 @@ inline constexpr const char* kGridSectionNote = "This section is a grid: click i
 // The status box: words is the written region's count (0 for a grid).
 std::string StatusTooltip(SectionState state, int words);
 ControlCommand StatusClick(int section, SectionState state);
-// The Section pane's state buttons: "section.finish" when it gives the chosen
-// state (finished, or not finished: started when written, else not
-// started); no name for the two it can't give (Started for an empty
-// section, Not started for a written one).
-ControlCommand StateChoice(int section, SectionState chosen, bool written);
+// The Section pane's state buttons: "section.finish", with the chosen state
+// named outright unless it is finished.
+ControlCommand StateChoice(int section, SectionState chosen);
 
 // The assessment box: a click moves round none, below, at, above.
 std::string AssessmentTooltip(Assessment assessment);

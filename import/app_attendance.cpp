@@ -125,7 +125,7 @@ void App::DrawAttendanceWindow()
                                       : shown              ? shown->name
                                                            : std::string();
             ImGui::SetNextItemWidth(220 * scale);
-            if (ImGui::BeginCombo("##class", preview.c_str())) {
+            if (ui::BeginCombo("##class", preview.c_str())) {
                 if (ImGui::Selectable("Every class you can open", w.classFilter <= 0)) w.classFilter = -1;
                 for (const legacy::Form& f : schoolData.forms) {
                     if (f.hidden || !MayOpenClass(f.id, current)) continue;

@@ -144,7 +144,7 @@ void App::DrawCsvWizard()
     ImGui::SameLine();
     ImGui::SetNextItemWidth(260 * scale);
     const char* preview = w.chosen >= 0 ? w.formats[w.chosen].name.c_str() : "Guessed from the file";
-    if (ImGui::BeginCombo("##format", preview)) {
+    if (ui::BeginCombo("##format", preview)) {
         if (ImGui::Selectable("Guessed from the file", w.chosen < 0)) {
             w.chosen = -1;
             ApplyCsvFormat();
@@ -196,7 +196,7 @@ void App::DrawCsvWizard()
                 ImGui::TableNextColumn();
                 ImGui::SetNextItemWidth(-FLT_MIN);
                 std::string shown = ColumnLabel(w.table, w.columns.column[f]);
-                if (ImGui::BeginCombo("##col", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
+                if (ui::BeginCombo("##col", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
                     int pick = -2;
                     if (ImGui::Selectable("(none)", w.columns.column[f] < 0)) pick = -1;
                     for (size_t c = 0; c < w.table.headings.size(); c++) {

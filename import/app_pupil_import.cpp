@@ -271,7 +271,7 @@ void App::DrawImportPupils()
                 static const char* const kGenders[] = {"- - -", "He", "She", "They"};
                 ImGui::SetNextItemWidth(-FLT_MIN);
                 int g = std::clamp(p.gender, -1, 2) + 1;
-                if (ImGui::Combo("##g", &g, kGenders, 4)) {
+                if (ui::Combo("##g", &g, kGenders, 4)) {
                     p.gender = g - 1;
                     p.genderGuessed = false;
                 }

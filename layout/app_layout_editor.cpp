@@ -82,14 +82,14 @@ void App::DrawLayoutEntryFields(layout::Entry& entry)
         case layout::FieldType::Box: {
             static const char* kBoxes[] = {"None", "Square", "Round"};
             int value = std::clamp(entry.Int(f.index), 0, 2);
-            if (ImGui::Combo(label, &value, kBoxes, 3))
+            if (ui::Combo(label, &value, kBoxes, 3))
                 entry.SetInt(f.index, value);
             break;
         }
         case layout::FieldType::Subject: {
             const int32_t id = entry.Int(f.index);
             const std::string shown = id == 0 ? std::string("(none)") : legacy::SubjectTitle(schoolData.subjects, id);
-            if (ImGui::BeginCombo(label, shown.c_str())) {
+            if (ui::BeginCombo(label, shown.c_str())) {
                 for (const legacy::Subject& s : schoolData.subjects) {
                     if (s.name.starts_with("!") && s.id != id)
                         continue;
@@ -114,7 +114,7 @@ void App::DrawLayoutEntryFields(layout::Entry& entry)
             const int value = entry.Int(f.index);
             const char* shown = value >= 1 && value <= int(templates.size()) ? templates[size_t(value - 1)].name.c_str()
                                                                               : "By the subject's title";
-            if (ImGui::BeginCombo(label, shown)) {
+            if (ui::BeginCombo(label, shown)) {
                 if (ImGui::Selectable("By the subject's title", value == 0))
                     entry.Set(f.index, "");
                 for (size_t i = 0; i < templates.size(); i++)
@@ -128,7 +128,7 @@ void App::DrawLayoutEntryFields(layout::Entry& entry)
             layout::GridSettings g = layout::ParseGridSettings(entry.Text(f.index));
             bool changed = false;
             const std::vector<std::string> names = layout::GridStyleNames();
-            if (ImGui::BeginCombo("Style", names[size_t(g.style)].c_str())) {
+            if (ui::BeginCombo("Style", names[size_t(g.style)].c_str())) {
                 for (size_t i = 0; i < names.size(); i++)
                     if (ImGui::Selectable(names[i].c_str(), g.style == int(i))) {
                         g.style = int32_t(i);
@@ -151,7 +151,7 @@ void App::DrawLayoutEntryFields(layout::Entry& entry)
             g.rows = std::clamp(g.rows, 1, 100);
             if (changed)
                 entry.SetText(f.index, layout::FormatGridSettings(g));
-            if (ImGui::BeginCombo("From template", "Choose...")) {
+            if (ui::BeginCombo("From template", "Choose...")) {
                 for (const layout::GridTemplate& t : layout::GridTemplates())
                     if (ImGui::Selectable(t.name.c_str())) {
                         entry.SetText(f.index, layout::FormatGridSettings(layout::TemplateGridSettings(t)));
@@ -232,7 +232,7 @@ void App::DrawLayoutEditor()
             static const char* kBoxes[] = {"No boxes", "Square boxes", "Round boxes"};
             int box = std::clamp(e.normal.box, 0, 2);
             ImGui::SetNextItemWidth(140 * g);
-            if (ImGui::Combo("##boxes", &box, kBoxes, 3))
+            if (ui::Combo("##boxes", &box, kBoxes, 3))
                 e.normal.box = box;
         }
 
@@ -248,7 +248,7 @@ void App::DrawLayoutEditor()
             const std::vector<layout::EntryKind>& kinds = layout::EntryKinds(e.advanced);
             adding = std::clamp(adding, 0, int(kinds.size()) - 1);
             ImGui::SetNextItemWidth(-ImGui::CalcTextSize("Add").x - style.FramePadding.x * 2 - style.ItemSpacing.x);
-            if (ImGui::BeginCombo("##kind", kinds[size_t(adding)].label.c_str())) {
+            if (ui::BeginCombo("##kind", kinds[size_t(adding)].label.c_str())) {
                 for (size_t i = 0; i < kinds.size(); i++)
                     if (ImGui::Selectable(kinds[i].label.c_str(), adding == int(i)))
                         adding = int(i);

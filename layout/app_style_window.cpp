@@ -54,7 +54,7 @@ void DrawStyleFields(page::Style& s, float g)
 {
     ImGui::PushItemWidth(120 * g);
     if (ImGui::CollapsingHeader("Page", ImGuiTreeNodeFlags_DefaultOpen)) {
-        if (ImGui::BeginCombo("Paper", s.paper.c_str())) {
+        if (ui::BeginCombo("Paper", s.paper.c_str())) {
             for (const page::Paper& paper : page::PaperSizes())
                 if (ImGui::Selectable(paper.name.c_str(), paper.name == s.paper))
                     s.paper = paper.name;

@@ -121,7 +121,7 @@ void App::DrawEmailWindow()
         ImGui::SetNextItemWidth(160 * s);
         const char* modes[] = {"Unencrypted", "SSL/TLS", "STARTTLS"};
         int mode = std::clamp(e.security, 0, 2);
-        if (ImGui::Combo("##security", &mode, modes, 3)) {
+        if (ui::Combo("##security", &mode, modes, 3)) {
             e.security = mode;
             e.port = smtp::DefaultPort(smtp::Security(mode));
         }

@@ -2,6 +2,10 @@
 // entropy that seals them, and moving them in and out of the application
 // object. Everything here runs on the user-interface thread.
 #include "app/app.h"
+
+#include <map>
+#include <utility>
+
 #include "core/today.h"
 #include "platform/folders.h"
 #include "platform/protect.h"
@@ -75,16 +79,43 @@ void App::WriteOfflineCopy()
     if (!written) SetStatus("The copy for working offline couldn't be saved.");
 }
 
-void App::RebuildPending()
+void App::RebuildPending(bool acceptedReply)
 {
     if (!signedIn || view.past || view.form == 0) return;
     bool wasEmpty = pending.empty();
-    pending = RebuildPendingList(pending, view, [this](int row, int section) { KeepSectionCopy(row, section); });
-    if (!wasEmpty || !pending.empty()) WritePending();
+    // After a reply, a section listed as it still stands had its copy kept
+    // when it came into the list: only what is new or changed needs one.
+    std::map<std::pair<int32_t, int32_t>, const PendingChange*> listed;
+    if (acceptedReply)
+        for (const PendingChange& c : pending)
+            if (c.report == view.report)
+                listed[{c.student, c.subject}] = &c;
+    auto keep = [&](int row, int section) {
+        const Section& s = view.rows[size_t(row)].sections[size_t(section)];
+        const ReportLayout& layout = view.LayoutForRow(row);
+        const int32_t subject = size_t(section) < layout.sections.size() ? layout.sections[size_t(section)].subject : 0;
+        auto found = listed.find({view.pupils[size_t(row)].student, subject});
+        if (found == listed.end() || !PendingHolds(*found->second, s))
+            KeepSectionCopy(row, section);
+    };
+    std::vector<PendingChange> rebuilt = RebuildPendingList(pending, view, keep);
+    // Sealing the whole list again for each section the server takes grows
+    // with the square of the walk. A file that still lists what was taken
+    // loses nothing if the program is killed: those go again, unchanged, and
+    // the server takes them as they are. Anything new or changed is written
+    // at once, and the walk's end writes the list as it is.
+    const bool hold = acceptedReply && !rebuilt.empty() && OnlyTakenOut(pending, rebuilt);
+    pending = std::move(rebuilt);
+    if (hold) {
+        pendingWriteHeld = true;
+        return;
+    }
+    if (!wasEmpty || !pending.empty() || pendingWriteHeld) WritePending();
 }
 
 void App::WritePending()
 {
+    pendingWriteHeld = false;
     if (credentials.licence.empty()) return;
     std::filesystem::path path = UserFolder() / "pending.dat";
     if (pending.empty()) {

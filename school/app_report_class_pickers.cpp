@@ -17,7 +17,7 @@ void App::DrawReportAndClassPickers(float x)
     ImGui::TextUnformatted("Report");
     ImGui::SameLine(x);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::BeginCombo("##report", view.reportName.empty() ? "(none)" : view.reportName.c_str())) {
+    if (ui::BeginCombo("##report", view.reportName.empty() ? "(none)" : view.reportName.c_str())) {
         for (const legacy::Report& r : schoolData.reports) {
             if (r.hidden)
                 continue;
@@ -35,7 +35,7 @@ void App::DrawReportAndClassPickers(float x)
     ImGui::TextUnformatted("Class");
     ImGui::SameLine(x);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (!ImGui::BeginCombo("##class", view.className.empty() ? "(none)" : view.className.c_str(),
+    if (!ui::BeginCombo("##class", view.className.empty() ? "(none)" : view.className.c_str(),
             ImGuiComboFlags_HeightLarge))
         return;
     std::vector<OfferedClass> offered = OfferedClasses(schoolData, view.report, teacher.form_id,

@@ -60,6 +60,8 @@ void App::SaveNext()
         return;
     }
     saveError.clear();
+    if (pendingWriteHeld)
+        WritePending(); // the walk is over: the file as the list now is
     SaveKeptUndo();
     if (copyDue) {
         copyDue = false;
@@ -154,7 +156,7 @@ void App::OnSaveReply(const SentSection& sent, const legacy::Reply& reply)
         AcceptSaved(s, sent, checksum);
         saving = false;
         StoreSavedParagraph(sent.student, row, column);
-        RebuildPending();
+        RebuildPending(true);
         SaveNext();
         return;
     }

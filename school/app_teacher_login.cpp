@@ -59,7 +59,7 @@ bool ChoiceCombo(const char* id, int& value, const char* const* items, int count
     int shown = std::clamp(value, 0, count - 1);
     bool changed = false;
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id, items[shown])) {
+    if (ui::BeginCombo(id, items[shown])) {
         for (int i = 0; i < count; i++)
             if (ImGui::Selectable(items[i], i == shown) && i != value) {
                 value = i;
@@ -107,7 +107,7 @@ void App::DrawTeacherLogin()
     int choose = -1;
     bool addCode = false;
     tutorial::NameNextControl("licence");
-    if (ImGui::BeginCombo("##licence", code.c_str())) {
+    if (ui::BeginCombo("##licence", code.c_str())) {
         for (size_t i = 0; i <= settings.licence.size(); i++) {
             const std::string& name = i < settings.licence.size() ? settings.licence[i] : demoSchool.licence;
             ImGui::PushID(static_cast<int>(i));

@@ -231,6 +231,28 @@ static int32_t SubjectOf(const ReportSetView& view, int row, int section)
     return section < (int)layout.sections.size() ? layout.sections[(size_t)section].subject : 0;
 }
 
+bool PendingHolds(const PendingChange& c, const Section& s)
+{
+    return c.text == s.text && c.state == (int32_t)s.state && c.assessment == (int32_t)s.assessment
+        && c.result == s.result && c.paragraph == s.paragraph && c.checksum == s.checksum;
+}
+
+bool OnlyTakenOut(const std::vector<PendingChange>& before, const std::vector<PendingChange>& now)
+{
+    auto same = [](const PendingChange& a, const PendingChange& b) {
+        return a.report == b.report && a.student == b.student && a.subject == b.subject && a.state == b.state
+            && a.assessment == b.assessment && a.paragraph == b.paragraph && a.text == b.text
+            && a.checksum == b.checksum && a.result == b.result;
+    };
+    size_t at = 0;
+    for (const PendingChange& c : now) {
+        while (at < before.size() && !same(before[at], c)) at++;
+        if (at == before.size()) return false;
+        at++;
+    }
+    return true;
+}
+
 std::vector<PendingChange> RebuildPendingList(const std::vector<PendingChange>& old, const ReportSetView& view,
                                               const std::function<void(int, int)>& keep)
 {

@@ -55,6 +55,10 @@ std::vector<PendingChange> ParsePending(std::string_view text, bool* damaged = n
 // about the open class's pupils in its report set, then one entry for each
 // dirty section in row and section order. keep(row, section) is told of each
 // dirty section first.
+// Whether the entry holds the section as it stands now.
+bool PendingHolds(const PendingChange& c, const Section& s);
+// Whether now is before with entries taken out and nothing added or changed.
+bool OnlyTakenOut(const std::vector<PendingChange>& before, const std::vector<PendingChange>& now);
 std::vector<PendingChange> RebuildPendingList(const std::vector<PendingChange>& old, const ReportSetView& view,
                                               const std::function<void(int row, int section)>& keep);
 // Puts the changes of the view's report set back into its sections (not

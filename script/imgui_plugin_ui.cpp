@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/widgets.h"
 #include "imgui.h"
 #include "misc/cpp/imgui_stdlib.h"
 
@@ -47,7 +48,7 @@ bool ImGuiPluginUi::Choice(const std::string& label, int& index, const std::vect
     NextWidth(16);
     bool inside = index >= 0 && index < int(choices.size());
     bool picked = false;
-    if (ImGui::BeginCombo(label.c_str(), inside ? choices[size_t(index)].c_str() : "")) {
+    if (ui::BeginCombo(label.c_str(), inside ? choices[size_t(index)].c_str() : "")) {
         for (int i = 0; i < int(choices.size()); ++i) {
             ImGui::PushID(i);
             if (ImGui::Selectable(choices[size_t(i)].c_str(), i == index)) {

@@ -307,7 +307,7 @@ void App::DrawAddVoiceAccount(std::vector<tts::Account>& accounts, bool& changed
     };
     label("Service");
     tutorial::NameNextControl("svc"); // a combo's hidden label isn't noted by itself
-    if (ImGui::BeginCombo("##svc", tts::EngineName(a.engine).c_str())) {
+    if (ui::BeginCombo("##svc", tts::EngineName(a.engine).c_str())) {
         for (tts::Engine e : kServices)
             if (ImGui::Selectable(tts::EngineName(e).c_str(), e == a.engine)) {
                 a.engine = e;

@@ -30,7 +30,7 @@ constexpr Choice kCaptions[] = {{"In the picture, and subtitle files", "both"}, 
 template <size_t N> void ChoiceCombo(const char* id, const Choice (&choices)[N], int& index)
 {
     index = std::clamp(index, 0, static_cast<int>(N) - 1);
-    if (ImGui::BeginCombo(id, choices[index].label)) {
+    if (ui::BeginCombo(id, choices[index].label)) {
         for (int i = 0; i < static_cast<int>(N); i++)
             if (ImGui::Selectable(choices[i].label, i == index))
                 index = i;
@@ -90,7 +90,7 @@ void App::DrawMakeVideoWindow()
         ImGui::SetNextItemWidth(width);
     };
     row("Tutorial");
-    if (ImGui::BeginCombo("##vrun", list.empty() ? "" : list[f.tutorialIndex].title.c_str())) {
+    if (ui::BeginCombo("##vrun", list.empty() ? "" : list[f.tutorialIndex].title.c_str())) {
         for (int i = 0; i < static_cast<int>(list.size()); i++) {
             ImGui::PushID(i);
             if (ImGui::Selectable(list[i].title.c_str(), i == f.tutorialIndex)) {
@@ -111,7 +111,7 @@ void App::DrawMakeVideoWindow()
     const std::string shown = f.voice == 0 ? std::string("As Help > Tutorials > Voice")
         : f.voice == 1                     ? std::string("No voice")
                                            : voiceList[f.voice - 2].name;
-    if (ImGui::BeginCombo("##vvoice", shown.c_str())) {
+    if (ui::BeginCombo("##vvoice", shown.c_str())) {
         if (ImGui::Selectable("As Help > Tutorials > Voice##0", f.voice == 0))
             f.voice = 0;
         if (ImGui::Selectable("No voice##1", f.voice == 1))

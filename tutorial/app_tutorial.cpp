@@ -2,6 +2,7 @@
 #include "app/app.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "imgui.h"
 #include "platform/files.h"
@@ -18,7 +19,15 @@ void App::DumpControls()
         controlsEvery = every ? tutorial::LeadingNumber(every) : 0;
     }
     double now = ImGui::GetTime();
-    auto write = [] { platform::WriteFileSafely(platform::LocalFolder() / "controls.txt", tutorial::ControlsText()); };
+    auto write = [] {
+        platform::WriteFileSafely(platform::LocalFolder() / "controls.txt", tutorial::ControlsText());
+        // Beside it, every control seen with its words cut short since the
+        // map came on, for whoever lays windows out (and the window tests).
+        std::string cut;
+        for (const std::string& name : tutorial::CutLabelsSeen())
+            cut += name + "\n";
+        platform::WriteFileSafely(platform::LocalFolder() / "cut-labels.txt", cut);
+    };
     if (controlsEvery > 0) {
         tutorial::StartControlsMap();
         if (now >= controlsNext && !tutorial::Controls().empty()) {

@@ -21,7 +21,7 @@ namespace {
 // A drop-down of names showing the chosen one (empty shows: the empty list's text).
 void NameCombo(const char* id, const std::vector<std::string>& names, const char* empty, int& chosen)
 {
-    if (!ImGui::BeginCombo(id, names.empty() ? empty : names[size_t(chosen)].c_str()))
+    if (!ui::BeginCombo(id, names.empty() ? empty : names[size_t(chosen)].c_str()))
         return;
     for (int i = 0; i < static_cast<int>(names.size()); i++) {
         ImGui::PushID(i);

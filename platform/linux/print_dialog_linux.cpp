@@ -49,7 +49,7 @@ void DrawDialog(DialogState& d)
     ImGui::TextUnformatted("Printer");
     ImGui::SameLine(em * 8);
     ImGui::SetNextItemWidth(field);
-    if (ImGui::BeginCombo("##printer", d.printers[size_t(d.chosen)].name.c_str())) {
+    if (ui::BeginCombo("##printer", d.printers[size_t(d.chosen)].name.c_str())) {
         for (int i = 0; i < int(d.printers.size()); i++)
             if (ImGui::Selectable(d.printers[size_t(i)].name.c_str(), i == d.chosen))
                 d.chosen = i;
@@ -73,7 +73,7 @@ void DrawDialog(DialogState& d)
     ImGui::SameLine(em * 8);
     ImGui::SetNextItemWidth(field);
     const char* sides[] = {"One side", "Both sides, flipped on the long edge", "Both sides, flipped on the short edge"};
-    ImGui::Combo("##sides", &d.choices.sides, sides, 3);
+    ui::Combo("##sides", &d.choices.sides, sides, 3);
     ImGui::EndDisabled();
 
     ImGui::Spacing();

@@ -112,23 +112,63 @@ TEST_F(Panes, TheSectionBoxWrapsItsWords)
     EXPECT_EQ(At(0, 3).text, paragraph);
 }
 
-// The state buttons go through the registry, so a macro records them, and
-// a locked section refuses them with the reason.
+// The state buttons go through the registry, so a macro records every one of
+// them and gives the same states again when played; a locked section refuses
+// them with the reason.
 TEST_F(Panes, TheSectionPanesStateButtonsAreRecordedInAMacro)
 {
     At(0, 3).text = "Kind to all.";
     At(0, 3).state = SectionState::Started;
     Frames(2);
     ASSERT_TRUE(app.RunCommand("macro.record", {}).ok);
+    // Each state, on a written section and then on an empty one, ending
+    // where neither started.
     Press(qv::kSectionPane, {"Finished"});
     EXPECT_EQ(At(0, 3).state, SectionState::Finished);
+    Press(qv::kSectionPane, {"Not started"});
+    EXPECT_EQ(At(0, 3).state, SectionState::Empty);
     Press(qv::kSectionPane, {"Started"});
     EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    app.section = 2;
+    At(0, 2).text.clear();
+    At(0, 2).state = SectionState::Empty;
+    Frames(2);
+    Press(qv::kSectionPane, {"Started"});
+    EXPECT_EQ(At(0, 2).state, SectionState::Started);
+    Press(qv::kSectionPane, {"Finished"});
+    EXPECT_EQ(At(0, 2).state, SectionState::Finished);
+    Press(qv::kSectionPane, {"Not started"});
+    EXPECT_EQ(At(0, 2).state, SectionState::Empty);
     ASSERT_TRUE(app.RunCommand("macro.stop", {}).ok);
-    EXPECT_EQ(app.lastMacro, "section.finish finished=true section=4\nsection.finish finished=false section=4\n");
+    EXPECT_EQ(app.lastMacro,
+        "section.finish finished=true section=4\n"
+        "section.finish section=4 state=\"not started\"\n"
+        "section.finish section=4 state=started\n"
+        "section.finish section=3 state=started\n"
+        "section.finish finished=true section=3\n"
+        "section.finish section=3 state=\"not started\"\n");
     EXPECT_EQ(NewestUndo(), "Mark not finished");
 
+    // Played on states moved elsewhere, it gives each click's state again:
+    // the last of each section's.
+    At(0, 3).state = SectionState::Finished;
+    At(0, 2).state = SectionState::Started;
+    ASSERT_TRUE(app.RunCommand("macro.play", {}).ok);
+    EXPECT_EQ(At(0, 3).state, SectionState::Started);
+    EXPECT_EQ(At(0, 2).state, SectionState::Empty);
+    // And line by line, each click's own.
+    const SectionState each[] = {SectionState::Finished, SectionState::Empty, SectionState::Started};
+    std::string lines = app.lastMacro;
+    for (SectionState want : each) {
+        std::string line = lines.substr(0, lines.find('\n'));
+        lines.erase(0, line.size() + 1);
+        ASSERT_TRUE(app.commands.RunLine(line).ok) << line;
+        EXPECT_EQ(At(0, 3).state, want) << line;
+    }
+
     app.view.past = true;
+    Frames(2);
+    app.section = 3;
     Frames(2);
     Press(qv::kSectionPane, {"Finished"});
     EXPECT_EQ(At(0, 3).state, SectionState::Started);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "core/widgets.h"
 #include "imgui_internal.h"
 #include "tests/support/ui_context.h"
 
@@ -147,6 +148,54 @@ TEST_F(ControlsMap, SwitchedOffItNotesNothing)
     });
     EXPECT_EQ(Names().count("Pupils/ignored"), 0u);
     EXPECT_EQ(Names().count("Pupils/x"), 1u);
+}
+
+// Buttons whose words run past their frame, and combo boxes whose shown
+// choice does, are cut; each is named once in what was seen since the map
+// came on, also after its window has gone.
+TEST_F(ControlsMap, CutButtonsAndCombosAreFoundAndRemembered)
+{
+    const char* const kinds[] = {"Every pupil in the class", "One"};
+    int first = 0, second = 1;
+    auto draw = [&](bool withForm) {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(600, 400));
+        ImGui::Begin("Pupils");
+        ImGui::Button("Open the folder", ImVec2(40, 0));
+        ImGui::Button("Fits");
+        ImGui::SetNextItemWidth(60);
+        if (qv::ui::BeginCombo("##provider", "A provider with a long name"))
+            ImGui::EndCombo();
+        ImGui::SetNextItemWidth(300);
+        if (qv::ui::BeginCombo("Provider##wide", "A provider with a long name"))
+            ImGui::EndCombo();
+        ImGui::SetNextItemWidth(60);
+        qv::ui::Combo("##scope", &first, kinds, 2);
+        ImGui::SetNextItemWidth(60);
+        qv::ui::Combo("##scope2", &second, kinds, 2);
+        ImGui::SetNextItemWidth(30);
+        if (qv::ui::BeginCombo("##models", "", ImGuiComboFlags_NoPreview))
+            ImGui::EndCombo();
+        ImGui::End();
+        if (withForm) {
+            ImGui::Begin("Form");
+            ImGui::Button("A long label", ImVec2(30, 0));
+            ImGui::End();
+        }
+    };
+    Frame([&] { draw(true); });
+    const std::vector<std::string> cut = {"Pupils/Open the folder", "Pupils/provider", "Pupils/scope", "Form/A long label"};
+    EXPECT_EQ(t::CutLabels(), cut);
+    for (const char* named : {"Pupils/Provider", "Pupils/scope2", "Pupils/models", "Pupils/Fits"})
+        EXPECT_EQ(Names().count(named), 1u) << named;
+
+    Frame([&] { draw(false); });
+    EXPECT_EQ(t::CutLabels(), (std::vector<std::string>{"Pupils/Open the folder", "Pupils/provider", "Pupils/scope"}));
+    EXPECT_EQ(t::CutLabelsSeen(),
+        (std::vector<std::string>{"Form/A long label", "Pupils/Open the folder", "Pupils/provider", "Pupils/scope"}));
+    t::StopControlsMap();
+    t::StartControlsMap();
+    EXPECT_TRUE(t::CutLabelsSeen().empty());
 }
 
 TEST(ControlsMapLabels, CleanAsTheRulesSay)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <regex>
+#include <vector>
 
 #include "core/text_search.h"
 #include "core/today.h"
@@ -130,6 +131,25 @@ TEST_F(Widgets, ButtonWidthMeasuresOnlyWhatIsShown)
         EXPECT_EQ(qv::ui::ButtonWidth("Save", 200), 200);
         EXPECT_EQ(qv::ui::ButtonWidth("##hidden"), 2 * padding);
     });
+}
+
+TEST_F(Widgets, ARowOfButtonsSharesItsLineUnlessTheirWordsNeedMore)
+{
+    struct Case {
+        std::vector<float> need;
+        float room;
+        std::vector<float> widths;
+    } cases[] = {
+        {{50, 60, 40}, 316, {100, 100, 100}},  // each fits its third
+        {{150, 60, 30}, 316, {170, 80, 50}},   // one doesn't: the rest shared out
+        {{150, 120, 100}, 316, {150, 120, 100}}, // none of it fits: as needed, to wrap
+        {{}, 100, {}},
+    };
+    for (Case& c : cases) {
+        std::vector<float> widths = c.need;
+        qv::ui::ShareRow(widths.data(), unsigned(widths.size()), c.room, 8);
+        EXPECT_EQ(widths, c.widths) << c.room;
+    }
 }
 
 TEST_F(Widgets, RowWidthAddsSpacingBetweenItemsOnly)

@@ -31,28 +31,22 @@ TEST(SectionControls, StatusBoxTellsTheStateAndMarksTheOther)
     }
 }
 
-TEST(SectionControls, TheSectionPanesStatesAreTheFinishCommandWhereItGivesThem)
+// Finished as the status box sends it; the other two named outright, so that
+// a macro played on another section gives what was chosen whatever its text.
+TEST(SectionControls, TheSectionPanesStatesAreTheFinishCommand)
 {
     struct Case {
         SectionState chosen;
-        bool written;
-        const char* finished; // nullptr: no command gives that state
+        Args args;
     } cases[] = {
-        {SectionState::Finished, true, "true"},
-        {SectionState::Finished, false, "true"},
-        {SectionState::Started, true, "false"},
-        {SectionState::Empty, false, "false"},
-        {SectionState::Started, false, nullptr},
-        {SectionState::Empty, true, nullptr},
+        {SectionState::Finished, {{"section", "3"}, {"finished", "true"}}},
+        {SectionState::Started, {{"section", "3"}, {"state", "started"}}},
+        {SectionState::Empty, {{"section", "3"}, {"state", "not started"}}},
     };
     for (const Case& c : cases) {
-        ControlCommand command = StateChoice(2, c.chosen, c.written);
-        if (!c.finished) {
-            EXPECT_EQ(command.name, "") << int(c.chosen) << c.written;
-            continue;
-        }
+        ControlCommand command = StateChoice(2, c.chosen);
         EXPECT_EQ(command.name, "section.finish");
-        EXPECT_EQ(command.args, (Args{{"section", "3"}, {"finished", c.finished}}));
+        EXPECT_EQ(command.args, c.args) << int(c.chosen);
     }
 }
 

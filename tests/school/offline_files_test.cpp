@@ -184,3 +184,32 @@ TEST(OfflineFiles, RebuildKeepsOtherEntriesThenTheDirtySections)
     EXPECT_EQ(list[2].paragraph, 44);
     EXPECT_EQ(kept, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
+
+TEST(OfflineFiles, AListOnlyTakenOutHasNothingNewOrChanged)
+{
+    auto change = [](int32_t student, const char* text) {
+        PendingChange c;
+        c.report = 7;
+        c.student = student;
+        c.subject = 20;
+        c.text = text;
+        return c;
+    };
+    const std::vector<PendingChange> before = {change(1, "A."), change(2, "B."), change(3, "C.")};
+    PendingChange restated = change(2, "B.");
+    restated.state = 2;
+    struct Case {
+        std::vector<PendingChange> now;
+        bool taken;
+    } cases[] = {
+        {before, true},
+        {{change(1, "A."), change(3, "C.")}, true},
+        {{}, true},
+        {{change(2, "B. More."), change(3, "C.")}, false},      // changed text
+        {{restated}, false},                                     // changed state
+        {{change(1, "A."), change(3, "C."), change(4, "D.")}, false}, // a new one
+        {{change(3, "C."), change(1, "A.")}, false},            // not the order it was
+    };
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(OnlyTakenOut(before, cases[i].now), cases[i].taken) << i;
+}

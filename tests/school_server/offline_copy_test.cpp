@@ -148,6 +148,59 @@ TEST_F(OfflineCopy, PendingChangesAreKeptUntilTheListIsEmpty)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// Each section the server takes leaves the file as it was, still listing it
+// (sent again, unchanged, were the program killed now); anything new or
+// changed is written at once, and the walk's end writes the list as it is.
+TEST_F(OfflineCopy, ASaveWalkWritesThePendingListWhenItGainsOrChangesAndAtTheEnd)
+{
+    qv::App app;
+    SignIn(app);
+    app.view.report = 7;
+    app.view.form = 1;
+    app.view.layout.sections = {{"Maths", "", 20}, {"English", "", 21}, {"Science", "", 22}};
+    app.view.pupils.resize(1);
+    app.view.pupils[0].student = 100;
+    app.view.rows.resize(1);
+    app.view.rows[0].sections.resize(3);
+    std::vector<qv::Section>& sections = app.view.rows[0].sections;
+    sections[0].text = "A.";
+    sections[1].text = "B.";
+    sections[2].text = "C.";
+    qv::PendingChange other; // another report set's change, kept from before
+    other.report = 6;
+    other.student = 100;
+    other.subject = 20;
+    other.text = "Older.";
+    app.pending.push_back(other);
+    auto onDisk = [&] {
+        qv::App reader;
+        SignIn(reader);
+        reader.ReadPending();
+        std::vector<std::string> texts;
+        for (const qv::PendingChange& c : reader.pending)
+            texts.push_back(c.text);
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+
+    app.RebuildPending();
+    EXPECT_EQ(onDisk(), (Texts{"Older.", "A.", "B.", "C."}));
+    sections[0].savedText = "A."; // taken
+    app.RebuildPending(true);
+    EXPECT_EQ(app.pending.size(), 3u);
+    EXPECT_EQ(onDisk(), (Texts{"Older.", "A.", "B.", "C."}));
+    sections[2].text = "C. More."; // typed meanwhile
+    app.RebuildPending(true);
+    EXPECT_EQ(onDisk(), (Texts{"Older.", "B.", "C. More."}));
+    sections[1].savedText = "B.";
+    sections[2].savedText = "C. More.";
+    app.RebuildPending(true);
+    EXPECT_EQ(onDisk(), (Texts{"Older.", "B.", "C. More."}));
+    app.SaveNext(); // nothing left to send: the walk is over
+    EXPECT_EQ(onDisk(), (Texts{"Older."}));
+    EXPECT_FALSE(app.pendingWriteHeld);
+}
+
 TEST_F(OfflineCopy, WritesThatFailSayWhatWasntKept)
 {
     qv::App app;

@@ -183,6 +183,21 @@ protected:
     {
         return qv::test::ControlCentre(dir / "data/Local/controls.txt", name, x, y, Pause);
     }
+    // Every control the program saw with its words cut short since its
+    // controls map came on (QV_CONTROLS_EVERY), as it last wrote them.
+    std::vector<std::string> CutLabels() const
+    {
+        std::vector<std::string> names;
+        std::string text = qv::test::FileText(dir / "data/Local/cut-labels.txt");
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > at)
+                names.push_back(text.substr(at, end - at));
+        }
+        return names;
+    }
     bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& test)
     {
         return qv::test::WaitForPicture(Reader(window), Pause, test);

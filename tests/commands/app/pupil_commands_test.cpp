@@ -79,6 +79,27 @@ TEST_F(CommandTest, FinishAssessResultAndSizeChangeTheSectionOnce)
     ASSERT_TRUE(Run("section.finish pupil=2 section=4 finished=false").ok);
     EXPECT_EQ(At(1, 3).state, SectionState::Empty);
 
+    // A state named outright is given whatever the text, and wins over finished.
+    struct Named {
+        const char* line;
+        SectionState written, empty;
+    } named[] = {
+        {"state=started", SectionState::Started, SectionState::Started},
+        {"state=\"not started\"", SectionState::Empty, SectionState::Empty},
+        {"state=finished finished=false", SectionState::Finished, SectionState::Finished},
+        {"state=STARTED", SectionState::Started, SectionState::Started},
+    };
+    for (const Named& n : named) {
+        At(0, 3).state = At(1, 3).state = SectionState::Finished;
+        if (std::string(n.line).starts_with("state=finished"))
+            At(0, 3).state = At(1, 3).state = SectionState::Empty;
+        ASSERT_TRUE(Run(std::string("section.finish pupil=1 section=4 ") + n.line).ok) << n.line;
+        ASSERT_TRUE(Run(std::string("section.finish pupil=2 section=4 ") + n.line).ok) << n.line;
+        EXPECT_EQ(At(0, 3).state, n.written) << n.line;
+        EXPECT_EQ(At(1, 3).state, n.empty) << n.line;
+    }
+    EXPECT_FALSE(Run("section.finish section=4 state=done").ok);
+
     ASSERT_TRUE(Run("section.assess pupil=1 section=4 level=AT").ok);
     EXPECT_EQ(At(0, 3).assessment, Assessment::At);
     ASSERT_TRUE(Run("section.result pupil=1 section=4 result=EXS").ok);
