@@ -8,8 +8,10 @@
 #include "core/dock.h"
 #include "core/file_names.h"
 #include "core/out_of_memory.h"
+#include "core/product.h"
 #include "core/text.h"
 #include "core/zip.h"
+#include "editor/markup_fields.h"
 #include "imgui.h"
 #include "import/gdpr_archive.h"
 #include "import/gdpr_matching.h"
@@ -18,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "server/fields.h"
+#include "server/readers.h"
 
 namespace qv {
 
@@ -80,48 +83,52 @@ std::string Counted(int n, const GdprImportState::Tally& t)
     return std::to_string(n) + " " + (n == 1 ? t.one : t.many);
 }
 
-// "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (size_t i = 0; i < items.size(); i++) {
-        if (i > 0)
-            out += i + 1 == items.size() ? " and " : ", ";
-        out += items[i];
-    }
-    return out;
-}
-
 } // namespace
 
-void CountGdprWrite(GdprImportState& s, const std::string& request, bool went)
+static GdprImportState::Tally* TallyOf(GdprImportState& s, const std::string& request)
 {
     const std::pair<const char*, const char*>* kind = KindOfWrite(request);
     if (!kind)
-        return;
+        return nullptr;
     auto found = std::find_if(s.tally.begin(), s.tally.end(),
                               [&](const GdprImportState::Tally& t) { return t.one == kind->first; });
     if (found == s.tally.end())
         found = s.tally.insert(s.tally.end(), {kind->first, kind->second});
-    (went ? found->went : found->refused)++;
+    return &*found;
+}
+
+void CountGdprWrite(GdprImportState& s, const std::string& request, bool went)
+{
+    if (GdprImportState::Tally* t = TallyOf(s, request))
+        (went ? t->went : t->refused)++;
+}
+
+void CountGdprHeldBack(GdprImportState& s, const std::string& request)
+{
+    if (GdprImportState::Tally* t = TallyOf(s, request))
+        t->heldBack++;
 }
 
 std::string GdprPartlyImported(const GdprImportState& s)
 {
-    std::vector<std::string> went, refused;
+    std::vector<std::string> went, refused, heldBack;
     for (const GdprImportState::Tally& t : s.tally) {
         if (t.went > 0)
             went.push_back(Counted(t.went, t));
         if (t.refused > 0)
             refused.push_back(Counted(t.refused, t));
+        if (t.heldBack > 0)
+            heldBack.push_back(Counted(t.heldBack, t));
     }
     std::string text = "Imported in part: ";
-    text += went.empty() ? std::string("nothing went in") : Listed(went) + " went in";
+    text += went.empty() ? std::string("nothing went in") : markup::JoinList(went) + " went in";
     text += "; ";
-    text += refused.empty() ? std::to_string(s.failed) + " parts" : Listed(refused);
+    text += refused.empty() ? std::to_string(s.failed) + " parts" : markup::JoinList(refused);
     text += " didn't";
     if (!s.firstRefusal.empty())
         text += " (the server said: " + s.firstRefusal + ")";
+    if (!heldBack.empty())
+        text += ", so " + markup::JoinList(heldBack) + " that need them weren't sent";
     text += ". Import the same file again once that's put right: what went in is found by its name, not added twice.";
     return text;
 }
@@ -306,6 +313,39 @@ void App::ReadGdprFile(const std::string& path)
     s.confirmPending = true;
 }
 
+namespace {
+
+constexpr const char* kNothingRead = "The school's data couldn't be read from the server, so nothing was imported.";
+
+// After the checks: the stages, or the sentence saying what stands in the way.
+void BeginGdprStages(App& app, std::vector<std::string> takenLogins)
+{
+    GdprImportState& s = app.gdprImport;
+    legacy::GdprImportNeeds needs;
+    needs.administrator = app.IsAdministrator();
+    needs.mayAddPupils = app.MayEditPupils(PupilEdit::Add);
+    needs.mayChangePupils = app.MayEditPupils(PupilEdit::Change);
+    for (const legacy::Student& pupil : s.archive->students) {
+        const bool here = std::any_of(app.schoolData.students.begin(), app.schoolData.students.end(),
+                                      [&](const legacy::Student& own) { return legacy::SamePupil(pupil, own); });
+        (here ? needs.changedPupils : needs.newPupils)++;
+    }
+    needs.fileLicence = s.archive->licence;
+    needs.takenLogins = std::move(takenLogins);
+    const std::string refusal = legacy::GdprImportRefusal(needs);
+    if (!refusal.empty()) {
+        app.FinishGdprImport(refusal);
+        return;
+    }
+    app.GdprImportStage();
+}
+
+} // namespace
+
+// Before anything is written, what the server would refuse and can be known
+// is asked: this school's tables afresh (the matching then finds what is
+// there now) and which of the new teachers' usernames the file's licence
+// still holds, as a username is the server's only once.
 void App::StartGdprImport()
 {
     GdprImportState& s = gdprImport;
@@ -321,7 +361,35 @@ void App::StartGdprImport()
         ids->clear();
     s.documentByPupil.clear();
     s.serverTexts.clear();
-    GdprImportStage();
+    if (!IsAdministrator() || !client) {
+        FinishGdprImport(legacy::GdprImportRefusal({}));
+        return;
+    }
+    GdprImportLog("Checking what the school server will take...");
+    ReloadTables({"getdetails", "getusers", "getforms", "getprofiles", "getstudents", "getsubjects", "getreports",
+                  "getimages"},
+        [this](bool ok) {
+            if (!ok || !client) {
+                FinishGdprImport(kNothingRead);
+                return;
+            }
+            std::vector<std::string> logins = legacy::NewGdprTeacherLogins(*gdprImport.archive, schoolData.users);
+            if (logins.empty()) {
+                BeginGdprStages(*this, {});
+                return;
+            }
+            client->Send("getusernames", legacy::Request::WithLicence(gdprImport.archive->licence, kRelease).Body(), 0,
+                [this, logins](const legacy::Reply& reply) {
+                    // Without an answer nothing is known: the teachers' own
+                    // refusals then say it.
+                    std::vector<std::string> taken;
+                    if (reply.ok)
+                        for (const legacy::UserName& held : legacy::ReadUserNames(reply.json))
+                            if (std::find(logins.begin(), logins.end(), legacy::LooseName(held.login)) != logins.end())
+                                taken.push_back(legacy::LooseName(held.login));
+                    BeginGdprStages(*this, std::move(taken));
+                });
+        });
 }
 
 void App::QueueGdprImportStep(const std::string& name, legacy::Request fields, const std::string& logLine,

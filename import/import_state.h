@@ -65,6 +65,7 @@ struct GdprImportState {
         const char* many;
         int went = 0;
         int refused = 0;
+        int heldBack = 0; // not sent: what it needs was refused
     };
     std::vector<Tally> tally;
     std::string firstRefusal;
@@ -79,6 +80,8 @@ struct GdprImportState {
 };
 // Counts one write of the GDPR import by what it is (reads aren't counted).
 void CountGdprWrite(GdprImportState& state, const std::string& request, bool went);
+// Counts a write not sent because a record it names was refused.
+void CountGdprHeldBack(GdprImportState& state, const std::string& request);
 // The summary of a GDPR import the server refused part of: what went in,
 // what didn't and why, and that running it again finishes it.
 std::string GdprPartlyImported(const GdprImportState& state);
