@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/zip.h"
 #include "editor/markup_fields.h"
+#include "import/file_read_job.h"
 #include "imgui.h"
 #include "import/gdpr_archive.h"
 #include "import/gdpr_matching.h"
@@ -41,20 +42,54 @@ archive::ZipLimits WholeSchoolLimits()
 constexpr const char* kGdprTooLarge = "The GDPR file holds more than any school's could (over 200,000 files, a file "
                                       "over 64 MB, or over 512 MB in all), so it wasn't read.";
 
-// Puts the signed-in school's field key back however the reading ends.
-class FieldKeyGuard {
-public:
-    FieldKeyGuard(std::string_view fileLicence, std::string schoolLicence) : school_(std::move(schoolLicence))
-    {
-        legacy::SetFieldKey(fileLicence);
-    }
-    ~FieldKeyGuard() { legacy::SetFieldKey(school_); }
-    FieldKeyGuard(const FieldKeyGuard&) = delete;
-    FieldKeyGuard& operator=(const FieldKeyGuard&) = delete;
-
-private:
-    std::string school_;
+// What reading a .gdpr file gave: the archive, or the sentence refusing it.
+struct GdprRead {
+    std::string refusal;
+    std::shared_ptr<legacy::GdprArchive> archive;
 };
+
+// On the reading thread: the whole file, its members and their records,
+// decoded with the key of the licence the file is named for. Touches
+// nothing of the application's.
+GdprRead ReadGdprArchiveFile(const std::string& path, const std::string& fileName, const std::atomic<bool>& stop)
+{
+    GdprRead read;
+    std::string bytes, zipError;
+    std::vector<archive::ZipEntry> entries;
+    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+        read.refusal = "That isn't a GDPR file this can read.";
+        return read;
+    }
+    if (stop)
+        return read;
+    bool zipped = false;
+    if (!ReadWithinMemory([&] { zipped = archive::ReadZip(bytes, entries, archive::Inflate, &zipError, WholeSchoolLimits()); },
+                          read.refusal))
+        return read;
+    if (!zipped) {
+        read.refusal = zipError == archive::kZipTooLarge ? kGdprTooLarge : "That isn't a GDPR file this can read.";
+        return read;
+    }
+    bytes.clear();
+    if (stop)
+        return read;
+    std::vector<legacy::GdprMember> members;
+    members.reserve(entries.size());
+    for (archive::ZipEntry& entry : entries)
+        members.emplace_back(std::move(entry.name), std::move(entry.data));
+    entries.clear();
+    const std::string stem = fileName.substr(0, fileName.rfind('.'));
+    auto archive = std::make_shared<legacy::GdprArchive>();
+    if (ReadWithinMemory(
+            [&] {
+                legacy::ThreadFieldKey key(legacy::GdprLicence(fileName));
+                read.refusal = legacy::ReadGdprArchive(members, stem, *archive);
+            },
+            read.refusal)
+        && read.refusal.empty())
+        read.archive = std::move(archive);
+    return read;
+}
 
 // What each kind of write is, as the summary counts it; null for reads.
 const std::pair<const char*, const char*>* KindOfWrite(const std::string& request)
@@ -180,6 +215,8 @@ void App::DrawGdprImportWindow()
         ImGui::EndChild();
         if (s.running)
             ImGui::TextDisabled("Importing... %d steps left in this part", int(s.steps.size()));
+        else if (importRead.Busy())
+            ImGui::TextDisabled("%s", importRead.Status().c_str());
         else if (s.message.rfind("Imported.", 0) == 0)
             ImGui::TextUnformatted(s.message.c_str());
         else if (!s.message.empty())
@@ -248,6 +285,10 @@ void App::DrawGdprImportConfirm()
 
 void App::GdprImportFile()
 {
+    if (importRead.Busy()) {
+        gdprImport.message = kStillReading;
+        return;
+    }
     const std::string path = platform::OpenFileDialog("GDPR import", "GDPR files", "gdpr");
     if (!path.empty())
         ReadGdprFile(path);
@@ -256,40 +297,31 @@ void App::GdprImportFile()
 void App::ReadGdprFile(const std::string& path)
 {
     GdprImportState& s = gdprImport;
+    if (importRead.Busy()) {
+        s.message = kStillReading;
+        return;
+    }
     s.log.clear();
     s.message.clear();
-    std::string bytes, zipError;
-    std::vector<archive::ZipEntry> entries;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        s.message = "That isn't a GDPR file this can read.";
-        return;
-    }
-    if (!archive::ReadZip(bytes, entries, archive::Inflate, &zipError, WholeSchoolLimits())) {
-        s.message = zipError == archive::kZipTooLarge ? kGdprTooLarge : "That isn't a GDPR file this can read.";
-        return;
-    }
-    bytes.clear();
-    std::vector<legacy::GdprMember> members;
-    members.reserve(entries.size());
-    for (archive::ZipEntry& entry : entries)
-        members.emplace_back(std::move(entry.name), std::move(entry.data));
-    entries.clear();
-
     std::string fileName = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-    const std::string stem = fileName.substr(0, fileName.rfind('.'));
-    auto archive = std::make_shared<legacy::GdprArchive>();
-    std::string refusal;
-    if (!ReadWithinMemory(
-            [&] {
-                FieldKeyGuard key(legacy::GdprLicence(fileName), credentials.licence);
-                refusal = legacy::ReadGdprArchive(members, stem, *archive);
-            },
-            refusal))
-        archive.reset();
-    if (!refusal.empty()) {
-        s.message = refusal;
-        return;
-    }
+    importRead.Start("Reading " + fileName + "...",
+        [this, path, fileName](const std::atomic<bool>& stop) -> FileReadJob::Apply {
+            GdprRead read = ReadGdprArchiveFile(path, fileName, stop);
+            if (stop)
+                return {};
+            return [this, fileName, read = std::move(read)] {
+                if (!read.archive)
+                    gdprImport.message = read.refusal;
+                else
+                    TakeGdprArchive(fileName, read.archive);
+            };
+        },
+        [this](const std::string& message) { gdprImport.message = message; }, [wake = wake] { wake.Wake(); });
+}
+
+void App::TakeGdprArchive(const std::string& fileName, std::shared_ptr<legacy::GdprArchive> archive)
+{
+    GdprImportState& s = gdprImport;
     s.fileName = fileName;
     s.archive = archive;
     const legacy::GdprArchive& a = *archive;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/attendance.h"
+#include "import/file_read_job.h"
 #include "import/gdpr_archive.h"
 #include "import/csv_formats.h"
 #include "import/imported_pupil.h"

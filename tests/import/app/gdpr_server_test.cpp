@@ -125,7 +125,11 @@ protected:
     {
         app().OpenGdprImport();
         app().ReadGdprFile(path.string());
-        ASSERT_TRUE(app().gdprImport.confirmPending) << app().gdprImport.message;
+        // Read on a thread of its own; the confirmation opens once it is taken.
+        ASSERT_TRUE(program->Run([&] { return !app().importRead.Busy(); }, 120));
+        ASSERT_TRUE(app().gdprImport.message.empty() && !app().gdprImport.log.empty()
+                    && app().gdprImport.log.front().starts_with("Read "))
+            << app().gdprImport.message;
         app().StartGdprImport();
         ASSERT_TRUE(program->Run([&] { return !app().gdprImport.running; }, 120));
     }
