@@ -720,6 +720,7 @@ public:
     void ImportNext();
     void FinishPupilImport(bool reloaded);
     void OpenCsvWizard(std::string bytes, const std::string& fileName);
+    void OpenCsvWizardOn(imports::Table withHeadings, imports::Table withoutHeadings, const std::string& fileName);
     void DrawCsvWizard();
     std::filesystem::path CsvFormatsPath() const;
     void ApplyCsvFormat();

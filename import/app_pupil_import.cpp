@@ -107,7 +107,13 @@ void App::ReadPupilsFrom(int source)
                 };
             }
             if (stop) return {};
-            if (source == 2) return [this, bytes = std::move(bytes), name] { OpenCsvWizard(bytes, name); };
+            if (source == 2) {
+                auto tables = std::make_shared<std::pair<imports::Table, imports::Table>>(
+                    imports::ReadTable(bytes, false), imports::ReadTable(bytes, true));
+                return [this, tables, name] {
+                    OpenCsvWizardOn(std::move(tables->first), std::move(tables->second), name);
+                };
+            }
             auto result = std::make_shared<imports::ImportedPupils>(
                 source == 1 ? imports::ReadNameList(bytes, forms, pasteClass) : imports::ReadCtf(bytes, forms));
             return [this, result, name] { AddImportedPupils(std::move(*result), name); };

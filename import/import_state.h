@@ -92,7 +92,9 @@ struct CsvWizard {
     bool noHeadings = false; // "No headings: the first row is a pupil"
     bool askSaveName = false;
     bool focus = false;
-    std::string bytes;
+    // The file read once each way, its first row as headings and not: the
+    // formats and the checkbox choose between them.
+    imports::Table withHeadings, withoutHeadings;
     std::string fileName; // without its folder
     imports::Table table;
     imports::PupilColumns columns;

@@ -253,6 +253,16 @@ TEST_F(PupilImportServer, ALargeCtfIsReadWhileTheWindowGoesOnDrawing)
         EXPECT_EQ(app().pupilImport.rows[i].pupil.classId, direct.pupils[i].classId);
     }
     EXPECT_EQ(app().pupilImport.message.rfind("Read ", 0), 0u) << app().pupilImport.message;
+
+    // Signing out while it is read again stops the read: nothing of it
+    // reaches the signed-out program.
+    app().pupilImport.rows.clear();
+    app().ReadPupilsFrom(3);
+    ASSERT_TRUE(app().importRead.Busy());
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_FALSE(app().importRead.Busy());
+    program->Frames(3);
+    EXPECT_TRUE(app().pupilImport.rows.empty());
 }
 #endif
 
