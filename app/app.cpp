@@ -141,6 +141,7 @@ void App::Shutdown()
     for (AssetDownloader* d : downloads)
         d->Stop();
 
+    importRead.Stop();
     if (signedIn)
         RebuildPending();
     if (client)

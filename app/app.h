@@ -707,6 +707,7 @@ public:
     std::vector<const legacy::Student*> AttendancePupils() const;
     void ImportAttendanceCsv(); // run it through RunLater: it opens a dialog
     void ReadAttendanceBytes(const std::string& bytes);
+    void ApplyAttendanceRows(const std::vector<imports::AttendanceRow>& rows, const std::string& error);
     void SaveAttendance();
     void SaveAttendanceNext();
     void SkipAttendancePupil(const std::string& failure);
@@ -721,6 +722,7 @@ public:
     void ImportNext();
     void FinishPupilImport(bool reloaded);
     void OpenCsvWizard(std::string bytes, const std::string& fileName);
+    void OpenCsvWizardOn(imports::Table withHeadings, imports::Table withoutHeadings, const std::string& fileName);
     void DrawCsvWizard();
     std::filesystem::path CsvFormatsPath() const;
     void ApplyCsvFormat();
@@ -743,7 +745,8 @@ public:
     void DrawGdprImportWindow();
     void DrawGdprImportConfirm();
     void GdprImportFile();
-    void ReadGdprFile(const std::string& path);
+    void ReadGdprFile(const std::string& path); // read on importRead's thread
+    void TakeGdprArchive(const std::string& fileName, std::shared_ptr<legacy::GdprArchive> archive);
     void StartGdprImport();
     void GdprImportStage();
     void QueueGdprImportStep(const std::string& name, legacy::Request fields, const std::string& logLine,
@@ -770,6 +773,7 @@ public:
     void ImportAssessments();
     // The import once the file is read: rows by UPN into the open class's sections.
     void ImportAssessmentBytes(const std::string& bytes);
+    void ApplyAssessmentRows(const std::vector<imports::AssessmentRow>& rows, const std::string& error);
 
     // ---- AI assistant (ai/app_ai.cpp) ----
     // The school's AI settings, read again whenever the school's variables or
@@ -1141,6 +1145,7 @@ public:
     // Import, attendance and data protection (import/)
     GdprState gdpr;
     GdprImportState gdprImport;
+    FileReadJob importRead; // the import file being read, one at a time
     // Administration
     QuickstartState quickstart;
     // Scripting (script/)

@@ -41,6 +41,7 @@ void App::PumpBackground()
         client->DeliverReplies();
 
     PollBanksDownload();
+    importRead.Poll();
 
     AssetDownloader::Result dictionaries = dictionariesDownload.Poll();
     if (dictionaries.done) {

@@ -10,19 +10,37 @@
 
 namespace qv {
 
+namespace {
+struct AssessmentsRead {
+    std::vector<imports::AssessmentRow> rows;
+    std::string error;
+};
+} // namespace
+
 // The Assessments view's "Import..." hands over here; the dialog opens at
 // the next frame, outside the drawing of the windows.
 void App::ImportAssessments()
 {
     RunLater([this] {
-        const std::string path = platform::OpenFileDialog("Import assessments", "CSV files", "csv");
-        if (path.empty()) return;
-        std::string bytes;
-        if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-            SetStatus("The file couldn't be opened (is it open in Excel?).");
+        if (importRead.Busy()) {
+            SetStatus(kStillReading);
             return;
         }
-        ImportAssessmentBytes(bytes);
+        const std::string path = platform::OpenFileDialog("Import assessments", "CSV files", "csv");
+        if (path.empty()) return;
+        const std::u8string name = PathFromUtf8(path).filename().u8string();
+        const std::string status = "Reading " + std::string(name.begin(), name.end()) + "...";
+        SetStatus(status);
+        importRead.Start(status,
+            [this, path](const std::atomic<bool>&) -> FileReadJob::Apply {
+                std::string bytes;
+                if (!platform::ReadFile(PathFromUtf8(path), bytes))
+                    return [this] { SetStatus("The file couldn't be opened (is it open in Excel?)."); };
+                auto read = std::make_shared<AssessmentsRead>();
+                read->rows = imports::ReadAssessmentsCsv(bytes, &read->error);
+                return [this, read] { ApplyAssessmentRows(read->rows, read->error); };
+            },
+            [this](const std::string& message) { SetStatus(message); }, [wake = wake] { wake.Wake(); });
     });
 }
 
@@ -30,6 +48,12 @@ void App::ImportAssessmentBytes(const std::string& bytes)
 {
     std::string error;
     const std::vector<imports::AssessmentRow> rows = imports::ReadAssessmentsCsv(bytes, &error);
+    ApplyAssessmentRows(rows, error);
+}
+
+// Into the class open now, which may not be the one open when the file was chosen.
+void App::ApplyAssessmentRows(const std::vector<imports::AssessmentRow>& rows, const std::string& error)
+{
     if (rows.empty()) {
         SetStatus("Nothing imported: " + error);
         return;

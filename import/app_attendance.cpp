@@ -18,6 +18,13 @@
 namespace qv {
 
 namespace {
+struct AttendanceRead {
+    std::vector<imports::AttendanceRow> rows;
+    std::string error;
+};
+} // namespace
+
+namespace {
 
 constexpr ImVec4 kRed(0.85f, 0.2f, 0.2f, 1.0f);
 
@@ -71,20 +78,37 @@ std::vector<const legacy::Student*> App::AttendancePupils() const
 
 void App::ImportAttendanceCsv()
 {
-    const std::string path = platform::OpenFileDialog("Import attendance", "CSV files", "csv;txt");
-    if (path.empty()) return;
-    std::string bytes;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        attendance.message = "The file couldn't be opened. Is it open in another program, such as Excel?";
+    if (importRead.Busy()) {
+        attendance.message = kStillReading;
         return;
     }
-    ReadAttendanceBytes(bytes);
+    const std::string path = platform::OpenFileDialog("Import attendance", "CSV files", "csv;txt");
+    if (path.empty()) return;
+    const std::u8string name = PathFromUtf8(path).filename().u8string();
+    importRead.Start("Reading " + std::string(name.begin(), name.end()) + "...",
+        [this, path](const std::atomic<bool>&) -> FileReadJob::Apply {
+            std::string bytes;
+            if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+                return [this] {
+                    attendance.message = "The file couldn't be opened. Is it open in another program, such as Excel?";
+                };
+            }
+            auto read = std::make_shared<AttendanceRead>();
+            read->rows = imports::ReadAttendanceCsv(bytes, &read->error);
+            return [this, read] { ApplyAttendanceRows(read->rows, read->error); };
+        },
+        [this](const std::string& message) { attendance.message = message; }, [wake = wake] { wake.Wake(); });
 }
 
 void App::ReadAttendanceBytes(const std::string& bytes)
 {
     std::string error;
     const std::vector<imports::AttendanceRow> rows = imports::ReadAttendanceCsv(bytes, &error);
+    ApplyAttendanceRows(rows, error);
+}
+
+void App::ApplyAttendanceRows(const std::vector<imports::AttendanceRow>& rows, const std::string& error)
+{
     if (rows.empty()) {
         attendance.message = error;
         return;

@@ -58,17 +58,22 @@ std::filesystem::path App::CsvFormatsPath() const
 
 void App::OpenCsvWizard(std::string bytes, const std::string& fileName)
 {
+    OpenCsvWizardOn(imports::ReadTable(bytes, false), imports::ReadTable(bytes, true), fileName);
+}
+
+void App::OpenCsvWizardOn(imports::Table withHeadings, imports::Table withoutHeadings, const std::string& fileName)
+{
     CsvWizard& w = csvWizard;
     w = CsvWizard();
     w.focus = true;
     w.open = true;
-    w.bytes = std::move(bytes);
+    w.withHeadings = std::move(withHeadings);
+    w.withoutHeadings = std::move(withoutHeadings);
     w.fileName = fileName;
     std::string text;
     if (platform::ReadFile(CsvFormatsPath(), text)) w.formats = imports::ReadCsvFormats(text);
-    imports::Table table = imports::ReadTable(w.bytes, false);
     for (size_t i = 0; i < w.formats.size(); i++) {
-        if (!w.formats[i].noHeadings && w.formats[i].Fit(table) == 2) {
+        if (!w.formats[i].noHeadings && w.formats[i].Fit(w.withHeadings) == 2) {
             w.chosen = (int)i;
             break;
         }
@@ -81,23 +86,13 @@ void App::ApplyCsvFormat()
     CsvWizard& w = csvWizard;
     if (w.chosen >= (int)w.formats.size()) w.chosen = -1;
     if (w.chosen >= 0) w.noHeadings = w.formats[w.chosen].noHeadings;
-    w.table = imports::ReadTable(w.bytes, w.noHeadings);
+    w.table = w.noHeadings ? w.withoutHeadings : w.withHeadings;
     w.columns = w.chosen >= 0 ? imports::ColumnsFromFormat(w.formats[w.chosen], w.table)
                               : imports::MatchPupilColumns(w.table, schoolData.forms);
-    // Each format's fit, read with its own checkbox, once for this file:
-    // the list shows them every frame it is open.
+    // Each format's fit, once for this file: the list shows them every
+    // frame it is open.
     w.fits.clear();
-    imports::Table plain, bare;
-    bool plainRead = false, bareRead = false;
-    for (const imports::CsvFormat& f : w.formats) {
-        imports::Table& t = f.noHeadings ? bare : plain;
-        bool& read = f.noHeadings ? bareRead : plainRead;
-        if (!read) {
-            t = imports::ReadTable(w.bytes, f.noHeadings);
-            read = true;
-        }
-        w.fits.push_back(f.Fit(t));
-    }
+    for (const imports::CsvFormat& f : w.formats) w.fits.push_back(f.Fit(f.noHeadings ? w.withoutHeadings : w.withHeadings));
     RefreshCsvPreview();
 }
 
@@ -363,7 +358,7 @@ void App::DrawCsvWizard()
             // The list's fits follow the saved format.
             w.fits.clear();
             for (const imports::CsvFormat& f : w.formats)
-                w.fits.push_back(f.Fit(f.noHeadings == w.noHeadings ? w.table : imports::ReadTable(w.bytes, f.noHeadings)));
+                w.fits.push_back(f.Fit(f.noHeadings ? w.withoutHeadings : w.withHeadings));
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();

@@ -8,8 +8,11 @@
 #include "core/dock.h"
 #include "core/file_names.h"
 #include "core/out_of_memory.h"
+#include "core/product.h"
 #include "core/text.h"
 #include "core/zip.h"
+#include "editor/markup_fields.h"
+#include "import/file_read_job.h"
 #include "imgui.h"
 #include "import/gdpr_archive.h"
 #include "import/gdpr_matching.h"
@@ -18,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "server/fields.h"
+#include "server/readers.h"
 
 namespace qv {
 
@@ -38,20 +42,54 @@ archive::ZipLimits WholeSchoolLimits()
 constexpr const char* kGdprTooLarge = "The GDPR file holds more than any school's could (over 200,000 files, a file "
                                       "over 64 MB, or over 512 MB in all), so it wasn't read.";
 
-// Puts the signed-in school's field key back however the reading ends.
-class FieldKeyGuard {
-public:
-    FieldKeyGuard(std::string_view fileLicence, std::string schoolLicence) : school_(std::move(schoolLicence))
-    {
-        legacy::SetFieldKey(fileLicence);
-    }
-    ~FieldKeyGuard() { legacy::SetFieldKey(school_); }
-    FieldKeyGuard(const FieldKeyGuard&) = delete;
-    FieldKeyGuard& operator=(const FieldKeyGuard&) = delete;
-
-private:
-    std::string school_;
+// What reading a .gdpr file gave: the archive, or the sentence refusing it.
+struct GdprRead {
+    std::string refusal;
+    std::shared_ptr<legacy::GdprArchive> archive;
 };
+
+// On the reading thread: the whole file, its members and their records,
+// decoded with the key of the licence the file is named for. Touches
+// nothing of the application's.
+GdprRead ReadGdprArchiveFile(const std::string& path, const std::string& fileName, const std::atomic<bool>& stop)
+{
+    GdprRead read;
+    std::string bytes, zipError;
+    std::vector<archive::ZipEntry> entries;
+    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+        read.refusal = "That isn't a GDPR file this can read.";
+        return read;
+    }
+    if (stop)
+        return read;
+    bool zipped = false;
+    if (!ReadWithinMemory([&] { zipped = archive::ReadZip(bytes, entries, archive::Inflate, &zipError, WholeSchoolLimits()); },
+                          read.refusal))
+        return read;
+    if (!zipped) {
+        read.refusal = zipError == archive::kZipTooLarge ? kGdprTooLarge : "That isn't a GDPR file this can read.";
+        return read;
+    }
+    bytes.clear();
+    if (stop)
+        return read;
+    std::vector<legacy::GdprMember> members;
+    members.reserve(entries.size());
+    for (archive::ZipEntry& entry : entries)
+        members.emplace_back(std::move(entry.name), std::move(entry.data));
+    entries.clear();
+    const std::string stem = fileName.substr(0, fileName.rfind('.'));
+    auto archive = std::make_shared<legacy::GdprArchive>();
+    if (ReadWithinMemory(
+            [&] {
+                legacy::ThreadFieldKey key(legacy::GdprLicence(fileName));
+                read.refusal = legacy::ReadGdprArchive(members, stem, *archive);
+            },
+            read.refusal)
+        && read.refusal.empty())
+        read.archive = std::move(archive);
+    return read;
+}
 
 // What each kind of write is, as the summary counts it; null for reads.
 const std::pair<const char*, const char*>* KindOfWrite(const std::string& request)
@@ -80,48 +118,52 @@ std::string Counted(int n, const GdprImportState::Tally& t)
     return std::to_string(n) + " " + (n == 1 ? t.one : t.many);
 }
 
-// "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (size_t i = 0; i < items.size(); i++) {
-        if (i > 0)
-            out += i + 1 == items.size() ? " and " : ", ";
-        out += items[i];
-    }
-    return out;
-}
-
 } // namespace
 
-void CountGdprWrite(GdprImportState& s, const std::string& request, bool went)
+static GdprImportState::Tally* TallyOf(GdprImportState& s, const std::string& request)
 {
     const std::pair<const char*, const char*>* kind = KindOfWrite(request);
     if (!kind)
-        return;
+        return nullptr;
     auto found = std::find_if(s.tally.begin(), s.tally.end(),
                               [&](const GdprImportState::Tally& t) { return t.one == kind->first; });
     if (found == s.tally.end())
         found = s.tally.insert(s.tally.end(), {kind->first, kind->second});
-    (went ? found->went : found->refused)++;
+    return &*found;
+}
+
+void CountGdprWrite(GdprImportState& s, const std::string& request, bool went)
+{
+    if (GdprImportState::Tally* t = TallyOf(s, request))
+        (went ? t->went : t->refused)++;
+}
+
+void CountGdprHeldBack(GdprImportState& s, const std::string& request)
+{
+    if (GdprImportState::Tally* t = TallyOf(s, request))
+        t->heldBack++;
 }
 
 std::string GdprPartlyImported(const GdprImportState& s)
 {
-    std::vector<std::string> went, refused;
+    std::vector<std::string> went, refused, heldBack;
     for (const GdprImportState::Tally& t : s.tally) {
         if (t.went > 0)
             went.push_back(Counted(t.went, t));
         if (t.refused > 0)
             refused.push_back(Counted(t.refused, t));
+        if (t.heldBack > 0)
+            heldBack.push_back(Counted(t.heldBack, t));
     }
     std::string text = "Imported in part: ";
-    text += went.empty() ? std::string("nothing went in") : Listed(went) + " went in";
+    text += went.empty() ? std::string("nothing went in") : markup::JoinList(went) + " went in";
     text += "; ";
-    text += refused.empty() ? std::to_string(s.failed) + " parts" : Listed(refused);
+    text += refused.empty() ? std::to_string(s.failed) + " parts" : markup::JoinList(refused);
     text += " didn't";
     if (!s.firstRefusal.empty())
         text += " (the server said: " + s.firstRefusal + ")";
+    if (!heldBack.empty())
+        text += ", so " + markup::JoinList(heldBack) + " that need them weren't sent";
     text += ". Import the same file again once that's put right: what went in is found by its name, not added twice.";
     return text;
 }
@@ -173,6 +215,8 @@ void App::DrawGdprImportWindow()
         ImGui::EndChild();
         if (s.running)
             ImGui::TextDisabled("Importing... %d steps left in this part", int(s.steps.size()));
+        else if (importRead.Busy())
+            ImGui::TextDisabled("%s", importRead.Status().c_str());
         else if (s.message.rfind("Imported.", 0) == 0)
             ImGui::TextUnformatted(s.message.c_str());
         else if (!s.message.empty())
@@ -241,6 +285,10 @@ void App::DrawGdprImportConfirm()
 
 void App::GdprImportFile()
 {
+    if (importRead.Busy()) {
+        gdprImport.message = kStillReading;
+        return;
+    }
     const std::string path = platform::OpenFileDialog("GDPR import", "GDPR files", "gdpr");
     if (!path.empty())
         ReadGdprFile(path);
@@ -249,40 +297,31 @@ void App::GdprImportFile()
 void App::ReadGdprFile(const std::string& path)
 {
     GdprImportState& s = gdprImport;
+    if (importRead.Busy()) {
+        s.message = kStillReading;
+        return;
+    }
     s.log.clear();
     s.message.clear();
-    std::string bytes, zipError;
-    std::vector<archive::ZipEntry> entries;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        s.message = "That isn't a GDPR file this can read.";
-        return;
-    }
-    if (!archive::ReadZip(bytes, entries, archive::Inflate, &zipError, WholeSchoolLimits())) {
-        s.message = zipError == archive::kZipTooLarge ? kGdprTooLarge : "That isn't a GDPR file this can read.";
-        return;
-    }
-    bytes.clear();
-    std::vector<legacy::GdprMember> members;
-    members.reserve(entries.size());
-    for (archive::ZipEntry& entry : entries)
-        members.emplace_back(std::move(entry.name), std::move(entry.data));
-    entries.clear();
-
     std::string fileName = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-    const std::string stem = fileName.substr(0, fileName.rfind('.'));
-    auto archive = std::make_shared<legacy::GdprArchive>();
-    std::string refusal;
-    if (!ReadWithinMemory(
-            [&] {
-                FieldKeyGuard key(legacy::GdprLicence(fileName), credentials.licence);
-                refusal = legacy::ReadGdprArchive(members, stem, *archive);
-            },
-            refusal))
-        archive.reset();
-    if (!refusal.empty()) {
-        s.message = refusal;
-        return;
-    }
+    importRead.Start("Reading " + fileName + "...",
+        [this, path, fileName](const std::atomic<bool>& stop) -> FileReadJob::Apply {
+            GdprRead read = ReadGdprArchiveFile(path, fileName, stop);
+            if (stop)
+                return {};
+            return [this, fileName, read = std::move(read)] {
+                if (!read.archive)
+                    gdprImport.message = read.refusal;
+                else
+                    TakeGdprArchive(fileName, read.archive);
+            };
+        },
+        [this](const std::string& message) { gdprImport.message = message; }, [wake = wake] { wake.Wake(); });
+}
+
+void App::TakeGdprArchive(const std::string& fileName, std::shared_ptr<legacy::GdprArchive> archive)
+{
+    GdprImportState& s = gdprImport;
     s.fileName = fileName;
     s.archive = archive;
     const legacy::GdprArchive& a = *archive;
@@ -306,6 +345,39 @@ void App::ReadGdprFile(const std::string& path)
     s.confirmPending = true;
 }
 
+namespace {
+
+constexpr const char* kNothingRead = "The school's data couldn't be read from the server, so nothing was imported.";
+
+// After the checks: the stages, or the sentence saying what stands in the way.
+void BeginGdprStages(App& app, std::vector<std::string> takenLogins)
+{
+    GdprImportState& s = app.gdprImport;
+    legacy::GdprImportNeeds needs;
+    needs.administrator = app.IsAdministrator();
+    needs.mayAddPupils = app.MayEditPupils(PupilEdit::Add);
+    needs.mayChangePupils = app.MayEditPupils(PupilEdit::Change);
+    for (const legacy::Student& pupil : s.archive->students) {
+        const bool here = std::any_of(app.schoolData.students.begin(), app.schoolData.students.end(),
+                                      [&](const legacy::Student& own) { return legacy::SamePupil(pupil, own); });
+        (here ? needs.changedPupils : needs.newPupils)++;
+    }
+    needs.fileLicence = s.archive->licence;
+    needs.takenLogins = std::move(takenLogins);
+    const std::string refusal = legacy::GdprImportRefusal(needs);
+    if (!refusal.empty()) {
+        app.FinishGdprImport(refusal);
+        return;
+    }
+    app.GdprImportStage();
+}
+
+} // namespace
+
+// Before anything is written, what the server would refuse and can be known
+// is asked: this school's tables afresh (the matching then finds what is
+// there now) and which of the new teachers' usernames the file's licence
+// still holds, as a username is the server's only once.
 void App::StartGdprImport()
 {
     GdprImportState& s = gdprImport;
@@ -321,7 +393,35 @@ void App::StartGdprImport()
         ids->clear();
     s.documentByPupil.clear();
     s.serverTexts.clear();
-    GdprImportStage();
+    if (!IsAdministrator() || !client) {
+        FinishGdprImport(legacy::GdprImportRefusal({}));
+        return;
+    }
+    GdprImportLog("Checking what the school server will take...");
+    ReloadTables({"getdetails", "getusers", "getforms", "getprofiles", "getstudents", "getsubjects", "getreports",
+                  "getimages"},
+        [this](bool ok) {
+            if (!ok || !client) {
+                FinishGdprImport(kNothingRead);
+                return;
+            }
+            std::vector<std::string> logins = legacy::NewGdprTeacherLogins(*gdprImport.archive, schoolData.users);
+            if (logins.empty()) {
+                BeginGdprStages(*this, {});
+                return;
+            }
+            client->Send("getusernames", legacy::Request::WithLicence(gdprImport.archive->licence, kRelease).Body(), 0,
+                [this, logins](const legacy::Reply& reply) {
+                    // Without an answer nothing is known: the teachers' own
+                    // refusals then say it.
+                    std::vector<std::string> taken;
+                    if (reply.ok)
+                        for (const legacy::UserName& held : legacy::ReadUserNames(reply.json))
+                            if (std::find(logins.begin(), logins.end(), legacy::LooseName(held.login)) != logins.end())
+                                taken.push_back(legacy::LooseName(held.login));
+                    BeginGdprStages(*this, std::move(taken));
+                });
+        });
 }
 
 void App::QueueGdprImportStep(const std::string& name, legacy::Request fields, const std::string& logLine,

@@ -29,6 +29,13 @@ int32_t Mapped(const std::map<int32_t, int32_t>& ids, int32_t id)
     return found == ids.end() ? 0 : found->second;
 }
 
+// The file has the record, but it isn't in this school after its stage.
+bool Missing(const std::map<int32_t, int32_t>& ids, int32_t id)
+{
+    auto found = ids.find(id);
+    return found != ids.end() && found->second == 0;
+}
+
 // The id of the last record of rows whose name is loosely name; 0 for none.
 template <class Row>
 int32_t LastNamed(const std::vector<Row>& rows, const std::string& name)
@@ -248,14 +255,8 @@ void App::QueueGdprTeachers()
             QueueGdprImportStep("updateuser", request, "  Updating the administrator: " + user.fullname);
             continue;
         }
-        std::string existing;
-        for (const legacy::User& own : schoolData.users)
-            if (LooseName(own.login) == LooseName(user.login))
-                existing = own.login;
-        if (existing.empty() && !Trim(user.fullname).empty())
-            for (const legacy::User& own : schoolData.users)
-                if (LooseName(own.fullname) == LooseName(user.fullname))
-                    existing = own.login;
+        const legacy::User* found = legacy::MatchGdprTeacher(user, schoolData.users);
+        const std::string existing = found ? found->login : std::string();
         if (!existing.empty() && LooseName(existing) == signedIn)
             continue;
         if (!existing.empty()) {
@@ -385,8 +386,11 @@ void App::QueueGdprDocuments()
         legacy::Document translated = document;
         translated.student_id = Mapped(s.pupilIds, document.student_id);
         translated.report_id = Mapped(s.reportSetIds, document.report_id);
-        if (translated.student_id == 0 || translated.report_id == 0)
+        if (translated.student_id == 0 || translated.report_id == 0) {
+            if (s.failed > 0 && (Missing(s.pupilIds, document.student_id) || Missing(s.reportSetIds, document.report_id)))
+                CountGdprHeldBack(s, "downloaddocument");
             continue;
+        }
         translated.form_id = Mapped(s.classIds, document.form_id);
         translated.profile_id = Mapped(s.layoutIds, document.profile_id);
         legacy::Request request = LoginRequest();
@@ -456,6 +460,10 @@ void App::QueueGdprTexts()
         const int32_t subject = Mapped(s.subjectIds, text.subject_id);
         if (report == 0 || pupil == 0 || subject == 0 || text.unreadable) {
             leftOut++;
+            if (s.failed > 0 && !text.unreadable
+                && (Missing(s.reportSetIds, text.report_id) || Missing(s.pupilIds, text.student_id)
+                    || Missing(s.subjectIds, text.subject_id)))
+                CountGdprHeldBack(s, "saveparagraph");
             continue;
         }
         int32_t document = Mapped(s.documentIds, text.document_id);

@@ -88,17 +88,37 @@ void App::ReadPupilsFrom(int source)
     static const char* const kFilters[] = {"", "Text files", "CSV files", "Common Transfer Files"};
     static const char* const kExtensions[] = {"", "txt", "csv;txt", "xml;ctf"};
     if (source < 1 || source > 3) return;
-    const std::string path = platform::OpenFileDialog(kTitles[source], kFilters[source], kExtensions[source]);
-    if (path.empty()) return;
-    std::string bytes;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        s.message = "The file couldn't be opened. Is it open in another program, such as Excel?";
+    if (importRead.Busy()) {
+        s.message = kStillReading;
         return;
     }
+    const std::string path = platform::OpenFileDialog(kTitles[source], kFilters[source], kExtensions[source]);
+    if (path.empty()) return;
     const std::string name = FileNameOf(path);
-    if (source == 1) AddImportedPupils(imports::ReadNameList(bytes, schoolData.forms, s.pasteClass), name);
-    else if (source == 2) OpenCsvWizard(std::move(bytes), name);
-    else AddImportedPupils(imports::ReadCtf(bytes, schoolData.forms), name);
+    // Read and taken apart on a thread of its own, with copies of what the
+    // readers look at; the rows join the list on the window's thread.
+    importRead.Start("Reading " + name + "...",
+        [this, path, name, source, forms = schoolData.forms, pasteClass = s.pasteClass](
+            const std::atomic<bool>& stop) -> FileReadJob::Apply {
+            std::string bytes;
+            if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+                return [this] {
+                    pupilImport.message = "The file couldn't be opened. Is it open in another program, such as Excel?";
+                };
+            }
+            if (stop) return {};
+            if (source == 2) {
+                auto tables = std::make_shared<std::pair<imports::Table, imports::Table>>(
+                    imports::ReadTable(bytes, false), imports::ReadTable(bytes, true));
+                return [this, tables, name] {
+                    OpenCsvWizardOn(std::move(tables->first), std::move(tables->second), name);
+                };
+            }
+            auto result = std::make_shared<imports::ImportedPupils>(
+                source == 1 ? imports::ReadNameList(bytes, forms, pasteClass) : imports::ReadCtf(bytes, forms));
+            return [this, result, name] { AddImportedPupils(std::move(*result), name); };
+        },
+        [this](const std::string& message) { pupilImport.message = message; }, [wake = wake] { wake.Wake(); });
 }
 
 void App::AddImportedPupils(imports::ImportedPupils result, const std::string& sourceName)
@@ -311,6 +331,8 @@ void App::DrawImportPupils()
     // The status line.
     if (s.importing) {
         ImGui::TextDisabled("Importing... %d of %d", s.done, s.done + (int)s.queue.size());
+    } else if (importRead.Busy()) {
+        ImGui::TextDisabled("%s", importRead.Status().c_str());
     } else if (s.message.starts_with("Read") || s.message.starts_with("Imported")) {
         ImGui::TextWrapped("%s", s.message.c_str());
     } else if (!s.message.empty()) {

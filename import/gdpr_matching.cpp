@@ -1,6 +1,7 @@
 #include "import/gdpr_matching.h"
 
 #include "core/text.h"
+#include "editor/markup_fields.h"
 #include "import/gdpr_archive.h"
 #include "server/subjects.h"
 #include "server/text_helpers.h"
@@ -106,6 +107,24 @@ std::string RemoveBars(std::string_view text)
     return out;
 }
 
+const User* MatchGdprTeacher(const User& user, const std::vector<User>& users, bool* byName)
+{
+    const User* found = nullptr;
+    for (const User& own : users)
+        if (LooseName(own.login) == LooseName(user.login))
+            found = &own;
+    if (byName)
+        *byName = false;
+    if (!found && !Trim(user.fullname).empty())
+        for (const User& own : users)
+            if (LooseName(own.fullname) == LooseName(user.fullname)) {
+                found = &own;
+                if (byName)
+                    *byName = true;
+            }
+    return found;
+}
+
 // The teachers of this school whose e-mail, pupil rights or access the file
 // would change, and those found by full name alone, as the teachers stage
 // finds them.
@@ -116,17 +135,8 @@ std::vector<std::string> TeachersOverwritten(const GdprArchive& archive, const s
     for (const User& user : archive.users) {
         if (LooseName(user.login) == archive.licence)
             continue;
-        const User* found = nullptr;
         bool byName = false;
-        for (const User& own : users)
-            if (LooseName(own.login) == LooseName(user.login))
-                found = &own;
-        if (!found && !Trim(user.fullname).empty())
-            for (const User& own : users)
-                if (LooseName(own.fullname) == LooseName(user.fullname)) {
-                    found = &own;
-                    byName = true;
-                }
+        const User* found = MatchGdprTeacher(user, users, &byName);
         if (!found || LooseName(found->login) == LooseName(signedIn))
             continue;
         std::vector<std::string> changes;
@@ -160,6 +170,33 @@ const Paragraph* TextIndex::Find(int32_t report, int32_t pupil, int32_t subject)
 {
     auto found = texts_.find({report, pupil, subject});
     return found == texts_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> NewGdprTeacherLogins(const GdprArchive& archive, const std::vector<User>& users)
+{
+    std::vector<std::string> logins;
+    for (const User& user : archive.users)
+        if (LooseName(user.login) != archive.licence && !LooseName(user.login).empty() && !MatchGdprTeacher(user, users))
+            logins.push_back(LooseName(user.login));
+    return logins;
+}
+
+std::string GdprImportRefusal(const GdprImportNeeds& needs)
+{
+    if (!needs.administrator)
+        return "Only the school's administrator, signed in and online, can import a school, so nothing was imported.";
+    if ((needs.newPupils > 0 && !needs.mayAddPupils) || (needs.changedPupils > 0 && !needs.mayChangePupils))
+        return "The school server won't let this account add or change pupils, so nothing was imported: give it "
+               "the pupil rights in Admin, then import again.";
+    if (!needs.takenLogins.empty()) {
+        const std::string names = markup::JoinList(needs.takenLogins);
+        const bool one = needs.takenLogins.size() == 1;
+        return std::string("Nothing was imported: the ") + (one ? "username " : "usernames ") + names
+             + (one ? " is" : " are") + " still in use at the licence '" + needs.fileLicence
+             + "' on the school server, and a username can belong to one school only. Delete "
+             + (one ? "that teacher" : "those teachers") + " there (or give them other usernames), then import again.";
+    }
+    return {};
 }
 
 } // namespace qv::legacy

@@ -37,6 +37,28 @@ bool SamePupil(const Student& a, const Student& b);
 std::string RemoveBars(std::string_view text);
 
 struct GdprArchive;
+// This school's teacher that a teacher of the file is: the last with the
+// same login, else the last with the same full name (*byName then set);
+// null for none.
+const User* MatchGdprTeacher(const User& user, const std::vector<User>& users, bool* byName = nullptr);
+// The logins, trimmed and lower-cased, of the file's teachers the import
+// would add as new: found here neither by login nor by full name.
+std::vector<std::string> NewGdprTeacherLogins(const GdprArchive& archive, const std::vector<User>& users);
+
+// What the school server is known to refuse before an import sends
+// anything: who is signed in, the pupil rights it would use, and the new
+// teachers' usernames another licence still holds (logins are unique on
+// the server).
+struct GdprImportNeeds {
+    bool administrator = false;
+    bool mayAddPupils = false, mayChangePupils = false;
+    int newPupils = 0, changedPupils = 0;
+    std::string fileLicence;
+    std::vector<std::string> takenLogins;
+};
+// The sentence that stops the import before its first write; empty when
+// nothing known stands in its way.
+std::string GdprImportRefusal(const GdprImportNeeds& needs);
 // What the import would change of this school's teachers, one line each:
 // those whose e-mail, pupil rights or access differ from the file's, and
 // those found by full name alone. The signed-in teacher and the file's

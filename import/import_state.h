@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/attendance.h"
+#include "import/file_read_job.h"
 #include "import/gdpr_archive.h"
 #include "import/csv_formats.h"
 #include "import/imported_pupil.h"
@@ -65,6 +66,7 @@ struct GdprImportState {
         const char* many;
         int went = 0;
         int refused = 0;
+        int heldBack = 0; // not sent: what it needs was refused
     };
     std::vector<Tally> tally;
     std::string firstRefusal;
@@ -79,6 +81,8 @@ struct GdprImportState {
 };
 // Counts one write of the GDPR import by what it is (reads aren't counted).
 void CountGdprWrite(GdprImportState& state, const std::string& request, bool went);
+// Counts a write not sent because a record it names was refused.
+void CountGdprHeldBack(GdprImportState& state, const std::string& request);
 // The summary of a GDPR import the server refused part of: what went in,
 // what didn't and why, and that running it again finishes it.
 std::string GdprPartlyImported(const GdprImportState& state);
@@ -88,7 +92,9 @@ struct CsvWizard {
     bool noHeadings = false; // "No headings: the first row is a pupil"
     bool askSaveName = false;
     bool focus = false;
-    std::string bytes;
+    // The file read once each way, its first row as headings and not: the
+    // formats and the checkbox choose between them.
+    imports::Table withHeadings, withoutHeadings;
     std::string fileName; // without its folder
     imports::Table table;
     imports::PupilColumns columns;

@@ -31,6 +31,7 @@ void App::EndSession()
     layoutEditor = LayoutEditorState();
     CloseSchoolWindows();
     attendance = AttendanceWindow(); // closed, and no save waits on a stopped request
+    importRead.Stop(); // a file still being read is another teacher's no more
     webSchool = reconnecting = offline = signedIn = false;
     signingIn = false;
     signInProgress.clear();

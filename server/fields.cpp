@@ -108,6 +108,16 @@ void SetFieldKey(std::string_view schoolCode)
     fieldKey.swap(key);
 }
 
+// A file read on a thread of its own decodes with its own school's key.
+static thread_local const std::string* threadFieldKey = nullptr;
+
+ThreadFieldKey::ThreadFieldKey(std::string_view schoolCode) : key_(FieldKey(schoolCode)), outer_(threadFieldKey)
+{
+    threadFieldKey = &key_;
+}
+
+ThreadFieldKey::~ThreadFieldKey() { threadFieldKey = outer_; }
+
 static std::string BigEndian32(uint32_t n)
 {
     std::string out(4, '\0');
@@ -157,7 +167,9 @@ std::string EncipherField(std::string_view schoolCode, std::string_view text, st
 static bool Decipher(std::string_view stored, std::string& plain)
 {
     std::string key;
-    {
+    if (threadFieldKey) {
+        key = *threadFieldKey;
+    } else {
         std::lock_guard<std::mutex> hold(fieldKeyLock);
         key = fieldKey;
     }

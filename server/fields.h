@@ -14,6 +14,19 @@ std::string CheckDigest(std::string_view text);
 // Sets the key for enciphered fields of replies from now on (the school code;
 // case and surrounding blanks don't matter). A blank code leaves no key.
 void SetFieldKey(std::string_view schoolCode);
+// While it lives, fields read on this thread use this school code's key
+// instead, and other threads keep theirs.
+class ThreadFieldKey {
+public:
+    explicit ThreadFieldKey(std::string_view schoolCode);
+    ~ThreadFieldKey();
+    ThreadFieldKey(const ThreadFieldKey&) = delete;
+    ThreadFieldKey& operator=(const ThreadFieldKey&) = delete;
+
+private:
+    std::string key_;
+    const std::string* outer_;
+};
 
 // A stored field as text. "null" gives "". Otherwise base64 (either alphabet);
 // "~" before it marks a field enciphered with the field key. A field that

@@ -8,7 +8,6 @@
 #include "core/decode_picture.h"
 #include "core/dock.h"
 #include "core/file_names.h"
-#include "core/out_of_memory.h"
 #include "core/text.h"
 #include "core/widgets.h"
 #include "imgui.h"
@@ -22,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/picture_decoder.h"
+#include "import/file_read_job.h"
 #include "word/layout_builder.h"
 #include "word/open_template.h"
 #include "word/package.h"
@@ -55,44 +55,53 @@ void Tip(const char* text)
 
 namespace wordlayout {
 
+static void ShowTemplate(App& app, const std::string& path, const std::string& base, Conversion result);
+
 void OpenTemplate(App& app)
 {
     WordTemplateWindow& w = app.wordTemplate;
     if (w.busy)
         return;
+    if (app.importRead.Busy()) {
+        app.layoutsWindow.message = kStillReading;
+        return;
+    }
     const std::string path = platform::OpenFileDialog("A Word report template", "Word documents", "docx");
     if (path.empty())
         return;
-    std::string bytes;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        app.layoutsWindow.message = "The file couldn't be opened.";
-        return;
-    }
-    Package package;
-    bool read = false;
     const std::string base = Utf8FromPath(PathFromUtf8(path).stem());
-    Conversion result;
-    if (!ReadWithinMemory(
-            [&] {
-                read = ReadPackage(bytes, package);
-                bytes.clear();
-                if (read)
-                    Convert(result, package, app.schoolData.subjects, base,
-                            legacy::ParseFlaggedLines(app.schoolData.details.grades));
-            },
-            result.error)) {
-        app.layoutsWindow.message = result.error;
-        return;
-    }
-    if (!read) {
-        app.layoutsWindow.message =
-            "It isn't a Word document this can read (a .docx; an older .doc can be saved as .docx from Word).";
-        return;
-    }
+    App* to = &app;
+    // Read and converted on a thread of its own, with copies of the school's
+    // subjects and grades; the window opens on the window's thread.
+    app.importRead.Start("Reading " + Utf8FromPath(PathFromUtf8(path).filename()) + "...",
+        [to, path, base, subjects = app.schoolData.subjects,
+         grades = legacy::ParseFlaggedLines(app.schoolData.details.grades)](const std::atomic<bool>&) -> FileReadJob::Apply {
+            std::string bytes;
+            if (!platform::ReadFile(PathFromUtf8(path), bytes))
+                return [to] { to->layoutsWindow.message = "The file couldn't be opened."; };
+            auto result = std::make_shared<Conversion>();
+            Package package;
+            const bool read = ReadPackage(bytes, package);
+            bytes.clear();
+            if (!read) {
+                return [to] {
+                    to->layoutsWindow.message = "It isn't a Word document this can read (a .docx; an older .doc can be "
+                                                "saved as .docx from Word).";
+                };
+            }
+            Convert(*result, package, subjects, base, grades);
+            return [to, path, base, result] { ShowTemplate(*to, path, base, std::move(*result)); };
+        },
+        [to](const std::string& message) { to->layoutsWindow.message = message; }, [wake = app.wake] { wake.Wake(); });
+}
+
+static void ShowTemplate(App& app, const std::string& path, const std::string& base, Conversion result)
+{
     if (!result.error.empty()) {
         app.layoutsWindow.message = result.error;
         return;
     }
+    WordTemplateWindow& w = app.wordTemplate;
     bool hasLogo = false;
     for (const legacy::Image& image : app.schoolData.images)
         hasLogo = hasLogo || image.imagetype_id == 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/base64.h"
 #include "import/gdpr_archive.h"
 #include "import/gdpr_matching.h"
@@ -292,6 +294,62 @@ TEST(GdprMatching, TheConfirmationNamesTheTeachersItChanges)
                                     user("ME", "Me", "", "", 0)};
     const std::vector<std::string> lines = {"Amy Lee (amy): e-mail", "Ben Ray (bray): found by full name only"};
     EXPECT_EQ(TeachersOverwritten(file, here, "me"), lines);
+}
+
+} // namespace
+} // namespace qv::legacy
+
+namespace qv::legacy {
+namespace {
+
+// The file's teachers the import would add, and what stops an import before
+// it writes anything, each case with the sentence it gives.
+TEST(GdprMatching, WhatStopsAnImportBeforeItWrites)
+{
+    GdprArchive file;
+    file.licence = "old1";
+    const auto user = [](const char* login, const char* name) {
+        User u;
+        u.login = login, u.fullname = name;
+        return u;
+    };
+    file.users = {user("old1", "Office"), user(" Amy ", "Amy Lee"), user("ben.old", "Ben Ray"), user("cat", ""),
+                  user("", "Nobody")};
+    const std::vector<User> here = {user("new1", "Office"), user("bray", "Ben Ray")};
+    EXPECT_EQ(NewGdprTeacherLogins(file, here), (std::vector<std::string>{"amy", "cat"}));
+
+    GdprImportNeeds fine;
+    fine.administrator = fine.mayAddPupils = fine.mayChangePupils = true;
+    fine.newPupils = fine.changedPupils = 2;
+    fine.fileLicence = "old1";
+    struct Case {
+        const char* what;
+        std::function<void(GdprImportNeeds&)> change;
+        std::string sentence;
+    };
+    const std::string rights = "The school server won't let this account add or change pupils, so nothing was "
+                               "imported: give it the pupil rights in Admin, then import again.";
+    const Case cases[] = {
+        {"nothing in the way", [](GdprImportNeeds&) {}, ""},
+        {"not the administrator", [](GdprImportNeeds& n) { n.administrator = false; },
+         "Only the school's administrator, signed in and online, can import a school, so nothing was imported."},
+        {"may not add", [](GdprImportNeeds& n) { n.mayAddPupils = false; }, rights},
+        {"may not change", [](GdprImportNeeds& n) { n.mayChangePupils = false; }, rights},
+        {"may not add, adds none", [](GdprImportNeeds& n) { n.mayAddPupils = false, n.newPupils = 0; }, ""},
+        {"one username held", [](GdprImportNeeds& n) { n.takenLogins = {"amy"}; },
+         "Nothing was imported: the username amy is still in use at the licence 'old1' on the school server, and a "
+         "username can belong to one school only. Delete that teacher there (or give them other usernames), then "
+         "import again."},
+        {"three held", [](GdprImportNeeds& n) { n.takenLogins = {"amy", "cat", "dan"}; },
+         "Nothing was imported: the usernames amy, cat and dan are still in use at the licence 'old1' on the school "
+         "server, and a username can belong to one school only. Delete those teachers there (or give them other "
+         "usernames), then import again."},
+    };
+    for (const Case& c : cases) {
+        GdprImportNeeds needs = fine;
+        c.change(needs);
+        EXPECT_EQ(GdprImportRefusal(needs), c.sentence) << c.what;
+    }
 }
 
 } // namespace

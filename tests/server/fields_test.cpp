@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "core/base64.h"
 #include "core/sha.h"
@@ -75,6 +76,30 @@ TEST_F(Fields, DecodeField)
         EXPECT_EQ(unreadable, c.unreadable) << c.stored;
     }
     EXPECT_EQ(DecodeField(qv::Base64Url("no flag asked")), "no flag asked");
+}
+
+// Another school's file read on a thread of its own: that thread decodes
+// with the file's key while the others keep the signed-in school's.
+TEST_F(Fields, AThreadsOwnKeyLeavesTheOthersAlone)
+{
+    SetFieldKey("oakfield");
+    const std::string ours = EncipherField("oakfield", "Ours", kNonce);
+    const std::string theirs = EncipherField("elmwood", "Theirs", kNonce);
+    std::string onThread, oursOnThread, afterOnThread;
+    std::thread reader([&] {
+        {
+            ThreadFieldKey key("Elmwood ");
+            onThread = DecodeField(theirs);
+            oursOnThread = DecodeField(ours);
+        }
+        afterOnThread = DecodeField(ours);
+    });
+    reader.join();
+    EXPECT_EQ(onThread, "Theirs");
+    EXPECT_EQ(oursOnThread, "");
+    EXPECT_EQ(afterOnThread, "Ours");
+    EXPECT_EQ(DecodeField(ours), "Ours");
+    EXPECT_EQ(DecodeField(theirs), "");
 }
 
 TEST_F(Fields, EncipheredFieldsNeedTheKeyAndAnUntouchedTag)

@@ -369,11 +369,11 @@ TEST_F(AttendanceServer, FilesThatCantBeRead)
     SignInAsAdministrator();
     standIns.Add("zenity", (data / "missing.csv").string());
     app().ImportAssessments();
-    ASSERT_TRUE(program->Run([&] { return standIns.Ran("zenity"); }));
-    program->Frames(2);
+    ASSERT_TRUE(program->Run([&] { return standIns.Ran("zenity") && !app().importRead.Busy(); }));
     EXPECT_EQ(app().statusText, "The file couldn't be opened (is it open in Excel?).");
     app().OpenAttendance();
     app().ImportAttendanceCsv();
+    ASSERT_TRUE(program->Run([&] { return !app().importRead.Busy(); }));
     EXPECT_EQ(app().attendance.message, "The file couldn't be opened. Is it open in another program, such as Excel?");
     app().ReadAttendanceBytes(Fixture("attendance-no-upn.csv"));
     EXPECT_EQ(app().attendance.message, "There's no header row with a UPN column.");

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -97,24 +98,6 @@ protected:
         ASSERT_TRUE(program->SignIn(code, "office-pass")) << app().statusText;
     }
     qv::App& app() { return program->app; }
-    // The program closes and the school "from" goes (its teachers' user
-    // names are free again); the administrator of "to", a new school with
-    // nothing in it yet, signs in.
-    void SignInToNewSchool(const std::string& from, const std::string& to)
-    {
-        program.reset();
-        Value emptied = qv::test::MadeUpSchool(from);
-        emptied.Find("users")->items.resize(1);
-        ASSERT_TRUE(qv::test::LoadSchool(emptied));
-        Value target = qv::test::MadeUpSchool(to);
-        target.Find("users")->items.resize(1);
-        for (const char* table : {"forms", "profiles", "students", "subjects", "reports", "documents", "paragraphs"})
-            target.Find(table)->items.clear();
-        target.Find("details")->Set("report", qv::json::MakeInt(0));
-        target.Find("details")->Set("headteacher", qv::json::MakeString(""));
-        ASSERT_TRUE(qv::test::LoadSchool(target));
-        SignIn(to);
-    }
     std::vector<Value> Sent(const std::string& code, const std::string& name) const
     {
         std::vector<Value> out;
@@ -127,14 +110,80 @@ protected:
         app().StartGdprExport(path.string());
         ASSERT_TRUE(program->Run([&] { return !app().gdpr.exporting; }, seconds));
     }
-    void Import(const std::filesystem::path& path)
+    // The school with a logo and a past set, exported to a file.
+    std::filesystem::path ExportSchool(const std::string& code)
+    {
+        EXPECT_TRUE(qv::test::LoadSchool(SchoolWith(code, "2024-09-01 09:00:00")));
+        SignIn(code);
+        const auto path = data / (code + ".gdpr");
+        Export(path);
+        EXPECT_EQ(app().gdpr.message, "Saved " + code + ".gdpr.");
+        return path;
+    }
+    // The file read and its import confirmed and run to its end.
+    void RunImport(const std::filesystem::path& path)
     {
         app().OpenGdprImport();
         app().ReadGdprFile(path.string());
-        ASSERT_TRUE(app().gdprImport.confirmPending) << app().gdprImport.message;
+        // Read on a thread of its own; the confirmation opens once it is taken.
+        ASSERT_TRUE(program->Run([&] { return !app().importRead.Busy(); }, 120));
+        ASSERT_TRUE(app().gdprImport.message.empty() && !app().gdprImport.log.empty()
+                    && app().gdprImport.log.front().starts_with("Read "))
+            << app().gdprImport.message;
         app().StartGdprImport();
         ASSERT_TRUE(program->Run([&] { return !app().gdprImport.running; }, 120));
+    }
+    void Import(const std::filesystem::path& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(RunImport(path));
         ASSERT_EQ(app().gdprImport.message, "Imported.") << Log();
+    }
+    // The school moves to a new licence: the old one keeps only its
+    // administrator (so its teachers' usernames are free again) unless told,
+    // and the new one, with its own administrator alone, is signed in to.
+    std::string MoveToNewSchool(const std::string& from, const std::string& prefix, bool oldKeepsTeachers = false)
+    {
+        program.reset();
+        if (!oldKeepsTeachers) {
+            Value emptied = qv::test::MadeUpSchool(from);
+            emptied.Find("users")->items.resize(1);
+            EXPECT_TRUE(qv::test::LoadSchool(emptied));
+        }
+        const std::string to = qv::test::FreshSchoolCode(prefix);
+        Value target = qv::test::MadeUpSchool(to);
+        target.Find("users")->items.resize(1);
+        for (const char* table : {"forms", "profiles", "students", "subjects", "reports", "documents", "paragraphs"})
+            target.Find(table)->items.clear();
+        target.Find("details")->Set("report", qv::json::MakeInt(0));
+        target.Find("details")->Set("headteacher", qv::json::MakeString(""));
+        EXPECT_TRUE(qv::test::LoadSchool(target));
+        SignIn(to);
+        return to;
+    }
+    // The server refuses every request of that name with the message; an
+    // empty message takes the refusal away.
+    static bool Refuse(const std::string& code, const char* name, const char* message)
+    {
+        Value fail = qv::json::MakeObject();
+        if (*message)
+            fail.Set(name, qv::json::MakeString(message));
+        Value control = qv::json::MakeObject();
+        control.Set("school", qv::json::MakeString(code));
+        control.Set("fail", std::move(fail));
+        return qv::test::ServerControl(control);
+    }
+    // The requests of the log after its first skip entries that change
+    // something on the server.
+    static std::vector<std::string> Writes(const std::string& code, size_t skip)
+    {
+        std::vector<std::string> out;
+        const Value log = qv::test::ServerLog(code);
+        for (size_t k = skip; k < log.items.size(); k++) {
+            const std::string name = log.items[k].GetString("name");
+            if (!name.starts_with("get") && name != "validate" && name != "downloaddocument")
+                out.push_back(name);
+        }
+        return out;
     }
     std::string Log() const
     {
@@ -285,8 +334,7 @@ print(json.loads(z.read("getdetails.json"))["variables"])
               0u)
         << names;
     const Value before = qv::test::ServerState(from);
-    const std::string to = qv::test::FreshSchoolCode("gdprb");
-    ASSERT_NO_FATAL_FAILURE(SignInToNewSchool(from, to));
+    const std::string to = MoveToNewSchool(from, "gdprb");
     Import(path);
 
     const std::string compare = R"(import json, sys
@@ -337,46 +385,70 @@ print(len(b["students"]), len(b["paragraphs"]))
 TEST_F(GdprServer, AnImportPartlyRefusedSaysWhatWentInAndRunAgainFinishes)
 {
     const std::string from = qv::test::FreshSchoolCode("gdprc");
-    ASSERT_TRUE(qv::test::LoadSchool(SchoolWith(from, "2024-09-01 09:00:00")));
-    SignIn(from);
-    const auto path = data / (from + ".gdpr");
-    Export(path);
-    ASSERT_EQ(app().gdpr.message, "Saved " + from + ".gdpr.");
-    const std::string to = qv::test::FreshSchoolCode("gdprd");
-    ASSERT_NO_FATAL_FAILURE(SignInToNewSchool(from, to));
+    std::filesystem::path path;
+    ASSERT_NO_FATAL_FAILURE(path = ExportSchool(from));
+    const std::string to = MoveToNewSchool(from, "gdprd");
 
-    // The server takes everything but the pupils.
-    auto refuse = [&](bool on) {
-        Value fail = qv::json::MakeObject();
-        if (on)
-            fail.Set("uploadstudent", qv::json::MakeString("The licence allows no more pupils."));
-        Value control = qv::json::MakeObject();
-        control.Set("school", qv::json::MakeString(to));
-        control.Set("fail", std::move(fail));
-        return qv::test::ServerControl(control);
-    };
-    ASSERT_TRUE(refuse(true));
-    app().OpenGdprImport();
-    app().ReadGdprFile(path.string());
-    ASSERT_TRUE(app().gdprImport.confirmPending) << app().gdprImport.message;
-    app().StartGdprImport();
-    ASSERT_TRUE(program->Run([&] { return !app().gdprImport.running; }, 120));
-    const std::string message = app().gdprImport.message;
-    EXPECT_EQ(message.rfind("Imported in part: ", 0), 0u) << message;
-    EXPECT_NE(message.find(" classes"), std::string::npos) << message;
-    EXPECT_NE(message.find(" went in; 3 pupils"), std::string::npos) << message;
-    EXPECT_NE(message.find(" didn't (the server said: The licence allows no more pupils.). Import the same file again "
-                           "once that's put right: what went in is found by its name, not added twice."),
-              std::string::npos)
-        << message;
-    EXPECT_EQ(qv::test::ServerState(to).Get("students").items.size(), 0u);
+    // The server takes everything but the pupils, and so their reports
+    // can't go in either.
+    ASSERT_TRUE(Refuse(to, "uploadstudent", "The licence allows no more pupils."));
+    ASSERT_NO_FATAL_FAILURE(RunImport(path));
+    EXPECT_EQ(app().gdprImport.message,
+              "Imported in part: 3 subjects, 1 picture, 1 layout, 2 classes, 4 teachers, 2 report sets and 1 change to "
+              "the school's details went in; 3 pupils didn't (the server said: The licence allows no more pupils.), "
+              "so 2 pupils' reports and 2 report texts that need them weren't sent. Import the same file again once "
+              "that's put right: what went in is found by its name, not added twice.")
+        << Log();
+    const Value partly = qv::test::ServerState(to);
+    EXPECT_EQ(partly.Get("students").items.size(), 0u);
+    EXPECT_EQ(partly.Get("paragraphs").items.size(), 0u);
 
-    // Put right, the same file again finishes it.
-    ASSERT_TRUE(refuse(false));
+    // Put right, the same file again finds what went in and adds only the rest.
+    ASSERT_TRUE(Refuse(to, "uploadstudent", ""));
     Import(path);
+    const std::string log = Log();
+    for (const char* heading : {"Layouts:", "Classes:", "Teachers:", "Report sets:"}) {
+        const size_t at = log.find(heading), next = log.find(":\n", at + std::strlen(heading));
+        ASSERT_NE(at, std::string::npos) << heading;
+        EXPECT_EQ(log.substr(at, next - at).find("  Adding: "), std::string::npos) << heading << "\n" << log;
+    }
+    EXPECT_EQ(log.find("'s username is "), std::string::npos) << log; // no teacher made again
     const Value after = qv::test::ServerState(to);
+    for (const char* table : {"subjects", "images", "profiles", "forms", "users", "reports"})
+        EXPECT_EQ(after.Get(table).items.size(), partly.Get(table).items.size()) << table;
     EXPECT_EQ(after.Get("students").items.size(), 3u);
-    EXPECT_EQ(after.Get("paragraphs").items.size(), 2u) << Log();
+    EXPECT_EQ(after.Get("paragraphs").items.size(), 2u) << log;
+}
+
+// The old licence still holds the teachers' usernames, which the server
+// gives one school only: the import says so and writes nothing; freed, the
+// same file goes in whole.
+TEST_F(GdprServer, UsernamesStillHeldStopTheImportBeforeItWrites)
+{
+    const std::string from = qv::test::FreshSchoolCode("gdpre");
+    std::filesystem::path path;
+    ASSERT_NO_FATAL_FAILURE(path = ExportSchool(from));
+    std::vector<std::string> teachers;
+    const Value old = qv::test::ServerState(from);
+    for (const Value& user : old.Get("users").items)
+        if (user.GetString("login") != from) teachers.push_back(std::string(user.GetString("login")));
+    ASSERT_EQ(teachers.size(), 3u);
+    const std::string to = MoveToNewSchool(from, "gdprf", true);
+
+    const size_t before = qv::test::ServerLog(to).items.size();
+    ASSERT_NO_FATAL_FAILURE(RunImport(path));
+    EXPECT_EQ(app().gdprImport.message, "Nothing was imported: the usernames " + teachers[0] + ", " + teachers[1]
+                                            + " and " + teachers[2] + " are still in use at the licence '" + from
+                                            + "' on the school server, and a username can belong to one school only. "
+                                              "Delete those teachers there (or give them other usernames), then "
+                                              "import again.");
+    EXPECT_EQ(Writes(to, before), std::vector<std::string>{}) << Log();
+
+    Value emptied = qv::test::MadeUpSchool(from);
+    emptied.Find("users")->items.resize(1);
+    ASSERT_TRUE(qv::test::LoadSchool(emptied));
+    Import(path);
+    EXPECT_EQ(qv::test::ServerState(to).Get("paragraphs").items.size(), 2u) << Log();
 }
 
 // Two report sets of a large school are more members than a plain zip can

@@ -14,6 +14,7 @@
 #include "tests/support/app_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/school_server.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -210,6 +211,60 @@ TEST_F(PupilImportServer, UpdatesNeedTheRightToChangePupils)
     ASSERT_EQ(Uploads().size(), 1u);
     EXPECT_EQ(StudentWithUpn("A100")->GetString("forename"), "Thomas");
 }
+
+#ifndef _WIN32
+// A whole school's CTF file is read on a thread of its own: the window goes
+// on drawing meanwhile, a second file is refused until it is done, and the
+// rows are the ones the reader gives.
+TEST_F(PupilImportServer, ALargeCtfIsReadWhileTheWindowGoesOnDrawing)
+{
+    SignIn(code, "office-pass");
+    std::string ctf = "<CTfile><CTFpupilData>";
+    for (int i = 0; i < 40000; i++)
+        ctf += "<Pupil><UPN>L" + std::to_string(i) + "</UPN><Forename>Ada</Forename><Surname>Number " + std::to_string(i)
+             + "</Surname><Gender>F</Gender><DOB>2016-03-0" + std::to_string(1 + i % 9) + "</DOB><RegGroup>Owls"
+             + "</RegGroup></Pupil>";
+    ctf += "</CTFpupilData></CTfile>";
+    const std::filesystem::path path = data / "whole school.xml";
+    ASSERT_TRUE(qv::platform::WriteFileSafely(path, ctf));
+    qv::test::StandIns standIns(true);
+    standIns.Add("zenity", path.string());
+
+    app().ReadPupilsFrom(3);
+    ASSERT_TRUE(app().importRead.Busy()) << app().pupilImport.message;
+    EXPECT_EQ(app().importRead.Status(), "Reading whole school.xml...");
+    EXPECT_TRUE(app().pupilImport.rows.empty());
+    app().ReadPupilsFrom(1);
+    EXPECT_EQ(app().pupilImport.message, "Another file is still being read: wait for it to finish, then try again.");
+
+    const uint64_t first = app().frameCount;
+    int framesWhileReading = 0;
+    ASSERT_TRUE(program->Run([&] {
+        if (app().frameCount > first && app().importRead.Reading()) framesWhileReading++;
+        return !app().importRead.Busy();
+    }, 300));
+    EXPECT_GT(framesWhileReading, 0);
+
+    const qv::imports::ImportedPupils direct = qv::imports::ReadCtf(ctf, app().schoolData.forms);
+    ASSERT_EQ(app().pupilImport.rows.size(), direct.pupils.size());
+    for (size_t i = 0; i < direct.pupils.size(); i += 997) {
+        EXPECT_EQ(app().pupilImport.rows[i].pupil.upn, direct.pupils[i].upn);
+        EXPECT_EQ(app().pupilImport.rows[i].pupil.surname, direct.pupils[i].surname);
+        EXPECT_EQ(app().pupilImport.rows[i].pupil.classId, direct.pupils[i].classId);
+    }
+    EXPECT_EQ(app().pupilImport.message.rfind("Read ", 0), 0u) << app().pupilImport.message;
+
+    // Signing out while it is read again stops the read: nothing of it
+    // reaches the signed-out program.
+    app().pupilImport.rows.clear();
+    app().ReadPupilsFrom(3);
+    ASSERT_TRUE(app().importRead.Busy());
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_FALSE(app().importRead.Busy());
+    program->Frames(3);
+    EXPECT_TRUE(app().pupilImport.rows.empty());
+}
+#endif
 
 class TwinUpns : public PupilImportServer {
 protected:

@@ -164,13 +164,20 @@ TEST_F(WordRtf, TheClassAsOneDocumentAndADocumentEach)
 
 TEST_F(WordRtf, ATemplateThatCantBeReadOpensNoWindow)
 {
+    // The template is read on a thread of its own; what it gives is taken
+    // on this one.
+    const auto open = [&] {
+        qv::wordlayout::OpenTemplate(app);
+        while (app.importRead.Reading()) std::this_thread::yield();
+        app.importRead.Poll();
+    };
     standIns.Add("zenity", (out / "missing.docx").string());
-    qv::wordlayout::OpenTemplate(app);
+    open();
     EXPECT_TRUE(Asked("zenity", "--title=A Word report template"));
     EXPECT_EQ(app.layoutsWindow.message, "The file couldn't be opened.");
     qv::test::WriteWholeFile(out / "old.doc", "\xD0\xCF\x11\xE0 an old Word file");
     standIns.Add("zenity", (out / "old.doc").string());
-    qv::wordlayout::OpenTemplate(app);
+    open();
     EXPECT_EQ(app.layoutsWindow.message,
               "It isn't a Word document this can read (a .docx; an older .doc can be saved as .docx from Word).");
     EXPECT_FALSE(app.wordTemplate.open);
