@@ -111,9 +111,11 @@ void SaveWalk(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         round++;
+        std::string grade = std::to_string(round);
+        grade.insert(grade.begin(), 'w'); // not "w" + ...: GCC 12 warns falsely of overlap there
         for (qv::ReportRow& row : c.app.view.rows)
             for (qv::Section& s : row.sections) {
-                s.grade = "w" + std::to_string(round);
+                s.grade = grade;
                 s.savedGrade.clear();
             }
         state.ResumeTiming();
