@@ -45,6 +45,7 @@
 #include "output/output_state.h"
 #include "output/page_document.h"
 #include "platform/host.h"
+#include "platform/protected_writer.h"
 #include "school/rights.h"
 #include "school/save_dialogs.h"
 #include "school/save_walk.h"
@@ -344,6 +345,9 @@ public:
     bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
     bool ReadOfflineCopy();
     void WriteOfflineCopy();
+    // Waits until copy.dat is on disk; whatever reads or removes it calls this first.
+    void WaitForOfflineCopy();
+    void PollOfflineCopyWrite(); // each frame: says when a write on the worker failed
     void RebuildPending();
     void WritePending();
     void ReadPending();
@@ -1406,6 +1410,7 @@ public:
     // School data: the offline copy, going back online and conflicts
     OfflineCopy offlineCopy;
     CopyRead copyRead = CopyRead::Missing; // what the last ReadOfflineCopy found
+    platform::ProtectedFileWriter copyWriter; // seals and writes copy.dat off the window's thread
     std::vector<PendingChange> pending;
     std::string pendingUnreadable; // set when pending.dat couldn't be read at sign-in: what the teacher is told
     bool offline = false;
