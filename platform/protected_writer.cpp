@@ -87,6 +87,10 @@ void ProtectedFileWriter::Run()
 void ProtectedFileWriter::Wait()
 {
     std::unique_lock<std::mutex> hold(lock_);
+    if (!queue_.empty()) {
+        held_ = false;
+        changed_.notify_all();
+    }
     changed_.wait(hold, [this] { return queue_.empty() && writing_ == 0; });
 }
 

@@ -28,6 +28,7 @@ public:
     // The texts are wiped once written or dropped.
     void Write(std::filesystem::path path, std::string entropy, std::string text);
     // Returns once every write queued so far is on disk (or has failed).
+    // A hold on writes queued is lifted, so a waiter never waits for ever.
     void Wait();
     // Writes that failed since the last call; any thread.
     int TakeFailures();
@@ -37,7 +38,8 @@ public:
     // wake and say so.
     void SetOnFailure(std::function<void()> call);
 
-    // Tests: while held, queued writes wait (Wait too, so release first).
+    // Tests: while held, queued writes wait, as on a slow disk, until
+    // released or until someone waits for them.
     void Hold(bool held);
 
 private:

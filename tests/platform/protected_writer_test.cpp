@@ -31,8 +31,7 @@ TEST(ProtectedFileWriter, ALaterWriteSupersedesOneStillQueuedAndWaitingSeesThemO
     writer.Write(a, "one", "second");
     EXPECT_EQ(writer.Waiting(), 2); // the first write of a is dropped, b's stays
     EXPECT_FALSE(std::filesystem::exists(a));
-    writer.Hold(false);
-    writer.Wait();
+    writer.Wait(); // lifts the hold: whoever waits never waits for ever
     EXPECT_EQ(writer.Waiting(), 0);
     EXPECT_EQ(Opened(a, "one"), "second");
     EXPECT_EQ(Opened(b, "two"), "of another file");

@@ -191,25 +191,41 @@ TEST_F(Session, TheCopyIsWrittenWhileTheWindowDrawsAndReadsBackAsItWas)
     EXPECT_TRUE(toms);
 }
 
-// Closing and signing out with a write still to do: it is on disk after.
+// Signing out, the desktop's session ending and closing, each with a write
+// still held back as on a slow disk: the copy is on disk after, whole.
 TEST_F(Session, SigningOutAndClosingWaitForTheCopy)
 {
     qv::App& app = Start();
     ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
     const std::filesystem::path copy = app.UserFolder() / "copy.dat";
     const std::string entropy = app.UserDataEntropy();
-    app.WaitForOfflineCopy();
-    ASSERT_TRUE(std::filesystem::remove(copy));
-    app.WriteOfflineCopy();
+    auto writeHeldBack = [&] {
+        app.WaitForOfflineCopy();
+        ASSERT_TRUE(std::filesystem::remove(copy));
+        app.copyWriter.Hold(true);
+        app.WriteOfflineCopy();
+        ASSERT_EQ(app.copyWriter.Waiting(), 1);
+    };
+    std::string text;
+
+    writeHeldBack();
     ASSERT_TRUE(program->SignOut());
     EXPECT_EQ(app.copyWriter.Waiting(), 0);
-    std::string text;
     EXPECT_TRUE(qv::platform::ReadProtectedFile(copy, entropy, text));
 
     ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
-    app.WaitForOfflineCopy();
+    writeHeldBack();
+    app.CloseForSessionEnd(); // the process may be ended as soon as this returns
+    EXPECT_EQ(app.copyWriter.Waiting(), 0);
+    EXPECT_TRUE(qv::platform::ReadProtectedFile(copy, entropy, text));
+
+    qv::App& again = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_EQ(again.UserFolder() / "copy.dat", copy);
+    again.WaitForOfflineCopy();
     ASSERT_TRUE(std::filesystem::remove(copy));
-    app.WriteOfflineCopy();
+    again.copyWriter.Hold(true);
+    again.WriteOfflineCopy();
     program.reset(); // the program closes
     EXPECT_TRUE(qv::platform::ReadProtectedFile(copy, entropy, text));
     EXPECT_FALSE(std::filesystem::exists(copy.string() + ".new"));
