@@ -294,7 +294,7 @@ public:
         std::string documents);
     void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
         const std::string& documents, legacy::Reply& reply);
-    void UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,
+    void UseReportSetTables(int32_t report, std::string_view documents, std::string_view paragraphs,
         const std::function<void()>& then);
     void ReportSetLoadFailed(const std::string& message);
     void AfterLoad();
