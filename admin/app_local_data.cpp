@@ -23,6 +23,7 @@ void App::ClearLocalData(bool everything)
                   "Clear it once you're back online.");
         return;
     }
+    WaitForOfflineCopy(); // else a write under way would put copy.dat back
     const std::filesystem::path folder = UserFolder();
     std::vector<std::string> left;
     if (everything) {

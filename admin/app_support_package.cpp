@@ -64,6 +64,7 @@ void App::SaveSupportPackage(bool readable)
 
 void App::WriteSupportPackage(const std::string& path, bool readable)
 {
+    WaitForOfflineCopy(); // copy.dat whole, not half-way through its ".new"
     support::PackageInput in;
     in.localFolder = platform::LocalFolder();
     in.settingsFolder = platform::SettingsFolder();

@@ -146,6 +146,7 @@ void App::Shutdown()
         RebuildPending();
     if (client)
         client->Stop();
+    WaitForOfflineCopy(); // copy.dat is still being written: the program ends once it is on disk
 
     SaveSettings();
     crashReports.uploads.WaitForAll(2000);

@@ -45,6 +45,7 @@
 #include "output/output_state.h"
 #include "output/page_document.h"
 #include "platform/host.h"
+#include "platform/protected_writer.h"
 #include "school/rights.h"
 #include "school/save_dialogs.h"
 #include "school/save_walk.h"
@@ -293,7 +294,7 @@ public:
         std::string documents);
     void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
         const std::string& documents, legacy::Reply& reply);
-    void UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,
+    void UseReportSetTables(int32_t report, std::string_view documents, std::string_view paragraphs,
         const std::function<void()>& then);
     void ReportSetLoadFailed(const std::string& message);
     void AfterLoad();
@@ -344,6 +345,9 @@ public:
     bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
     bool ReadOfflineCopy();
     void WriteOfflineCopy();
+    // Waits until copy.dat is on disk; whatever reads or removes it calls this first.
+    void WaitForOfflineCopy();
+    void PollOfflineCopyWrite(); // each frame: says when a write on the worker failed
     // acceptedReply: rebuilt after the server took a section, when a list that
     // only lost entries may wait in the file until the walk ends.
     void RebuildPending(bool acceptedReply = false);
@@ -1413,6 +1417,7 @@ public:
     // School data: the offline copy, going back online and conflicts
     OfflineCopy offlineCopy;
     CopyRead copyRead = CopyRead::Missing; // what the last ReadOfflineCopy found
+    platform::ProtectedFileWriter copyWriter; // seals and writes copy.dat off the window's thread
     std::vector<PendingChange> pending;
     bool pendingWriteHeld = false; // pending.dat still lists sections the server has taken since
     std::string pendingUnreadable; // set when pending.dat couldn't be read at sign-in: what the teacher is told

@@ -39,6 +39,7 @@ void App::CloseForSessionEnd()
     // Nothing is sent now: a reply may never come, and the desktop ends the
     // program a few seconds after asking. What isn't saved waits here.
     RebuildPending();
+    WaitForOfflineCopy(); // a write under way is on disk before the desktop ends the process
     afterSave.clear();
     showNotSaved = false;
     closeAskedAgain = false;

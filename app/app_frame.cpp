@@ -39,6 +39,7 @@ void App::PumpBackground()
 
     if (client)
         client->DeliverReplies();
+    PollOfflineCopyWrite();
 
     PollBanksDownload();
     importRead.Poll();

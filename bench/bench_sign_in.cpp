@@ -489,6 +489,14 @@ void BM_ReadParagraphs(benchmark::State& state)
 }
 BENCHMARK(BM_ReadParagraphs)->Unit(benchmark::kMillisecond);
 
+// As the sign-in reads them: from the reply's text, with no values built.
+void BM_ReadParagraphsFromText(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::legacy::ReadParagraphs(std::string_view(ParagraphsReply())).size());
+}
+BENCHMARK(BM_ReadParagraphsFromText)->Unit(benchmark::kMillisecond);
+
 void BM_FormatCopy(benchmark::State& state)
 {
     qv::OfflineCopy copy;
@@ -558,6 +566,7 @@ int main(int argc, char** argv)
     beside("ParseOfflineCopy", recorder.Time("BM_ParseCopy"), bareCopy);
     beside("sealing and writing", recorder.Time("BM_SealAndWriteCopy"), bareCopy);
     beside("reading the paragraphs", recorder.Time("BM_ReadParagraphs"), bareReply);
+    beside("reading the paragraphs from the text", recorder.Time("BM_ReadParagraphsFromText"), bareReply);
     benchmark::Shutdown();
     return 0;
 }

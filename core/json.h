@@ -87,6 +87,8 @@ struct Piece {
     std::string Compact() const;
     // Value::AsString of the value.
     std::string AsString() const;
+    // Value::AsInt of the value, reading no string into a block of its own.
+    int64_t AsInt(int64_t fallback) const;
 };
 // Reads text as Parse does, with its rules and limits, without building
 // values: every value no deeper than maxDepth is listed in the order of the

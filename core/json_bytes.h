@@ -2,6 +2,8 @@
 // same texts: the nesting limit, the bytes of a number, hex digits and the
 // search for the end of a run of plain string bytes.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +23,26 @@ struct NumberBytes {
     }
 };
 inline constexpr NumberBytes numberBytes;
+
+// Value::AsInt's reading of a scalar's text: leading spaces, an optional
+// sign and decimal digits; fallback when no digit comes. Too many digits
+// saturate rather than overflow.
+inline int64_t LeadingInt(std::string_view s, int64_t fallback)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') i++;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i >= s.size() || (unsigned char)(s[i] - '0') > 9) return fallback;
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    uint64_t n = 0;
+    for (; i < s.size() && (unsigned char)(s[i] - '0') <= 9; i++) {
+        unsigned digit = (unsigned)(s[i] - '0');
+        n = n > (limit - digit) / 10 ? limit : n * 10 + digit;
+    }
+    if (negative) return n == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -(int64_t)n;
+    return (int64_t)n;
+}
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 

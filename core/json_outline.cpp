@@ -256,4 +256,16 @@ std::string Piece::AsString() const
     }
 }
 
+int64_t Piece::AsInt(int64_t fallback) const
+{
+    switch (type) {
+    case TypeBool:
+    case TypeNumber: return detail::LeadingInt(text, fallback);
+    case TypeString:
+        if (text.find('\\') == std::string_view::npos) return detail::LeadingInt(text.substr(1, text.size() - 2), fallback);
+        return detail::LeadingInt(AsString(), fallback);
+    default: return fallback;
+    }
+}
+
 } // namespace qv::json

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/json.h"
+#include "core/json_bytes.h"
 #include "core/text.h"
 
 namespace qv::json {
@@ -64,24 +65,9 @@ int64_t Value::GetInt(std::string_view key, int64_t fallback) const
 
 int64_t Value::AsInt(int64_t fallback) const
 {
-    const Value& v = *this;
     // Containers write as "[..." or "{...", which never start with a digit.
-    if (v.type == TypeNull || v.type == TypeArray || v.type == TypeObject) return fallback;
-    const std::string& s = v.text;
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') i++;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    if (i >= s.size() || (unsigned char)(s[i] - '0') > 9) return fallback;
-    // Too many digits saturate rather than overflow.
-    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
-    uint64_t n = 0;
-    for (; i < s.size() && (unsigned char)(s[i] - '0') <= 9; i++) {
-        unsigned digit = (unsigned)(s[i] - '0');
-        n = n > (limit - digit) / 10 ? limit : n * 10 + digit;
-    }
-    if (negative) return n == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -(int64_t)n;
-    return (int64_t)n;
+    if (type == TypeNull || type == TypeArray || type == TypeObject) return fallback;
+    return detail::LeadingInt(text, fallback);
 }
 
 std::string Value::AsString() const

@@ -1,6 +1,8 @@
 // The copy for working offline on this computer: where its files live, the
 // entropy that seals them, and moving them in and out of the application
-// object. Everything here runs on the user-interface thread.
+// object. Everything here runs on the user-interface thread but the sealing
+// and writing of copy.dat, which runs on copyWriter's thread (it takes a
+// tenth of a second for a large school) while the window goes on drawing.
 #include "app/app.h"
 
 #include <map>
@@ -48,6 +50,7 @@ bool App::ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserN
 
 bool App::ReadOfflineCopy()
 {
+    WaitForOfflineCopy(); // the file as last written, not the one before
     offlineCopy = OfflineCopy();
     const std::filesystem::path path = UserFolder() / "copy.dat";
     std::string text;
@@ -73,10 +76,22 @@ void App::WriteOfflineCopy()
         set.paragraphs = legacy::WriteParagraphsReply(schoolData.paragraphs);
         set.documents = legacy::WriteDocumentsReply(schoolData.documents);
     }
-    std::string text = FormatOfflineCopy(offlineCopy, LocalTimeText("%d/%m/%Y %H:%M"));
-    bool written = platform::WriteProtectedFile(UserFolder() / "copy.dat", UserDataEntropy(), text);
-    platform::WipeBytes(text);
-    if (!written) SetStatus("The copy for working offline couldn't be saved.");
+    // The text holds everything the file does, so a write still queued is
+    // superseded, not lost; the writer wipes it once written.
+    copyWriter.SetOnFailure([w = wake] { w.Wake(); });
+    copyWriter.Write(UserFolder() / "copy.dat", UserDataEntropy(),
+                     FormatOfflineCopy(offlineCopy, LocalTimeText("%d/%m/%Y %H:%M")));
+}
+
+void App::WaitForOfflineCopy()
+{
+    copyWriter.Wait();
+    PollOfflineCopyWrite();
+}
+
+void App::PollOfflineCopyWrite()
+{
+    if (copyWriter.TakeFailures() > 0) SetStatus("The copy for working offline couldn't be saved.");
 }
 
 void App::RebuildPending(bool acceptedReply)

@@ -3,7 +3,7 @@
 // texts are always asked for; offline both come from the copy.
 #include "app/app.h"
 
-#include <memory>
+#include <string_view>
 
 #include "server/readers.h"
 #include "server/text_helpers.h"
@@ -44,16 +44,14 @@ void App::LoadReportSet(int32_t report, std::function<void()> then)
             SetStatus("That report set isn't in the copy on this computer: it needs the school server.");
         return;
     }
-    json::Value documents, paragraphs;
-    json::Parse(entry->second.documents, documents);
-    json::Parse(entry->second.paragraphs, paragraphs);
-    UseReportSetTables(report, documents, paragraphs, then);
+    UseReportSetTables(report, entry->second.documents, entry->second.paragraphs, then);
 }
 
 void App::RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
                             std::string documents)
 {
-    client->Send("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
+    // Read from its text: a large school's texts would be a value apiece.
+    client->SendForText("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
         [this, report, stamp, then = std::move(then), documents = std::move(documents)](legacy::Reply& reply) {
             OnParagraphsReply(report, stamp, then, documents, reply);
         });
@@ -70,22 +68,23 @@ void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std:
     // is this one, the server's answer is newer and goes in instead.
     if (schoolData.loadedReport == report)
         schoolData.loadedReport = 0;
-    // The reply's text is taken, not copied: nothing after this reads it.
+    // The reply's text is taken, not copied: the tables are read from the
+    // copy's own texts at the next frame, so the window draws again between
+    // writing the copy and reading every section text.
     offlineCopy.sets[report] = {stamp, documents, std::move(reply.text)};
     WriteOfflineCopy();
-    // The tables are read at the next frame, so the window draws again
-    // between writing the copy and reading every section text.
-    auto paragraphs = std::make_shared<json::Value>(std::move(reply.json));
-    RunLater([this, report, documents, then, paragraphs] {
+    RunLater([this, report, then] {
         if (!signingIn && !signedIn)
             return; // signed out meanwhile
-        json::Value parsed;
-        json::Parse(documents, parsed);
-        UseReportSetTables(report, parsed, *paragraphs, then);
+        auto set = offlineCopy.sets.find(report);
+        if (set == offlineCopy.sets.end())
+            ReportSetLoadFailed("The report set's section texts couldn't be kept on this computer.");
+        else
+            UseReportSetTables(report, set->second.documents, set->second.paragraphs, then);
     });
 }
 
-void App::UseReportSetTables(int32_t report, const json::Value& documents, const json::Value& paragraphs,
+void App::UseReportSetTables(int32_t report, std::string_view documents, std::string_view paragraphs,
                              const std::function<void()>& then)
 {
     schoolData.documents = legacy::ReadDocuments(documents, "documents");

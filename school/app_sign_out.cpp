@@ -18,6 +18,7 @@ void App::EndSession()
 {
     StopEditing();
     RebuildPending(); // whatever is still unsaved goes to pending.dat
+    WaitForOfflineCopy(); // the copy this teacher's next sign-in reads is whole on disk
     ForgetKeptUndo();  // the teacher's own undo.dat; the next teacher reads theirs
     if (client && webSchool && !offline)
         client->SignOut();

@@ -88,9 +88,19 @@ bool Client::Running() const
 
 void Client::Send(const std::string& name, const std::string& body, int write, Continuation then)
 {
+    Queue({name, body, write, std::move(then)});
+}
+
+void Client::SendForText(const std::string& name, const std::string& body, int write, Continuation then)
+{
+    Queue({name, body, write, std::move(then), false});
+}
+
+void Client::Queue(Pending request)
+{
     {
         std::lock_guard<std::mutex> hold(lock_);
-        queued_.push_back({name, body, write, std::move(then)});
+        queued_.push_back(std::move(request));
         inFlight_++;
     }
     wakeWorker_.notify_one();
@@ -247,7 +257,7 @@ Reply Client::Perform(const Pending& request, const ConnectionSettings& settings
     HttpCall call{"POST", "", request.body, {{"Content-Type", std::string(kJsonContentType)}}, kRequestTimeoutMs,
                   settings.proxy};
     HttpAnswer answer = Try(sender_, call, bases, request.write != 0, cancel, answeredBy, deadline);
-    return JudgeReply(answer.status, std::move(answer.body), answer.error);
+    return JudgeReply(answer.status, std::move(answer.body), answer.error, request.values);
 }
 
 static std::string WebBase(const ConnectionSettings& settings)
@@ -320,7 +330,7 @@ Reply Client::PerformWeb(const Pending& request, const ConnectionSettings& setti
         }
     }
     if (answer.status == 200) answer.body = LegacyReplyText(request.name, answer.body);
-    return JudgeReply(answer.status, std::move(answer.body), answer.error);
+    return JudgeReply(answer.status, std::move(answer.body), answer.error, request.values);
 }
 
 } // namespace qv::legacy

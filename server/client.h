@@ -108,6 +108,10 @@ public:
     // tried again on the other host; 1: a write, tried a second time only
     // when the first try never reached the server.
     void Send(const std::string& name, const std::string& body, int write, Continuation then);
+    // As Send, for a large reply its continuation reads from reply.text: the
+    // reply isn't read into values, so reply.json holds only the reply's
+    // top-level members that aren't arrays or objects ("status", "message").
+    void SendForText(const std::string& name, const std::string& body, int write, Continuation then);
     // User-interface thread, once a frame: runs the continuations of finished
     // replies in queue order.
     void DeliverReplies();
@@ -130,6 +134,7 @@ private:
         std::string body;
         int write = 0;
         Continuation then;
+        bool values = true; // the reply read into reply.json
     };
     struct Finished {
         Continuation then;
@@ -140,6 +145,7 @@ private:
         std::string licence, login, password, token;
     };
 
+    void Queue(Pending request);
     void Work();
     Reply Perform(const Pending& request, const ConnectionSettings& settings, CallCancel& cancel,
                   std::string& answeredBy);

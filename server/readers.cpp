@@ -1,5 +1,6 @@
 #include "server/readers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -13,6 +14,31 @@
 namespace qv::legacy {
 
 namespace {
+
+// A row's members in a reply read into values...
+struct ValueMembers {
+    using Member = json::Value;
+    const json::Value& row;
+    size_t Size() const { return std::min(row.keys.size(), row.values.size()); }
+    const std::string& Key(size_t i) const { return row.keys[i]; }
+    const json::Value& At(size_t i) const { return row.values[i]; }
+    static const json::Value& None() { return json::Value::Null(); }
+};
+
+// ...and in a reply read from its text: the pieces Outline lists for the
+// row, the row itself first.
+struct PieceMembers {
+    using Member = json::Piece;
+    const std::vector<json::Piece>& pieces;
+    size_t Size() const { return pieces.size() - 1; }
+    const std::string& Key(size_t i) const { return pieces[i + 1].key; }
+    const json::Piece& At(size_t i) const { return pieces[i + 1]; }
+    static const json::Piece& None()
+    {
+        static const json::Piece none;
+        return none;
+    }
+};
 
 // Where each member asked for lies in rows that have these keys in this
 // order. The rows of one reply nearly always share their keys, so a place
@@ -33,72 +59,107 @@ struct Shape {
             if (a[k] != b[k]) return false;
         return true;
     }
-    // Whether a row has these keys.
-    bool Fits(const std::vector<std::string>& row) const
+    // Whether a row has these keys; if not, they become the shape's.
+    template <class Members>
+    void Fit(const Members& row)
     {
-        if (row.size() != keys.size()) return false;
-        for (size_t i = 0; i < row.size(); i++)
-            if (!Same(row[i], keys[i])) return false;
-        return true;
+        bool same = row.Size() == keys.size();
+        for (size_t i = 0; same && i < keys.size(); i++) same = Same(row.Key(i), keys[i]);
+        if (same) return;
+        keys.resize(row.Size());
+        for (size_t i = 0; i < keys.size(); i++) keys[i] = row.Key(i);
+        places.clear();
     }
 };
 
 // A row's member lookups (Value::Get's: the first key equal ignoring case),
 // through its table's Shape when it has one.
-class Row {
+template <class Members>
+class RowOf {
 public:
-    Row(const json::Value& value, Shape* shape = nullptr) : value_(value), shape_(shape) {}
+    template <class Source>
+    RowOf(const Source& source, Shape* shape = nullptr) : members_{source}, shape_(shape) {}
 
-    const json::Value* Find(std::string_view key) const
+    using Member = typename Members::Member;
+
+    const Member* Find(std::string_view key) const
     {
-        if (!shape_) return value_.Find(key);
+        if (!shape_) {
+            int at = IndexOf(key);
+            return at < 0 ? nullptr : &members_.At(size_t(at));
+        }
         // A reader asks for the same members in the same order each row.
         std::vector<Shape::Place>& places = shape_->places;
         size_t i = next_ < places.size() && Shape::Same(places[next_].key, key) ? next_ : 0;
         while (i < places.size() && !Shape::Same(places[i].key, key)) i++;
-        if (i == places.size()) {
-            const json::Value* found = value_.Find(key);
-            places.push_back({std::string(key), found ? int(found - value_.values.data()) : -1});
-        }
+        if (i == places.size()) places.push_back({std::string(key), IndexOf(key)});
         next_ = i + 1;
-        return places[i].at < 0 ? nullptr : &value_.values[size_t(places[i].at)];
+        return places[i].at < 0 ? nullptr : &members_.At(size_t(places[i].at));
     }
-    const json::Value& Get(std::string_view key) const
+    const Member& Get(std::string_view key) const
     {
-        const json::Value* v = Find(key);
-        return v ? *v : json::Value::Null();
+        const Member* v = Find(key);
+        return v ? *v : Members::None();
     }
 
 private:
-    const json::Value& value_;
+    int IndexOf(std::string_view key) const
+    {
+        for (size_t i = 0; i < members_.Size(); i++)
+            if (EqualsNoCase(members_.Key(i), key)) return int(i);
+        return -1;
+    }
+    Members members_;
     Shape* shape_;
     mutable size_t next_ = 0;
 };
+using Row = RowOf<ValueMembers>;
+using TextRow = RowOf<PieceMembers>;
 
-int32_t Int(const Row& row, std::string_view key, int32_t fallback = 0)
+template <class R>
+int32_t Int(const R& row, std::string_view key, int32_t fallback = 0)
 {
     int64_t n = row.Get(key).AsInt(fallback);
     if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return fallback;
     return (int32_t)n;
 }
 
-std::string Text(const Row& row, std::string_view key) { return row.Get(key).AsString(); }
-
-std::string Decoded(const Row& row, std::string_view key, bool* unreadable = nullptr)
+template <class R>
+std::string Text(const R& row, std::string_view key)
 {
-    const json::Value& v = row.Get(key);
+    return row.Get(key).AsString();
+}
+
+// DecodeField of a member's AsString, a scalar's read in place.
+std::string DecodedMember(const json::Value& v, bool* unreadable)
+{
     if (v.type == json::TypeArray || v.type == json::TypeObject) return DecodeField(v.AsString(), unreadable);
     return DecodeField(v.text, unreadable); // a scalar's text is its AsString
 }
 
+std::string DecodedMember(const json::Piece& p, bool* unreadable)
+{
+    if (p.type == json::TypeString && p.text.find('\\') == std::string_view::npos)
+        return DecodeField(p.text.substr(1, p.text.size() - 2), unreadable);
+    return DecodeField(p.AsString(), unreadable);
+}
+
+template <class R>
+std::string Decoded(const R& row, std::string_view key, bool* unreadable = nullptr)
+{
+    return DecodedMember(row.Get(key), unreadable);
+}
+
 // "0" stands for "no checksum" and "no scaler" in the protocol.
-std::string TextOrZero(const Row& row, std::string_view key)
+template <class R>
+std::string TextOrZero(const R& row, std::string_view key)
 {
     std::string text = Text(row, key);
     return text.empty() ? "0" : text;
 }
 
-bool IsDeleted(const Row& row)
+template <class R>
+bool IsDeleted(const R& row)
 {
     std::string mark = Text(row, kDeletedMember);
     return !mark.empty() && mark != "0";
@@ -133,11 +194,40 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
     Shape shape;
     for (const json::Value& row : rows.items) {
         if (row.type != json::TypeObject) continue;
-        if (!shape.Fits(row.keys)) {
-            shape.keys = row.keys;
-            shape.places.clear();
-        }
+        shape.Fit(ValueMembers{row});
         Row lookups(row, &shape);
+        if (!IsDeleted(lookups)) records.push_back(readRow(lookups));
+    }
+    return records;
+}
+
+// ReadRows from the reply's text, building no values: the rows are found,
+// then each is outlined in turn, so only what the records keep is copied.
+// A text that isn't JSON is read as Parse leaves it.
+template <class Record, class ReadRow>
+std::vector<Record> ReadRowsFromText(std::string_view reply, std::string_view member, ReadRow readRow)
+{
+    std::vector<Record> records;
+    std::vector<json::Piece> pieces;
+    if (!json::Outline(reply, 2, pieces)) {
+        json::Value read;
+        json::Parse(reply, read);
+        return ReadRows<Record>(read, member, readRow);
+    }
+    if (pieces[0].type != json::TypeObject) return records;
+    size_t at = 1;
+    while (at < pieces.size() && !(pieces[at].depth == 1 && EqualsNoCase(pieces[at].key, member))) at++;
+    if (at == pieces.size() || pieces[at].type != json::TypeArray) return records;
+    size_t end = at + 1;
+    while (end < pieces.size() && pieces[end].depth == 2) end++;
+    records.reserve(end - at - 1);
+    Shape shape;
+    std::vector<json::Piece> members;
+    for (size_t i = at + 1; i < end; i++) {
+        if (pieces[i].type != json::TypeObject) continue;
+        json::Outline(pieces[i].text, 1, members); // read whole above
+        shape.Fit(PieceMembers{members});
+        TextRow lookups(members, &shape);
         if (!IsDeleted(lookups)) records.push_back(readRow(lookups));
     }
     return records;
@@ -318,48 +408,75 @@ std::vector<Image> ReadImages(const json::Value& reply)
     });
 }
 
+namespace {
+
+template <class R>
+Document ReadDocument(const R& row)
+{
+    Document d;
+    d.id = Int(row, "id");
+    d.student_id = Int(row, "student_id");
+    d.form_id = Int(row, "form_id");
+    d.report_id = Int(row, "report_id");
+    d.profile_id = Int(row, "profile_id");
+    d.year = Int(row, row.Find("year") ? "year" : "year_id");
+    d.state_id = Int(row, "state_id");
+    d.attended = Int(row, "attended");
+    d.late = Int(row, "late");
+    d.unauthorised = Int(row, "unauthorised");
+    d.total = Int(row, "total");
+    for (size_t k = 0; k < d.app.size(); k++) d.app[k] = Text(row, "app" + std::to_string(k + 1));
+    return d;
+}
+
+} // namespace
+
 std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view member)
 {
-    return ReadRows<Document>(reply, member, [](const Row& row) {
-        Document d;
-        d.id = Int(row, "id");
-        d.student_id = Int(row, "student_id");
-        d.form_id = Int(row, "form_id");
-        d.report_id = Int(row, "report_id");
-        d.profile_id = Int(row, "profile_id");
-        d.year = Int(row, row.Find("year") ? "year" : "year_id");
-        d.state_id = Int(row, "state_id");
-        d.attended = Int(row, "attended");
-        d.late = Int(row, "late");
-        d.unauthorised = Int(row, "unauthorised");
-        d.total = Int(row, "total");
-        for (size_t k = 0; k < d.app.size(); k++) d.app[k] = Text(row, "app" + std::to_string(k + 1));
-        return d;
-    });
+    return ReadRows<Document>(reply, member, [](const Row& row) { return ReadDocument(row); });
 }
+
+std::vector<Document> ReadDocuments(std::string_view reply, std::string_view member)
+{
+    return ReadRowsFromText<Document>(reply, member, [](const auto& row) { return ReadDocument(row); });
+}
+
+namespace {
+
+// One row of "getparagraphs", from values or from the text.
+template <class R>
+Paragraph ReadParagraph(const R& row)
+{
+    Paragraph p;
+    p.id = Int(row, "id");
+    p.report_id = Int(row, "report_id");
+    p.student_id = Int(row, "student_id");
+    p.subject_id = Int(row, "subject_id");
+    p.document_id = Int(row, "document_id");
+    p.user_id = Int(row, "user_id");
+    p.state_id = Int(row, "state_id");
+    p.assessment_id = Int(row, "assessment_id");
+    p.storedBody = Text(row, "body");
+    p.body = UnwrapMarks(DecodeField(p.storedBody, &p.unreadable));
+    p.grade = Decoded(row, "grade");
+    p.assesstext = Decoded(row, "assesstext");
+    p.checksum = TextOrZero(row, "checksum");
+    p.scaler = TextOrZero(row, "scaler");
+    p.words = Int(row, "words");
+    p.updated_on = Text(row, "updated_on");
+    return p;
+}
+
+} // namespace
 
 std::vector<Paragraph> ReadParagraphs(const json::Value& reply)
 {
-    return ReadRows<Paragraph>(reply, "paragraphs", [](const Row& row) {
-        Paragraph p;
-        p.id = Int(row, "id");
-        p.report_id = Int(row, "report_id");
-        p.student_id = Int(row, "student_id");
-        p.subject_id = Int(row, "subject_id");
-        p.document_id = Int(row, "document_id");
-        p.user_id = Int(row, "user_id");
-        p.state_id = Int(row, "state_id");
-        p.assessment_id = Int(row, "assessment_id");
-        p.storedBody = Text(row, "body");
-        p.body = UnwrapMarks(DecodeField(p.storedBody, &p.unreadable));
-        p.grade = Decoded(row, "grade");
-        p.assesstext = Decoded(row, "assesstext");
-        p.checksum = TextOrZero(row, "checksum");
-        p.scaler = TextOrZero(row, "scaler");
-        p.words = Int(row, "words");
-        p.updated_on = Text(row, "updated_on");
-        return p;
-    });
+    return ReadRows<Paragraph>(reply, "paragraphs", [](const Row& row) { return ReadParagraph(row); });
+}
+
+std::vector<Paragraph> ReadParagraphs(std::string_view reply)
+{
+    return ReadRowsFromText<Paragraph>(reply, "paragraphs", [](const auto& row) { return ReadParagraph(row); });
 }
 
 namespace {

@@ -27,6 +27,12 @@ std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view m
 // A paragraph whose body can't be decoded is kept, marked unreadable.
 std::vector<Paragraph> ReadParagraphs(const json::Value& reply);
 
+// The same two read from the reply's text, with no values built: a large
+// school's section texts are read without a block for every member. A text
+// that isn't JSON reads as Parse leaves it.
+std::vector<Document> ReadDocuments(std::string_view reply, std::string_view member);
+std::vector<Paragraph> ReadParagraphs(std::string_view reply);
+
 // The picture bytes of a "downloadimage" reply (member "graphic", base64;
 // empty or "null" is none), checked against the expected checksum unless
 // that starts "v:" or is "0"; false when there is no picture or it doesn't

@@ -4,7 +4,28 @@
 
 namespace qv::legacy {
 
-Reply JudgeReply(int status, std::string body, std::string_view error)
+namespace {
+
+// The reply's top-level scalars alone, read without building the rest.
+bool ParseTopScalars(std::string_view text, json::Value& out)
+{
+    std::vector<json::Piece> pieces;
+    if (!json::Outline(text, 1, pieces)) return false;
+    if (pieces[0].type != json::TypeObject) return json::Parse(text, out); // not an answer to read from its text
+    out = json::MakeObject();
+    for (size_t i = 1; i < pieces.size(); i++) {
+        if (pieces[i].type == json::TypeArray || pieces[i].type == json::TypeObject) continue;
+        json::Value v;
+        json::Parse(pieces[i].text, v);
+        out.keys.push_back(std::move(pieces[i].key));
+        out.values.push_back(std::move(v));
+    }
+    return true;
+}
+
+} // namespace
+
+Reply JudgeReply(int status, std::string body, std::string_view error, bool values)
 {
     Reply reply;
     if (status == 0) {
@@ -13,7 +34,7 @@ Reply JudgeReply(int status, std::string body, std::string_view error)
         return reply;
     }
     reply.text = std::move(body);
-    bool parsed = json::Parse(reply.text, reply.json);
+    bool parsed = values ? json::Parse(reply.text, reply.json) : ParseTopScalars(reply.text, reply.json);
     if (!parsed) reply.json = json::Value();
     bool object = parsed && reply.json.type == json::TypeObject;
     if (status != 200) {

@@ -10,6 +10,8 @@
 namespace qv::legacy {
 
 // status 0: no answer at all (offline), with the HTTP client's sentence.
-Reply JudgeReply(int status, std::string body, std::string_view error);
+// values false: reply.json gets only the top-level members that aren't
+// arrays or objects, and the text is read without building the rest.
+Reply JudgeReply(int status, std::string body, std::string_view error, bool values = true);
 
 } // namespace qv::legacy

@@ -25,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (qv::legacy::UnwrapMarks(input).size() > input.size()) abort();
 
     qv::json::Value reply;
-    if (!qv::json::Parse(input, reply)) return 0;
+    bool parsed = qv::json::Parse(input, reply);
     std::vector<qv::legacy::Paragraph> first = qv::legacy::ReadParagraphs(reply);
+    // Read from the text, building no values: the same rows whatever the text.
+    if (qv::legacy::ReadParagraphs(std::string_view(input)) != first) abort();
+    if (qv::legacy::ReadDocuments(std::string_view(input), "documents") != qv::legacy::ReadDocuments(reply, "documents"))
+        abort();
+    if (!parsed) return 0;
     qv::json::Value written;
     if (!qv::json::Parse(qv::legacy::WriteParagraphsReply(first), written)) abort();
     if (qv::legacy::ReadParagraphs(written) != first) abort();

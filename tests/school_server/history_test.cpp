@@ -325,6 +325,7 @@ TEST_F(HistoryServer, TheWindowRestoresACopyAndDeletesOnlyTheTeachersOwnFiles)
     program->Frames(3);
     EXPECT_FALSE(std::filesystem::exists(app.HistoryFolder()));
     EXPECT_FALSE(std::filesystem::exists(app.UserFolder() / "undo.dat"));
+    app.WaitForOfflineCopy();
     EXPECT_TRUE(std::filesystem::exists(app.UserFolder() / "copy.dat"));
     EXPECT_EQ(app.history.status, "Deleted.");
     EXPECT_TRUE(app.history.found.empty());

@@ -87,6 +87,7 @@ TEST_F(OfflineCopy, CopyFileHoldsRepliesAndTheLoadedSetAndOpensOnlyWithThePasswo
     app.offlineCopy.saved = "earlier";
     app.WriteOfflineCopy();
     EXPECT_EQ(app.offlineCopy.saved, "earlier"); // writing doesn't change it
+    app.WaitForOfflineCopy();
 
     std::filesystem::path file = app.UserFolder() / "copy.dat";
     std::string printed = Print(file, {"--teacher", "OAKFIELD", "bjones", "Secret"});
@@ -209,6 +210,7 @@ TEST_F(OfflineCopy, WritesThatFailSayWhatWasntKept)
     ASSERT_TRUE(qv::test::WriteWholeFile(app.UserFolder(), "in the way"));
     app.offlineCopy.replies["getdetails"] = R"({"status":"ok"})";
     app.WriteOfflineCopy();
+    app.WaitForOfflineCopy(); // written on the copy's own thread
     EXPECT_EQ(app.statusText, "The copy for working offline couldn't be saved.");
     app.pending = {{7, 100, 20, 1, -1, 0, "Tom", "", ""}};
     app.WritePending();

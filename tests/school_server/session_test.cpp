@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -143,8 +144,91 @@ TEST_F(Session, ASignInAsksInOrderAndOpensTheTeachersClass)
     ASSERT_EQ(app.view.pupils.size(), 2u);
     EXPECT_EQ(program->At(kTom, kMaths).text, kTomsMaths);
     EXPECT_EQ(app.view.lockMode, qv::kLockNone); // the teacher's own class
+    app.WaitForOfflineCopy();
     EXPECT_TRUE(std::filesystem::exists(app.UserFolder() / "copy.dat"));
     EXPECT_EQ(app.client->InFlight(), 0);
+}
+
+// A copy still being written when the class opens: the window went on
+// drawing meanwhile, and what is read back is what was in memory.
+TEST_F(Session, TheCopyIsWrittenWhileTheWindowDrawsAndReadsBackAsItWas)
+{
+    qv::App& app = Start();
+    app.copyWriter.Hold(true); // a disk slower than the whole sign-in
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    EXPECT_EQ(app.view.className, "Owls");
+    EXPECT_GE(app.copyWriter.Waiting(), 1);
+    EXPECT_FALSE(std::filesystem::exists(app.UserFolder() / "copy.dat"));
+    program->Frames(5);
+
+    auto compact = [](const std::string& text) {
+        qv::json::Value v;
+        EXPECT_TRUE(qv::json::Parse(text, v)) << text.substr(0, 200);
+        return qv::json::ToText(v);
+    };
+    std::map<std::string, std::string> replies;
+    for (const auto& [name, text] : app.offlineCopy.replies)
+        replies[name] = compact(text);
+    ASSERT_EQ(app.offlineCopy.sets.count(kReport), 1u);
+    const qv::ReportSetCopy written = app.offlineCopy.sets[kReport];
+
+    app.copyWriter.Hold(false);
+    ASSERT_TRUE(app.ReadOfflineCopy()); // waits for the write first
+    EXPECT_EQ(app.copyWriter.Waiting(), 0);
+    ASSERT_EQ(app.offlineCopy.replies.size(), replies.size());
+    for (const auto& [name, text] : app.offlineCopy.replies)
+        EXPECT_EQ(compact(text), replies[name]) << name;
+    ASSERT_EQ(app.offlineCopy.sets.count(kReport), 1u);
+    const qv::ReportSetCopy& read = app.offlineCopy.sets[kReport];
+    EXPECT_EQ(read.stamp, written.stamp);
+    EXPECT_EQ(compact(read.documents), compact(written.documents));
+    EXPECT_EQ(compact(read.paragraphs), compact(written.paragraphs));
+    qv::json::Value paragraphs;
+    ASSERT_TRUE(qv::json::Parse(read.paragraphs, paragraphs));
+    bool toms = false;
+    for (const qv::legacy::Paragraph& p : qv::legacy::ReadParagraphs(paragraphs))
+        toms = toms || (p.student_id == kTom && p.subject_id == kMaths && p.body == kTomsMaths);
+    EXPECT_TRUE(toms);
+}
+
+// Signing out, the desktop's session ending and closing, each with a write
+// still held back as on a slow disk: the copy is on disk after, whole.
+TEST_F(Session, SigningOutAndClosingWaitForTheCopy)
+{
+    qv::App& app = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    const std::filesystem::path copy = app.UserFolder() / "copy.dat";
+    const std::string entropy = app.UserDataEntropy();
+    auto writeHeldBack = [&] {
+        app.WaitForOfflineCopy();
+        ASSERT_TRUE(std::filesystem::remove(copy));
+        app.copyWriter.Hold(true);
+        app.WriteOfflineCopy();
+        ASSERT_EQ(app.copyWriter.Waiting(), 1);
+    };
+    std::string text;
+
+    writeHeldBack();
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_EQ(app.copyWriter.Waiting(), 0);
+    EXPECT_TRUE(qv::platform::ReadProtectedFile(copy, entropy, text));
+
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    writeHeldBack();
+    app.CloseForSessionEnd(); // the process may be ended as soon as this returns
+    EXPECT_EQ(app.copyWriter.Waiting(), 0);
+    EXPECT_TRUE(qv::platform::ReadProtectedFile(copy, entropy, text));
+
+    qv::App& again = Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    ASSERT_EQ(again.UserFolder() / "copy.dat", copy);
+    again.WaitForOfflineCopy();
+    ASSERT_TRUE(std::filesystem::remove(copy));
+    again.copyWriter.Hold(true);
+    again.WriteOfflineCopy();
+    program.reset(); // the program closes
+    EXPECT_TRUE(qv::platform::ReadProtectedFile(copy, entropy, text));
+    EXPECT_FALSE(std::filesystem::exists(copy.string() + ".new"));
 }
 
 TEST_F(Session, ASecondSignInTakesUnchangedTablesFromTheCopy)
@@ -185,6 +269,7 @@ TEST_F(Session, AnEditIsSavedWithItsExactFields)
     app.SetSectionText(row, column, "[forename] counts to a hundred.", "Typing");
     app.SetSectionState(row, column, qv::SectionState::Finished);
     app.SetAssessment(row, column, qv::Assessment::At);
+    app.WaitForOfflineCopy();
     EXPECT_TRUE(std::filesystem::exists(app.UserFolder() / "copy.dat"));
 
     size_t from = Log().size();
@@ -375,6 +460,7 @@ TEST_F(Session, WorkingOfflineKeepsChangesUntilTheProgramGoesBackOnline)
     EXPECT_EQ(app.statusText, "Back online.");
     // The copy holds what the server sent now, not what it held before.
     std::string text;
+    app.WaitForOfflineCopy();
     ASSERT_TRUE(qv::platform::ReadProtectedFile(app.UserFolder() / "copy.dat", app.UserDataEntropy(), text));
     qv::OfflineCopy copy;
     ASSERT_TRUE(qv::ParseOfflineCopy(text, copy));

@@ -367,3 +367,60 @@ TEST_F(Readers, RowsOfMixedShapesReadAsEachAlone)
     EXPECT_EQ(all[3].id, 4);
     EXPECT_EQ(all[4].id, 5); // the first of repeated members
 }
+
+// The readers that take the reply's text build no values: whatever the text,
+// they give what reading its values gives.
+TEST_F(Readers, RowsReadFromTheTextAreThoseReadFromValues)
+{
+    SetFieldKey("oakfield");
+    std::vector<std::string> texts;
+    for (const char* name : {"paragraphs.json", "documents.json"})
+        texts.push_back(qv::test::ReadWholeFile(qv::test::FixturePath(std::string("server/") + name)).value_or(""));
+    const char* odd[] = {
+        // Members in other cases, orders and forms, repeated, escaped, missing.
+        R"({"status":"ok","Paragraphs":[
+            {"ID":"+12","Student_Id":" 7","subject_id":"12.7","report_id":1e5,"state_id":true,"user_id":null,
+             "document_id":[3],"assessment_id":{"a":1},"body":"Q\u0051","bo\u0064y":"later","grade":["x"],
+             "assesstext":{"k":"v"},"checksum":"","scaler":null,"words":"-2147483649","updated_on":"a\"b\n"},
+            {"id":2,"id":20,"body":"QQ","deleted_id":"0"},
+            {"id":3,"body":"QQ","deleted_id":"1"},
+            "not a row", 4, [], {},
+            {"subject_id":9,"id":5} ],
+          "paragraphs":[{"id":99}],"documents":[{"id":"8","year_id":"3","app1":"\u00e9","APP2":7}]})",
+        "\xEF\xBB\xBF {\"paragraphs\" : [ {\"id\" : 1 , \"body\" : \"QQ\" } ] , \"documents\" : [ ] } ",
+        // Not rows at all.
+        R"({"paragraphs":{"id":1},"documents":"none"})",
+        R"([{"paragraphs":[{"id":1}]}])",
+        R"("paragraphs")",
+        "",
+        // Cut short or broken: what a reader of values had read by then.
+        R"({"paragraphs":[{"id":1,"body":"QQ"},{"id":2,"bo)",
+        R"({"documents":[{"id":1},{"id":2,}],"paragraphs":[{"id":3}]})",
+        R"({"paragraphs":[{"id":1}]} trailing)",
+    };
+    texts.insert(texts.end(), std::begin(odd), std::end(odd));
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        qv::json::Value reply;
+        qv::json::Parse(text, reply);
+        EXPECT_EQ(ReadParagraphs(std::string_view(text)), ReadParagraphs(reply));
+        EXPECT_EQ(ReadDocuments(std::string_view(text), "documents"), ReadDocuments(reply, "documents"));
+        EXPECT_EQ(ReadDocuments(std::string_view(text), "Paragraphs"), ReadDocuments(reply, "Paragraphs"));
+    }
+    std::vector<Paragraph> read = ReadParagraphs(std::string_view(texts[2]));
+    ASSERT_EQ(read.size(), 4u); // the deleted row and those that aren't objects left out
+    EXPECT_EQ(read[0].id, 12);
+    EXPECT_EQ(read[0].student_id, 7);
+    EXPECT_EQ(read[0].subject_id, 12);
+    EXPECT_EQ(read[0].report_id, 1);
+    EXPECT_EQ(read[0].document_id, 0);
+    EXPECT_EQ(read[0].words, 0); // beyond a 32-bit number
+    EXPECT_EQ(read[0].storedBody, "QQ");
+    EXPECT_EQ(read[0].checksum, "0");
+    EXPECT_EQ(read[0].updated_on, "a\"b\n");
+    EXPECT_EQ(read[1].id, 2);
+    EXPECT_EQ(read[2], Paragraph{}); // an empty object is a row of nothing
+    EXPECT_EQ(read[3].id, 5);
+    EXPECT_FALSE(ReadParagraphs(std::string_view(texts[0])).empty());
+    EXPECT_FALSE(ReadDocuments(std::string_view(texts[1]), "documents").empty());
+}

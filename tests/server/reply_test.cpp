@@ -35,8 +35,25 @@ TEST(ReplyJudgement, StatusBodyAndMessage)
         if (c.status != 0) {
             EXPECT_EQ(r.text, c.body);
         }
+        // A reply read from its text is judged the same.
+        Reply t = JudgeReply(c.status, c.body, c.error, false);
+        EXPECT_EQ(t.ok, c.ok) << c.body;
+        EXPECT_EQ(t.offline, c.offline) << c.body;
+        EXPECT_EQ(t.message, c.message) << c.body;
+        EXPECT_EQ(t.text, r.text);
     }
     EXPECT_EQ(JudgeReply(200, R"({"status":"ok","N":1})", "").json.GetInt("n", 0), 1);
+
+    // Its arrays and objects are left in the text; the rest is read.
+    const char* large = R"({"status":"ok","rows":[{"id":1}],"more":{"a":1},"N":"2","n":3,"note":"a\"b"})";
+    Reply t = JudgeReply(200, large, "", false);
+    EXPECT_TRUE(t.ok);
+    EXPECT_EQ(t.text, large);
+    EXPECT_EQ(t.json.Find("rows"), nullptr);
+    EXPECT_EQ(t.json.Find("more"), nullptr);
+    EXPECT_EQ(t.json.GetInt("n", 0), 2); // the first of repeated members, as read into values
+    EXPECT_EQ(t.json.GetString("note"), "a\"b");
+    EXPECT_EQ(t.json.keys, (std::vector<std::string>{"status", "N", "n", "note"}));
 }
 
 TEST(Addresses, OverridesHostsAndPasswordSafety)

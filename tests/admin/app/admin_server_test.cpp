@@ -101,7 +101,12 @@ protected:
                 names.push_back(log[i].GetString("name"));
         return names;
     }
-    std::filesystem::path Copy() { return app().UserFolder() / "copy.dat"; }
+    // copy.dat once every write queued is on disk.
+    std::filesystem::path Copy()
+    {
+        app().WaitForOfflineCopy();
+        return app().UserFolder() / "copy.dat";
+    }
     void Fail(const std::string& name, const std::string& message)
     {
         qv::json::Value control = qv::json::MakeObject();

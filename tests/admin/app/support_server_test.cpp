@@ -97,6 +97,7 @@ protected:
         const fs::path folder = app().UserFolder();
         for (const char* name : {"pending.dat", "undo.dat", "old.img", "images/41.dat"})
             ASSERT_TRUE(qv::test::WriteWholeFile(folder / name, "x"));
+        app().WaitForOfflineCopy();
         ASSERT_TRUE(fs::exists(folder / "copy.dat"));
         ASSERT_TRUE(fs::exists(app().SectionCopiesFile(kReport, kTom, kMaths)));
     }

@@ -185,6 +185,7 @@ TEST_F(AttendanceServer, SavesInIdOrderMakingDocumentsFirst)
 
     // The copy for working offline holds the new documents.
     std::string printed;
+    app().WaitForOfflineCopy();
     ASSERT_EQ(qv::test::RunProgram({QV_PRINT_SEALED, (app().UserFolder() / "copy.dat").string(), "--teacher", code,
                                        qv::test::SchoolLogin("bjones", code), "teacher-pass", "--raw"},
                   printed),
