@@ -231,7 +231,8 @@ TEST_F(AiAccessTest, TheLevelAndThePortWorkAsTheTeacherSeesThem)
     ASSERT_FALSE(field.text.empty()) << WordsText(words);
 
     // Off: nothing listens; Read: the ping is answered again.
-    ClickWord(words, "Off");
+    // OCR sometimes reads the radio's capital O as a small one.
+    ClickWord(words, FindWord(words, "Off") ? "Off" : "off");
     EXPECT_TRUE(WaitForPing(port, kToken, 0));
     EXPECT_EQ(Setting("mcp_access"), "0");
     Shot(window, "ai_access_off");
