@@ -87,6 +87,10 @@ TEST_F(UpdatesProgramTest, ReleaseOfferedDownloadedInstalledAndStartedAgain)
     // The Help menu's command, as an assistant runs it.
     ToolText(port, token, 1, "help_check_updates");
     std::vector<Word> offered = ReadUntilSaid(window, "updates_available", "Release 0.1.1 is available");
+    // The window can be seen growing to its size, its sentence there a frame
+    // before its buttons.
+    if (!FindWord(offered, "Download"))
+        offered = ReadUntilSaid(window, "updates_available", "Download");
     ASSERT_NE(WordsText(offered).find("Release 0.1.1 is available"), std::string::npos) << WordsText(offered);
     const Word* download = FindWord(offered, "Download");
     ASSERT_NE(download, nullptr) << WordsText(offered);
