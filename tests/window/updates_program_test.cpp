@@ -76,6 +76,7 @@ TEST_F(UpdatesProgramTest, ReleaseOfferedDownloadedInstalledAndStartedAgain)
     std::map<std::string, std::string> env = Env();
     env["QV_UPDATE_URL"] = site.Url();
     env["QV_UPDATE_KEY"] = key;
+    env["QV_CONTROLS_EVERY"] = "0.5";
 
     Child program;
     ASSERT_TRUE(program.Start({exe.string()}, env, (dir / "stderr.txt").string()));
@@ -87,14 +88,13 @@ TEST_F(UpdatesProgramTest, ReleaseOfferedDownloadedInstalledAndStartedAgain)
     // The Help menu's command, as an assistant runs it.
     ToolText(port, token, 1, "help_check_updates");
     std::vector<Word> offered = ReadUntilSaid(window, "updates_available", "Release 0.1.1 is available");
-    // The window can be seen growing to its size, its sentence there a frame
-    // before its buttons.
-    if (!FindWord(offered, "Download"))
-        offered = ReadUntilSaid(window, "updates_available", "Download");
     ASSERT_NE(WordsText(offered).find("Release 0.1.1 is available"), std::string::npos) << WordsText(offered);
-    const Word* download = FindWord(offered, "Download");
-    ASSERT_NE(download, nullptr) << WordsText(offered);
-    ASSERT_TRUE(Click(screen.Display(), window, download->CentreX(), download->CentreY()));
+    // The button is found by the controls map: tesseract misses its line
+    // beside some sizes of the file.
+    int downloadX = 0, downloadY = 0;
+    ASSERT_TRUE(qv::test::ControlCentre(dir / "data/Local/controls.txt", "updates/Download", downloadX, downloadY, Pause))
+        << qv::test::FileText(dir / "data/Local/controls.txt");
+    ASSERT_TRUE(Click(screen.Display(), window, downloadX, downloadY));
 
     std::vector<Word> downloaded = ReadUntilSaid(window, "updates_downloaded", "Install and restart");
     // tesseract may take the button's edge for a quote mark before the word.
