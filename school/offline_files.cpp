@@ -239,14 +239,9 @@ bool PendingHolds(const PendingChange& c, const Section& s)
 
 bool OnlyTakenOut(const std::vector<PendingChange>& before, const std::vector<PendingChange>& now)
 {
-    auto same = [](const PendingChange& a, const PendingChange& b) {
-        return a.report == b.report && a.student == b.student && a.subject == b.subject && a.state == b.state
-            && a.assessment == b.assessment && a.paragraph == b.paragraph && a.text == b.text
-            && a.checksum == b.checksum && a.result == b.result;
-    };
     size_t at = 0;
     for (const PendingChange& c : now) {
-        while (at < before.size() && !same(before[at], c)) at++;
+        while (at < before.size() && before[at] != c) at++;
         if (at == before.size()) return false;
         at++;
     }

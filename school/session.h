@@ -43,6 +43,8 @@ struct PendingChange {
     std::string text;
     std::string checksum;    // of the version the teacher started from
     std::string result;
+
+    bool operator==(const PendingChange&) const = default;
 };
 
 } // namespace qv
