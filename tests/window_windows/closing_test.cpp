@@ -48,22 +48,12 @@ TEST_F(ClosingTest, WhenTheSessionEndsEveryChangeIsKeptAndTheProgramEnds)
     ASSERT_TRUE(TypeText(window, L"Mark section finished"));
     // Enter once the palette lists the command typed, and the palette is gone
     // once the program's controls list no longer holds it.
-    const std::filesystem::path list = Data() / "Local" / "controls.txt";
-    auto until = [&](const std::function<bool(const std::string&)>& holds) {
-        for (int i = 0; i < 1200; i++) { // two minutes at most
-            const std::string text = qv::test::FileText(list);
-            if (!text.empty() && holds(text))
-                return true;
-            Pause();
-        }
-        return false;
-    };
-    ASSERT_TRUE(until([](const std::string& text) {
+    ASSERT_TRUE(WaitForControls([](const std::string& text) {
         return text.find("commandpalette/Mark section finished\t") != std::string::npos;
     })) << "the palette doesn't list the command";
     Shot(window, "windows_closing_palette");
     ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    ASSERT_TRUE(until([](const std::string& text) { return text.find("commandpalette/") == std::string::npos; }))
+    ASSERT_TRUE(WaitForControls([](const std::string& text) { return text.find("commandpalette/") == std::string::npos; }))
         << "the palette stayed open";
     // Were anything sent now, the school server would answer with an error page.
     ASSERT_TRUE(qv::test::GarbleAnswers(teacher.code, "saveparagraph", "html"));

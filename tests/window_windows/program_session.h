@@ -168,6 +168,21 @@ protected:
         return false;
     }
 
+    // Waits until the program's controls list (written while
+    // QV_CONTROLS_EVERY is set) holds what the test looks for: what the
+    // program shows, however late a loaded machine draws it. Two minutes at most.
+    bool WaitForControls(const std::function<bool(const std::string&)>& holds) const
+    {
+        const std::filesystem::path list = Data() / "Local" / "controls.txt";
+        for (int i = 0; i < 1200; i++) {
+            const std::string text = qv::test::FileText(list);
+            if (!text.empty() && holds(text))
+                return true;
+            Pause();
+        }
+        return false;
+    }
+
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
     std::filesystem::path program;

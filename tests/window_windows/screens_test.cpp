@@ -30,6 +30,9 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     // At actual size rather than fitted to the panel, so zooming in gives 1.1.
     std::filesystem::create_directories(Data() / "Settings");
     ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", "fit_width=false\n"));
+    // The controls list tells the test when the palette lists the command
+    // typed and when it has gone, however late a loaded machine draws it.
+    qv::test::ScopedEnv controls("QV_CONTROLS_EVERY", "0.5");
     Child quorvale;
     HWND window = StartAndDraw(quorvale);
     ASSERT_NE(window, nullptr) << Output();
@@ -56,17 +59,27 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     }
     ASSERT_TRUE(palette) << "no palette";
     // Typing starts once the filter box has the keyboard (a frame after the
-    // palette shows), and Enter once the text is in it.
-    Picture opened = Shot(window, "windows_command_palette_open");
+    // palette shows), and Enter once the palette lists only the command typed.
+    Shot(window, "windows_command_palette_open");
     ASSERT_TRUE(TypeText(window, L"zoom_in"));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(opened, p) > 50; }))
-        << "the typed text didn't show";
+    ASSERT_TRUE(WaitForControls([](const std::string& text) {
+        return text.find("commandpalette/Zoom in\t") != std::string::npos
+            && text.find("commandpalette/Zoom out\t") == std::string::npos;
+    })) << "the palette doesn't list the command typed";
     Shot(window, "windows_command_palette");
-    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+    // Under load Wine can lose a key as it loses a chord: Enter again while
+    // the palette is still listed, a few times.
+    auto gone = [](const std::string& text) { return text.find("commandpalette/") == std::string::npos; };
+    bool closed = false;
+    for (int i = 0; i < 3 && !closed; i++) {
+        ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+        closed = WaitForControls(gone);
+    }
+    ASSERT_TRUE(closed) << "the palette stayed open";
     // The page zooms; the rows above it, where the palette's top was, are as before.
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
         return qv::test::ChangedPixelsInRows(main, p, int(62 * scale), int(118 * scale)) < 200;
-    })) << "the palette stayed open";
+    })) << "the palette's picture stayed";
     main = Shot(window, "windows_zoomed_in"); // what the menus below are seen against
 
     // The Help button is the one before Quit; About is its menu's last item,
