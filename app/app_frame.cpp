@@ -67,6 +67,7 @@ void App::PumpBackground()
         layoutLibrary.busy = false;
         if (layoutLibrary.asked)
             layoutLibrary.message = library.message;
+        layoutLibrary.asked = false;
     }
 
     PollIconsDownload();

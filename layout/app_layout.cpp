@@ -8,10 +8,12 @@
 
 #include "core/file_names.h"
 #include "core/text.h"
+#include "core/today.h"
 #include "layout/layout_editor.h"
 #include "layout/layout_file.h"
 #include "layout/layout_library.h"
 #include "layout/layout_text.h"
+#include "maintenance/asset_downloader.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "server/request.h"
@@ -82,12 +84,22 @@ bool App::IsAdministrator() const
         && ToLower(credentials.login) == ToLower(credentials.licence);
 }
 
+// The published layouts come into the local "layouts" folder, which the
+// library lists beside the administrator's own; the frame collects the outcome.
 void App::CheckLayoutLibrary(bool asked)
 {
-    if (!asked)
-        return; // nothing to fetch until layouts can be downloaded
-    ScanLayoutLibrary();
-    layoutLibrary.message = "Layouts can't be downloaded in this version yet: these are the ones on this computer.";
+    if (layoutLibraryDownload.Busy()) {
+        layoutLibrary.asked = layoutLibrary.asked || asked; // its outcome is shown when it ends
+        return;
+    }
+    if (!asked && Today() == settings.layouts_checked)
+        return;
+    layoutLibrary.asked = asked;
+    layoutLibrary.busy = true;
+    if (asked)
+        layoutLibrary.message = "Checking for new layouts...";
+    layoutLibraryDownload.Start(wake, DownloadBase(BuiltInLayoutsSite(), "QV_LAYOUTS_URL"),
+        platform::LocalFolder() / "layouts", CurrentProxy(), "layouts");
 }
 
 void App::ScanLayoutLibrary()

@@ -44,6 +44,7 @@ std::string LocalDigest(const std::filesystem::path& path)
 const char* BuiltInBanksSite() { return QV_BANKS_SITE; }
 const char* BuiltInIconsSite() { return QV_ICONS_SITE; }
 const char* BuiltInDictionariesSite() { return QV_DICTIONARIES_SITE; }
+const char* BuiltInLayoutsSite() { return QV_LAYOUTS_SITE; }
 
 std::string DownloadBase(const std::string& builtIn, const char* environmentVariable)
 {

@@ -75,9 +75,10 @@ std::string DownloadBase(const std::string& builtIn, const char* environmentVari
 bool IsAllowedDownloadAddress(const std::string& url);
 
 // The built-in base addresses (build values: QV_BANKS_SITE, QV_ICONS_SITE,
-// QV_DICTIONARIES_SITE).
+// QV_DICTIONARIES_SITE, QV_LAYOUTS_SITE).
 const char* BuiltInBanksSite();
 const char* BuiltInDictionariesSite();
 const char* BuiltInIconsSite();
+const char* BuiltInLayoutsSite();
 
 } // namespace qv

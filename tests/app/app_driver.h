@@ -4,10 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/app.h"
 #include "app/main_loop.h"
@@ -47,6 +50,17 @@ protected:
     {
         for (int i = 0; i < n; i++)
             app.Frame();
+    }
+    // Frames until done holds, a breath apart so a worker gets the processor:
+    // for work on another thread (a download). False after five minutes.
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            app.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
     }
     // Presses an item of a drawn window and lets the frames after it run.
     void Press(const std::string& window, std::initializer_list<IdPart> path)

@@ -384,11 +384,6 @@ TEST_F(LayoutServer, TheLibraryListsEachNameOnceAndAddsWithoutTheFrontPage)
     EXPECT_EQ(items[1].name, "Other");
     EXPECT_FALSE(items[1].own);
 
-    app().CheckLayoutLibrary(true);
-    EXPECT_EQ(app().layoutLibrary.message,
-              "Layouts can't be downloaded in this version yet: these are the ones on this computer.");
-    ASSERT_EQ(app().layoutLibrary.items.size(), 2u);
-
     Heard added = Import(app().layoutLibrary.items[0].text, false, app().layoutLibrary.items[0].name);
     ASSERT_TRUE(added.ok) << added.message;
     EXPECT_EQ(ServerLayout("Shared").GetString("sectionlist"), "1S,20,4");
