@@ -21,6 +21,7 @@ struct HelpWindow {
     {
         qv::platform::SetDataFolderOverride(folder);
         app.settings.banks_checked = app.settings.icons_checked = qv::Today(); // no downloads meanwhile
+        app.settings.dictionary_checked = app.settings.layouts_checked = qv::Today();
         app.signInScreen = qv::SignInScreen::SignedIn;
         app.Init(&host);
         const auto& pages = app.LoadHelpPages();

@@ -24,6 +24,7 @@ protected:
         app->settingsPath = dir / "settings.ini";
         // The day's downloads count as done: one finishing would wake the loop.
         app->settings.banks_checked = app->settings.icons_checked = app->settings.dictionary_checked = qv::Today();
+        app->settings.layouts_checked = qv::Today();
         app->settings.ai_models_checked = qv::Today(); // its fetch finishing would wake the loop too
         host.SetTitle("");
     }

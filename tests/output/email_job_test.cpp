@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "core/base64.h"
-#include "output/email_job.h"
 #include "output/report_output.h"
 #include "platform/folders.h"
 #include "school/demo_school.h"

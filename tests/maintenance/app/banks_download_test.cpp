@@ -2,9 +2,6 @@
 // site: when it checks, what a finished check changes, what it says.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/today.h"
 #include "tests/app/app_driver.h"
 #include "tests/support/download_site.h"
@@ -28,12 +25,7 @@ protected:
     // Frames until the download has finished and been collected.
     void WaitForBanks()
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (app.banksDownload.busy && std::chrono::steady_clock::now() < deadline) {
-            app.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_FALSE(app.banksDownload.busy);
+        ASSERT_TRUE(FramesUntil([&] { return !app.banksDownload.busy; }));
         Frames(2);
     }
 

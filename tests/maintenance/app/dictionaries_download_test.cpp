@@ -3,9 +3,6 @@
 // one changes (the list on disk, the dictionary, the date, the message).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/sha.h"
 #include "core/today.h"
 #include "tests/app/app_driver.h"
@@ -28,12 +25,7 @@ protected:
     // Frames until the download has finished and been collected.
     void WaitForDictionaries()
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (app.dictionariesDownload.Busy() && std::chrono::steady_clock::now() < deadline) {
-            app.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_FALSE(app.dictionariesDownload.Busy());
+        ASSERT_TRUE(FramesUntil([&] { return !app.dictionariesDownload.Busy(); }));
         Frames(2);
     }
     size_t Fetched(const char* file) const

@@ -1,9 +1,6 @@
 // The icon set download as the program runs it, and the window banners.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/today.h"
 #include "maintenance/icons.h"
 #include "stb_image_write.h"
@@ -26,12 +23,7 @@ class IconsDownload : public AppDriver {
 protected:
     void WaitForIcons()
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (app.iconsDownload.busy && std::chrono::steady_clock::now() < deadline) {
-            app.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_FALSE(app.iconsDownload.busy);
+        ASSERT_TRUE(FramesUntil([&] { return !app.iconsDownload.busy; }));
         Frames(2);
     }
     int Width(const std::string& name)
