@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <system_error>
 
 #include "app/icon_font.h"
 #include "platform/system_fonts.h"
@@ -14,6 +16,8 @@ namespace qv {
 float uiFontSize = 12.0f * 1.33f;
 
 namespace {
+
+std::future<UiFontFiles> fontSearch;
 
 // Only files that start like a TrueType or OpenType font reach the atlas: it
 // has no way to refuse a damaged font quietly.
@@ -60,9 +64,21 @@ UiFontFiles FindUiFontFiles()
     return files;
 }
 
+void StartFindingUiFontFiles()
+{
+    if (fontSearch.valid())
+        return;
+    try {
+        fontSearch = std::async(std::launch::async, FindUiFontFiles);
+    } catch (const std::system_error&) {
+        // No thread to be had: LoadUiFonts looks for the files itself.
+    }
+}
+
 void LoadUiFonts(UiFonts& fonts)
 {
-    LoadUiFonts(fonts, FindUiFontFiles(), UiFontSizeForMenuHeight(platform::MenuFontHeight()));
+    UiFontFiles files = fontSearch.valid() ? fontSearch.get() : FindUiFontFiles();
+    LoadUiFonts(fonts, files, UiFontSizeForMenuHeight(platform::MenuFontHeight()));
 }
 
 void LoadUiFonts(UiFonts& fonts, const UiFontFiles& files, float size)

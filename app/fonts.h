@@ -32,6 +32,11 @@ struct UiFontFiles {
 // The files this computer has for the interface.
 UiFontFiles FindUiFontFiles();
 
+// Starts FindUiFontFiles on a thread of its own, so that the font library
+// reads its configuration while the window opens; LoadUiFonts takes the
+// answer.
+void StartFindingUiFontFiles();
+
 // Loads the system's fonts at the system menu font's size into the current
 // context's atlas. Called once, after the backends started.
 void LoadUiFonts(UiFonts& fonts);

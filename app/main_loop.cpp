@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/fonts.h"
 #include "maintenance/crash.h"
 #include "mcp/bridge.h"
 #include "platform/folders.h"
@@ -147,6 +148,9 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
+
+    // Found while the window opens, which is mostly waiting.
+    StartFindingUiFontFiles();
 
     if (!options.error.empty())
         platform::ShowErrorBox(kProductDisplayName, options.error + "\n\n" + kOptionsSummary);

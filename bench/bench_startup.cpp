@@ -1,12 +1,15 @@
 // Start-up time to the first presented frame, beside the least any SDL and
 // OpenGL program needs for one frame, and the frame rate of the idle program.
-// Needs an X display: run it under xvfb-run.
+// Needs an X display: run it under xvfb-run. An argument sets the number of
+// starts counted on each side (25).
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/app.h"
 #include "app/main_loop.h"
@@ -53,7 +56,42 @@ static Uint32 AskToEnd(Uint32, void*)
     return 0;
 }
 
-int main()
+// One start of the program to its first presented frame. The last start
+// also measures the idle frame rate.
+static double OursFrameSeconds(const std::filesystem::path& data, double* idleFps)
+{
+    std::filesystem::remove_all(data);
+    auto app = std::make_unique<qv::App>();
+    std::unique_ptr<qv::MainWindow> window = qv::MakeMainWindow();
+    double start = Seconds();
+    if (qv::StartProgram(*app, *window, qv::StartOptions{}))
+        return -1;
+    app->Frame();
+    double took = Seconds() - start;
+
+    if (idleFps) {
+        // Idle: after the three quiet frames the loop sleeps between frames.
+        const double idleSeconds = 4;
+        uint64_t before = app->frameCount;
+        SDL_AddTimer(Uint32(idleSeconds * 1000), AskToEnd, nullptr);
+        qv::RunMainLoop(*app, *window);
+        *idleFps = double(app->frameCount - before - 3) / idleSeconds;
+    } else {
+        window->RequestClose();
+        qv::RunMainLoop(*app, *window);
+    }
+    qv::EndProgram(*app, *window);
+    return took;
+}
+
+static double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY")) {
         std::printf("No X display: run under xvfb-run.\n");
@@ -61,45 +99,49 @@ int main()
     }
     namespace fs = std::filesystem;
     fs::path data = fs::temp_directory_path() / "qv_bench_startup";
-    fs::remove_all(data);
     qv::platform::SetDataFolderOverride(data);
 
-    // Taken in turns, so that a busy spell on the machine falls on both.
-    const int runs = 8;
-    double bare = 1e9;
-    double ours = 1e9;
+    // Pairs taken in turns, the side that goes first alternating, so that a
+    // busy spell on a shared machine falls on both sides of the ratio. The
+    // first pair loads the libraries and fills the driver's shader cache: it
+    // is left out, so every counted start is a warm one.
+    int pairs = 25;
+    if (argc > 1)
+        pairs = std::max(1, std::atoi(argv[1]));
+    std::vector<double> bare, ours, ratios;
     double idleFps = 0;
-    for (int i = 0; i < runs; i++) {
-        if (double s = BareFrameSeconds(); s >= 0 && s < bare)
-            bare = s;
-        fs::remove_all(data);
-        auto app = std::make_unique<qv::App>();
-        std::unique_ptr<qv::MainWindow> window = qv::MakeMainWindow();
-        double start = Seconds();
-        if (qv::StartProgram(*app, *window, qv::StartOptions{})) {
+    for (int i = 0; i <= pairs; i++) {
+        double b = -1, o = -1;
+        double* idle = i == pairs ? &idleFps : nullptr;
+        if (i % 2 == 0) {
+            b = BareFrameSeconds();
+            o = OursFrameSeconds(data, idle);
+        } else {
+            o = OursFrameSeconds(data, idle);
+            b = BareFrameSeconds();
+        }
+        if (o < 0) {
             std::printf("The program didn't start.\n");
             return 1;
         }
-        app->Frame();
-        ours = std::min(ours, Seconds() - start);
-
-        if (i == runs - 1) {
-            // Idle: after the three quiet frames the loop sleeps between frames.
-            const double idleSeconds = 4;
-            uint64_t before = app->frameCount;
-            SDL_AddTimer(Uint32(idleSeconds * 1000), AskToEnd, nullptr);
-            qv::RunMainLoop(*app, *window);
-            idleFps = double(app->frameCount - before - 3) / idleSeconds;
-        } else {
-            window->RequestClose();
-            qv::RunMainLoop(*app, *window);
+        if (b < 0) {
+            std::printf("The bare window didn't start: %s\n", SDL_GetError());
+            return 1;
         }
-        qv::EndProgram(*app, *window);
+        if (i == 0)
+            continue;
+        bare.push_back(b);
+        ours.push_back(o);
+        ratios.push_back(o / b);
     }
     fs::remove_all(data);
 
-    std::printf("first frame: ours %.1f ms, bare SDL + OpenGL %.1f ms (best of %d)\n", ours * 1000, bare * 1000, runs);
-    std::printf("ratio ours/yardstick: %.2f\n", ours / bare);
+    auto [loRatio, hiRatio] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("first frame: ours %.1f ms, bare SDL + OpenGL %.1f ms (medians of %d warm starts in turns; best %.1f / %.1f ms)\n",
+        Median(ours) * 1000, Median(bare) * 1000, pairs,
+        *std::min_element(ours.begin(), ours.end()) * 1000, *std::min_element(bare.begin(), bare.end()) * 1000);
+    double ratio = Median(ratios);
+    std::printf("ratio ours/yardstick: %.2f (aim: at most 1.30; median of the pairs' ratios, %.2f to %.2f)\n", ratio, *loRatio, *hiRatio);
     std::printf("idle frames per second: %.2f (at most 2)\n", idleFps);
-    return idleFps <= 2.0 ? 0 : 1;
+    return idleFps <= 2.0 && ratio <= 1.3 ? 0 : 1;
 }

@@ -12,7 +12,7 @@ namespace qv {
 void App::DrawHelpButtons()
 {
     ImGuiContext& g = *GImGui;
-    const std::vector<help::Page>& pages = LoadHelpPages();
+    const std::vector<help::Page>* pages = nullptr; // read when a window first asks: none does in the first frame
     const ImGuiStyle& style = ImGui::GetStyle();
     const float s = host->DpiScale();
     const float f = ImGui::GetFontSize();
@@ -28,7 +28,9 @@ void App::DrawHelpButtons()
         std::string key = help::WindowKey(window);
         if (key == "help")
             continue;
-        int page = help::PageForWindow(pages, key);
+        if (!pages)
+            pages = &LoadHelpPages();
+        int page = help::PageForWindow(*pages, key);
         if (page < 0)
             continue;
 
@@ -55,9 +57,10 @@ void App::DrawHelpButtons()
             hoveredPage = page;
     }
     if (hoveredPage >= 0) {
-        ImGui::SetTooltip("Help: %s (F1)", pages[size_t(hoveredPage)].title.c_str());
+        const help::Page& target = (*pages)[size_t(hoveredPage)];
+        ImGui::SetTooltip("Help: %s (F1)", target.title.c_str());
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left))
-            ShowHelp(pages[size_t(hoveredPage)].id);
+            ShowHelp(target.id);
     }
 }
 

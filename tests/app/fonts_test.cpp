@@ -79,6 +79,22 @@ TEST_F(Fonts, TheSystemHasAllThreeFaces)
 #endif
 }
 
+// The start-up looks for the files while the window opens: the faces loaded
+// are the ones a search of the system finds.
+TEST_F(Fonts, FilesLookedUpBeforeTheWindowIsReadyAreTheOnesLoaded)
+{
+    qv::StartFindingUiFontFiles();
+    qv::UiFonts fonts;
+    qv::LoadUiFonts(fonts);
+    const qv::UiFontFiles files = SystemFiles();
+    const std::pair<ImFont*, std::string> faces[] = {
+        {fonts.regular, files.regular}, {fonts.bold, files.bold}, {fonts.mono, files.mono}};
+    for (const auto& [font, file] : faces) {
+        ASSERT_NE(font, nullptr) << file;
+        EXPECT_EQ(std::string(font->GetDebugName()), std::filesystem::path(file).filename().string());
+    }
+}
+
 TEST_F(Fonts, IconsAreMergedIntoRegularAndBoldButNotMono)
 {
     qv::UiFonts fonts;

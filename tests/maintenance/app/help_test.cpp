@@ -189,6 +189,18 @@ TEST_F(Help, LinksOpenPagesRunCommandsOrGoToTheBrowser)
 #endif
 }
 
+// No window of the first frame was drawn before it, so none has a button yet:
+// the pages wait, keeping their reading out of the start-up.
+TEST_F(Help, TheFirstFrameLeavesThePagesUnread)
+{
+    ConnectWindow(app, host);
+    app.signInScreen = SignInScreen::First;
+    ASSERT_TRUE(app.Init(&host));
+    started = true;
+    app.Frame();
+    EXPECT_TRUE(app.help.pages.empty());
+}
+
 TEST_F(Help, TitleBarsOfWindowsWithAPageGetAButton)
 {
     Start(SignInScreen::SignedIn);
