@@ -31,7 +31,7 @@ script::ScriptKnowledge Knowledge(App& app)
     };
     TextEditor* editor = app.scripts.editor.get();
     known.identifiers = [editor](const std::string& prefix, const std::function<void(const std::string&)>& add) {
-        editor->document.forEachIdentifier(prefix, add);
+        editor->document.forEachDistinctIdentifier(prefix, add);
     };
     return known;
 }

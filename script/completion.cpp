@@ -98,13 +98,30 @@ std::string BoundText(double value)
     return text;
 }
 
-void Completions::Add(std::string_view candidate)
+bool Completions::Matches(std::string_view candidate) const
 {
     if (candidate.size() < search_.size())
-        return;
+        return false;
     for (size_t i = 0; i < search_.size(); ++i)
         if (Lower(candidate[i]) != Lower(search_[i]))
-            return;
+            return false;
+    return true;
+}
+
+void Completions::AddInOrder(std::string_view candidate)
+{
+    if (!inOrder_.empty() && !(inOrder_.back() < candidate)) {
+        Add(candidate);
+        return;
+    }
+    if (Matches(candidate))
+        inOrder_.emplace_back(candidate);
+}
+
+void Completions::Add(std::string_view candidate)
+{
+    if (!Matches(candidate))
+        return;
     // Kept at most half full, so that probes stay short.
     if (slots_.size() < 2 * (list_.size() + 1)) {
         std::vector<uint32_t> grown(std::max<size_t>(64, slots_.size() * 2), 0);
@@ -151,7 +168,22 @@ std::vector<std::string> Completions::Sorted() &&
         sorted.push_back(std::move(list_[e.at]));
     list_.clear();
     slots_.clear();
-    return sorted;
+    if (inOrder_.empty())
+        return sorted;
+    // Those that came in order are most of them: the rest go in among them
+    // from the back, each string moved once, leaving out those already there.
+    std::erase_if(sorted, [this](const std::string& s) { return std::binary_search(inOrder_.begin(), inOrder_.end(), s); });
+    std::vector<std::string> merged = std::move(inOrder_);
+    inOrder_.clear();
+    size_t a = merged.size(), b = sorted.size();
+    merged.resize(a + b);
+    for (size_t out = a + b; b > 0;) {
+        if (a > 0 && sorted[b - 1] < merged[a - 1])
+            merged[--out] = std::move(merged[--a]);
+        else
+            merged[--out] = std::move(sorted[--b]);
+    }
+    return merged;
 }
 
 std::string CompletionWord(const std::string& before)
@@ -219,7 +251,7 @@ void Complete(const std::string& before, const ScriptKnowledge& known, Completio
         for (const std::string& g : known.globals())
             out.Add(g);
     if (known.identifiers)
-        known.identifiers(out.Search(), [&](const std::string& id) { out.Add(id); });
+        known.identifiers(out.Search(), [&](const std::string& id) { out.AddInOrder(id); });
 }
 
 std::string HoverWord(const std::string& line, size_t column)

@@ -13,21 +13,27 @@
 namespace qv::script {
 
 // The suggestions for one search word: a case-blind prefix match, each
-// candidate once. A long script offers thousands, so the "once" test is a
-// hash table of its own (list positions, open addressing: nothing allocated
-// per candidate) and the sort orders positions, not strings.
+// candidate once. The "once" test is a hash table of its own (list
+// positions, open addressing: nothing allocated per candidate) and the sort
+// orders positions, not strings. A long script's thousands of identifiers
+// come already in order and each once, so they skip both and are merged in.
 class Completions {
 public:
     explicit Completions(std::string search) : search_(std::move(search)) {}
     void Add(std::string_view candidate);
+    // Fastest for candidates in byte order, each once; any other goes to Add.
+    void AddInOrder(std::string_view candidate);
     const std::string& Search() const { return search_; }
     // Sorted by bytes, so upper case comes first.
     std::vector<std::string> Sorted() &&;
 
 private:
+    bool Matches(std::string_view candidate) const;
+
     std::string search_;
     std::vector<std::string> list_;
-    std::vector<uint32_t> slots_; // a list position + 1; 0 for an empty slot
+    std::vector<uint32_t> slots_;      // a list position + 1; 0 for an empty slot
+    std::vector<std::string> inOrder_; // ascending, apart from list_
 };
 
 // What completion and hover help read, besides the line typed.
@@ -39,7 +45,8 @@ struct ScriptKnowledge {
     bool inPlugin = false;                     // the text is a plugin's main file
     std::function<std::vector<std::string>()> globals;
     std::function<std::vector<std::string>(const std::string& table)> members; // empty when no such table
-    // The editor's text's identifiers; those not starting with the prefix may be left out.
+    // The editor's text's identifiers, best in byte order and each once;
+    // those not starting with the prefix may be left out.
     std::function<void(const std::string& prefix, const std::function<void(const std::string&)>&)> identifiers;
 };
 

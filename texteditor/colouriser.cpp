@@ -28,6 +28,7 @@ uint8_t colourLine(Line& line, const Language& language)
 {
     line.bracketsKnown = false; // which brackets take part follows the colours
     line.rowRunsKnown = false;
+    line.identifiersKnown = false;
     std::vector<Glyph>& glyphs = line.glyphs;
     const size_t n = glyphs.size();
     const Iterator first = begin(line), last = end(line);

@@ -51,6 +51,7 @@ DocPos Document::insertText(DocPos at, std::string_view text, size_t tabSize, bo
         lines[l].needsMeasuring = true;
         lines[l].bracketsKnown = false;
         lines[l].rowRunsKnown = false;
+        lines[l].identifiersKnown = false;
     }
     updateIndent(tabSize, at.line, after.line);
     changed = true;
@@ -69,6 +70,8 @@ void Document::deleteText(DocPos start, DocPos end, size_t tabSize)
         const std::vector<Glyph>& last = lines[end.line].glyphs;
         line.glyphs.resize(start.column);
         line.glyphs.insert(line.glyphs.end(), last.begin() + ptrdiff_t(end.column), last.end());
+        for (size_t l = start.line + 1; l <= end.line; l++)
+            dropIdentifiers(lines[l]);
         lines.erase(lines.begin() + ptrdiff_t(start.line) + 1, lines.begin() + ptrdiff_t(end.line) + 1);
     } else {
         line.glyphs.erase(line.glyphs.begin() + ptrdiff_t(start.column), line.glyphs.begin() + ptrdiff_t(end.column));
@@ -79,6 +82,7 @@ void Document::deleteText(DocPos start, DocPos end, size_t tabSize)
     kept.needsMeasuring = true;
     kept.bracketsKnown = false;
     kept.rowRunsKnown = false;
+    kept.identifiersKnown = false;
     updateIndent(tabSize, start.line, start.line);
     changed = true;
     edits++;
@@ -355,52 +359,6 @@ std::optional<std::pair<DocPos, DocPos>> Document::findText(DocPos from, std::st
             s = {0, 0};
     } while (s != from);
     return std::nullopt;
-}
-
-void Document::forEachIdentifier(const std::function<void(const std::string&)>& callback) const
-{
-    forEachIdentifier("", callback);
-}
-
-void Document::forEachIdentifier(std::string_view prefix, const std::function<void(const std::string&)>& callback) const
-{
-    // A prefix beyond ASCII is left to the caller to test.
-    bool ascii = std::all_of(prefix.begin(), prefix.end(), [](char c) { return (unsigned char)c < 0x80; });
-    auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c - 'A' + 'a') : c; };
-    std::string word;
-    for (const Line& line : lines) {
-        const size_t size = line.size();
-        for (size_t i = 0; i < size;) {
-            auto identifier = [&line](size_t at) { return line.glyphs[at].colour == 7 || line.glyphs[at].colour == 8; };
-            if (!identifier(i)) {
-                i++;
-                continue;
-            }
-            size_t end = i;
-            while (end < size && identifier(end))
-                end++;
-            bool wanted = !ascii || end - i >= prefix.size();
-            for (size_t k = 0; wanted && ascii && k < prefix.size(); k++)
-                wanted = lower(line.glyphs[i + k].codepoint) == lower(char16_t((unsigned char)prefix[k]));
-            if (wanted) {
-                // ASCII, as identifiers mostly are, goes in at once.
-                word.resize(end - i);
-                size_t n = 0;
-                for (size_t k = i; k < end && line.glyphs[k].codepoint < 0x80; k++, n++)
-                    word[n] = char(line.glyphs[k].codepoint);
-                word.resize(n);
-                for (size_t k = i + n; k < end; k++) {
-                    char16_t c = line.glyphs[k].codepoint;
-                    if (c < 0x80)
-                        word.push_back(char(c));
-                    else
-                        appendUtf8(word, c);
-                }
-                callback(word);
-            }
-            i = end;
-        }
-    }
 }
 
 bool Document::startsWith(Iterator first, Iterator end, std::string_view text)

@@ -70,6 +70,12 @@ struct Line {
     // line is edited, measured or any of its glyphs coloured again.
     std::vector<std::vector<ColourRun>> rowRuns;
     bool rowRunsKnown = false;
+    // The identifiers the colouring marked on the line, in order, as the
+    // document's index has counted them; read again once the line is edited
+    // or coloured again.
+    std::vector<std::string> identifiers;
+    bool identifiersKnown = false; // they match the glyphs
+    uint64_t identifiersStamp = 0; // given when they were counted; 0 while they aren't
 
     size_t size() const { return glyphs.size(); }
     bool hidden() const { return foldState == fold::hidden; }
@@ -97,6 +103,24 @@ private:
 
 inline Iterator begin(const Line& line) { return Iterator(line.glyphs.data()); }
 inline Iterator end(const Line& line) { return Iterator(line.glyphs.data() + line.glyphs.size()); }
+
+// Every distinct identifier of a text with how often it occurs, in byte
+// order, kept line by line (the Document keeps it).
+struct IdentifierIndex {
+    struct Entry {
+        std::string word;
+        size_t count = 0;
+    };
+    std::vector<Entry> entries;
+    // The stamps of the lines counted, summed: lines that went or came back
+    // without the index hearing of it show as a different sum.
+    uint64_t stamps = 0;
+    uint64_t lastStamp = 0;
+    std::vector<std::string> dropped; // identifiers of lines removed, still in entries
+
+    // Adds or takes off (a negative count) each word's occurrences.
+    void apply(std::vector<std::pair<std::string, long>> changes);
+};
 
 // Columns a TAB at this column spans (a tab size of 0 counts as 1).
 inline size_t tabWidth(size_t column, size_t tabSize) { return tabSize == 0 ? 1 : tabSize - column % tabSize; }
@@ -134,6 +158,9 @@ struct Document {
     // start with it (ASCII letters case-blind), and no word is built for the rest.
     void forEachIdentifier(const std::function<void(const std::string&)>& callback) const;
     void forEachIdentifier(std::string_view prefix, const std::function<void(const std::string&)>& callback) const;
+    // The same identifiers, each once and in byte order, from an index kept
+    // between calls: only the lines edited or coloured since are read again.
+    void forEachDistinctIdentifier(std::string_view prefix, const std::function<void(const std::string&)>& callback);
     static bool startsWith(Iterator first, Iterator end, std::string_view text);
 
     DocPos lineEnd(size_t line) const { return {line, lines[line].size()}; }
@@ -141,7 +168,11 @@ struct Document {
     bool isValid(DocPos at) const { return at.line < lines.size() && at.column <= lines[at.line].size(); }
 
 private:
+    IdentifierIndex identifierIndex_;
+
     void check(DocPos at) const;
+    void indexIdentifiers();
+    void dropIdentifiers(Line& line); // before the line is removed
     size_t visibleLineAbove(size_t line) const;
     size_t visibleLineBelow(size_t line) const;
 };

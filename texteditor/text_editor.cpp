@@ -155,6 +155,7 @@ bool TextEditor::updateColours()
         line.colourState = 0;
         line.bracketsKnown = false;
         line.rowRunsKnown = false;
+        line.identifiersKnown = false;
         return uint8_t(0);
     };
 

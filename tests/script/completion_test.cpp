@@ -124,6 +124,32 @@ TEST(ScriptCompletion, PrefixesMatchWithoutCaseAndEachCandidateComesOnce)
     EXPECT_EQ(qv::script::CompletionWord("f(a, b"), "b");
 }
 
+// The editor's identifiers come in byte order, each once, and are merged
+// with the rest: the list is what adding them all one by one gives.
+TEST(ScriptCompletion, CandidatesInOrderMergeWithTheRest)
+{
+    struct Case {
+        const char* search;
+        Names inOrder; // as given, out of order too
+        Names rest;
+    } cases[] = {
+        {"", {"Total", "count", "total", "total2"}, {"and", "total", "Total", "zebra", "count"}},
+        {"to", {"TOTAL", "Tone", "tot", "total", "tote"}, {"to", "tot", "tOt", "total"}},
+        {"", {"b", "d", "c", "a", "d"}, {"c", "e"}}, // out of order: still once each and sorted
+        {"x", {"a", "b"}, {"c"}},
+        {"", {}, {"b", "a"}},
+        {"", {"a", "Ã©tÃ©", "Ã©tude"}, {}},
+    };
+    for (const Case& c : cases) {
+        Completions merged(c.search), plain(c.search);
+        for (const std::string& w : c.rest)
+            merged.Add(w), plain.Add(w);
+        for (const std::string& w : c.inOrder)
+            merged.AddInOrder(w), plain.Add(w);
+        EXPECT_EQ(std::move(merged).Sorted(), std::move(plain).Sorted()) << c.search;
+    }
+}
+
 TEST(ScriptHoverHelp, CommandsHelpersGroupsAndValuesOnlyWhenGiven)
 {
     Fixture f;
