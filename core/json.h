@@ -50,6 +50,15 @@ struct Value {
     Value& Set(std::string key, Value value);
     Value& Push(Value value);
 
+    // User-provided, so a Value made in place (emplace_back, resize) isn't
+    // zero-filled whole before its members' own initialisers run.
+    Value() noexcept {}
+    Value(const Value&) = default;
+    Value(Value&&) = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) = default;
+    ~Value();
+
     bool operator==(const Value&) const = default;
 };
 

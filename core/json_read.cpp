@@ -93,11 +93,29 @@ struct Reader {
         return true;
     }
 
+    // Where a string with escapes is decoded, so that its own block is
+    // taken once, at its final size; kept for the whole parse.
+    std::string scratch = {};
+
     // p is just after the opening quote.
     bool ReadString(std::string& out)
     {
+        const char* stop = FindQuoteOrBackslash(p, end);
+        if (stop != end && *stop == '"') {
+            out.assign(p, (size_t)(stop - p));
+            p = stop + 1;
+            return true;
+        }
+        scratch.clear();
+        bool ok = ReadEscaped(scratch, stop);
+        out.assign(scratch);
+        return ok;
+    }
+
+    // The rest of a string whose first run of plain bytes ends at stop.
+    bool ReadEscaped(std::string& out, const char* stop)
+    {
         for (;;) {
-            const char* stop = FindQuoteOrBackslash(p, end);
             if (stop == end) return Fail("unterminated string", end);
             out.append(p, (size_t)(stop - p));
             p = stop + 1;
@@ -124,6 +142,7 @@ struct Reader {
             }
             default: return Fail("bad escape", p);
             }
+            stop = FindQuoteOrBackslash(p, end);
         }
     }
 

@@ -273,6 +273,30 @@ TEST(Json, CopiesAreDeep)
     EXPECT_EQ(moved.Get("a").items[0].GetString("b"), "changed");
 }
 
+TEST(Json, ValuesTakenFromAParsedTreeOutliveIt)
+{
+    const std::string body(200, 'x'); // past the short-string buffer: a block of its own
+    std::string text = R"({"rows":[)";
+    for (int i = 0; i < 50; i++)
+        text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"body":"\")" + body +
+                R"(","tags":["a","b"]})";
+    text += "]}";
+    Value copied, moved, rows;
+    {
+        Value tree = Parsed(text);
+        copied = tree.Get("rows").items[10];
+        moved = std::move(tree.Find("rows")->items[20]);
+        rows = std::move(*tree.Find("rows"));
+    }
+    EXPECT_EQ(copied.GetString("body"), "\"" + body);
+    EXPECT_EQ(moved.GetInt("id", -1), 20);
+    moved.Set("body", qv::json::MakeString("changed")).Find("tags")->Push(qv::json::MakeString("c"));
+    EXPECT_EQ(qv::json::ToText(moved), R"({"id":20,"body":"changed","tags":["a","b","c"]})");
+    ASSERT_EQ(rows.items.size(), 50u);
+    rows.items.erase(rows.items.begin(), rows.items.begin() + 49);
+    EXPECT_EQ(qv::json::ToText(rows.items[0]), R"({"id":49,"body":"\")" + body + R"(","tags":["a","b"]})");
+}
+
 TEST(Json, WriteAppendsCompactJson)
 {
     std::string out = "x=";
