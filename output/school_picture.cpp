@@ -48,12 +48,13 @@ std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int heigh
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    const std::string png = png::Encode(rgb.data(), width, height, 3, size_t(width) * 3);
+    // The JPEG first: the PNG is wanted only as long as it's no longer, so a
+    // photograph's PNG is given up early.
     std::string jpeg;
     stbi_write_jpg_to_func(WriteToString, &jpeg, width, height, 3, rgb.data(), 90);
-    if (png.empty())
-        return jpeg;
-    return !jpeg.empty() && jpeg.size() < png.size() ? jpeg : png;
+    std::string png =
+        png::Encode(rgb.data(), width, height, 3, size_t(width) * 3, jpeg.empty() ? SIZE_MAX : jpeg.size());
+    return png.empty() ? jpeg : png;
 }
 
 } // namespace qv
