@@ -199,3 +199,39 @@ TEST(SchoolPicture, AnOpaquePictureGoesAsTheSmallerOfTheTwoEncodings)
                 << "kind " << kind << ", " << w << "x" << h << ": PNG " << png.size() << ", JPEG " << jpeg.size();
         }
 }
+
+// Decoding and shrinking in one gives what decoding and then shrinking gives,
+// for large and small pictures of each format, and leaves rgba alone for
+// what isn't a picture.
+TEST(SchoolPicture, DecodingShrunkGivesWhatDecodingThenShrinkingGives)
+{
+    const std::vector<uint8_t> photo = Scene(1400, 900, 0), small = Scene(300, 200, 3);
+    std::string pngLarge, jpegLarge, bmpLarge, pngSmall, jpegSmall;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &pngLarge, 1400, 900, 4, photo.data(), 1400 * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpegLarge, 1400, 900, 4, photo.data(), 90));
+    ASSERT_TRUE(stbi_write_bmp_to_func(Append, &bmpLarge, 1400, 900, 4, photo.data()));
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &pngSmall, 300, 200, 4, small.data(), 300 * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpegSmall, 300, 200, 4, small.data(), 90));
+    for (const std::string* file : {&pngLarge, &jpegLarge, &bmpLarge, &pngSmall, &jpegSmall}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> want;
+        ASSERT_TRUE(qv::render::DecodeToRgba(*file, w, h, want));
+        const int before = w;
+        qv::ShrinkPicture(want, w, h);
+        int sw = 0, sh = 0;
+        std::vector<uint8_t> got;
+        ASSERT_TRUE(qv::DecodeShrunk(*file, sw, sh, got));
+        EXPECT_EQ(sw, w);
+        EXPECT_EQ(sh, h);
+        EXPECT_EQ(got, want) << file->size();
+        EXPECT_EQ(w < before, before == 1400) << "only the large pictures shrink";
+    }
+    for (const std::string& bad : {std::string(), std::string("not a picture"), pngLarge.substr(0, 2000)}) {
+        int w = 5, h = 6;
+        std::vector<uint8_t> rgba = {9};
+        EXPECT_FALSE(qv::DecodeShrunk(bad, w, h, rgba)) << bad.size();
+        EXPECT_EQ(w, 5);
+        EXPECT_EQ(h, 6);
+        EXPECT_EQ(rgba, std::vector<uint8_t>{9});
+    }
+}
