@@ -2,10 +2,10 @@
 // a new school picture.
 #include "app/app.h"
 
-#include "core/decode_picture.h"
 #include "core/file_names.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "output/school_picture.h"
 #include "platform/files.h"
 
 namespace qv {
@@ -30,7 +30,7 @@ void App::UploadPictureFile(const std::string& path, int kind, const std::string
     std::string bytes;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !render::DecodeToRgba(bytes, width, height, rgba)) {
+    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !DecodeShrunk(bytes, width, height, rgba)) {
         done(0, "that file isn't a picture this program can read (PNG, JPEG, BMP or GIF)");
         return;
     }

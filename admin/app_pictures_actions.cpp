@@ -6,7 +6,6 @@
 
 #include "admin/picture_list.h"
 #include "core/base64.h"
-#include "core/decode_picture.h"
 #include "core/file_names.h"
 #include "output/school_picture.h"
 #include "platform/file_dialogs.h"
@@ -39,11 +38,10 @@ void App::LoadPictureFile()
     std::string bytes;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !render::DecodeToRgba(bytes, width, height, rgba)) {
+    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !DecodeShrunk(bytes, width, height, rgba)) {
         s.message = "That picture couldn't be read (PNG, JPEG, BMP or GIF).";
         return;
     }
-    ShrinkPicture(rgba, width, height);
     ForgetLoadedPicture();
     s.loadedBytes = EncodePicture(rgba, width, height);
     s.loadedWidth = width;

@@ -1,7 +1,7 @@
 // Two waits an administrator meets on the interface thread:
 // - a 4,000 x 3,000 JPEG loaded in Pictures (decoded, shrunk, encoded),
 //   beside libjpeg-turbo decoding it and encoding the decoded picture at
-//   quality 90 (aim: within 2 times, and under 400 ms);
+//   quality 90 (aim: within 1.5 times, and under 400 ms);
 // - a write's reload of "getforms" in the large made-up school (bench/
 //   large_school.h), copy.dat sealed and written included, beside the safe
 //   writer sealing the same bytes (aim: under 150 ms).
@@ -19,7 +19,6 @@
 
 #include "app/app.h"
 #include "bench/large_school.h"
-#include "core/decode_picture.h"
 #include "core/json.h"
 #include "output/school_picture.h"
 #include "platform/folders.h"
@@ -63,12 +62,12 @@ double ours = 0, turbo = 0, reload = 0, copy = 0, seal = 0;
 
 void BM_LoadPictureOurs(benchmark::State& state)
 {
+    Photo(); // made before the clock starts
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
-        qv::render::DecodeToRgba(Photo(), w, h, rgba);
-        qv::ShrinkPicture(rgba, w, h);
+        qv::DecodeShrunk(Photo(), w, h, rgba);
         benchmark::DoNotOptimize(qv::EncodePicture(rgba, w, h).size());
         ours = Millis(std::chrono::steady_clock::now() - start);
     }
@@ -195,7 +194,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("4000 x 3000 JPEG in Pictures: %.0f ms, libjpeg-turbo %.0f ms: %.2f times (aim: within 2, under 400 ms)\n",
+    std::printf("4000 x 3000 JPEG in Pictures: %.0f ms, libjpeg-turbo %.0f ms: %.2f times (aim: within 1.5, under 400 ms)\n",
         ours, turbo, turbo > 0 ? ours / turbo : 0.0);
     std::printf("Reload of getforms with copy.dat: %.0f ms, of it copy.dat %.0f ms; sealing the same copy alone %.0f ms "
                 "(aim: under 150 ms)\n",

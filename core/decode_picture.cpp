@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "core/png_decoder.h"
 #include "stb_image.h"
@@ -20,26 +21,43 @@ bool MeasurePicture(std::string_view bytes, int& width, int& height)
         && width >= 1 && height >= 1;
 }
 
-bool DecodeToRgba(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba)
+bool ReadDecoded(std::string_view bytes, const std::function<void(const uint8_t* rgba, int width, int height)>& read)
 {
     if (bytes.empty() || bytes.size() > size_t(INT_MAX))
         return false;
-    if (png::IsPng(bytes))
-        return png::DecodeRgba(bytes, width, height, rgba, kMaxDecodedPixels);
+    int w = 0, h = 0;
+    if (png::IsPng(bytes)) {
+        std::vector<uint8_t> rgba;
+        if (!png::DecodeRgba(bytes, w, h, rgba, kMaxDecodedPixels))
+            return false;
+        read(rgba.data(), w, h);
+        return true;
+    }
     // Measured first: a file claiming a vast size is refused before any
     // pixel memory is taken.
-    int w = 0, h = 0, channels = 0;
+    int channels = 0;
     if (!MeasurePicture(bytes, w, h) || int64_t(w) * h > kMaxDecodedPixels)
         return false;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                  int(bytes.size()), &w, &h, &channels, 4);
+    const std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &w, &h,
+                              &channels, 4),
+        stbi_image_free);
     if (!pixels)
         return false;
-    width = w;
-    height = h;
-    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
+    read(pixels.get(), w, h);
     return true;
+}
+
+bool DecodeToRgba(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    // A PNG is read straight into rgba.
+    if (png::IsPng(bytes) && bytes.size() <= size_t(INT_MAX))
+        return png::DecodeRgba(bytes, width, height, rgba, kMaxDecodedPixels);
+    return ReadDecoded(bytes, [&](const uint8_t* pixels, int w, int h) {
+        width = w;
+        height = h;
+        rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    });
 }
 
 } // namespace qv::render

@@ -1,5 +1,6 @@
 #include "core/png_encoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -86,37 +87,15 @@ uint64_t Cost(const uint8_t* filtered, size_t n)
 
 } // namespace
 
-std::string Encode(const uint8_t* pixels, int width, int height, int channels, size_t stride)
+std::string Encode(const uint8_t* pixels, int width, int height, int channels, size_t stride, size_t limit)
 {
     static const uint8_t kColourType[5] = {0, 0, 4, 2, 6};
     if (!pixels || width < 1 || height < 1 || channels < 1 || channels > 4 || width > INT_MAX / channels)
         return {};
     const size_t rowBytes = size_t(width) * size_t(channels);
-    // zlib's one-call coder counts in uLong, 32 bits on Windows.
+    // zlib counts in uLong, 32 bits on Windows.
     if (stride < rowBytes || (uint64_t(rowBytes) + 1) * uint64_t(height) > (uint64_t(1) << 31)) return {};
 
-    // Filtered rows, each led by its filter type.
-    std::vector<uint8_t> filtered(size_t(height) * (rowBytes + 1));
-    std::vector<uint8_t> trial(rowBytes);
-    for (int y = 0; y < height; y++) {
-        const uint8_t* row = pixels + size_t(y) * stride;
-        const uint8_t* prior = y > 0 ? row - stride : nullptr;
-        uint8_t* to = &filtered[size_t(y) * (rowBytes + 1)];
-        int best = 0;
-        uint64_t bestCost = UINT64_MAX;
-        for (int type = 0; type < 5; type++) {
-            Filter(type, row, prior, rowBytes, size_t(channels), trial.data());
-            const uint64_t cost = Cost(trial.data(), rowBytes);
-            if (cost < bestCost) {
-                bestCost = cost;
-                best = type;
-                std::memcpy(to + 1, trial.data(), rowBytes);
-            }
-        }
-        to[0] = uint8_t(best);
-    }
-
-    uLongf packedSize = compressBound(uLong(filtered.size()));
     std::string out = "\x89PNG\r\n\x1a\n";
     size_t chunk = BeginChunk(out, "IHDR");
     Put32(out, uint32_t(width));
@@ -124,17 +103,67 @@ std::string Encode(const uint8_t* pixels, int width, int height, int channels, s
     const char header[5] = {8, char(kColourType[channels]), 0, 0, 0};
     out.append(header, 5);
     EndChunk(out, chunk);
+    // What follows the image data: its CRC and the empty IEND chunk.
+    const size_t kTail = 4 + 12;
 
-    chunk = BeginChunk(out, "IDAT");
-    const size_t at = out.size();
-    out.resize(at + packedSize);
+    z_stream z{};
     // Level 3: zlib's quick matcher. Photographs take a third of the time of
     // level 6 for a few per cent more bytes, and the flat pictures most
     // pictures here are (logos, signatures, pages) pack about as small.
-    if (compress2(reinterpret_cast<Bytef*>(out.data() + at), &packedSize, filtered.data(), uLong(filtered.size()), 3)
-        != Z_OK)
+    if (deflateInit(&z, 3) != Z_OK)
         return {};
-    out.resize(at + packedSize);
+    chunk = BeginChunk(out, "IDAT");
+    const size_t at = out.size();
+    // Room for a third of the raw rows at first (no more than the limit
+    // allows); a picture that packs worse grows it as it goes.
+    out.resize(at + std::min((rowBytes + 1) * size_t(height) / 3, limit) + 1024);
+
+    // Rows are filtered and packed a band at a time, each led by its filter
+    // type, so that a picture that can't come in under limit is given up
+    // early and the filtered rows are never held whole.
+    const int bandRows = int(std::max<size_t>(1, (size_t(1) << 16) / (rowBytes + 1)));
+    std::vector<uint8_t> band(size_t(bandRows) * (rowBytes + 1));
+    std::vector<uint8_t> trial(rowBytes);
+    int status = Z_OK;
+    bool tooLong = false;
+    for (int y0 = 0; y0 < height && status == Z_OK && !tooLong; y0 += bandRows) {
+        const int rows = std::min(bandRows, height - y0);
+        for (int y = y0; y < y0 + rows; y++) {
+            const uint8_t* row = pixels + size_t(y) * stride;
+            const uint8_t* prior = y > 0 ? row - stride : nullptr;
+            uint8_t* to = &band[size_t(y - y0) * (rowBytes + 1)];
+            int best = 0;
+            uint64_t bestCost = UINT64_MAX;
+            for (int type = 0; type < 5; type++) {
+                Filter(type, row, prior, rowBytes, size_t(channels), trial.data());
+                const uint64_t cost = Cost(trial.data(), rowBytes);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    best = type;
+                    std::memcpy(to + 1, trial.data(), rowBytes);
+                }
+            }
+            to[0] = uint8_t(best);
+        }
+        z.next_in = band.data();
+        z.avail_in = uInt(size_t(rows) * (rowBytes + 1));
+        const int flush = y0 + rows == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            if (at + z.total_out == out.size())
+                out.resize(out.size() + out.size() / 2);
+            z.next_out = reinterpret_cast<Bytef*>(out.data() + at + z.total_out);
+            z.avail_out = uInt(std::min<size_t>(out.size() - at - z.total_out, UINT_MAX));
+            status = deflate(&z, flush);
+            if (status == Z_BUF_ERROR)
+                status = Z_OK; // no progress possible until there's more room or input
+            tooLong = at + z.total_out + kTail > limit;
+        } while (status == Z_OK && !tooLong && (z.avail_in > 0 || z.avail_out == 0 || flush == Z_FINISH));
+    }
+    const size_t packed = z.total_out;
+    deflateEnd(&z);
+    if (status != Z_STREAM_END || tooLong)
+        return {};
+    out.resize(at + packed);
     EndChunk(out, chunk);
 
     chunk = BeginChunk(out, "IEND");

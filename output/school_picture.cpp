@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/box_average.h"
+#include "core/decode_picture.h"
 #include "core/png_encoder.h"
 #include "stb_image_write.h"
 
@@ -14,21 +15,48 @@ void WriteToString(void* context, void* data, int size)
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
 
-void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height)
+namespace {
+
+// The size ShrinkPicture gives a picture of width x height.
+void ShrunkSize(int width, int height, int& w, int& h)
 {
-    if (width < 1 || height < 1 || int64_t(width) * height < kShrinkFrom
-        || rgba.size() < size_t(width) * size_t(height) * 4)
-        return;
     double scale = 1;
-    int w = width, h = height;
+    w = width;
+    h = height;
     while (int64_t(w) * h >= kShrinkFrom) {
         scale /= 1.1;
         w = std::max(1, int(width * scale));
         h = std::max(1, int(height * scale));
     }
+}
+
+} // namespace
+
+void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    if (width < 1 || height < 1 || rgba.size() < size_t(width) * size_t(height) * 4)
+        return;
+    int w = 0, h = 0;
+    ShrunkSize(width, height, w, h);
+    if (w == width && h == height)
+        return;
     rgba = BoxAverage(rgba.data(), width, height, w, h, Rounding::Down);
     width = w;
     height = h;
+}
+
+bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    return render::ReadDecoded(bytes, [&](const uint8_t* pixels, int w, int h) {
+        int newW = 0, newH = 0;
+        ShrunkSize(w, h, newW, newH);
+        if (newW == w && newH == h)
+            rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+        else
+            rgba = BoxAverage(pixels, w, h, newW, newH, Rounding::Down);
+        width = newW;
+        height = newH;
+    });
 }
 
 std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int height)
@@ -48,12 +76,13 @@ std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int heigh
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    const std::string png = png::Encode(rgb.data(), width, height, 3, size_t(width) * 3);
+    // The JPEG first: the PNG is wanted only as long as it's no longer, so a
+    // photograph's PNG is given up early.
     std::string jpeg;
     stbi_write_jpg_to_func(WriteToString, &jpeg, width, height, 3, rgb.data(), 90);
-    if (png.empty())
-        return jpeg;
-    return !jpeg.empty() && jpeg.size() < png.size() ? jpeg : png;
+    std::string png =
+        png::Encode(rgb.data(), width, height, 3, size_t(width) * 3, jpeg.empty() ? SIZE_MAX : jpeg.size());
+    return png.empty() ? jpeg : png;
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -16,6 +17,11 @@ inline constexpr int64_t kShrinkFrom = 786432;
 // multiply to less than kShrinkFrom (each side at least 1); each new pixel
 // is the average, rounded down, of the source pixels under it.
 void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height);
+
+// render::DecodeToRgba and then ShrinkPicture, shrunk straight from the
+// decoder's pixels so that a large picture is never copied whole. False when
+// the bytes don't decode; rgba is then left as it was.
+bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba);
 
 // The encoders' write callback: appends size bytes of data to the
 // std::string at context.

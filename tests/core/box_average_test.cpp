@@ -74,3 +74,45 @@ TEST(BoxAverage, HalvingAnIconDownToOnePixelKeepsItsMean)
     }
     EXPECT_EQ(level, (std::vector<uint8_t>{128, 128, 128, 255}));
 }
+
+// Random pictures against the mean worked out pixel by pixel: boxes of every
+// shape (tall, wide, of many thousand pixels), rows not a whole number of
+// runs of sixteen bytes, and sums near the top of each count's range, where
+// a quotient taken by multiplying would be one out.
+TEST(BoxAverage, MatchesTheMeanWorkedOutForEachBox)
+{
+    struct Case {
+        int w, h, newW, newH;
+        int fill; // 0 noise, 1 all 255, 2 255 and 254
+    };
+    const Case cases[] = {
+        {37, 23, 5, 7, 0}, {400, 300, 95, 71, 0}, {400, 300, 95, 71, 1}, {400, 300, 95, 71, 2},
+        {1, 9000, 1, 7, 1}, {9000, 1, 3, 1, 2}, {129, 130, 1, 1, 1}, {250, 250, 3, 2, 2}, {17, 5, 17, 5, 0},
+    };
+    uint32_t seed = 11;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> in(size_t(c.w) * size_t(c.h) * 4);
+        for (uint8_t& b : in) {
+            seed = seed * 1664525 + 1013904223;
+            b = c.fill == 0 ? uint8_t(seed >> 24) : c.fill == 1 ? 255 : uint8_t(254 + (seed >> 31));
+        }
+        for (qv::Rounding rounding : {qv::Rounding::Down, qv::Rounding::Nearest}) {
+            const std::vector<uint8_t> out = qv::BoxAverage(in.data(), c.w, c.h, c.newW, c.newH, rounding);
+            ASSERT_EQ(out.size(), size_t(c.newW) * size_t(c.newH) * 4);
+            for (int y = 0; y < c.newH; y++)
+                for (int x = 0; x < c.newW; x++)
+                    for (int ch = 0; ch < 4; ch++) {
+                        const int x0 = x * c.w / c.newW, x1 = (x + 1) * c.w / c.newW;
+                        const int y0 = y * c.h / c.newH, y1 = (y + 1) * c.h / c.newH;
+                        uint64_t sum = 0;
+                        for (int sy = y0; sy < y1; sy++)
+                            for (int sx = x0; sx < x1; sx++)
+                                sum += in[(size_t(sy) * size_t(c.w) + size_t(sx)) * 4 + size_t(ch)];
+                        const uint64_t count = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+                        const uint64_t want = (sum + (rounding == qv::Rounding::Nearest ? count / 2 : 0)) / count;
+                        ASSERT_EQ(out[(size_t(y) * size_t(c.newW) + size_t(x)) * 4 + size_t(ch)], want)
+                            << c.w << "x" << c.h << " to " << c.newW << "x" << c.newH << " at " << x << "," << y;
+                    }
+        }
+    }
+}

@@ -33,12 +33,14 @@ std::vector<uint8_t> Picture(int width, int height, int channels, size_t stride,
 } // namespace
 
 // stb_image as the independent reader: every channel count, odd sizes, a
-// stride wider than the row.
+// stride wider than the row, pictures packed in several bands of rows and
+// rows too long for a band to hold more than one.
 TEST(PngEncoder, WritesPicturesAReaderGivesBackExactly)
 {
     for (int channels = 1; channels <= 4; channels++)
         for (int kind = 0; kind < 4; kind++)
-            for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{37, 19}, std::pair{300, 41}}) {
+            for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{37, 19}, std::pair{300, 41},
+                                std::pair{700, 120}, std::pair{17000, 3}}) {
                 const size_t stride = size_t(w * channels) + (kind % 2 ? 5 : 0);
                 const std::vector<uint8_t> px = Picture(w, h, channels, stride, kind);
                 const std::string png = qv::png::Encode(px.data(), w, h, channels, stride);
@@ -90,4 +92,21 @@ TEST(PngEncoder, GivesNothingForAPictureWithoutPixels)
     EXPECT_EQ(qv::png::Encode(px, 1, 1, 5, 5), "");
     EXPECT_EQ(qv::png::Encode(px, 2, 1, 3, 3), "") << "stride shorter than a row";
     EXPECT_EQ(qv::png::Encode(nullptr, 1, 1, 3, 3), "");
+}
+
+// Given a limit, the file comes out whole and the same while it fits, and as
+// nothing from one byte over, for pictures that pack small and ones that don't,
+// past several of the bands it's packed in.
+TEST(PngEncoder, GivesNothingForAFileLongerThanTheLimit)
+{
+    for (int kind : {0, 2, 3})
+        for (auto [w, h] : {std::pair{5, 3}, std::pair{300, 41}, std::pair{700, 500}}) {
+            const std::vector<uint8_t> px = Picture(w, h, 3, size_t(w) * 3, kind);
+            const std::string whole = qv::png::Encode(px.data(), w, h, 3, size_t(w) * 3);
+            ASSERT_FALSE(whole.empty());
+            EXPECT_EQ(qv::png::Encode(px.data(), w, h, 3, size_t(w) * 3, whole.size()), whole);
+            EXPECT_EQ(qv::png::Encode(px.data(), w, h, 3, size_t(w) * 3, whole.size() - 1), "")
+                << "kind " << kind << ", " << w << "x" << h;
+            EXPECT_EQ(qv::png::Encode(px.data(), w, h, 3, size_t(w) * 3, whole.size() / 4), "");
+        }
 }

@@ -2,7 +2,12 @@
 // the choice of PNG or JPEG, and pictures too large to decode refused unread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/decode_picture.h"
+#include "core/png_encoder.h"
 #include "output/school_picture.h"
 
 #include "stb_image_write.h"
@@ -18,6 +23,38 @@ std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_
         rgba[i + 2] = b;
         rgba[i + 3] = a;
     }
+    return rgba;
+}
+
+void Append(void* to, void* data, int size)
+{
+    static_cast<std::string*>(to)->append(static_cast<char*>(data), size_t(size));
+}
+
+// Opaque pictures of each sort a school sends: a photograph's shading and
+// grain, a logo's flat colours, lettering, and a mix of the two.
+std::vector<uint8_t> Scene(int w, int h, int kind)
+{
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    uint32_t seed = uint32_t(kind) + 3;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            seed = seed * 1664525 + 1013904223;
+            const int grain = int(seed >> 28) - 8;
+            uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const bool mark = (x / 7 + y / 11) % 5 == 0;
+            switch (kind) {
+            case 0:
+                p[0] = uint8_t(std::clamp(x * 255 / w + grain, 0, 255));
+                p[1] = uint8_t(std::clamp(y * 255 / h + grain, 0, 255));
+                p[2] = uint8_t(std::clamp(((x / 40 + y / 40) % 2) * 120 + 60 + grain, 0, 255));
+                break;
+            case 1: p[0] = p[1] = p[2] = uint8_t(x < w / 2 ? 30 : 220); break;
+            case 2: p[0] = p[1] = p[2] = mark ? 0 : 255; break;
+            default: p[0] = p[1] = p[2] = uint8_t(mark ? 0 : std::clamp(128 + grain * 4, 0, 255)); break;
+            }
+            p[3] = 255;
+        }
     return rgba;
 }
 
@@ -142,4 +179,59 @@ TEST(SchoolPicture, APictureClaimingAVastSizeIsRefusedUnread)
     out = {9};
     EXPECT_FALSE(qv::render::DecodeToRgba(vast, w, h, out));
     EXPECT_EQ(out, std::vector<uint8_t>{9});
+}
+
+// The smaller of the PNG and the JPEG each encoder makes on its own, the PNG
+// when equal, however early the PNG is given up.
+TEST(SchoolPicture, AnOpaquePictureGoesAsTheSmallerOfTheTwoEncodings)
+{
+    for (int kind = 0; kind < 4; kind++)
+        for (auto [w, h] : {std::pair{64, 48}, std::pair{640, 480}}) {
+            const std::vector<uint8_t> rgba = Scene(w, h, kind);
+            std::vector<uint8_t> rgb;
+            for (size_t i = 0; i < rgba.size(); i++)
+                if (i % 4 != 3)
+                    rgb.push_back(rgba[i]);
+            const std::string png = qv::png::Encode(rgb.data(), w, h, 3, size_t(w) * 3);
+            std::string jpeg;
+            ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpeg, w, h, 3, rgb.data(), 90));
+            EXPECT_EQ(qv::EncodePicture(rgba, w, h), png.size() <= jpeg.size() ? png : jpeg)
+                << "kind " << kind << ", " << w << "x" << h << ": PNG " << png.size() << ", JPEG " << jpeg.size();
+        }
+}
+
+// Decoding and shrinking in one gives what decoding and then shrinking gives,
+// for large and small pictures of each format, and leaves rgba alone for
+// what isn't a picture.
+TEST(SchoolPicture, DecodingShrunkGivesWhatDecodingThenShrinkingGives)
+{
+    const std::vector<uint8_t> photo = Scene(1400, 900, 0), small = Scene(300, 200, 3);
+    std::string pngLarge, jpegLarge, bmpLarge, pngSmall, jpegSmall;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &pngLarge, 1400, 900, 4, photo.data(), 1400 * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpegLarge, 1400, 900, 4, photo.data(), 90));
+    ASSERT_TRUE(stbi_write_bmp_to_func(Append, &bmpLarge, 1400, 900, 4, photo.data()));
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &pngSmall, 300, 200, 4, small.data(), 300 * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpegSmall, 300, 200, 4, small.data(), 90));
+    for (const std::string* file : {&pngLarge, &jpegLarge, &bmpLarge, &pngSmall, &jpegSmall}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> want;
+        ASSERT_TRUE(qv::render::DecodeToRgba(*file, w, h, want));
+        const int before = w;
+        qv::ShrinkPicture(want, w, h);
+        int sw = 0, sh = 0;
+        std::vector<uint8_t> got;
+        ASSERT_TRUE(qv::DecodeShrunk(*file, sw, sh, got));
+        EXPECT_EQ(sw, w);
+        EXPECT_EQ(sh, h);
+        EXPECT_EQ(got, want) << file->size();
+        EXPECT_EQ(w < before, before == 1400) << "only the large pictures shrink";
+    }
+    for (const std::string& bad : {std::string(), std::string("not a picture"), pngLarge.substr(0, 2000)}) {
+        int w = 5, h = 6;
+        std::vector<uint8_t> rgba = {9};
+        EXPECT_FALSE(qv::DecodeShrunk(bad, w, h, rgba)) << bad.size();
+        EXPECT_EQ(w, 5);
+        EXPECT_EQ(h, 6);
+        EXPECT_EQ(rgba, std::vector<uint8_t>{9});
+    }
 }
