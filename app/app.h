@@ -293,9 +293,8 @@ public:
     void RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
         std::string documents);
     void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-        const std::string& documents, legacy::Reply& reply);
-    void UseReportSetTables(int32_t report, std::string_view documents, std::string_view paragraphs,
-        const std::function<void()>& then);
+        std::string& documents, ReportSetTables& tables, legacy::Reply& reply);
+    void UseReportSetTables(int32_t report, ReportSetTables& tables, const std::function<void()>& then);
     void ReportSetLoadFailed(const std::string& message);
     void AfterLoad();
 

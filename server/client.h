@@ -88,6 +88,11 @@ public:
     // The continuation is the last to see its reply, so it may take what it
     // keeps out of it instead of copying.
     using Continuation = std::function<void(Reply&)>;
+    // Work on an ok reply done on the worker before it is handed back, such
+    // as reading a large reply's rows, so the window's thread only takes
+    // them. It may give up early once cancel is cancelled (Stop): the reply
+    // is then dropped.
+    using Preparation = std::function<void(Reply&, const CallCancel& cancel)>;
 
     Client() = default;
     ~Client();
@@ -111,7 +116,8 @@ public:
     // As Send, for a large reply its continuation reads from reply.text: the
     // reply isn't read into values, so reply.json holds only the reply's
     // top-level members that aren't arrays or objects ("status", "message").
-    void SendForText(const std::string& name, const std::string& body, int write, Continuation then);
+    void SendForText(const std::string& name, const std::string& body, int write, Continuation then,
+                     Preparation prepare = {});
     // User-interface thread, once a frame: runs the continuations of finished
     // replies in queue order.
     void DeliverReplies();
@@ -122,6 +128,12 @@ public:
     // Ends a web session: DELETE of the current session with the token,
     // waited for a short while; the token is forgotten whatever happens.
     void SignOut();
+
+    // Tests: while held, the worker waits before a reply's preparation, as a
+    // slow computer would take its time over it, until released or stopped
+    // (which lifts the hold).
+    void HoldPreparations(bool held);
+    bool PreparationHeld() const; // the worker is waiting so
 
     // Requests queued, on their way or waiting for their continuation.
     int InFlight() const;
@@ -135,6 +147,7 @@ private:
         int write = 0;
         Continuation then;
         bool values = true; // the reply read into reply.json
+        Preparation prepare;
     };
     struct Finished {
         Continuation then;
@@ -167,6 +180,8 @@ private:
     int inFlight_ = 0;
     uint64_t generation_ = 0; // counts Stops, so a Stop inside a continuation drops the rest
     bool delivering_ = false;
+    bool holdPreparations_ = false;
+    bool preparationHeld_ = false;
     std::string answeredBy_;
 };
 

@@ -231,6 +231,59 @@ TEST_F(Session, SigningOutAndClosingWaitForTheCopy)
     EXPECT_FALSE(std::filesystem::exists(copy.string() + ".new"));
 }
 
+// The section texts are read on the request worker; cancelling the sign-in,
+// closing, or signing out while it reads drops the read: nothing of it is
+// taken or kept, and the next sign-in reads them afresh.
+TEST_F(Session, StoppingWhileTheSectionTextsAreReadDropsTheRead)
+{
+    qv::App* app = &Start();
+    const auto holdTheRead = [&] { app->client->HoldPreparations(true); };
+    const auto whileReading = [&] {
+        return program->Run([&] { return app->client && app->client->PreparationHeld(); });
+    };
+    const auto signInHeld = [&] {
+        if (!program->ChooseTeacher(Login("bjones")))
+            return false;
+        program->TypePassword("teacher-pass");
+        app->LogIn();
+        holdTheRead();
+        return whileReading();
+    };
+    const auto signInAgain = [&] {
+        ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app->signInMessage;
+        EXPECT_EQ(program->At(kTom, kMaths).text, kTomsMaths);
+        EXPECT_EQ(app->schoolData.loadedReport, kReport);
+    };
+
+    ASSERT_TRUE(signInHeld());
+    app->CancelSignIn();
+    EXPECT_FALSE(app->signingIn);
+    EXPECT_FALSE(app->signedIn);
+    EXPECT_EQ(app->signInMessage, "Signing in was cancelled.");
+    program->Frames(3);
+    EXPECT_TRUE(app->schoolData.paragraphs.empty());
+    EXPECT_EQ(app->offlineCopy.sets.count(kReport), 0u);
+    app->WaitForOfflineCopy();
+    EXPECT_FALSE(std::filesystem::exists(app->UserFolder() / "copy.dat"));
+    signInAgain();
+
+    // Closing while it reads: the program ends, and starts again as ever.
+    ASSERT_TRUE(program->SignOut());
+    ASSERT_TRUE(signInHeld());
+    app = &Start();
+    signInAgain();
+
+    // Another report set chosen, and the teacher signs out while it is read.
+    holdTheRead();
+    app->ChooseReportSet(1);
+    ASSERT_TRUE(whileReading());
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_TRUE(app->schoolData.paragraphs.empty());
+    EXPECT_TRUE(app->offlineCopy.sets.empty());
+    signInAgain();
+    EXPECT_EQ(app->offlineCopy.sets.count(1), 0u); // the dropped read wasn't kept in the copy either
+}
+
 TEST_F(Session, ASecondSignInTakesUnchangedTablesFromTheCopy)
 {
     qv::App& app = Start();
