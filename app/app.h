@@ -343,6 +343,15 @@ public:
     void WriteUsersList(const std::string& schoolCode, const std::vector<legacy::UserName>& users);
     bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
     bool ReadOfflineCopy();
+    // ReadOfflineCopy in two halves, for a sign-in: the read runs on the
+    // request worker (a large school's copy takes it a tenth of a second),
+    // and the window's thread puts what it read in place.
+    struct OfflineCopyRead {
+        OfflineCopy copy;
+        CopyRead found = CopyRead::Missing;
+    };
+    legacy::Client::Preparation OfflineCopyReader(std::shared_ptr<OfflineCopyRead> into);
+    void TakeOfflineCopy(OfflineCopyRead& read);
     void WriteOfflineCopy();
     // Waits until copy.dat is on disk; whatever reads or removes it calls this first.
     void WaitForOfflineCopy();

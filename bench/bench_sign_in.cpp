@@ -406,7 +406,8 @@ BENCHMARK(BM_NextSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 // The next sign-in on the windowed host, its frames drawn as the main loop
 // draws them while signing in (nothing idles while it runs): the longest
-// time from the start of one frame to the start of the next.
+// time from the start of one frame to the start of the next, the click that
+// starts it counted as a frame.
 void BM_FrameGapWhileSigningIn(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY")) {
@@ -432,8 +433,9 @@ void BM_FrameGapWhileSigningIn(benchmark::State& state)
         app.settings.last_licence = 0;
         app.Frame();
         std::copy_n("pass", 4, app.passwordInput.begin());
-        app.StartServerSignIn(kLogin);
+        // From the frame of the click, which starts the sign-in.
         double last = Seconds(), gap = 0;
+        app.StartServerSignIn(kLogin);
         int count = 0;
         while (app.signingIn) {
             if (window->DrainEvents().quit)

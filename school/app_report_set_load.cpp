@@ -68,6 +68,8 @@ void App::RequestParagraphs(int32_t report, const std::string& stamp, std::funct
             OnParagraphsReply(report, stamp, then, read->documents, read->tables, reply);
         },
         [read](legacy::Reply& reply, const legacy::CallCancel& cancel) {
+            if (!reply.ok)
+                return;
             auto stop = [&cancel] { return cancel.Cancelled(); };
             read->tables.documents = legacy::ReadDocuments(read->documents, "documents", stop);
             read->tables.paragraphs = legacy::ReadParagraphs(reply.text, stop);

@@ -86,9 +86,10 @@ bool Client::Running() const
     return worker_.joinable() && !stop_;
 }
 
-void Client::Send(const std::string& name, const std::string& body, int write, Continuation then)
+void Client::Send(const std::string& name, const std::string& body, int write, Continuation then,
+                  Preparation prepare)
 {
-    Queue({name, body, write, std::move(then), true, {}});
+    Queue({name, body, write, std::move(then), true, std::move(prepare)});
 }
 
 void Client::SendForText(const std::string& name, const std::string& body, int write, Continuation then,
@@ -125,11 +126,12 @@ void Client::Work()
         std::string answeredBy;
         Reply reply = Perform(request, settings, *cancel, answeredBy);
         Wipe(settings.proxy.password);
-        if (reply.ok && request.prepare) {
+        if (request.prepare) {
             {
                 std::unique_lock<std::mutex> hold(lock_);
-                preparationHeld_ = holdPreparations_;
-                wakeWorker_.wait(hold, [this] { return !holdPreparations_ || stop_; });
+                auto released = [&] { return holdPreparations_ != request.name || stop_; };
+                preparationHeld_ = !released();
+                wakeWorker_.wait(hold, released);
                 preparationHeld_ = false;
             }
             if (!cancel->Cancelled()) request.prepare(reply, *cancel);
@@ -175,7 +177,7 @@ int Client::Stop()
     {
         std::lock_guard<std::mutex> hold(lock_);
         stop_ = true;
-        holdPreparations_ = false; // a test's hold ends with the worker
+        holdPreparations_.clear(); // a test's hold ends with the worker
         running = current_;
     }
     wakeWorker_.notify_all();
@@ -217,11 +219,11 @@ void Client::SignOut()
     Wipe(call.headers[0].second);
 }
 
-void Client::HoldPreparations(bool held)
+void Client::HoldPreparations(const std::string& request)
 {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        holdPreparations_ = held;
+        holdPreparations_ = request;
     }
     wakeWorker_.notify_all();
 }

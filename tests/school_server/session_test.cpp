@@ -231,22 +231,23 @@ TEST_F(Session, SigningOutAndClosingWaitForTheCopy)
     EXPECT_FALSE(std::filesystem::exists(copy.string() + ".new"));
 }
 
-// The section texts are read on the request worker; cancelling the sign-in,
-// closing, or signing out while it reads drops the read: nothing of it is
-// taken or kept, and the next sign-in reads them afresh.
-TEST_F(Session, StoppingWhileTheSectionTextsAreReadDropsTheRead)
+// The copy on this computer and the section texts are read on the request
+// worker; cancelling the sign-in, closing, or signing out while it reads
+// drops the read: nothing of it is taken or kept, and the next sign-in
+// reads them afresh.
+TEST_F(Session, StoppingWhileTheCopyOrTheSectionTextsAreReadDropsTheRead)
 {
     qv::App* app = &Start();
-    const auto holdTheRead = [&] { app->client->HoldPreparations(true); };
+    const auto holdTheRead = [&](const char* request) { app->client->HoldPreparations(request); };
     const auto whileReading = [&] {
         return program->Run([&] { return app->client && app->client->PreparationHeld(); });
     };
-    const auto signInHeld = [&] {
+    const auto signInHeld = [&](const char* request) {
         if (!program->ChooseTeacher(Login("bjones")))
             return false;
         program->TypePassword("teacher-pass");
+        holdTheRead(request);
         app->LogIn();
-        holdTheRead();
         return whileReading();
     };
     const auto signInAgain = [&] {
@@ -255,7 +256,7 @@ TEST_F(Session, StoppingWhileTheSectionTextsAreReadDropsTheRead)
         EXPECT_EQ(app->schoolData.loadedReport, kReport);
     };
 
-    ASSERT_TRUE(signInHeld());
+    ASSERT_TRUE(signInHeld("getparagraphs"));
     app->CancelSignIn();
     EXPECT_FALSE(app->signingIn);
     EXPECT_FALSE(app->signedIn);
@@ -269,12 +270,24 @@ TEST_F(Session, StoppingWhileTheSectionTextsAreReadDropsTheRead)
 
     // Closing while it reads: the program ends, and starts again as ever.
     ASSERT_TRUE(program->SignOut());
-    ASSERT_TRUE(signInHeld());
+    ASSERT_TRUE(signInHeld("getparagraphs"));
+    app = &Start();
+    signInAgain();
+
+    // Cancelled while the copy is read: it is read then, so working offline
+    // is offered from it; closing while it is read.
+    ASSERT_TRUE(program->SignOut());
+    ASSERT_TRUE(signInHeld("validate"));
+    EXPECT_TRUE(app->offlineCopy.replies.empty());
+    app->CancelSignIn();
+    EXPECT_TRUE(app->offerOffline);
+    EXPECT_FALSE(app->offlineCopy.replies.empty());
+    ASSERT_TRUE(signInHeld("validate"));
     app = &Start();
     signInAgain();
 
     // Another report set chosen, and the teacher signs out while it is read.
-    holdTheRead();
+    holdTheRead("getparagraphs");
     app->ChooseReportSet(1);
     ASSERT_TRUE(whileReading());
     ASSERT_TRUE(program->SignOut());

@@ -245,7 +245,7 @@ TEST(Client, ARequestsTriesTogetherKeepToItsDeadline)
     }
 }
 
-// A reply's preparation runs on the worker, ok replies only, and what it
+// A reply's preparation runs on the worker, whatever the reply, and what it
 // made is the continuation's; Stop while it runs ends it early and drops the
 // reply, and a held preparation waits for its release.
 TEST(Client, PreparationsRunOnTheWorkerAndStopEndsThem)
@@ -265,15 +265,15 @@ TEST(Client, PreparationsRunOnTheWorkerAndStopEndsThem)
             [&, name](Reply& r) { seen.push_back(std::string(name) + (r.ok ? " ok " : " not ok ") + r.text); },
             [&, name](Reply& r, const CallCancel&) {
                 EXPECT_NE(std::this_thread::get_id(), window);
-                r.text = std::string("prepared ") + name;
+                r.text = std::string("prepared ") + name + (r.ok ? "" : " not ok");
             });
     DeliverUntil(client, [&] { return seen.size() == 2; });
     EXPECT_EQ(seen, (std::vector<std::string>{"getparagraphs ok prepared getparagraphs",
-                                              R"(refused not ok {"status":"error"})"}));
+                                              "refused not ok prepared refused not ok"}));
 
     // Held, then released: it runs.
     seen.clear();
-    client.HoldPreparations(true);
+    client.HoldPreparations("getparagraphs");
     std::atomic<int> prepared{0};
     client.SendForText("getparagraphs", "{}", 0, [&](Reply&) { seen.push_back("delivered"); },
         [&](Reply&, const CallCancel&) { prepared++; });
@@ -283,7 +283,7 @@ TEST(Client, PreparationsRunOnTheWorkerAndStopEndsThem)
     ASSERT_TRUE(client.PreparationHeld());
     client.DeliverReplies();
     EXPECT_TRUE(seen.empty());
-    client.HoldPreparations(false);
+    client.HoldPreparations("");
     DeliverUntil(client, [&] { return seen.size() == 1; });
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(seen.size(), 1u);
@@ -304,7 +304,7 @@ TEST(Client, PreparationsRunOnTheWorkerAndStopEndsThem)
     EXPECT_TRUE(cancelled);
 
     client.Start(carrier.Sender(), nullptr);
-    client.HoldPreparations(true);
+    client.HoldPreparations("getparagraphs");
     client.SendForText("getparagraphs", "{}", 0, [&](Reply&) { seen.push_back("after stop"); },
         [&](Reply&, const CallCancel&) { prepared++; });
     until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
