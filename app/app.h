@@ -293,9 +293,8 @@ public:
     void RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
         std::string documents);
     void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-        const std::string& documents, legacy::Reply& reply);
-    void UseReportSetTables(int32_t report, std::string_view documents, std::string_view paragraphs,
-        const std::function<void()>& then);
+        std::string& documents, ReportSetTables& tables, legacy::Reply& reply);
+    void UseReportSetTables(int32_t report, ReportSetTables& tables, const std::function<void()>& then);
     void ReportSetLoadFailed(const std::string& message);
     void AfterLoad();
 
@@ -344,6 +343,15 @@ public:
     void WriteUsersList(const std::string& schoolCode, const std::vector<legacy::UserName>& users);
     bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
     bool ReadOfflineCopy();
+    // ReadOfflineCopy in two halves, for a sign-in: the read runs on the
+    // request worker (a large school's copy takes it a tenth of a second),
+    // and the window's thread puts what it read in place.
+    struct OfflineCopyRead {
+        OfflineCopy copy;
+        CopyRead found = CopyRead::Missing;
+    };
+    legacy::Client::Preparation OfflineCopyReader(std::shared_ptr<OfflineCopyRead> into);
+    void TakeOfflineCopy(OfflineCopyRead& read);
     void WriteOfflineCopy();
     // Waits until copy.dat is on disk; whatever reads or removes it calls this first.
     void WaitForOfflineCopy();

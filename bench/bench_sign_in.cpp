@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "core/json.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "platform/linux/memory_policy.h"
 #include "platform/main_window.h"
 #include "platform/protect.h"
 #include "school/offline_files.h"
@@ -325,9 +327,34 @@ double HttpSeconds(const std::vector<std::string>& names)
     return Seconds() - start;
 }
 
+// What the process holds in memory now, in MB.
+double ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// After a sign-in's figures are taken, what the process holds once the
+// teacher has signed out (the sign-in screen shown again).
+struct Afterwards {
+    long faults = 0;          // page faults during the sign-ins
+    double signedOutMb = 0;   // resident after the last one's sign-out
+};
+
 // One sign-in of a program started afresh; the data folder decides whether
 // a copy from an earlier sign-in is there to reuse.
-double SignIn(const std::filesystem::path& data, size_t& pupils)
+double SignIn(const std::filesystem::path& data, size_t& pupils, Afterwards* after = nullptr)
 {
     qv::platform::SetDataFolderOverride(data);
     qv::HeadlessHost host;
@@ -336,6 +363,7 @@ double SignIn(const std::filesystem::path& data, size_t& pupils)
     app.settings.last_licence = 0;
     app.Init(&host);
     std::copy_n("pass", 4, app.passwordInput.begin());
+    long faults = PageFaults();
     double start = Seconds();
     app.StartServerSignIn(kLogin);
     while (app.signingIn) {
@@ -344,13 +372,24 @@ double SignIn(const std::filesystem::path& data, size_t& pupils)
     }
     double elapsed = Seconds() - start;
     pupils = app.signedIn ? app.view.pupils.size() : 0;
+    if (after) {
+        after->faults += PageFaults() - faults;
+        app.SignOut();
+        while (app.signedIn) {
+            app.Frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        after->signedOutMb = ResidentMegabytes();
+    }
     app.Shutdown();
     qv::platform::SetDataFolderOverride({});
     return elapsed;
 }
 
-void Report(benchmark::State& state, double total, double http, size_t pupils, int runs)
+void Report(benchmark::State& state, double total, double http, size_t pupils, int runs, const Afterwards& after)
 {
+    state.counters["faults"] = benchmark::Counter(double(after.faults) / runs);
+    state.counters["signed_out_mb"] = benchmark::Counter(after.signedOutMb);
     state.counters["total_ms"] = benchmark::Counter(1000 * total / runs);
     state.counters["http_ms"] = benchmark::Counter(1000 * http / runs);
     state.counters["client_ms"] = benchmark::Counter(1000 * (total - http) / runs);
@@ -366,10 +405,11 @@ void BM_FirstSignIn(benchmark::State& state)
     double total = 0, http = 0;
     size_t pupils = 0;
     int runs = 0;
+    Afterwards after;
     for (auto _ : state) {
         std::filesystem::path data = BenchFolder();
         std::filesystem::remove_all(data);
-        double t = SignIn(data, pupils);
+        double t = SignIn(data, pupils, &after);
         state.SetIterationTime(t);
         total += t;
         http += HttpSeconds({"validate", "getdetails", "getusers", "getforms", "getprofiles", "getstudents",
@@ -377,7 +417,7 @@ void BM_FirstSignIn(benchmark::State& state)
         runs++;
         std::filesystem::remove_all(data);
     }
-    Report(state, total, http, pupils, runs);
+    Report(state, total, http, pupils, runs, after);
 }
 BENCHMARK(BM_FirstSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -392,21 +432,23 @@ void BM_NextSignIn(benchmark::State& state)
     SignIn(data, pupils);
     double total = 0, http = 0;
     int runs = 0;
+    Afterwards after;
     for (auto _ : state) {
-        double t = SignIn(data, pupils);
+        double t = SignIn(data, pupils, &after);
         state.SetIterationTime(t);
         total += t;
         http += HttpSeconds({"validate", "getdetails", "getparagraphs"});
         runs++;
     }
     std::filesystem::remove_all(data);
-    Report(state, total, http, pupils, runs);
+    Report(state, total, http, pupils, runs, after);
 }
 BENCHMARK(BM_NextSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The next sign-in on the windowed host, its frames drawn as the main loop
 // draws them while signing in (nothing idles while it runs): the longest
-// time from the start of one frame to the start of the next.
+// time from the start of one frame to the start of the next, the click that
+// starts it counted as a frame.
 void BM_FrameGapWhileSigningIn(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY")) {
@@ -432,8 +474,9 @@ void BM_FrameGapWhileSigningIn(benchmark::State& state)
         app.settings.last_licence = 0;
         app.Frame();
         std::copy_n("pass", 4, app.passwordInput.begin());
-        app.StartServerSignIn(kLogin);
+        // From the frame of the click, which starts the sign-in.
         double last = Seconds(), gap = 0;
+        app.StartServerSignIn(kLogin);
         int count = 0;
         while (app.signingIn) {
             if (window->DrainEvents().quit)
@@ -550,6 +593,7 @@ BENCHMARK(BM_ParseCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    qv::platform::SetMemoryPolicy(); // as the program starts
     benchmark::Initialize(&argc, argv);
     std::printf("Aims: the first sign-in within 1000 ms on loopback, at most 300 ms of it in the client; the next\n"
                 "within 600 ms, at most 250 ms in the client; each stage of the copy within 40 ms; no gap between\n"

@@ -48,23 +48,42 @@ bool App::ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserN
     return !users.empty();
 }
 
+// Touches nothing of the App, so any thread may read.
+static CopyRead ReadCopyFile(const std::filesystem::path& path, const std::string& entropy, OfflineCopy& copy)
+{
+    copy = OfflineCopy();
+    std::string text;
+    if (!platform::ReadProtectedFile(path, entropy, text)) {
+        std::error_code ec;
+        return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found
+            ? CopyRead::Missing : CopyRead::Unsealed;
+    }
+    bool ok = ParseOfflineCopy(text, copy);
+    platform::WipeBytes(text);
+    return ok && !copy.replies.empty() ? CopyRead::Read : CopyRead::Damaged;
+}
+
 bool App::ReadOfflineCopy()
 {
     WaitForOfflineCopy(); // the file as last written, not the one before
-    offlineCopy = OfflineCopy();
-    const std::filesystem::path path = UserFolder() / "copy.dat";
-    std::string text;
-    if (!platform::ReadProtectedFile(path, UserDataEntropy(), text)) {
-        std::error_code ec;
-        copyRead = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found
-            ? CopyRead::Missing : CopyRead::Unsealed;
-        return false;
-    }
-    bool ok = ParseOfflineCopy(text, offlineCopy);
-    platform::WipeBytes(text);
-    ok = ok && !offlineCopy.replies.empty();
-    copyRead = ok ? CopyRead::Read : CopyRead::Damaged;
-    return ok;
+    copyRead = ReadCopyFile(UserFolder() / "copy.dat", UserDataEntropy(), offlineCopy);
+    return copyRead == CopyRead::Read;
+}
+
+legacy::Client::Preparation App::OfflineCopyReader(std::shared_ptr<OfflineCopyRead> into)
+{
+    WaitForOfflineCopy(); // here, so the worker reads the file as last written
+    return [into, path = UserFolder() / "copy.dat", entropy = UserDataEntropy()](legacy::Reply&,
+                                                                               const legacy::CallCancel&) mutable {
+        into->found = ReadCopyFile(path, entropy, into->copy);
+        platform::WipeBytes(entropy);
+    };
+}
+
+void App::TakeOfflineCopy(OfflineCopyRead& read)
+{
+    offlineCopy = std::move(read.copy);
+    copyRead = read.found;
 }
 
 void App::WriteOfflineCopy()

@@ -3,7 +3,8 @@
 // texts are always asked for; offline both come from the copy.
 #include "app/app.h"
 
-#include <string_view>
+#include <memory>
+#include <string>
 
 #include "server/readers.h"
 #include "server/text_helpers.h"
@@ -44,21 +45,39 @@ void App::LoadReportSet(int32_t report, std::function<void()> then)
             SetStatus("That report set isn't in the copy on this computer: it needs the school server.");
         return;
     }
-    UseReportSetTables(report, entry->second.documents, entry->second.paragraphs, then);
+    ReportSetTables tables;
+    tables.documents = legacy::ReadDocuments(entry->second.documents, "documents");
+    tables.paragraphs = legacy::ReadParagraphs(entry->second.paragraphs);
+    UseReportSetTables(report, tables, then);
 }
 
 void App::RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
                             std::string documents)
 {
-    // Read from its text: a large school's texts would be a value apiece.
+    // Both tables are read from their texts on the request worker (a large
+    // school's texts take it a tenth of a second), so the window only takes
+    // the rows; the texts themselves go into the copy.
+    struct Read {
+        std::string documents; // the text, for the copy
+        ReportSetTables tables;
+    };
+    auto read = std::make_shared<Read>();
+    read->documents = std::move(documents);
     client->SendForText("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
-        [this, report, stamp, then = std::move(then), documents = std::move(documents)](legacy::Reply& reply) {
-            OnParagraphsReply(report, stamp, then, documents, reply);
+        [this, report, stamp, then = std::move(then), read](legacy::Reply& reply) {
+            OnParagraphsReply(report, stamp, then, read->documents, read->tables, reply);
+        },
+        [read](legacy::Reply& reply, const legacy::CallCancel& cancel) {
+            if (!reply.ok)
+                return;
+            auto stop = [&cancel] { return cancel.Cancelled(); };
+            read->tables.documents = legacy::ReadDocuments(read->documents, "documents", stop);
+            read->tables.paragraphs = legacy::ReadParagraphs(reply.text, stop);
         });
 }
 
 void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-                            const std::string& documents, legacy::Reply& reply)
+                            std::string& documents, ReportSetTables& tables, legacy::Reply& reply)
 {
     if (!reply.ok) {
         ReportSetLoadFailed(reply.message);
@@ -68,27 +87,22 @@ void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std:
     // is this one, the server's answer is newer and goes in instead.
     if (schoolData.loadedReport == report)
         schoolData.loadedReport = 0;
-    // The reply's text is taken, not copied: the tables are read from the
-    // copy's own texts at the next frame, so the window draws again between
-    // writing the copy and reading every section text.
-    offlineCopy.sets[report] = {stamp, documents, std::move(reply.text)};
+    // The texts are taken, not copied, and the rows are put in at the next
+    // frame, so the window draws again between writing the copy and
+    // opening the class.
+    offlineCopy.sets[report] = {stamp, std::move(documents), std::move(reply.text)};
     WriteOfflineCopy();
-    RunLater([this, report, then] {
+    RunLater([this, report, then, tables = std::make_shared<ReportSetTables>(std::move(tables))] {
         if (!signingIn && !signedIn)
             return; // signed out meanwhile
-        auto set = offlineCopy.sets.find(report);
-        if (set == offlineCopy.sets.end())
-            ReportSetLoadFailed("The report set's section texts couldn't be kept on this computer.");
-        else
-            UseReportSetTables(report, set->second.documents, set->second.paragraphs, then);
+        UseReportSetTables(report, *tables, then);
     });
 }
 
-void App::UseReportSetTables(int32_t report, std::string_view documents, std::string_view paragraphs,
-                             const std::function<void()>& then)
+void App::UseReportSetTables(int32_t report, ReportSetTables& tables, const std::function<void()>& then)
 {
-    schoolData.documents = legacy::ReadDocuments(documents, "documents");
-    schoolData.paragraphs = legacy::ReadParagraphs(paragraphs);
+    schoolData.documents = std::move(tables.documents);
+    schoolData.paragraphs = std::move(tables.paragraphs);
     schoolData.loadedReport = report;
     size_t unreadable = 0;
     for (const legacy::Paragraph& p : schoolData.paragraphs)

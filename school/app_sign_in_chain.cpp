@@ -5,6 +5,8 @@
 // credentials and tables it already has.
 #include "app/app.h"
 
+#include <memory>
+
 #include "core/text.h"
 #include "platform/protect.h"
 #include "platform/system_info.h"
@@ -40,7 +42,18 @@ void App::StartServerSignIn(const std::string& login)
     } else {
         schoolData = SchoolData();
     }
-    ReadOfflineCopy(); // the tables it holds may serve again; without it nothing is reused
+    // The copy's tables may serve again; without it nothing is reused. It is
+    // read on the request worker beside the sign-in request, so the window
+    // goes on drawing, and is in place before the reply is looked at.
+    // Going back online, the copy in memory is the one offline work uses.
+    std::shared_ptr<OfflineCopyRead> copy;
+    if (reconnecting) {
+        ReadOfflineCopy();
+    } else {
+        offlineCopy = OfflineCopy();
+        copyRead = CopyRead::Missing;
+        copy = std::make_shared<OfflineCopyRead>();
+    }
     legacy::SetFieldKey(credentials.licence);
     webSchool = IsWebSchool(credentials.licence);
     StartServer();
@@ -50,7 +63,13 @@ void App::StartServerSignIn(const std::string& login)
     ComputerFacts computer{platform::SystemUserName(), platform::ComputerName(), platform::DisplayMode(),
                            platform::OsDescription()};
     std::string body = ValidateBody(credentials, settings.beta, computer);
-    client->Send("validate", body, 0, [this](const legacy::Reply& reply) { OnValidateReply(reply); });
+    client->Send("validate", body, 0,
+        [this, copy](const legacy::Reply& reply) {
+            if (copy)
+                TakeOfflineCopy(*copy);
+            OnValidateReply(reply);
+        },
+        copy ? OfflineCopyReader(copy) : legacy::Client::Preparation());
     platform::WipeBytes(body);
 }
 
@@ -82,6 +101,10 @@ void App::CancelSignIn()
     if (client)
         client->Stop();
     fetchingUsers = false;
+    // Before the sign-in request's answer the copy isn't read yet: working
+    // offline is offered whenever there is one.
+    if (offlineCopy.replies.empty())
+        ReadOfflineCopy();
     SignInFailed("Signing in was cancelled.", !offlineCopy.replies.empty());
 }
 

@@ -177,6 +177,12 @@ struct SchoolInfo {
     std::vector<std::string> reportSets;
 };
 
+// One report set's rows, read from the server's replies or the copy.
+struct ReportSetTables {
+    std::vector<legacy::Document> documents;
+    std::vector<legacy::Paragraph> paragraphs;
+};
+
 struct SchoolData {
     legacy::Account account;
     legacy::School details;

@@ -86,14 +86,16 @@ bool Client::Running() const
     return worker_.joinable() && !stop_;
 }
 
-void Client::Send(const std::string& name, const std::string& body, int write, Continuation then)
+void Client::Send(const std::string& name, const std::string& body, int write, Continuation then,
+                  Preparation prepare)
 {
-    Queue({name, body, write, std::move(then)});
+    Queue({name, body, write, std::move(then), true, std::move(prepare)});
 }
 
-void Client::SendForText(const std::string& name, const std::string& body, int write, Continuation then)
+void Client::SendForText(const std::string& name, const std::string& body, int write, Continuation then,
+                         Preparation prepare)
 {
-    Queue({name, body, write, std::move(then), false});
+    Queue({name, body, write, std::move(then), false, std::move(prepare)});
 }
 
 void Client::Queue(Pending request)
@@ -124,6 +126,16 @@ void Client::Work()
         std::string answeredBy;
         Reply reply = Perform(request, settings, *cancel, answeredBy);
         Wipe(settings.proxy.password);
+        if (request.prepare) {
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                auto released = [&] { return holdPreparations_ != request.name || stop_; };
+                preparationHeld_ = !released();
+                wakeWorker_.wait(hold, released);
+                preparationHeld_ = false;
+            }
+            if (!cancel->Cancelled()) request.prepare(reply, *cancel);
+        }
         std::function<void()> wake;
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -165,6 +177,7 @@ int Client::Stop()
     {
         std::lock_guard<std::mutex> hold(lock_);
         stop_ = true;
+        holdPreparations_.clear(); // a test's hold ends with the worker
         running = current_;
     }
     wakeWorker_.notify_all();
@@ -204,6 +217,21 @@ void Client::SignOut()
     sender(call, cancel); // whatever it answers, the session is over here
     Wipe(token);
     Wipe(call.headers[0].second);
+}
+
+void Client::HoldPreparations(const std::string& request)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        holdPreparations_ = request;
+    }
+    wakeWorker_.notify_all();
+}
+
+bool Client::PreparationHeld() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return preparationHeld_;
 }
 
 int Client::InFlight() const

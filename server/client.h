@@ -88,6 +88,11 @@ public:
     // The continuation is the last to see its reply, so it may take what it
     // keeps out of it instead of copying.
     using Continuation = std::function<void(Reply&)>;
+    // Work done on the worker once a reply is judged (ok or not), before it
+    // is handed back, such as reading a large reply's rows, so the window's
+    // thread only takes them. It may give up early once cancel is cancelled
+    // (Stop): the reply is then dropped.
+    using Preparation = std::function<void(Reply&, const CallCancel& cancel)>;
 
     Client() = default;
     ~Client();
@@ -107,11 +112,13 @@ public:
     // Queues a request and returns at once. write 0: a read, which may be
     // tried again on the other host; 1: a write, tried a second time only
     // when the first try never reached the server.
-    void Send(const std::string& name, const std::string& body, int write, Continuation then);
+    void Send(const std::string& name, const std::string& body, int write, Continuation then,
+              Preparation prepare = {});
     // As Send, for a large reply its continuation reads from reply.text: the
     // reply isn't read into values, so reply.json holds only the reply's
     // top-level members that aren't arrays or objects ("status", "message").
-    void SendForText(const std::string& name, const std::string& body, int write, Continuation then);
+    void SendForText(const std::string& name, const std::string& body, int write, Continuation then,
+                     Preparation prepare = {});
     // User-interface thread, once a frame: runs the continuations of finished
     // replies in queue order.
     void DeliverReplies();
@@ -122,6 +129,12 @@ public:
     // Ends a web session: DELETE of the current session with the token,
     // waited for a short while; the token is forgotten whatever happens.
     void SignOut();
+
+    // Tests: the worker waits before the preparation of a reply to the
+    // request so named, as a slow computer would take its time over it,
+    // until released ("") or stopped (which lifts the hold).
+    void HoldPreparations(const std::string& request);
+    bool PreparationHeld() const; // the worker is waiting so
 
     // Requests queued, on their way or waiting for their continuation.
     int InFlight() const;
@@ -135,6 +148,7 @@ private:
         int write = 0;
         Continuation then;
         bool values = true; // the reply read into reply.json
+        Preparation prepare;
     };
     struct Finished {
         Continuation then;
@@ -167,6 +181,8 @@ private:
     int inFlight_ = 0;
     uint64_t generation_ = 0; // counts Stops, so a Stop inside a continuation drops the rest
     bool delivering_ = false;
+    std::string holdPreparations_;
+    bool preparationHeld_ = false;
     std::string answeredBy_;
 };
 

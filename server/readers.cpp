@@ -205,7 +205,8 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
 // then each is outlined in turn, so only what the records keep is copied.
 // A text that isn't JSON is read as Parse leaves it.
 template <class Record, class ReadRow>
-std::vector<Record> ReadRowsFromText(std::string_view reply, std::string_view member, ReadRow readRow)
+std::vector<Record> ReadRowsFromText(std::string_view reply, std::string_view member, ReadRow readRow,
+                                     const StopReading& stop)
 {
     std::vector<Record> records;
     std::vector<json::Piece> pieces;
@@ -224,6 +225,7 @@ std::vector<Record> ReadRowsFromText(std::string_view reply, std::string_view me
     Shape shape;
     std::vector<json::Piece> members;
     for (size_t i = at + 1; i < end; i++) {
+        if (stop && (i - at) % 256 == 0 && stop()) break;
         if (pieces[i].type != json::TypeObject) continue;
         json::Outline(pieces[i].text, 1, members); // read whole above
         shape.Fit(PieceMembers{members});
@@ -436,9 +438,9 @@ std::vector<Document> ReadDocuments(const json::Value& reply, std::string_view m
     return ReadRows<Document>(reply, member, [](const Row& row) { return ReadDocument(row); });
 }
 
-std::vector<Document> ReadDocuments(std::string_view reply, std::string_view member)
+std::vector<Document> ReadDocuments(std::string_view reply, std::string_view member, const StopReading& stop)
 {
-    return ReadRowsFromText<Document>(reply, member, [](const auto& row) { return ReadDocument(row); });
+    return ReadRowsFromText<Document>(reply, member, [](const auto& row) { return ReadDocument(row); }, stop);
 }
 
 namespace {
@@ -474,9 +476,9 @@ std::vector<Paragraph> ReadParagraphs(const json::Value& reply)
     return ReadRows<Paragraph>(reply, "paragraphs", [](const Row& row) { return ReadParagraph(row); });
 }
 
-std::vector<Paragraph> ReadParagraphs(std::string_view reply)
+std::vector<Paragraph> ReadParagraphs(std::string_view reply, const StopReading& stop)
 {
-    return ReadRowsFromText<Paragraph>(reply, "paragraphs", [](const auto& row) { return ReadParagraph(row); });
+    return ReadRowsFromText<Paragraph>(reply, "paragraphs", [](const auto& row) { return ReadParagraph(row); }, stop);
 }
 
 namespace {

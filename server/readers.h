@@ -3,6 +3,7 @@
 // numbers may come as JSON numbers or numeric strings. Rows marked deleted
 // are left out.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,12 @@ std::vector<Paragraph> ReadParagraphs(const json::Value& reply);
 
 // The same two read from the reply's text, with no values built: a large
 // school's section texts are read without a block for every member. A text
-// that isn't JSON reads as Parse leaves it.
-std::vector<Document> ReadDocuments(std::string_view reply, std::string_view member);
-std::vector<Paragraph> ReadParagraphs(std::string_view reply);
+// that isn't JSON reads as Parse leaves it. stop, when given, is asked every
+// few hundred rows; once it says true, reading ends with the rows read so
+// far (for a read that is no longer wanted).
+using StopReading = std::function<bool()>;
+std::vector<Document> ReadDocuments(std::string_view reply, std::string_view member, const StopReading& stop = {});
+std::vector<Paragraph> ReadParagraphs(std::string_view reply, const StopReading& stop = {});
 
 // The picture bytes of a "downloadimage" reply (member "graphic", base64;
 // empty or "null" is none), checked against the expected checksum unless

@@ -231,6 +231,72 @@ TEST_F(Session, SigningOutAndClosingWaitForTheCopy)
     EXPECT_FALSE(std::filesystem::exists(copy.string() + ".new"));
 }
 
+// The copy on this computer and the section texts are read on the request
+// worker; cancelling the sign-in, closing, or signing out while it reads
+// drops the read: nothing of it is taken or kept, and the next sign-in
+// reads them afresh.
+TEST_F(Session, StoppingWhileTheCopyOrTheSectionTextsAreReadDropsTheRead)
+{
+    qv::App* app = &Start();
+    const auto holdTheRead = [&](const char* request) { app->client->HoldPreparations(request); };
+    const auto whileReading = [&] {
+        return program->Run([&] { return app->client && app->client->PreparationHeld(); });
+    };
+    const auto signInHeld = [&](const char* request) {
+        if (!program->ChooseTeacher(Login("bjones")))
+            return false;
+        program->TypePassword("teacher-pass");
+        holdTheRead(request);
+        app->LogIn();
+        return whileReading();
+    };
+    const auto signInAgain = [&] {
+        ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass")) << app->signInMessage;
+        EXPECT_EQ(program->At(kTom, kMaths).text, kTomsMaths);
+        EXPECT_EQ(app->schoolData.loadedReport, kReport);
+    };
+
+    ASSERT_TRUE(signInHeld("getparagraphs"));
+    app->CancelSignIn();
+    EXPECT_FALSE(app->signingIn);
+    EXPECT_FALSE(app->signedIn);
+    EXPECT_EQ(app->signInMessage, "Signing in was cancelled.");
+    program->Frames(3);
+    EXPECT_TRUE(app->schoolData.paragraphs.empty());
+    EXPECT_EQ(app->offlineCopy.sets.count(kReport), 0u);
+    app->WaitForOfflineCopy();
+    EXPECT_FALSE(std::filesystem::exists(app->UserFolder() / "copy.dat"));
+    signInAgain();
+
+    // Closing while it reads: the program ends, and starts again as ever.
+    ASSERT_TRUE(program->SignOut());
+    ASSERT_TRUE(signInHeld("getparagraphs"));
+    app = &Start();
+    signInAgain();
+
+    // Cancelled while the copy is read: it is read then, so working offline
+    // is offered from it; closing while it is read.
+    ASSERT_TRUE(program->SignOut());
+    ASSERT_TRUE(signInHeld("validate"));
+    EXPECT_TRUE(app->offlineCopy.replies.empty());
+    app->CancelSignIn();
+    EXPECT_TRUE(app->offerOffline);
+    EXPECT_FALSE(app->offlineCopy.replies.empty());
+    ASSERT_TRUE(signInHeld("validate"));
+    app = &Start();
+    signInAgain();
+
+    // Another report set chosen, and the teacher signs out while it is read.
+    holdTheRead("getparagraphs");
+    app->ChooseReportSet(1);
+    ASSERT_TRUE(whileReading());
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_TRUE(app->schoolData.paragraphs.empty());
+    EXPECT_TRUE(app->offlineCopy.sets.empty());
+    signInAgain();
+    EXPECT_EQ(app->offlineCopy.sets.count(1), 0u); // the dropped read wasn't kept in the copy either
+}
+
 TEST_F(Session, ASecondSignInTakesUnchangedTablesFromTheCopy)
 {
     qv::App& app = Start();

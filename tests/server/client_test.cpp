@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "server/client.h"
 
@@ -241,6 +243,79 @@ TEST(Client, ARequestsTriesTogetherKeepToItsDeadline)
         EXPECT_LE(carrier.calls[0].deadlineMs, 300) << web;
         carrier.calls.clear();
     }
+}
+
+// A reply's preparation runs on the worker, whatever the reply, and what it
+// made is the continuation's; Stop while it runs ends it early and drops the
+// reply, and a held preparation waits for its release.
+TEST(Client, PreparationsRunOnTheWorkerAndStopEndsThem)
+{
+    Carrier carrier;
+    carrier.answer = [](const HttpCall& call, CallCancel&) {
+        return HttpAnswer{200, call.url.ends_with("refused") ? R"({"status":"error"})" : R"({"status":"ok","n":[1]})",
+                          "", false, false};
+    };
+    Client client;
+    client.SetConnection(Hosts());
+    client.Start(carrier.Sender(), nullptr);
+    const std::thread::id window = std::this_thread::get_id();
+    std::vector<std::string> seen;
+    for (const char* name : {"getparagraphs", "refused"})
+        client.SendForText(name, "{}", 0,
+            [&, name](Reply& r) { seen.push_back(std::string(name) + (r.ok ? " ok " : " not ok ") + r.text); },
+            [&, name](Reply& r, const CallCancel&) {
+                EXPECT_NE(std::this_thread::get_id(), window);
+                r.text = std::string("prepared ") + name + (r.ok ? "" : " not ok");
+            });
+    DeliverUntil(client, [&] { return seen.size() == 2; });
+    EXPECT_EQ(seen, (std::vector<std::string>{"getparagraphs ok prepared getparagraphs",
+                                              "refused not ok prepared refused not ok"}));
+
+    // Held, then released: it runs.
+    seen.clear();
+    client.HoldPreparations("getparagraphs");
+    std::atomic<int> prepared{0};
+    client.SendForText("getparagraphs", "{}", 0, [&](Reply&) { seen.push_back("delivered"); },
+        [&](Reply&, const CallCancel&) { prepared++; });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!client.PreparationHeld() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(client.PreparationHeld());
+    client.DeliverReplies();
+    EXPECT_TRUE(seen.empty());
+    client.HoldPreparations("");
+    DeliverUntil(client, [&] { return seen.size() == 1; });
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(seen.size(), 1u);
+
+    // Stopped while one runs (as long as it is let): it sees the cancel and
+    // its reply never comes back; stopped while one is held: it never runs.
+    std::atomic<bool> started{false}, cancelled{false};
+    client.SendForText("getparagraphs", "{}", 0, [&](Reply&) { seen.push_back("after stop"); },
+        [&](Reply&, const CallCancel& cancel) {
+            started = true;
+            for (int i = 0; i < 12000 && !cancel.Cancelled(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            cancelled = cancel.Cancelled();
+        });
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!started && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(started);
+    EXPECT_EQ(client.Stop(), 1);
+    EXPECT_TRUE(cancelled);
+
+    client.Start(carrier.Sender(), nullptr);
+    client.HoldPreparations("getparagraphs");
+    client.SendForText("getparagraphs", "{}", 0, [&](Reply&) { seen.push_back("after stop"); },
+        [&](Reply&, const CallCancel&) { prepared++; });
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!client.PreparationHeld() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(client.PreparationHeld());
+    EXPECT_EQ(client.Stop(), 1);
+    client.DeliverReplies();
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(client.InFlight(), 0);
 }
 
 TEST(Client, StopInsideAContinuationDropsTheRepliesAfterIt)

@@ -423,4 +423,17 @@ TEST_F(Readers, RowsReadFromTheTextAreThoseReadFromValues)
     EXPECT_EQ(read[3].id, 5);
     EXPECT_FALSE(ReadParagraphs(std::string_view(texts[0])).empty());
     EXPECT_FALSE(ReadDocuments(std::string_view(texts[1]), "documents").empty());
+
+    // Asked to stop, a long read ends early with the rows it read, in order;
+    // a stop never asked for reads them all.
+    std::vector<Paragraph> many(2000);
+    for (size_t i = 0; i < many.size(); i++) many[i].id = int32_t(i + 1);
+    const std::string manyText = WriteParagraphsReply(many);
+    int asked = 0;
+    std::vector<Paragraph> stopped = ReadParagraphs(manyText, [&] { return ++asked >= 2; });
+    EXPECT_EQ(asked, 2);
+    ASSERT_LT(stopped.size(), many.size());
+    EXPECT_GT(stopped.size(), 0u);
+    for (size_t i = 0; i < stopped.size(); i++) EXPECT_EQ(stopped[i].id, many[i].id);
+    EXPECT_EQ(ReadParagraphs(manyText, [] { return false; }).size(), many.size());
 }
