@@ -13,9 +13,18 @@
 #include "platform/linux/memory_policy.h"
 
 // Each case runs in a process of its own, so the allocator starts with its
-// defaults here.
+// defaults here. AddressSanitizer brings an allocator of its own, which
+// takes no policy.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 TEST(MemoryPolicy, LargeBlocksComeFromTheHeapAndStayForTheNextUse)
 {
+    if (kOwnAllocator)
+        GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
     qv::platform::SetMemoryPolicy();
     const size_t mappedBefore = mallinfo2().hblkhd;
     const size_t size = 24u << 20; // a large school's section texts
@@ -30,6 +39,8 @@ TEST(MemoryPolicy, LargeBlocksComeFromTheHeapAndStayForTheNextUse)
 
 TEST(MemoryPolicy, AnotherThreadTakesFromTheSameHeap)
 {
+    if (kOwnAllocator)
+        GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
     qv::platform::SetMemoryPolicy();
     void* taken = nullptr;
     std::thread worker([&] { taken = std::malloc(200); });
