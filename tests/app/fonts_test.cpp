@@ -91,6 +91,8 @@ TEST_F(Fonts, FilesLookedUpBeforeTheWindowIsReadyAreTheOnesLoaded)
         {fonts.regular, files.regular}, {fonts.bold, files.bold}, {fonts.mono, files.mono}};
     for (const auto& [font, file] : faces) {
         ASSERT_NE(font, nullptr) << file;
+        if (file.empty())
+            continue; // none on this system (Wine has no monospaced face): another face stands in
         EXPECT_EQ(std::string(font->GetDebugName()), std::filesystem::path(file).filename().string());
     }
 }
