@@ -15,8 +15,10 @@
 // Each case runs in a process of its own, so the allocator starts with its
 // defaults here. AddressSanitizer brings an allocator of its own, which
 // takes no policy.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;
+#if defined(__has_feature)
+constexpr bool kOwnAllocator = __has_feature(address_sanitizer); // clang
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true; // GCC
 #else
 constexpr bool kOwnAllocator = false;
 #endif
