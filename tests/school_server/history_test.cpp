@@ -105,16 +105,23 @@ protected:
     }
     std::string CheckCopies(const std::string& text)
     {
+#ifdef _WIN32
+        // Under Wine the Linux Python would get a command line with its quotes
+        // taken out and a Windows path it can't open: the unit tests hold the form.
+        (void)text;
+        return "ok";
+#else
         qv::test::TempFolder folder("qv_history_check");
         EXPECT_TRUE(qv::test::WriteWholeFile(folder / "copies.json", text));
         std::string out;
         const std::string script = std::string("import sys; sys.stdin = open(sys.argv[1], encoding='utf-8')\n")
             + kCheckCopies;
         if (qv::test::RunProgram({"/usr/bin/python3", "-c", script, (folder / "copies.json").string()}, out) == -1)
-            return "ok"; // no Python where the tests run (under Wine): the unit tests hold the form
+            return "no Python to check the copies with";
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
             out.pop_back();
         return out;
+#endif
     }
     std::filesystem::path CopiesFile(qv::App& app) const { return app.SectionCopiesFile(kReport, kTom, kMaths); }
     size_t EarlierChanges(const qv::App& app) const

@@ -239,12 +239,18 @@ TEST_F(Session, StoppingWhileTheCopyOrTheSectionTextsAreReadDropsTheRead)
 {
     qv::App* app = &Start();
     const auto holdTheRead = [&](const char* request) { app->client->HoldPreparations(request); };
-    const auto whileReading = [&] {
-        return program->Run([&] { return app->client && app->client->PreparationHeld(); });
+    // Until the read is held, or the sign-in ends without reaching it.
+    const auto whileReading = [&](bool signingIn = true) -> ::testing::AssertionResult {
+        const auto held = [&] { return app->client && app->client->PreparationHeld(); };
+        if (!program->Run([&] { return held() || (signingIn && !app->signingIn); }))
+            return ::testing::AssertionFailure() << "the read was never reached: " << app->signInProgress;
+        if (!held())
+            return ::testing::AssertionFailure() << "the sign-in ended first: " << app->signInMessage;
+        return ::testing::AssertionSuccess();
     };
-    const auto signInHeld = [&](const char* request) {
+    const auto signInHeld = [&](const char* request) -> ::testing::AssertionResult {
         if (!program->ChooseTeacher(Login("bjones")))
-            return false;
+            return ::testing::AssertionFailure() << "no teacher list: " << app->userListMessage;
         program->TypePassword("teacher-pass");
         holdTheRead(request);
         app->LogIn();
@@ -289,7 +295,7 @@ TEST_F(Session, StoppingWhileTheCopyOrTheSectionTextsAreReadDropsTheRead)
     // Another report set chosen, and the teacher signs out while it is read.
     holdTheRead("getparagraphs");
     app->ChooseReportSet(1);
-    ASSERT_TRUE(whileReading());
+    ASSERT_TRUE(whileReading(false));
     ASSERT_TRUE(program->SignOut());
     EXPECT_TRUE(app->schoolData.paragraphs.empty());
     EXPECT_TRUE(app->offlineCopy.sets.empty());

@@ -32,8 +32,11 @@ public:
     }
     ~Program() { app.Shutdown(); }
 
-    // Frames until done, as the main loop runs them; false on time-out.
-    bool Run(const std::function<bool()>& done, double seconds = 30)
+    // Frames until done, as the main loop runs them; false on time-out. The
+    // time-out is longer than a request's own (two minutes), so a wait on a
+    // request ends when the program gives up on it, not when a busy machine
+    // is slow to answer.
+    bool Run(const std::function<bool()>& done, double seconds = 150)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {

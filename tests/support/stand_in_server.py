@@ -29,6 +29,10 @@ import time
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Many test programs connect at once on a busy machine; with the default
+    # backlog of 5 the kernel drops their connections, which then wait
+    # seconds for a retry.
+    request_queue_size = 128
 
 
 class QuietHandler(http.server.BaseHTTPRequestHandler):
