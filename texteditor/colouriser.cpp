@@ -26,9 +26,7 @@ static size_t scanned(Iterator at, Iterator end, Iterator result)
 
 uint8_t colourLine(Line& line, const Language& language)
 {
-    line.bracketsKnown = false; // which brackets take part follows the colours
-    line.rowRunsKnown = false;
-    line.identifiersKnown = false;
+    line.coloursChanged(); // which brackets take part follows the colours
     std::vector<Glyph>& glyphs = line.glyphs;
     const size_t n = glyphs.size();
     const Iterator first = begin(line), last = end(line);

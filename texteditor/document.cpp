@@ -49,9 +49,7 @@ DocPos Document::insertText(DocPos at, std::string_view text, size_t tabSize, bo
     for (size_t l = at.line; l <= after.line; l++) {
         lines[l].needsColouring = true;
         lines[l].needsMeasuring = true;
-        lines[l].bracketsKnown = false;
-        lines[l].rowRunsKnown = false;
-        lines[l].identifiersKnown = false;
+        lines[l].coloursChanged();
     }
     updateIndent(tabSize, at.line, after.line);
     changed = true;
@@ -80,9 +78,7 @@ void Document::deleteText(DocPos start, DocPos end, size_t tabSize)
     kept.marker = 0;
     kept.needsColouring = true;
     kept.needsMeasuring = true;
-    kept.bracketsKnown = false;
-    kept.rowRunsKnown = false;
-    kept.identifiersKnown = false;
+    kept.coloursChanged();
     updateIndent(tabSize, start.line, start.line);
     changed = true;
     edits++;

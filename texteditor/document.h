@@ -79,6 +79,9 @@ struct Line {
 
     size_t size() const { return glyphs.size(); }
     bool hidden() const { return foldState == fold::hidden; }
+    // The glyphs or their colours changed: what is read from them (the
+    // brackets, the minimap's runs, the identifiers) is read again.
+    void coloursChanged() { bracketsKnown = rowRunsKnown = identifiersKnown = false; }
 };
 
 // A random-access position over the glyphs of one line that reads as code

@@ -153,9 +153,7 @@ bool TextEditor::updateColours()
         for (Glyph& g : line.glyphs)
             g.colour = palette::text;
         line.colourState = 0;
-        line.bracketsKnown = false;
-        line.rowRunsKnown = false;
-        line.identifiersKnown = false;
+        line.coloursChanged();
         return uint8_t(0);
     };
 

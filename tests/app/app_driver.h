@@ -4,19 +4,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "app/app.h"
 #include "app/main_loop.h"
 #include "imgui_internal.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
+#include "tests/support/app_frames.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
 
@@ -53,15 +52,7 @@ protected:
     }
     // Frames until done holds, a breath apart so a worker gets the processor:
     // for work on another thread (a download). False after five minutes.
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        while (!done() && std::chrono::steady_clock::now() < giveUp) {
-            app.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
+    bool FramesUntil(const std::function<bool()>& done) { return qv::test::FramesUntil(app, done, 300); }
     // Presses an item of a drawn window and lets the frames after it run.
     void Press(const std::string& window, std::initializer_list<IdPart> path)
     {

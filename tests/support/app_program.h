@@ -4,17 +4,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/app.h"
 #include "core/text.h"
 #include "platform/headless_host.h"
 #include "school/save_walk.h"
+#include "tests/support/app_frames.h"
 #include "tests/support/popup_clicks.h"
 
 namespace qv::test {
@@ -36,17 +35,7 @@ public:
     // time-out is longer than a request's own (two minutes), so a wait on a
     // request ends when the program gives up on it, not when a busy machine
     // is slow to answer.
-    bool Run(const std::function<bool()>& done, double seconds = 150)
-    {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            app.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Run(const std::function<bool()>& done, double seconds = 150) { return FramesUntil(app, done, seconds); }
     void Frames(int n)
     {
         for (int i = 0; i < n; i++)
