@@ -259,7 +259,10 @@ TEST_F(AdminWindowTest, TheAdministratorAddsATeacherWithAGeneratedPassword)
     ASSERT_NE(label, nullptr) << WordsText(words);
     ASSERT_TRUE(Click(screen.Display(), window, label->x + 200, label->y + label->h / 2));
     ASSERT_TRUE(TypeText(screen.Display(), window, "Mrs Ann Lee"));
-    ASSERT_NE(WordsText(ReadUntil(window, "teachers_typed", "Lee")).find("Lee"), std::string::npos);
+    // The box's text cursor stands against the last letter, and an idle
+    // program may show it for a while (tesseract then reads "Led"): the
+    // words before it say the name went in.
+    ASSERT_NE(WordsText(ReadUntil(window, "teachers_typed", "Mrs Ann")).find("Mrs Ann"), std::string::npos);
     ASSERT_TRUE(ClickWord(window, ReadScreenshotWords("teachers_typed"), "Generate"));
     words = ReadUntil(window, "teachers_generated", "password:");
     ASSERT_NE(WordsText(words).find("New password:"), std::string::npos) << WordsText(words);
