@@ -29,6 +29,7 @@ struct AssistantState {
     std::string account;   // the account picked; not saved
     std::vector<AssistantLine> lines;
     std::unique_ptr<ai::Conversation> conversation; // what the next question continues
+    int32_t form = 0, report = 0; // the class and report set the conversation is about
     std::string ask;      // the ask box
     std::string question; // the last question sent, as typed
     bool changed = false; // a tool call changed something for it
@@ -88,6 +89,7 @@ struct AiWritingState {
     std::set<int> hidden;    // the pupils' numbers that went out as "Pupil N": only they come back
     std::string answer;
     std::string status;
+    std::string asking; // what the status line says of the request in flight, which goes with it
     std::shared_ptr<AiJob> job; // a request to the teacher's own account
     std::shared_ptr<ai::Conversation> conversation;
     bool applyWhenDone = false;

@@ -84,6 +84,7 @@ void App::FollowAiClass()
     }
     if (w.aiCopyOpen && !FindAiTarget())
         w.aiCopyOpen = false;
+    FollowAssistantClass();
 }
 
 void App::HandleAiAnswer(const ai::Reply& reply, const std::string& note)

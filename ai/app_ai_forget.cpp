@@ -7,10 +7,13 @@ namespace qv {
 
 void App::ClearAiState()
 {
-    // Dropping the jobs cancels them: an answer on its way is never read.
+    // Dropping the jobs cancels them: an answer on its way is never read,
+    // and the status line no longer says one is being written.
+    ForgetAiAsking();
     AssistantState& a = assistant;
     a.job.reset();
     a.conversation.reset();
+    a.form = a.report = 0;
     a.lines.clear();
     ai::WipeSecret(a.ask);
     a.question.clear();
@@ -29,6 +32,13 @@ void App::ClearAiState()
     const int copyAction = aiMenu.copyAction;
     aiMenu = AiMenuState();
     aiMenu.copyAction = copyAction;
+
+    // The administrator's AI windows, as the other school windows: closed,
+    // with no save left waiting on a stopped request and no edit kept.
+    ai::WipeSecret(schoolAiWindow.keyInput);
+    ai::WipeSecret(schoolAiWindow.edit.key);
+    schoolAiWindow = SchoolAiWindowState();
+    aiActionsForm = AiActionsForm();
 }
 
 } // namespace qv

@@ -114,9 +114,12 @@ void App::AiRewrite(const std::string& instruction, bool fitAttainment)
     const std::string prompt = fitAttainment ? ai::FitPrompt(w.sourceText, title, gender, words)
                                              : ai::RewritePrompt(instruction, w.sourceText, title, words);
     const bool went = SendAiText(prompt, ai::CommentCount(w.sourceText));
-    if (w.applyWhenDone)
-        SetStatus(went ? "AI: rewriting " + std::string(w.selectionOnly ? "the highlighted text " : "") + instruction + "..."
-                       : w.status);
+    if (!w.applyWhenDone)
+        return;
+    if (went)
+        SetAiAsking("AI: rewriting " + std::string(w.selectionOnly ? "the highlighted text " : "") + instruction + "...");
+    else
+        SetStatus(w.status);
 }
 
 void App::AiWriteNewText(const std::string& instruction, bool fromAttainment)
@@ -141,9 +144,9 @@ void App::AiWriteNewText(const std::string& instruction, bool fromAttainment)
     if (!SendAiText(prompt, 1))
         SetStatus(w.status);
     else if (fromAttainment)
-        SetStatus("AI: writing from the attainment...");
+        SetAiAsking("AI: writing from the attainment...");
     else
-        SetStatus("AI: writing new text (" + instruction + ")...");
+        SetAiAsking("AI: writing new text (" + instruction + ")...");
 }
 
 void App::DrawAiMenu()

@@ -177,8 +177,22 @@ void App::ReportAiTokens(int64_t tokens)
     client->Send("updatetokens", request.Body(), 1, [](legacy::Reply&) {});
 }
 
+void App::SetAiAsking(std::string text)
+{
+    SetStatus(std::move(text));
+    aiWriting.asking = statusText;
+}
+
+void App::ForgetAiAsking()
+{
+    if (!aiWriting.asking.empty() && statusText == aiWriting.asking)
+        statusText.clear();
+    aiWriting.asking.clear();
+}
+
 void App::StopAiWriting()
 {
+    ForgetAiAsking();
     aiWriting.job.reset(); // cancels it
     aiWriting.conversation.reset();
     aiWriting.creditsBusy = false;

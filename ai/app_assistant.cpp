@@ -24,6 +24,10 @@ constexpr const char* kViewReportSchema =
     R"({"type":"object","properties":{"pupil":{"type":"integer","minimum":1,"description":"Pupil number (default: )"
     R"(the selected pupil)."},"page":{"type":"integer","minimum":1,"description":"Page number, from 1 (default 1)."}}})";
 constexpr int kMaxReplies = 12;
+constexpr const char* kClassLeft =
+    "Another class or report set was opened, so the next question starts a new conversation about it.";
+constexpr const char* kClassLeftAsking =
+    "Stopped: another class or report set was opened, so the next question starts a new conversation about it.";
 constexpr int kPictureWidth = 900;
 
 ai::Tool AssistantPageTool()
@@ -83,6 +87,7 @@ void App::StartAssistantRequest(const std::string& text)
     AssistantState& a = assistant;
     if (a.job || text.empty())
         return;
+    FollowAssistantClass();
     const std::vector<ai::Account> accounts = UsableAiAccounts();
     if (accounts.empty()) {
         a.lines.push_back({AssistantLine::Error, "There's no AI account yet: add one in View > AI assistants.", false});
@@ -98,6 +103,8 @@ void App::StartAssistantRequest(const std::string& text)
         a.conversationTools = a.tools;
         a.conversation = std::make_unique<ai::Conversation>(account, std::move(tools),
             kSystemPrompt + mcp::AssistantInstructions());
+        a.form = view.form;
+        a.report = view.report;
         a.usageIn = a.usageOut = 0;
         a.hidden.clear();
     }
@@ -164,11 +171,27 @@ void App::StopAssistant()
     a.conversation.reset();
 }
 
+// Its pupils are numbered, named and changed as that class's: an answer on
+// its way is never read in another, so none of its tool calls runs there.
+void App::FollowAssistantClass()
+{
+    AssistantState& a = assistant;
+    if (!a.conversation || (a.form == view.form && a.report == view.report))
+        return;
+    const bool asking = a.job != nullptr;
+    a.job.reset(); // the last reference: cancels the request and waits for it
+    a.conversation.reset();
+    a.hidden.clear();
+    a.follow = true;
+    a.lines.push_back({AssistantLine::Note, asking ? kClassLeftAsking : kClassLeft, true});
+}
+
 void App::PollAssistant()
 {
     PollAiWriting();
     PollAiModels();
     AssistantState& a = assistant;
+    FollowAssistantClass(); // also when the view changed without a class being opened
     std::shared_ptr<AiJob> job = TakeFinished(a.job);
     if (!job || !a.conversation)
         return;
@@ -220,6 +243,8 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
     };
     std::vector<ai::ToolResult> results;
     for (const ai::ToolCall& call : calls) {
+        if (!a.conversation)
+            return; // a call opened another class: the rest were meant for this one
         ai::ToolResult result;
         std::string label;
         if (call.name == kViewReport) {
@@ -256,6 +281,8 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
         a.hidden.merge(ai::HiddenPupilNumbers(view.pupils, result.text));
         results.push_back(std::move(result));
     }
+    if (!a.conversation)
+        return;
     if (changedNow && settings.ai_picture && !results.empty() && results.back().picture.empty()) {
         std::string png, description, error;
         if (RenderPageForAi(pupil, 0, kPictureWidth, png, description, error)) {

@@ -102,7 +102,7 @@ void App::DrawAssistantWindow()
             ImGui::TextUnformatted("Ideas:");
             for (int i = 0; i < int(std::size(kIdeas)); i++) {
                 ImGui::PushID(i);
-                if (ImGui::Selectable(kIdeas[i])) {
+                if (ui::WrappedSelectable(kIdeas[i])) {
                     a.ask = kIdeas[i];
                     a.focusAsk = true;
                 }
@@ -120,7 +120,7 @@ void App::DrawAssistantWindow()
                 Wrapped(line.ok ? &disabled : &kErrorColour,
                         std::string(line.ok ? kToolWorked : kToolFailed) + " " + line.text);
                 break;
-            case AssistantLine::Note: ImGui::TextDisabled("%s", line.text.c_str()); break;
+            case AssistantLine::Note: Wrapped(&disabled, line.text); break; // some are a whole sentence
             default: Wrapped(&kErrorColour, line.text); break;
             }
         }

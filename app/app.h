@@ -805,6 +805,10 @@ public:
     void PollAiWriting();
     void ReportAiTokens(int64_t tokens);
     void StopAiWriting();
+    // The status line's word of the writing request in flight: shown while
+    // it runs, taken back when it is stopped or forgotten.
+    void SetAiAsking(std::string text);
+    void ForgetAiAsking();
     // The answer into the sections (ai/app_ai_answer.cpp).
     void HandleAiAnswer(const ai::Reply& reply, const std::string& note);
     void ApplyAiAnswer(bool replace);
@@ -812,8 +816,9 @@ public:
     // id in the class and report set it was asked in (false when not open).
     void AimAiWriting(int row, int section);
     bool FindAiTarget();
-    // After a class opens: whole-report results and AI Copy let go of
-    // pupils that aren't open now. Signing out forgets every AI text.
+    // After a class opens: whole-report results, AI Copy and the assistant's
+    // conversation let go of pupils that aren't open now. Signing out
+    // forgets every AI text.
     void FollowAiClass();
     void ClearAiState();
     // The assistant (ai/app_assistant.cpp) and its window
@@ -823,6 +828,8 @@ public:
     void StartAssistantRequest(const std::string& text);
     void SendAssistantTurn();
     void StopAssistant();
+    // Ends a conversation held with another class or report set than the open one.
+    void FollowAssistantClass();
     void RunAssistantTools(const std::vector<ai::ToolCall>& calls);
     void DrawAssistantWindow();
     // The assistant's text with names back for the "Pupil N" its conversation sent.

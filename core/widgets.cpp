@@ -98,6 +98,22 @@ void CenteredText(const char* text)
     ImGui::Text("%s", text ? text : "");
 }
 
+bool WrappedSelectable(const char* text)
+{
+    // ImGui's own selectable keeps its label on one line, cut at the edge.
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, width);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushID(text);
+    tutorial::NameNextControl(text);
+    const bool chosen = ImGui::Selectable("##line", false, ImGuiSelectableFlags_None, ImVec2(width, size.y));
+    ImGui::PopID();
+    if (ImGui::IsItemVisible())
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
+            ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, width);
+    return chosen;
+}
+
 bool BeginCombo(const char* label, const char* preview, ImGuiComboFlags flags)
 {
     tutorial::NoteNextCombo(label, preview, flags);

@@ -127,12 +127,18 @@ void App::DrawOfflineVoices()
     ImGui::PushFont(uiFonts.bold, 0.0f);
     ImGui::TextUnformatted("Free voices that work without the internet");
     ImGui::PopFont();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextWrapped("Natural-sounding voices made on this computer. The first one also downloads the program that "
-                       "speaks them (sherpa-onnx, 23 MB). Each is checked before it's used.");
-    ImGui::PopStyleColor();
-    // Nothing is offered that would be fetched whole only to be refused.
+    // Nothing is offered that would be fetched whole only to be refused, and
+    // the introduction promises only the downloads there will be.
     const bool downloadable = tts::OfflineVoicesDownloadable(folder);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    if (!downloadable)
+        ImGui::TextWrapped("Natural-sounding voices made on this computer.");
+    else if (tts::SpeechProgramInstalled(folder))
+        ImGui::TextWrapped("Natural-sounding voices made on this computer. Each is checked before it's used.");
+    else
+        ImGui::TextWrapped("Natural-sounding voices made on this computer. The first one also downloads the program "
+                           "that speaks them (sherpa-onnx, 23 MB). Each is checked before it's used.");
+    ImGui::PopStyleColor();
     if (!downloadable)
         ImGui::TextWrapped("These voices can't be downloaded in this version of the program: the size and checksum of "
                            "the program that speaks them on this computer aren't known, so a download couldn't be "

@@ -62,6 +62,14 @@ protected:
         EXPECT_TRUE(program->SignIn(qv::test::SchoolLogin(login, code), password)) << program->app.signInMessage;
         return program->app;
     }
+    // The teacher's own local account "Home" on the stand-in, answering whole.
+    void UseHomeAccount(const qv::test::AiScript& script)
+    {
+        qv::App& app = program->app;
+        app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
+        app.settings.ai_default = "Home";
+        app.settings.ai_stream = false;
+    }
     // The class opened as the teacher chooses it, saving first.
     bool OpenClass(int32_t form)
     {
@@ -297,9 +305,7 @@ TEST_F(AiWritingServer, AnAnswerThatComesAfterAnotherClassOpensIsNotWrittenThere
 {
     qv::App& app = SignIn("aclark", "head-pass");
     qv::test::AiScript script;
-    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
-    app.settings.ai_default = "Home";
-    app.settings.ai_stream = false;
+    UseHomeAccount(script);
     ASSERT_TRUE(OpenClass(kOwls));
     const std::string tom = Maths(kTom).text, zoe = Maths(kZoe).text;
     const size_t steps = app.undo.undoGroups.size();
@@ -378,6 +384,103 @@ TEST_F(AiWritingServer, AnAnswerThatComesAfterAnotherClassOpensIsNotWrittenThere
     EXPECT_EQ(Maths(kZoe).text, zoe);
 }
 
+// The assistant's conversation is about the class it was held in: an answer
+// held back by the AI until the teacher has opened another class is never
+// read there, so its tool call doesn't write the sentence meant for Tom into
+// Sam's report (row 1 of Robins, as Tom is of Owls); the teacher is told
+// why, and the next question starts a conversation about Robins.
+TEST_F(AiWritingServer, TheAssistantsAnswerAfterAnotherClassOpensRunsNoToolThere)
+{
+    qv::App& app = SignIn("aclark", "head-pass");
+    qv::test::AiScript script;
+    UseHomeAccount(script);
+    app.assistant.account = "Home";
+    ASSERT_TRUE(OpenClass(kOwls));
+    Select(kTom);
+    const int row = app.pupil, column = app.section;
+    const std::string call = R"({"id":"c1","name":"section_set_text","arguments":{"pupil":)" + std::to_string(row + 1)
+        + R"(,"section":)" + std::to_string(column + 1) + R"(,"text":"[name] adds up well."}})";
+    ASSERT_TRUE(script.Answer({qv::test::AiAnswer(R"({"hold":true,"text":"Pupil 1 is doing well; I'll add a line.",)"
+                                                  R"("calls":[)" + call + "]}"),
+        qv::test::AiAnswer(R"({"text":"Done."})")}));
+    const size_t asked = script.Posts().size();
+    app.StartAssistantRequest("How is Tom doing in maths?");
+    ASSERT_TRUE(app.assistant.job);
+    ASSERT_TRUE(program->Run([&] { return script.Posts().size() == asked + 1; }));
+
+    ASSERT_TRUE(OpenClass(kRobins));
+    int samRow = 0, samColumn = 0;
+    ASSERT_TRUE(qv::LocateSection(app.view, kSam, kMaths, samRow, samColumn));
+    ASSERT_EQ(samRow, row);
+    ASSERT_EQ(samColumn, column);
+    const std::string sam = Maths(kSam).text;
+    const size_t steps = app.undo.undoGroups.size();
+    ASSERT_TRUE(script.Release());
+    ASSERT_TRUE(program->Run([&] { return !app.assistant.job; }, 60));
+    program->Frames(3);
+    EXPECT_EQ(Maths(kSam).text, sam) << "Tom's sentence went into Sam's report";
+    EXPECT_EQ(app.undo.undoGroups.size(), steps);
+    EXPECT_EQ(script.Posts().size(), asked + 1) << "the conversation went on in Robins";
+    ASSERT_FALSE(app.assistant.lines.empty());
+    for (const qv::AssistantLine& line : app.assistant.lines)
+        EXPECT_EQ(line.text.find("doing well"), std::string::npos) << line.text;
+    EXPECT_EQ(app.assistant.lines.back().kind, qv::AssistantLine::Note);
+    EXPECT_EQ(app.assistant.lines.back().text, "Stopped: another class or report set was opened, so the next "
+                                               "question starts a new conversation about it.");
+    EXPECT_FALSE(app.assistant.conversation);
+
+    // The next question: a conversation of its own, about Robins.
+    ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"text":"Pupil 1 is new to the class."})")));
+    app.StartAssistantRequest("How is Sam doing?");
+    ASSERT_TRUE(program->Run([&] { return !app.assistant.job; }, 60));
+    const std::string body = script.Posts().back().GetString("body");
+    EXPECT_EQ(body.find("doing in maths"), std::string::npos) << "the old question went again: " << body;
+    EXPECT_NE(body.find("Robins"), std::string::npos) << body;
+    EXPECT_EQ(body.find("Owls"), std::string::npos) << body;
+    ExpectNoNames(body);
+    EXPECT_EQ(app.assistant.lines.back().text, "Sam is new to the class.");
+    EXPECT_EQ(Maths(kSam).text, sam);
+
+    // Back in Owls, Tom's section wasn't written either.
+    ASSERT_TRUE(OpenClass(kOwls));
+    EXPECT_EQ(app.assistant.lines.back().text, "Another class or report set was opened, so the next question "
+                                               "starts a new conversation about it.");
+    EXPECT_EQ(Maths(kTom).text.find("adds up well"), std::string::npos);
+}
+
+// The status line's word of an answer on its way goes with it: the next
+// teacher to sign in isn't told that the last one's text is being written,
+// and Stop takes it back too.
+TEST_F(AiWritingServer, TheStatusOfAnAnswerOnItsWayGoesWithIt)
+{
+    qv::App& app = SignIn();
+    qv::test::AiScript script;
+    UseHomeAccount(script);
+    const std::string writing = "AI: writing new text (Tries hard)...";
+    auto ask = [&] {
+        ASSERT_TRUE(script.Answer(qv::test::AiAnswer(R"({"hold":true,"text":"Pupil 1 tries hard."})")));
+        const size_t asked = script.Posts().size();
+        Select(kTom);
+        app.AiWriteNewText("Tries hard", false);
+        ASSERT_TRUE(app.aiWriting.job) << app.aiWriting.status;
+        ASSERT_EQ(app.statusText, writing);
+        ASSERT_TRUE(program->Run([&] { return script.Posts().size() == asked + 1; }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(ask());
+    app.StopAiWriting();
+    EXPECT_NE(app.statusText, writing);
+    ASSERT_TRUE(script.Release());
+
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(program->SignOut());
+    EXPECT_NE(app.statusText, writing);
+    ASSERT_TRUE(script.Release());
+    ASSERT_TRUE(program->SignIn(qv::test::SchoolLogin("aclark", code), "head-pass"));
+    program->Frames(3);
+    EXPECT_EQ(app.statusText.find("AI: writing"), std::string::npos) << app.statusText;
+}
+
 // Signing out forgets every question, answer and result of the AI that holds
 // a pupil's words; the assistant's answer that comes afterwards is dropped,
 // so the next teacher finds none of it.
@@ -385,9 +488,7 @@ TEST_F(AiWritingServer, SigningOutForgetsTheAiAndDropsAnAnswerOnItsWay)
 {
     qv::App& app = SignIn();
     qv::test::AiScript script;
-    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":")" + script.Url() + R"("})"};
-    app.settings.ai_default = "Home";
-    app.settings.ai_stream = false;
+    UseHomeAccount(script);
     app.assistant.account = "Home";
 
     // A whole report's results waiting in their window, and the rewrite in AI Copy.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/actions.h"
 #include "app/app.h"
 #include "layout/layout_file.h"
 #include "tests/support/app_school_admin.h"
@@ -151,6 +152,29 @@ TEST_F(SignOutServer, EveryRequestHeldBackLeavesNothingBusyOrOpen)
                 a.StartQuickstart(true);
             },
             [](const qv::App& a) { return a.quickstart.running || a.quickstart.open; }},
+        {"the school's AI settings", "getdetails",
+            [](qv::App& a) {
+                qv::SchoolAiWindowState& w = a.schoolAiWindow;
+                w = qv::SchoolAiWindowState();
+                w.open = w.loaded = true;
+                w.edit = a.SchoolAi();
+                w.edit.defaultLevel = 2;
+                a.SaveSchoolAi();
+            },
+            [](const qv::App& a) {
+                return a.schoolAiWindow.saving || a.schoolAiWindow.open || a.schoolAiWindow.loaded;
+            }},
+        {"the school's AI actions", "updatedetails",
+            [](qv::App& a) {
+                qv::AiActionsForm& f = a.aiActionsForm;
+                f = qv::AiActionsForm();
+                f.open = true;
+                f.actions = {{true, "held back"}};
+                a.SaveAiActions(qv::ai::FormatActions(f.actions));
+            },
+            [](const qv::App& a) {
+                return a.aiActionsForm.saving || a.aiActionsForm.open || !a.aiActionsForm.actions.empty();
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include "tests/ai/app/small_class.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_context.h"
+#include "tests/support/ui_input.h"
 
 namespace qv {
 namespace {
@@ -103,6 +104,43 @@ TEST_F(AiWindows, LabelsAndTheProviderChoiceShowWhole)
                                                    ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight());
     EXPECT_EQ(tutorial::CutLabels(), std::vector<std::string>{});
     tutorial::StopControlsMap();
+}
+
+// The assistant's conversation area at the window's first width and its
+// narrowest: the ideas and every kind of line wrap at the area's edge, so
+// none of their words is cut off there.
+TEST_F(AiWindows, TheAssistantsIdeasAndLinesWrapAtItsEdge)
+{
+    test::UiContext ui(ImVec2(1200, 900));
+    app.settings.ai_account = {R"({"name":"Home","provider":"local","model":"m","baseUrl":"http://127.0.0.1:9/v1"})"};
+    app.assistant.account = "Home";
+    app.assistant.open = true;
+    ASSERT_FALSE(app.UsableAiAccounts().empty());
+    const char* kWindow = "AI assistant###assistant";
+    // How far the widest thing drawn in the area reached past its visible edge.
+    auto overrun = [&](float width) {
+        for (int i = 0; i < 2; i++) {
+            ImGui::NewFrame();
+            ImGui::SetWindowSize(kWindow, ImVec2(width, 560));
+            app.DrawAssistantWindow();
+            ImGui::EndFrame();
+        }
+        ImGuiWindow* talk = ImGui::FindWindowByName(test::ChildWindowName(kWindow, "##talk").c_str());
+        EXPECT_NE(talk, nullptr);
+        return talk ? talk->DC.CursorMaxPos.x - talk->InnerClipRect.Max.x : 0.0f;
+    };
+    const std::string sentence = "Stopped: another class or report set was opened, so the next question starts a new "
+                                 "conversation about it.";
+    for (float width : {420.0f, 280.0f}) {
+        SCOPED_TRACE(width);
+        app.assistant.lines.clear();
+        EXPECT_LE(overrun(width), 0.0f) << "an idea runs past the edge";
+        for (int kind = AssistantLine::You; kind <= AssistantLine::Error; kind++) {
+            SCOPED_TRACE(kind);
+            app.assistant.lines = {{kind, sentence, kind != AssistantLine::Error}};
+            EXPECT_LE(overrun(width), 0.0f);
+        }
+    }
 }
 
 TEST_F(AiWindows, AiCopyClosesWhenItsSectionGoesAndHoldsItsChoiceInTheList)

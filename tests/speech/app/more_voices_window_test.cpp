@@ -16,6 +16,7 @@
 #include "platform/headless_host.h"
 #include "speech/offline_voices.h"
 #include "school/demo_school.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/sound_tools.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
@@ -121,6 +122,30 @@ TEST_F(MoreVoices, AnAccountIsAddedFetchedAndRemoved)
     if (keyring) {
         EXPECT_EQ(qv::test::Shell(lookup), "");
     }
+}
+
+// The introduction promises only the downloads there will be: none where
+// the speech program's archive can't be checked, and no speech program
+// once it is on this computer.
+TEST_F(MoreVoices, TheIntroductionPromisesOnlyTheDownloadsThereWillBe)
+{
+    const bool checked = qv::tts::CanBeChecked(qv::tts::SpeechProgramDownload());
+    const std::string program = "The first one also downloads the program that speaks them";
+    const std::string refused = "These voices can't be downloaded";
+    qv::test::DrawnText drawn;
+    Frames(2);
+    EXPECT_TRUE(drawn.Shows("Free voices that work without the internet")) << drawn.Last();
+    EXPECT_EQ(drawn.Shows(program), checked) << drawn.Last();
+    EXPECT_EQ(drawn.Shows(refused), !checked) << drawn.Last();
+
+    const std::filesystem::path folder = qv::tts::OfflineFolder();
+    ASSERT_TRUE(qv::test::WriteWholeFile(folder / qv::tts::SpeechReleaseFolder() / ".installed", "x\n"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(qv::tts::SpeechProgramPath(folder), "#!/bin/sh\n"));
+    Frames(2);
+    EXPECT_TRUE(drawn.Shows("Natural-sounding voices made on this computer. Each is checked before it's used."))
+        << drawn.Last();
+    EXPECT_FALSE(drawn.Shows(program)) << drawn.Last();
+    EXPECT_FALSE(drawn.Shows(refused)) << drawn.Last();
 }
 
 // Where the speech program's archive can't be checked (the Linux build
