@@ -244,7 +244,7 @@ void App::RunAssistantTools(const std::vector<ai::ToolCall>& calls)
     std::vector<ai::ToolResult> results;
     for (const ai::ToolCall& call : calls) {
         if (!a.conversation)
-            return; // a call opened another class: the rest were meant for this one
+            return; // a call opened another class: the rest were meant for the one it left
         ai::ToolResult result;
         std::string label;
         if (call.name == kViewReport) {

@@ -111,6 +111,8 @@ bool WrappedSelectable(const char* text)
     if (ImGui::IsItemVisible())
         ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
             ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, width);
+    if (GImGui->LogEnabled)
+        ImGui::LogRenderedText(&at, text); // as a selectable's own label is
     return chosen;
 }
 

@@ -270,6 +270,31 @@ TEST_F(Widgets, ADisabledIconItemIsFadedAndCannotBeClicked)
     }
 }
 
+// A long line wraps inside the room left, and a click on its last line,
+// below where one line would end, chooses it.
+TEST_F(Widgets, AWrappedSelectableWrapsAndIsChosenOnItsLastLine)
+{
+    const char* text = "Check the selected section's spelling, grammar and punctuation, and correct it.";
+    bool chosen = false;
+    ImVec2 min, max;
+    float right = 0, reached = 0;
+    Frame(200, [&] {
+        right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+        qv::ui::WrappedSelectable(text);
+        min = ImGui::GetItemRectMin();
+        max = ImGui::GetItemRectMax();
+        reached = ImGui::GetCurrentWindow()->DC.CursorMaxPos.x;
+    });
+    EXPECT_LE(reached, right + 0.5f) << "laid out past the room left";
+    EXPECT_GE(max.y - min.y, 3 * ImGui::GetFontSize()) << "wrapped on three lines or more";
+    MoveMouse(ImVec2(min.x + 4, max.y - 2));
+    for (bool down : {false, true, false}) {
+        Press(down);
+        Frame(200, [&] { chosen |= qv::ui::WrappedSelectable(text); });
+    }
+    EXPECT_TRUE(chosen);
+}
+
 TEST_F(Widgets, SplitPanesStackWhenBothPartsDoNotFit)
 {
     qv::ui::SplitPanes panes;
