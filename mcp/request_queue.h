@@ -78,8 +78,9 @@ public:
     std::optional<platform::HttpResponse> CheckHead(const platform::HttpRequest& request);
     // The server's handler (a connection thread): the front checks, then the
     // request queued and waited for. 503 when the program closes or doesn't
-    // answer in time; a request answered so never runs afterwards.
-    platform::HttpResponse Handle(const platform::HttpRequest& request);
+    // answer in time; a request answered so never runs afterwards. The body
+    // is moved into the queued item, so it is held once.
+    platform::HttpResponse Handle(platform::HttpRequest& request);
 
     // User-interface thread: answers queued requests in arrival order with
     // answer (one that throws is answered 500) while more() says so, always
