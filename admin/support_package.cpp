@@ -16,18 +16,47 @@ bool RedactSettings(std::string_view line)
     const std::string key = ToLower(std::string(line.substr(0, line.find('='))));
     // The names known to hold secrets, any name shaped like one, and the
     // recent files, which are named after pupils.
-    for (const char* word : {"token", "password", "secret", "key", "ai_account", "pass", "bearer", "cookie", "auth",
-                             "recent"})
-        if (key.find(word) != std::string::npos)
-            return true;
-    return false;
+    if (key.find("recent") != std::string::npos)
+        return true;
+    return support::SecretName(key);
 }
 
 } // namespace qv
 
 namespace qv::support {
 
+bool SecretName(std::string_view name)
+{
+    const std::string lower = ToLower(std::string(name));
+    for (const char* word : {"token", "password", "secret", "key", "ai_account", "pass", "pwd", "bearer", "cookie",
+                             "auth", "credential", "session"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
 namespace {
+
+constexpr const char* kHidden = "[hidden]";
+
+bool IsTokenChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// A run of letters and digits as long and as mixed as a key or token is,
+// and as words, names and paths are not.
+bool SecretShape(std::string_view run)
+{
+    if (run.size() < kSecretRun)
+        return false;
+    bool letter = false, digit = false;
+    for (char c : run) {
+        letter = letter || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        digit = digit || (c >= '0' && c <= '9');
+    }
+    return letter && digit;
+}
 
 bool EndsWith(std::string_view text, std::string_view end)
 {
@@ -87,6 +116,60 @@ std::string WithoutAddressLogin(std::string_view line)
     return out;
 }
 
+std::string WithoutSecrets(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsTokenChar(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && IsTokenChar(text[end]))
+            end++;
+        const std::string_view run = text.substr(i, end - i);
+        if (SecretShape(run)) {
+            out += kHidden;
+            i = end;
+            continue;
+        }
+        out += run;
+        i = end;
+        // A secret's name, then '=' or ':' (a JSON name's closing quote and
+        // blanks may come between): what follows on the line is its value,
+        // up to its closing quote when it is quoted.
+        if (!SecretName(run))
+            continue;
+        size_t at = end;
+        if (at < text.size() && (text[at] == '"' || text[at] == '\''))
+            at++;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            at++;
+        if (at >= text.size() || (text[at] != '=' && text[at] != ':'))
+            continue;
+        at++;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            at++;
+        size_t valueEnd = text.find_first_of("\r\n", at);
+        if (valueEnd == std::string_view::npos)
+            valueEnd = text.size();
+        if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+            const size_t close = text.find(text[at], at + 1);
+            if (close != std::string_view::npos && close < valueEnd)
+                valueEnd = close;
+            at++;
+        }
+        if (valueEnd <= at)
+            continue; // an empty value keeps nothing
+        out.append(text, i, at - i);
+        out += kHidden;
+        i = valueEnd;
+    }
+    return out;
+}
+
 std::string SettingsCopy(std::string_view text)
 {
     std::string out;
@@ -97,7 +180,7 @@ std::string SettingsCopy(std::string_view text)
             end = text.size();
         const std::string_view line = text.substr(start, end - start);
         if (!RedactSettings(line)) {
-            out += WithoutAddressLogin(line);
+            out += WithoutSecrets(WithoutAddressLogin(line));
             out += '\n';
         }
         start = end + 1;
@@ -127,8 +210,12 @@ void AddFolder(archive::ZipWriter& zip, std::string& listing, const std::filesys
         const bool text = EndsWith(rel, ".log") || EndsWith(rel, ".txt");
         const bool format = EndsWith(rel, ".json") && rel.find("csv-formats") != std::string::npos
             && size < kCsvFormatsBelow;
+        // The maps of controls on screen name what the windows showed, pupils
+        // among it (a pupil list's row is the pupil's name), of whichever
+        // school was open when they were made: listed only.
+        const bool controls = rel == "controls.txt" || rel == "cut-labels.txt";
         bool cut = false;
-        if (first != "banks" && first != "dictionaries" && (text || format)
+        if (first != "banks" && first != "dictionaries" && !controls && (text || format)
             && size != std::numeric_limits<uint64_t>::max()) {
             std::string bytes;
             cut = text && size > kMostOfALog;
@@ -136,7 +223,7 @@ void AddFolder(archive::ZipWriter& zip, std::string& listing, const std::filesys
                                   : platform::ReadFileUpTo(it->path(), format ? kCsvFormatsBelow : kMostOfALog, bytes)
                                       == platform::ReadOutcome::Read;
             if (read)
-                zip.Add("files/" + rel, bytes);
+                zip.Add("files/" + rel, WithoutSecrets(WithoutAddressLogin(bytes)));
             cut = cut && read;
         }
         listing += rel;

@@ -77,6 +77,16 @@ Value MakeNumber(double value);
 // what was read before the fault.
 bool Parse(std::string_view text, Value& out, std::string* error = nullptr, size_t* stop = nullptr);
 
+// What a Parse may take to hold what it reads, counted as it reads: each
+// value a Value, each member's key a string, and each string too long to
+// fit inside one its own block. Past bytes reading stops, exceeded is set
+// and *error says "more values than there is room for at character N".
+struct ParseBudget {
+    size_t bytes = 0;
+    bool exceeded = false;
+};
+bool Parse(std::string_view text, ParseBudget& budget, Value& out, std::string* error = nullptr);
+
 // True when Parse would read the whole text as one value; builds nothing.
 bool Valid(std::string_view text);
 

@@ -1,6 +1,7 @@
 // The JSON reader: one pass over the bytes. Numbers and literals are kept as
 // their text, so nothing is converted here. Members and elements are read in
 // place into their container.
+#include <algorithm>
 #include <cstring>
 
 #include "core/json.h"
@@ -41,12 +42,18 @@ void AppendUtf8(std::string& out, unsigned cp)
     out.append(b, n);
 }
 
+// Counted: what the values read take is charged to a budget as they are
+// read (a template argument, so the reading of everything else, sign-in's
+// replies among it, pays nothing for it).
+template <bool Counted>
 struct Reader {
     const char* begin;
     const char* p;
     const char* end;
     std::string* error;
     size_t* stop;
+    ParseBudget* budget = nullptr;
+    size_t left = 0; // of the budget's bytes
 
     bool Fail(const char* message, const char* at)
     {
@@ -59,6 +66,27 @@ struct Reader {
     void SkipSpace()
     {
         while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) p++;
+    }
+
+    // What a string takes beside its Value or key: nothing while its bytes
+    // fit inside it, else its own block.
+    static size_t OwnBlock(const std::string& s)
+    {
+        static const size_t inside = std::string().capacity();
+        return s.capacity() > inside ? s.capacity() + 1 : 0;
+    }
+
+    // False, and reading stopped, once what was read would take more than the budget.
+    bool Charge(size_t bytes)
+    {
+        if constexpr (Counted) {
+            if (bytes > left) {
+                budget->exceeded = true;
+                return Fail("more values than there is room for", p);
+            }
+            left -= bytes;
+        }
+        return true;
     }
 
     bool Remains(size_t n, const char* word) const { return (size_t)(end - p) >= n && std::memcmp(p, word, n) == 0; }
@@ -159,6 +187,17 @@ struct Reader {
         if (hint <= MostReserved) v.reserve(hint);
     }
 
+    // Counted: a list full grows as usual, but never past what the rest of
+    // the budget could fill, so its old block and its new one together stay
+    // within the budget twice over.
+    template <class Vector>
+    void Room(Vector& v, size_t each)
+    {
+        if constexpr (Counted)
+            if (v.size() == v.capacity())
+                v.reserve(std::min(std::max<size_t>(2 * v.size(), 4), v.size() + left / each + 1));
+    }
+
     // A guess far above what came is given back, so memory stays within
     // twice what the members need.
     template <class Vector>
@@ -187,9 +226,13 @@ struct Reader {
             }
             p++;
             // Key and value go in together so the two stay parallel.
+            Room(out.keys, sizeof(std::string) + sizeof(Value));
+            Room(out.values, sizeof(std::string) + sizeof(Value));
             out.keys.emplace_back();
             out.values.emplace_back();
             if (!ReadString(out.keys.back())) break;
+            if constexpr (Counted)
+                if (!Charge(sizeof(std::string) + OwnBlock(out.keys.back()))) break;
             SkipSpace();
             if (p == end || *p != ':') {
                 Fail("expected ':'", p);
@@ -228,6 +271,7 @@ struct Reader {
         Reserve(out.items, arrayHint[level]);
         bool ok = false;
         for (;;) {
+            Room(out.items, sizeof(Value));
             out.items.emplace_back();
             if (!ReadValue(out.items.back(), level + 1)) break;
             SkipSpace();
@@ -251,6 +295,8 @@ struct Reader {
     bool ReadValue(Value& out, int level)
     {
         if (level > MaxLevel) return Fail("nested too deeply", p);
+        if constexpr (Counted)
+            if (!Charge(sizeof(Value))) return false;
         SkipSpace();
         if (p == end) return Fail("unexpected end", end);
         switch (*p) {
@@ -259,6 +305,8 @@ struct Reader {
         case '"':
             out.type = TypeString;
             p++;
+            if constexpr (Counted)
+                return ReadString(out.text) && Charge(OwnBlock(out.text));
             return ReadString(out.text);
         default: break;
         }
@@ -289,15 +337,28 @@ struct Reader {
 
 } // namespace
 
-bool Parse(std::string_view text, Value& out, std::string* error, size_t* stop)
+template <bool Counted>
+static bool ParseWith(Reader<Counted>& r, Value& out)
 {
     out = Value();
-    Reader r{text.data(), text.data(), text.data() + text.size(), error, stop};
-    if (text.size() > 2 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) r.p += 3;
+    if (r.end - r.p > 2 && std::memcmp(r.p, "\xEF\xBB\xBF", 3) == 0) r.p += 3;
     if (!r.ReadValue(out, 1)) return false;
     r.SkipSpace();
     if (r.p != r.end) return r.Fail("text after the end", r.p);
     return true;
+}
+
+bool Parse(std::string_view text, Value& out, std::string* error, size_t* stop)
+{
+    Reader<false> r{text.data(), text.data(), text.data() + text.size(), error, stop};
+    return ParseWith(r, out);
+}
+
+bool Parse(std::string_view text, ParseBudget& budget, Value& out, std::string* error)
+{
+    budget.exceeded = false;
+    Reader<true> r{text.data(), text.data(), text.data() + text.size(), error, nullptr, &budget, budget.bytes};
+    return ParseWith(r, out);
 }
 
 } // namespace qv::json

@@ -152,22 +152,28 @@ static bool Fail(std::string* error, const char* message)
     return false;
 }
 
+static constexpr const char* kTooMany =
+    "it holds more than 1,000,000 elements and attributes, far more than any real file";
+
 // Attributes of a tag's text after its name, as far as they are well formed.
-static void ReadAttributes(std::string_view s, Node& node)
+// Each counts in items as an element does: a tag of millions of empty
+// attributes costs as much as millions of elements. False past kMostElements.
+static bool ReadAttributes(std::string_view s, Node& node, size_t& items)
 {
     size_t i = 0;
     for (;;) {
         while (i < s.size() && IsSpace(s[i])) i++;
         size_t eq = s.find('=', i);
-        if (eq == std::string_view::npos) return;
+        if (eq == std::string_view::npos) return true;
         size_t nameEnd = eq;
         while (nameEnd > i && IsSpace(s[nameEnd - 1])) nameEnd--;
         std::string name = LocalName(s.substr(i, nameEnd - i));
         i = eq + 1;
         while (i < s.size() && IsSpace(s[i])) i++;
-        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return;
+        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return true;
         size_t close = s.find(s[i], i + 1);
-        if (close == std::string_view::npos) return;
+        if (close == std::string_view::npos) return true;
+        if (++items > kMostElements) return false;
         node.attributes.emplace_back(std::move(name), DecodeEntities(s.substr(i + 1, close - i - 1)));
         i = close + 1;
     }
@@ -187,7 +193,7 @@ bool Parse(std::string_view text, Node& root, std::string* error)
     // Pointers into the parents' child lists: a list only grows while none of
     // its children is open, so they stay valid.
     std::vector<Node*> open{&root};
-    size_t pos = 0, elements = 0;
+    size_t pos = 0, items = 0; // elements and attributes
     while (pos < text.size()) {
         if (text[pos] != '<') {
             size_t lt = text.find('<', pos);
@@ -231,11 +237,10 @@ bool Parse(std::string_view text, Node& root, std::string* error)
             if (selfClosing) tag.remove_suffix(1);
             size_t nameEnd = 0;
             while (nameEnd < tag.size() && !IsSpace(tag[nameEnd])) nameEnd++;
-            if (++elements > kMostElements)
-                return Fail(error, "it holds more than 1,000,000 elements, far more than any real file");
+            if (++items > kMostElements) return Fail(error, kTooMany);
             Node& node = open.back()->children.emplace_back();
             node.name = LocalName(tag.substr(0, nameEnd));
-            ReadAttributes(tag.substr(nameEnd), node);
+            if (!ReadAttributes(tag.substr(nameEnd), node, items)) return Fail(error, kTooMany);
             if (!selfClosing) open.push_back(&node);
         }
     }

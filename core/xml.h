@@ -30,12 +30,14 @@ struct Node {
     Node* Find(std::string_view name);
 };
 
-// The most elements a text may hold: a real document or transfer file has
-// far fewer, and each takes a hundred bytes or more read.
+// The most elements and attributes together a text may hold: a real
+// document or transfer file has far fewer, and each takes a hundred bytes
+// or more read.
 inline constexpr size_t kMostElements = 1000000;
 
 // Fills root (a "#document" node whose children are the top-level elements).
-// False when the text is badly formed or holds more than kMostElements;
+// False when the text is badly formed or holds more than kMostElements
+// elements and attributes;
 // *error then gets a lower-case message to follow the caller's own words,
 // and root holds what was read so far.
 bool Parse(std::string_view text, Node& root, std::string* error = nullptr);

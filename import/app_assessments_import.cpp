@@ -5,6 +5,7 @@
 
 #include "core/file_names.h"
 #include "import/figures_csv.h"
+#include "import/text_table.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 
@@ -34,7 +35,11 @@ void App::ImportAssessments()
         importRead.Start(status,
             [this, path](const std::atomic<bool>&) -> FileReadJob::Apply {
                 std::string bytes;
-                if (!platform::ReadFile(PathFromUtf8(path), bytes))
+                const platform::ReadOutcome outcome
+                    = platform::ReadFileUpTo(PathFromUtf8(path), imports::kMostImportBytes, bytes);
+                if (outcome == platform::ReadOutcome::TooLarge)
+                    return [this] { ApplyAssessmentRows({}, imports::kImportTooLarge); };
+                if (outcome != platform::ReadOutcome::Read)
                     return [this] { SetStatus("The file couldn't be opened (is it open in Excel?)."); };
                 auto read = std::make_shared<AssessmentsRead>();
                 read->rows = imports::ReadAssessmentsCsv(bytes, &read->error);

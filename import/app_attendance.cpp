@@ -10,6 +10,7 @@
 #include "core/widgets.h"
 #include "imgui.h"
 #include "import/figures_csv.h"
+#include "import/text_table.h"
 #include "maintenance/icons.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
@@ -88,7 +89,10 @@ void App::ImportAttendanceCsv()
     importRead.Start("Reading " + std::string(name.begin(), name.end()) + "...",
         [this, path](const std::atomic<bool>&) -> FileReadJob::Apply {
             std::string bytes;
-            if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+            const platform::ReadOutcome outcome = platform::ReadFileUpTo(PathFromUtf8(path), imports::kMostImportBytes, bytes);
+            if (outcome == platform::ReadOutcome::TooLarge)
+                return [this] { ApplyAttendanceRows({}, imports::kImportTooLarge); };
+            if (outcome != platform::ReadOutcome::Read) {
                 return [this] {
                     attendance.message = "The file couldn't be opened. Is it open in another program, such as Excel?";
                 };

@@ -56,8 +56,12 @@ GdprRead ReadGdprArchiveFile(const std::string& path, const std::string& fileNam
     GdprRead read;
     std::string bytes, zipError;
     std::vector<archive::ZipEntry> entries;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        read.refusal = "That isn't a GDPR file this can read.";
+    // Packed data never unpacks to much less than its own size, so a file
+    // larger than all an archive may unpack to is refused before a byte of
+    // it is read.
+    const platform::ReadOutcome outcome = platform::ReadFileUpTo(PathFromUtf8(path), WholeSchoolLimits().totalSize, bytes);
+    if (outcome != platform::ReadOutcome::Read) {
+        read.refusal = outcome == platform::ReadOutcome::TooLarge ? kGdprTooLarge : "That isn't a GDPR file this can read.";
         return read;
     }
     if (stop)

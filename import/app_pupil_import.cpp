@@ -15,6 +15,7 @@
 #include "import/ctf.h"
 #include "import/pupil_fields.h"
 #include "import/pupil_import.h"
+#include "import/text_table.h"
 #include "maintenance/icons.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
@@ -100,8 +101,14 @@ void App::ReadPupilsFrom(int source)
     importRead.Start("Reading " + name + "...",
         [this, path, name, source, forms = schoolData.forms, pasteClass = s.pasteClass](
             const std::atomic<bool>& stop) -> FileReadJob::Apply {
+            // Refused by its size before a byte is read: a file of gigabytes
+            // would take as much memory just to be turned down.
             std::string bytes;
-            if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+            const platform::ReadOutcome read = platform::ReadFileUpTo(PathFromUtf8(path),
+                source == 3 ? imports::kMostCtfBytes : imports::kMostImportBytes, bytes);
+            if (read == platform::ReadOutcome::TooLarge)
+                return [this, source] { pupilImport.message = source == 3 ? imports::kCtfTooLarge : imports::kImportTooLarge; };
+            if (read != platform::ReadOutcome::Read) {
                 return [this] {
                     pupilImport.message = "The file couldn't be opened. Is it open in another program, such as Excel?";
                 };

@@ -42,7 +42,7 @@ static ImportedPupils ReadCtfPupils(std::string_view bytes, const std::vector<le
 {
     ImportedPupils result;
     if (bytes.size() > kMostCtfBytes) {
-        result.message = "The CTF file is larger than 64 MB, far larger than any school's, so it wasn't read.";
+        result.message = kCtfTooLarge;
         return result;
     }
     XmlNode root;

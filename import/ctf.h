@@ -23,6 +23,8 @@ std::string CtfField(const XmlNode& pupil, const XmlNode* basicDetails, std::str
 // A transfer file larger than this is refused unread (a whole school's is a
 // few megabytes); the reader also holds to the XML reader's element limit.
 inline constexpr size_t kMostCtfBytes = size_t(64) << 20;
+inline constexpr const char* kCtfTooLarge =
+    "The CTF file is larger than 64 MB, far larger than any school's, so it wasn't read.";
 ImportedPupils ReadCtf(std::string_view bytes, const std::vector<legacy::Form>& classes);
 
 } // namespace qv::imports

@@ -85,7 +85,7 @@ void App::ApplyMcp()
         mcp.server = std::make_unique<platform::LocalHttpServer>();
     std::shared_ptr<McpState> state = mcp.state;
     mcp.server->Start(
-        settings.mcp_port, [state](const platform::HttpRequest& r) { return state->Handle(r); }, mcp.error,
+        settings.mcp_port, [state](platform::HttpRequest& r) { return state->Handle(r); }, mcp.error,
         [state](const platform::HttpRequest& r) { return state->CheckHead(r); });
 }
 

@@ -1,5 +1,6 @@
 #include "mcp/http_message.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -64,11 +65,34 @@ bool SocketReader::ReadLine(std::string& line)
 
 bool SocketReader::ReadBytes(size_t count, std::string& out)
 {
-    while (buffer.size() < count)
-        if (!Fill())
+    if (count <= buffer.size() + kReceiveBlock) {
+        while (buffer.size() < count)
+            if (!Fill())
+                return false;
+        out.append(buffer, 0, count);
+        buffer.erase(0, count);
+        return true;
+    }
+    // A large body goes straight into out, no further than its end: held
+    // in the buffer too it would be held twice, and the buffer would keep
+    // its size for the connection's life.
+    size_t left = count - buffer.size();
+    out += buffer;
+    buffer.clear();
+    bool reserved = false;
+    char block[kReceiveBlock];
+    while (left > 0) {
+        long n = receive_(block, std::min(left, sizeof block));
+        if (n <= 0)
             return false;
-    out.append(buffer, 0, count);
-    buffer.erase(0, count);
+        // Room for the rest once it has begun to come, rather than a block
+        // for each doubling.
+        if (!reserved)
+            out.reserve(out.size() + left);
+        reserved = true;
+        out.append(block, size_t(n));
+        left -= size_t(n);
+    }
     return true;
 }
 

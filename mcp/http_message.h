@@ -57,7 +57,8 @@ public:
     bool ReadHead(std::string& head);
     // Bytes up to CR LF, without them; the same limit.
     bool ReadLine(std::string& line);
-    // Appends exactly count bytes.
+    // Appends exactly count bytes; a large count's bytes past those buffered
+    // are received straight into out, never past them.
     bool ReadBytes(size_t count, std::string& out);
 
     std::string buffer;

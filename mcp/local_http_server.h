@@ -40,8 +40,10 @@ inline constexpr int kRefusalDrainMs = 1000;
 class LocalHttpServer {
 public:
     // Runs on a connection thread, once per complete request, with no lock
-    // held; several may run at once, and it may block.
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // held; several may run at once, and it may block. It may take the
+    // body (moved out, so a large one isn't held twice); the headers are
+    // read again afterwards.
+    using Handler = std::function<HttpResponse(HttpRequest&)>;
     // Runs on the request's head before its body is read (body empty): an
     // answer refuses the request, which is then closed unread, so nobody who
     // fails it gets more than a head into memory.

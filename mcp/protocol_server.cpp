@@ -216,11 +216,15 @@ Exchange::Exchange(std::string_view body, CallContext context) : context_(std::m
     };
     const size_t start = body.find_first_not_of(" \t\r\n");
     std::string error;
+    json::ParseBudget budget{kReadFloorBytes + kReadBytesPerByte * body.size()};
     if (start != std::string_view::npos && body[start] == '[' && CountBatch(body.substr(start), kMaxBatch) > kMaxBatch)
         refuse(ErrorReply(nullptr, -32600, "A batch may hold at most " + std::to_string(kMaxBatch)
             + " requests: send the rest in another."));
-    else if (!json::Parse(body, message_, &error))
-        refuse(ErrorReply(nullptr, -32700, "Parse error: " + error));
+    else if (!json::Parse(body, budget, message_, &error)) {
+        message_ = Value(); // what was read before the refusal goes at once
+        refuse(budget.exceeded ? ErrorReply(nullptr, -32600, kTooManyValues)
+                               : ErrorReply(nullptr, -32700, "Parse error: " + error));
+    }
     else if (message_.type == json::TypeArray && message_.items.empty())
         refuse(ErrorReply(nullptr, -32600, "An empty batch."));
 }

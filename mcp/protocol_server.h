@@ -39,6 +39,13 @@ struct CallContext {
 // hold the program up for seconds and take gigabytes.
 inline constexpr size_t kMaxBatch = 64;
 inline constexpr size_t kMaxReplyBytes = size_t(32) << 20;
+// What a body may take once read, beside its own text: a value takes about
+// a hundred bytes however briefly it is written, so a body of many small
+// ones would take sixty times its size. Past this much it isn't read; real
+// requests need a small part of it.
+inline constexpr size_t kReadFloorBytes = size_t(4) << 20;
+inline constexpr size_t kReadBytesPerByte = 1;
+inline constexpr const char* kTooManyValues = "The request holds too many values to be read: send fewer at once.";
 
 // A picture an answer carries, made off the user-interface thread: encoding
 // one takes far longer than drawing it. The body holds place, a JSON string,

@@ -46,7 +46,7 @@ std::optional<platform::HttpResponse> RequestQueue::CheckHead(const platform::Ht
     return RefusalResponse(check);
 }
 
-platform::HttpResponse RequestQueue::Handle(const platform::HttpRequest& request)
+platform::HttpResponse RequestQueue::Handle(platform::HttpRequest& request)
 {
     if (std::optional<platform::HttpResponse> refused = CheckHead(request))
         return *refused;
@@ -80,10 +80,13 @@ platform::HttpResponse RequestQueue::Handle(const platform::HttpRequest& request
     } release{*this, size};
 
     auto item = std::make_shared<Item>();
-    item->request = request;
+    item->request.method = request.method;
+    item->request.target = request.target;
+    item->request.headers = request.headers;
+    item->request.body = std::move(request.body);
     std::future<Reply> answer = item->reply.get_future();
     // Read here, off the user-interface thread; asked again once read.
-    item->exchange = std::make_unique<Exchange>(request.body, CallContextOf(request));
+    item->exchange = std::make_unique<Exchange>(item->request.body, CallContextOf(item->request));
     {
         std::lock_guard<std::mutex> hold(lock);
         if (auto busy = refused())

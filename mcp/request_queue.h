@@ -27,8 +27,9 @@ inline constexpr const char* kNoAnswerText = "The program didn't answer.";
 // are answered 503 with kBusyText straight away.
 inline constexpr size_t kMaxQueued = 16;
 // The bodies being read into values or waiting in the queue, together: a
-// read value takes many times its text, so a few requests at the largest
-// size the server takes would otherwise hold gigabytes. A body past the
+// body and what it is read into take up to four times its size at their
+// peak, so a few requests at the largest size the server takes would
+// otherwise hold hundreds of megabytes. A body past the
 // budget is answered 503 with kBusyText before it is read; one always goes
 // in when nothing else is held, and bodies this small always go in.
 inline constexpr size_t kHeldBodyBytes = 20u << 20;
@@ -78,8 +79,9 @@ public:
     std::optional<platform::HttpResponse> CheckHead(const platform::HttpRequest& request);
     // The server's handler (a connection thread): the front checks, then the
     // request queued and waited for. 503 when the program closes or doesn't
-    // answer in time; a request answered so never runs afterwards.
-    platform::HttpResponse Handle(const platform::HttpRequest& request);
+    // answer in time; a request answered so never runs afterwards. The body
+    // is moved into the queued item, so it is held once.
+    platform::HttpResponse Handle(platform::HttpRequest& request);
 
     // User-interface thread: answers queued requests in arrival order with
     // answer (one that throws is answered 500) while more() says so, always

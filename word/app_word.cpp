@@ -76,19 +76,21 @@ void OpenTemplate(App& app)
     app.importRead.Start("Reading " + Utf8FromPath(PathFromUtf8(path).filename()) + "...",
         [to, path, base, subjects = app.schoolData.subjects,
          grades = legacy::ParseFlaggedLines(app.schoolData.details.grades)](const std::atomic<bool>&) -> FileReadJob::Apply {
+            // Packed data never unpacks to much less than its own size: a
+            // file larger than all a template may unpack to is refused unread.
             std::string bytes;
-            if (!platform::ReadFile(PathFromUtf8(path), bytes))
+            const platform::ReadOutcome outcome = platform::ReadFileUpTo(PathFromUtf8(path), kTemplateLimits.totalSize, bytes);
+            if (outcome == platform::ReadOutcome::TooLarge)
+                return [to] { to->layoutsWindow.message = kTemplateTooLarge; };
+            if (outcome != platform::ReadOutcome::Read)
                 return [to] { to->layoutsWindow.message = "The file couldn't be opened."; };
             auto result = std::make_shared<Conversion>();
             Package package;
-            const bool read = ReadPackage(bytes, package);
+            std::string error;
+            const bool read = ReadPackage(bytes, package, &error);
             bytes.clear();
-            if (!read) {
-                return [to] {
-                    to->layoutsWindow.message = "It isn't a Word document this can read (a .docx; an older .doc can be "
-                                                "saved as .docx from Word).";
-                };
-            }
+            if (!read)
+                return [to, error] { to->layoutsWindow.message = error; };
             Convert(*result, package, subjects, base, grades);
             return [to, path, base, result] { ShowTemplate(*to, path, base, std::move(*result)); };
         },

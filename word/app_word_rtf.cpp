@@ -130,12 +130,13 @@ void App::WordMerge(bool allListed)
         if (path.empty())
             return;
         std::string document;
-        if (!platform::ReadFile(PathFromUtf8(path), document) || document.rfind("{\\rtf", 0) != 0) {
-            SetStatus("That isn't an RTF document (save it from Word as \"Rich Text Format\").");
+        const platform::ReadOutcome read = platform::ReadFileUpTo(PathFromUtf8(path), rtf::kMostFilledBytes, document);
+        if (read == platform::ReadOutcome::TooLarge) {
+            SetStatus("The RTF document is larger than 64 MB, far larger than a report template, so it wasn't used.");
             return;
         }
-        if (document.size() > rtf::kMostFilledBytes) {
-            SetStatus("The RTF document is larger than 64 MB, far larger than a report template, so it wasn't used.");
+        if (read != platform::ReadOutcome::Read || document.rfind("{\\rtf", 0) != 0) {
+            SetStatus("That isn't an RTF document (save it from Word as \"Rich Text Format\").");
             return;
         }
         const std::string folder = platform::ChooseFolderDialog("Choose the folder for the filled-in documents");

@@ -92,9 +92,43 @@ TEST(SupportPackage, SecretSettingsLinesAreLeftOut)
         {"surname_first=1", false},
         {"pupil_sort=2", false},
         {"", false},
+        // Settings a session left that name a login, a password or a session.
+        {"credentials=ann:hunter2", true},
+        {"pwd=hunter2", true},
+        {"session=7f3a", true},
+        {"SMTP_Credential=x", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qv::RedactSettings(c.line), c.secret) << c.line;
+}
+
+TEST(SupportPackage, SecretsInTextAreHiddenByTheirNameOrTheirShape)
+{
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef"; // the bridge's
+    struct Case {
+        std::string text;
+        std::string hidden;
+    } cases[] = {
+        {"started\nopened Owls\n", "started\nopened Owls\n"},
+        // By the name before it: to the end of its line, or its closing quote.
+        {"password=hunter2 and more\nnext", "password=[hidden]\nnext"},
+        {"Authorization: Bearer " + token + "\r\n", "Authorization: [hidden]\r\n"},
+        {"{\"api_key\": \"sk-short\", \"theme\": 1}", "{\"api_key\": \"[hidden]\", \"theme\": 1}"},
+        {"Cookie: sid=abc; lang=en", "Cookie: [hidden]"},
+        {"session = 7f3a", "session = [hidden]"},
+        {"pwd:", "pwd:"}, // nothing to hide
+        // By its shape: long, with letters and digits, wherever it stands.
+        {"posted with " + token + " to /mcp", "posted with [hidden] to /mcp"},
+        {"key sk-proj-4f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e", "key [hidden]"},
+        // Words, paths and figures of that length stay.
+        {"Antidisestablishmentarianisms everywhere", "Antidisestablishmentarianisms everywhere"},
+        {"C:/Users/ann/AppData/Local/Quorvale/schools/sch1", "C:/Users/ann/AppData/Local/Quorvale/schools/sch1"},
+        {"at 0x00007f3a12345678 in main", "at 0x00007f3a12345678 in main"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::support::WithoutSecrets(c.text), c.hidden) << c.text;
+    EXPECT_EQ(qv::support::SettingsCopy("mcp_port=8656\nlast_script=" + token + "\nmcp_token=" + token + "\n"),
+        "mcp_port=8656\nlast_script=[hidden]\n");
 }
 
 TEST(SupportPackage, SettingsCopiesKeepTheirLinesEndsAndNoLogins)
@@ -136,6 +170,9 @@ TEST(SupportPackage, HoldsTheChosenFilesInOrderAsPythonAndUnzipReadThem)
     write(local / "other.json", "{}");
     write(settings / "banks" / "Own.txt", "own bank");
     write(settings / "notes.txt", "n\xC3\xA9");
+    write(local / "controls.txt", "Pupils/Brown, Tom\t12,40 200x20\n");
+    write(local / "cut-labels.txt", "Pupils/Brown, Tom\n");
+    write(local / "bridge.log", "Authorization: Bearer 0123456789abcdef0123456789abcdef0123456789abcdef\n");
     std::string runaway(qv::support::kMostOfALog + 10, 'a');
     runaway.replace(0, 10, "0123456789");
     runaway.replace(runaway.size() - 4, 4, "last");
@@ -173,8 +210,9 @@ TEST(SupportPackage, HoldsTheChosenFilesInOrderAsPythonAndUnzipReadThem)
         (std::vector<std::string>{"listing.txt", "about.txt", "reports-readable.json"}));
     std::vector<std::string> files(names.begin() + 2, names.end() - 3);
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"files/csv-formats-sch1.json", "files/logs/runaway.log",
-                         "files/notes.txt", "files/quorvale.log"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"files/bridge.log", "files/csv-formats-sch1.json",
+                         "files/logs/runaway.log", "files/notes.txt", "files/quorvale.log"}));
+    EXPECT_EQ(Member(read, "files/bridge.log")->GetString("text"), "Authorization: [hidden]\n");
 
     EXPECT_EQ(Member(read, "settings/settings.ini")->GetString("text"), "theme=1\nlicence=SCH1\n");
     EXPECT_EQ(Member(read, "settings/layout.ini")->GetString("text"), "[Window][Main]\nPos=0,0\n");
@@ -193,7 +231,8 @@ TEST(SupportPackage, HoldsTheChosenFilesInOrderAsPythonAndUnzipReadThem)
     for (const char* line : {"\nbanks/English.txt  6 bytes\n", "\ndictionaries/en_GB.txt  5 bytes\n",
              "\nschools/sch1/ann/copy.dat  6 bytes\n", "\ncsv-formats-big.json  2000000 bytes\n",
              "\nother.json  2 bytes\n", "\nbanks/Own.txt  8 bytes\n", "\nsettings.ini  ",
-             "\nlogs/runaway.log  8388618 bytes (only its last 8388608 bytes are in the package)\n"})
+             "\nlogs/runaway.log  8388618 bytes (only its last 8388608 bytes are in the package)\n",
+             "\ncontrols.txt  31 bytes\n", "\ncut-labels.txt  18 bytes\n"})
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
 
     std::string out;

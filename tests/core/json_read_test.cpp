@@ -299,6 +299,57 @@ TEST(JsonRead, AFailedReadResetsTheValueAndKeepsWhatCameBefore)
     EXPECT_TRUE(qv::json::Parse("[]", v));
 }
 
+// A budget counts what the values read take: a Value each, a string for
+// each member's key, and its own block for each string too long to sit
+// inside its Value; reading stops where the next would pass it.
+TEST(JsonRead, ABudgetStopsTheReadingWhereTheValuesWouldPassIt)
+{
+    const size_t value = sizeof(Value), key = sizeof(std::string);
+    const std::string longText(40, 'x');
+    const size_t block = std::string(longText).capacity() + 1;
+    const struct {
+        std::string text;
+        size_t takes;
+    } cases[] = {
+        {"0", value},
+        {"[0,0,0]", 4 * value},
+        {"{\"a\":1,\"b\":[]}", 3 * value + 2 * key},
+        {"[\"short\"]", 2 * value},
+        {"[\"" + longText + "\"]", 2 * value + block},
+        {"{\"" + longText + "\":null}", 2 * value + key + block},
+    };
+    for (const auto& c : cases) {
+        Value v;
+        qv::json::ParseBudget exact{c.takes};
+        EXPECT_TRUE(qv::json::Parse(c.text, exact, v)) << c.text;
+        EXPECT_FALSE(exact.exceeded) << c.text;
+        Value plain;
+        ASSERT_TRUE(qv::json::Parse(c.text, plain));
+        EXPECT_EQ(v, plain) << c.text;
+        qv::json::ParseBudget less{c.takes - 1};
+        std::string error;
+        EXPECT_FALSE(qv::json::Parse(c.text, less, v, &error)) << c.text;
+        EXPECT_TRUE(less.exceeded) << c.text;
+        EXPECT_EQ(error.rfind("more values than there is room for at character ", 0), 0u) << error;
+    }
+    // A fault of the text is no lack of room.
+    qv::json::ParseBudget room{1 << 20};
+    std::string error;
+    Value v;
+    EXPECT_FALSE(qv::json::Parse("[1,", room, v, &error));
+    EXPECT_FALSE(room.exceeded);
+    EXPECT_EQ(error, "unexpected end at character 3");
+    // Millions of values in a few megabytes stop at the budget, not at the end.
+    std::string many = "[";
+    for (int i = 0; i < 1000000; i++)
+        many += "0,";
+    many += "0]";
+    qv::json::ParseBudget megabyte{1 << 20};
+    EXPECT_FALSE(qv::json::Parse(many, megabyte, v));
+    EXPECT_TRUE(megabyte.exceeded);
+    EXPECT_LE(v.items.capacity() * value, size_t(2) << 20);
+}
+
 TEST(JsonRead, ReadThenWrittenIsTheSameValue)
 {
     Value v;

@@ -79,13 +79,24 @@ TEST(ImportLimits, XmlPastItsElementsIsRefusedBeforeItIsRead)
 {
     const std::string many = "<CTfile>" + Repeat("<a/>", xml::kMostElements + 1) + "</CTfile>";
     ImportedPupils read = ReadCtf(many, {});
-    EXPECT_EQ(read.message, "The CTF file couldn't be read: it holds more than 1,000,000 elements, far more than any "
-                            "real file.");
+    const char* tooMany = "The CTF file couldn't be read: it holds more than 1,000,000 elements and attributes, far "
+                          "more than any real file.";
+    EXPECT_EQ(read.message, tooMany);
+    // The probe's 60 MB file of 12.6 million empty attributes, under 64 MB.
+    const std::string attributes = "<CTfile><CTFpupilData><Pupil" + Repeat(" a=''", 12600000) + "/></CTFpupilData></CTfile>";
+    ASSERT_LT(attributes.size(), kMostCtfBytes);
+    EXPECT_EQ(ReadCtf(attributes, {}).message, tooMany);
+    // Attributes and elements count together.
+    const std::string both = "<r>" + Repeat("<a b='1'/>", xml::kMostElements / 2) + "</r>";
+    xml::Node root;
+    std::string error;
+    EXPECT_FALSE(xml::Parse(both, root, &error));
+    EXPECT_EQ(error, "it holds more than 1,000,000 elements and attributes, far more than any real file");
     const std::string huge = "<CTfile>" + std::string(65u << 20, ' ') + "</CTfile>";
     EXPECT_EQ(ReadCtf(huge, {}).message,
               "The CTF file is larger than 64 MB, far larger than any school's, so it wasn't read.");
     // Exactly as many as allowed is read.
-    xml::Node root;
+    EXPECT_TRUE(xml::Parse("<r>" + Repeat("<a b='1'/>", xml::kMostElements / 2 - 1) + "<a/></r>", root));
     EXPECT_TRUE(xml::Parse("<r>" + Repeat("<a/>", xml::kMostElements - 1) + "</r>", root));
 }
 

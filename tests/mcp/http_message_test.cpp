@@ -106,6 +106,9 @@ TEST(HttpMessage, BodiesAreReadByLengthOrChunksWithinTheLimit)
         if (result == 0) {
             EXPECT_TRUE(body == c.body) << c.name << ": " << body.size() << " bytes";
             EXPECT_EQ(reader.buffer, c.left) << c.name;
+            // A large body comes straight into its string: the connection's
+            // buffer never holds it as well, nor keeps its size afterwards.
+            EXPECT_LE(reader.buffer.capacity(), size_t(65536) + qv::platform::kReceiveBlock) << c.name;
         }
     }
 }

@@ -335,6 +335,39 @@ TEST_F(Limits, ABatchLongerThan64IsRefusedUnreadHoweverLong)
         "[{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}]");
 }
 
+// A value takes about a hundred bytes however briefly it is written: a body
+// of millions of them, the largest the server takes, is refused once they
+// would take more room than the body and a little more, while a body of
+// that size holding a long text is read and answered.
+TEST_F(Limits, ARequestOfMillionsOfSmallValuesIsRefusedOnceTheyPassItsRoom)
+{
+    AddTool("small", 1);
+    const std::string refusal = "{\"jsonrpc\":\"2.0\",\"id\":null,\"error\":{\"code\":-32600,\"message\":\"The request "
+                                "holds too many values to be read: send fewer at once.\"}}";
+    const std::string head = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"small\","
+                             "\"arguments\":{\"many\":[";
+    for (const std::string piece : {"0,", "{},", "[[]],", "\"\","}) {
+        std::string body = head;
+        while (body.size() < (16u << 20) - 16)
+            body += piece;
+        body += "0]}}}";
+        Expect(body, Http(), 400, refusal);
+        Expect(body, Bridge(), 200, refusal);
+    }
+    EXPECT_EQ(calls, 0);
+    // A long text in a request of the same size is no refusal.
+    const std::string text = head.substr(0, head.size() - std::string("\"many\":[").size()) + "\"text\":\""
+        + std::string((16u << 20) - 200, 'x') + "\"}}}";
+    EXPECT_EQ(server.Handle(text, Http()).status, 200);
+    EXPECT_EQ(calls, 1);
+    // As do a few thousand small values in a small request.
+    std::string some = head;
+    for (int i = 0; i < 5000; i++)
+        some += "0,";
+    EXPECT_EQ(server.Handle(some + "0]}}}", Http()).status, 200);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(Limits, ABatchWhoseAnswersWouldPass32MBIsAnsweredTooLargeFromThere)
 {
     AddTool("big", 10 << 20); // 10 MB of text each

@@ -38,7 +38,7 @@ protected:
         std::string error;
         auto q = queue;
         ASSERT_TRUE(server.Start(
-            port, [q](const HttpRequest& r) { return q->Handle(r); }, error,
+            port, [q](HttpRequest& r) { return q->Handle(r); }, error,
             [q](const HttpRequest& r) { return q->CheckHead(r); }))
             << error;
     }

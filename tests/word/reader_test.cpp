@@ -51,10 +51,12 @@ TEST(WordPackage, ReadsMembersAndRefusesWhatIsntAZip)
         EXPECT_FALSE(ReadPackage(bad, package, &error));
         EXPECT_EQ(error, refusal);
     }
-    // Past a template's limits: a member bigger than allowed.
+    // Past a template's limits: a member bigger than allowed is too large,
+    // as the archive reader found, not "no Word document".
     archive::ZipLimits small{1000, 4000, 5000};
     EXPECT_FALSE(ReadPackage(Zip({{"word/document.xml", std::string(2000, 'x')}}), package, &error, small));
-    EXPECT_EQ(error, refusal);
+    EXPECT_EQ(error, "The Word document holds more than any template could (a file over 64 MB, over 256 MB in all, or "
+                     "over 5,000 files), so it wasn't read.");
 }
 
 TEST(WordReader, FailsWithTheThreeMessages)
@@ -90,8 +92,16 @@ TEST(WordReader, ADocumentOfMillionsOfEmptyParagraphsIsRefusedWithItsLimit)
         body += "<w:p/>";
     ReadWord read(BodyPackage(body));
     EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.result.error, "The Word document couldn't be read: it holds more than 1,000,000 elements, far more "
-                                 "than any real file.");
+    EXPECT_EQ(read.result.error, "The Word document couldn't be read: it holds more than 1,000,000 elements and "
+                                 "attributes, far more than any real file.");
+    // Attributes cost as much as elements: one paragraph of millions of them.
+    std::string attributes = "<w:p";
+    attributes.reserve(60u << 20);
+    while (attributes.size() < (60u << 20))
+        attributes += " a=\"\"";
+    ReadWord many(BodyPackage(attributes + "/>"));
+    EXPECT_FALSE(many.ok);
+    EXPECT_EQ(many.result.error, read.result.error);
 }
 
 TEST(WordReader, SectionPropertiesOddlyGiven)

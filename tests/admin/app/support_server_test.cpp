@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "core/zip.h"
 #include "editor/history.h"
 #include "platform/folders.h"
+#include "server/records.h"
 #include "tests/support/app_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/school_server.h"
@@ -173,6 +175,72 @@ TEST_F(SupportServer, ThePackageHoldsTheSealedHistoryReadableForItsOwnerOnly)
 }
 
 #ifndef _WIN32
+// After a session that left every kind of secret behind (the bridge's token,
+// an AI key, a password, a session and a cookie, in the settings and in
+// logs) and wrote the map of the controls on screen while the pupils list
+// showed, the package as unzip unpacks it holds none of them and no pupil's
+// name; the map is only listed.
+TEST_F(SupportServer, ThePackageOfASessionHoldsNoSecretAndNoPupilsName)
+{
+    const std::string token = "0123456789abcdef0123456789abcdef0123456789abcdef";
+    const std::string key = "sk-proj-4f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e2f1a";
+    const fs::path local = qv::platform::LocalFolder(), settings = data / "Settings" / "settings.ini";
+    app().RunCommand("tutorial.controls", {{"delay", "0"}});
+    ASSERT_TRUE(program->Run([&] { return fs::exists(local / "controls.txt"); }));
+    std::vector<std::string> names;
+    for (const qv::legacy::Student& s : app().schoolData.students)
+        for (const std::string& name : {s.forename, s.surname})
+            names.push_back(name);
+    ASSERT_FALSE(names.empty());
+    const std::string controls = qv::test::FileText(local / "controls.txt");
+    const std::string shown = app().schoolData.students.front().surname;
+    ASSERT_NE(controls.find(shown), std::string::npos) << "the pupils list was drawn\n" << controls;
+
+    std::string kept = qv::test::FileText(settings);
+    kept += "mcp_token=" + token + "\nopenai_key=" + key + "\ncredentials=bjones:hunter2\npwd=hunter2\n"
+            "session=s3ss10n-value\nproxy=http://bjones:hunter2@proxy.example:8080\n";
+    ASSERT_TRUE(qv::test::WriteWholeFile(settings, kept));
+    ASSERT_TRUE(qv::test::WriteWholeFile(local / "assistant" / "bridge.log",
+        "POST /mcp Authorization: Bearer " + token + "\n{\"token\":\"" + token + "\",\"key\":\"" + key + "\"}\n"
+        "Cookie: qv_session=s3ss10n-value\nlogin with password=hunter2\nanswered 200\n"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(local / "notes.txt", "called with " + token + "\n"));
+
+    const fs::path zip = data / "out" / "package.zip";
+    fs::create_directories(zip.parent_path());
+    app().WriteSupportPackage(qv::Utf8FromPath(zip), false);
+    ASSERT_EQ(app().statusText, "Support package saved: package.zip.");
+
+    const fs::path unpacked = data / "unpacked";
+    std::string out;
+    const int rc = qv::test::RunProgram({"/usr/bin/unzip", "-q", zip.string(), "-d", unpacked.string()}, out);
+    if (rc == -1)
+        GTEST_SKIP() << "no unzip (scripts/setup installs it)";
+    ASSERT_EQ(rc, 0) << out;
+    std::string all;
+    for (fs::recursive_directory_iterator it(unpacked), end; it != end; ++it)
+        if (it->is_regular_file())
+            all += it->path().lexically_relative(unpacked).generic_string() + "\n" + qv::test::FileText(it->path());
+    for (const std::string& secret : {token, key, std::string("hunter2"), std::string("s3ss10n-value")})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret << " is in the package";
+    EXPECT_FALSE(fs::exists(unpacked / "files" / "controls.txt"));
+    EXPECT_NE(qv::test::FileText(unpacked / "listing.txt").find("\ncontrols.txt  "), std::string::npos);
+    // As a word: "Ng" may stand inside other words.
+    auto holdsWord = [&](const std::string& word) {
+        auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); };
+        for (size_t at = all.find(word); at != std::string::npos; at = all.find(word, at + 1))
+            if ((at == 0 || !letter(all[at - 1])) && (at + word.size() >= all.size() || !letter(all[at + word.size()])))
+                return true;
+        return false;
+    };
+    for (const std::string& name : names)
+        EXPECT_FALSE(holdsWord(name)) << name << " is in the package";
+    // What isn't secret is still there for support to read.
+    const std::string log = qv::test::FileText(unpacked / "files" / "assistant" / "bridge.log");
+    EXPECT_NE(log.find("answered 200"), std::string::npos) << log;
+    EXPECT_NE(qv::test::FileText(unpacked / "settings" / "settings.ini").find("proxy=http://proxy.example:8080\n"),
+        std::string::npos);
+}
+
 TEST_F(SupportServer, TheSaveDialogSuggestsTodaysNameAndCancellingSaysNothing)
 {
     qv::test::StandIns standIns(true);

@@ -9,9 +9,13 @@
 
 #include "core/file_names.h"
 #include "tests/commands/app/command_fixture.h"
+#include "core/deflate.h"
+#include "core/zip.h"
 #include "tests/support/child_process.h"
+#include "tests/support/memory_peak.h"
 #include "tests/support/stand_in.h"
 #include "word/open_template.h"
+#include "word/package.h"
 
 namespace fs = std::filesystem;
 
@@ -181,6 +185,29 @@ TEST_F(WordRtf, ATemplateThatCantBeReadOpensNoWindow)
     EXPECT_EQ(app.layoutsWindow.message,
               "It isn't a Word document this can read (a .docx; an older .doc can be saved as .docx from Word).");
     EXPECT_FALSE(app.wordTemplate.open);
+
+    // Too large, packed or as a file, is said so: a small file that unpacks
+    // to more than a template may, and a sparse file of 3 GB, which is
+    // refused before it is read, so it costs no memory.
+    const char* tooLarge = "The Word document holds more than any template could (a file over 64 MB, over 256 MB in "
+                           "all, or over 5,000 files), so it wasn't read.";
+    qv::archive::ZipWriter bomb;
+    bomb.compress = [](std::string_view data) { return qv::archive::RawDeflate(data); };
+    bomb.Add("word/document.xml", std::string(70u << 20, ' '));
+    const std::string packed = bomb.Finish();
+    ASSERT_LT(packed.size(), 1u << 20);
+    qv::test::WriteWholeFile(out / "bomb.docx", packed);
+    standIns.Add("zenity", (out / "bomb.docx").string());
+    open();
+    EXPECT_EQ(app.layoutsWindow.message, tooLarge);
+    ASSERT_TRUE(qv::test::MakeSparseFile(out / "huge.docx", uint64_t(3) << 30));
+    standIns.Add("zenity", (out / "huge.docx").string());
+    qv::test::ResidentPeak peak;
+    peak.Start();
+    open();
+    EXPECT_EQ(app.layoutsWindow.message, tooLarge);
+    EXPECT_LT(peak.Growth(), qv::wordlayout::kTemplateLimits.totalSize);
+    EXPECT_FALSE(app.wordTemplate.open);
 }
 
 TEST_F(WordRtf, TheSchoolsDocumentIsFilledInForEachPupil)
@@ -215,6 +242,14 @@ TEST_F(WordRtf, TheSchoolsDocumentIsFilledInForEachPupil)
     fs::remove(document);
     Merge(true);
     EXPECT_EQ(app.statusText, "That isn't an RTF document (save it from Word as \"Rich Text Format\").");
+    // A sparse file of 3 GB is refused by its size before it is read.
+    ASSERT_TRUE(qv::test::MakeSparseFile(document, uint64_t(3) << 30));
+    qv::test::ResidentPeak peak;
+    peak.Start();
+    Merge(true);
+    EXPECT_EQ(app.statusText, "The RTF document is larger than 64 MB, far larger than a report template, so it wasn't used.");
+    EXPECT_LT(peak.Growth(), uint64_t(64) << 20);
+    fs::remove(document);
 
     // A "folder" that is a file holds nothing.
     qv::test::WriteWholeFile(document, "{\\rtf1 [forename]}");
