@@ -134,6 +134,41 @@ TEST_F(Video, EscStopsItAndCardsOffStartAtOnce)
     EXPECT_EQ(qv::test::FileText(out / "stopped.chapters.txt"), "0:00 First\n");
 }
 
+// A folder of frames replaced: its frames become the new video's once it is
+// whole, and its other files stay; one stopped early replaces nothing.
+TEST_F(Video, ReplacingAFolderOfFramesWaitsForTheWholeVideo)
+{
+    const std::filesystem::path folder = out / "Lesson";
+    for (const char* name : {"frame_00001.png", "frame_99999.png", "notes.txt"})
+        ASSERT_TRUE(qv::test::WriteWholeFile(folder / name, "the old video's"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(out / "Lesson.srt", "the old video's"));
+
+    qv::cmd::Result r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", folder.string()}, {"replace", "true"}});
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.text, "Making " + folder.string() + ".");
+    for (int i = 0; i < 5; i++)
+        app.Frame();
+    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
+    EXPECT_EQ(app.statusText, "The video stopped early (stopped with Esc); what was made is in "
+        + (out / "Lesson (2)").string() + ".");
+    for (const char* name : {"frame_00001.png", "frame_99999.png", "notes.txt"})
+        EXPECT_EQ(qv::test::FileText(folder / name), "the old video's") << name;
+    EXPECT_EQ(qv::test::FileText(out / "Lesson.srt"), "the old video's");
+    EXPECT_TRUE(std::filesystem::exists(out / "Lesson (2)" / "frame_00001.png"));
+
+    r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", folder.string()}, {"replace", "true"}});
+    ASSERT_TRUE(r.ok) << r.text;
+    MakeOut();
+    EXPECT_EQ(app.statusText.rfind("Video made: " + folder.string() + " (0:", 0), 0u) << app.statusText;
+    EXPECT_NE(qv::test::FileText(folder / "frame_00001.png"), "the old video's");
+    EXPECT_TRUE(std::filesystem::exists(folder / "frame_00002.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "frame_99999.png")) << "the old video's last frame";
+    EXPECT_EQ(qv::test::FileText(folder / "notes.txt"), "the old video's") << "not a frame";
+    EXPECT_NE(qv::test::FileText(out / "Lesson.srt").find("Hello there"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out / "Lesson (3)")) << "moved over the old one";
+    EXPECT_TRUE(std::filesystem::exists(out / "Lesson (2)")) << "what the stopped one made stays";
+}
+
 #ifndef _WIN32
 TEST_F(Video, AnMp4WithChaptersAndItsVoice)
 {
@@ -221,42 +256,6 @@ TEST_F(Video, WithoutAnEncoderTheTeachersFolderOfFramesIsKept)
     }
 }
 
-// A folder of frames replaced: its frames become the new video's once it is
-// whole, and its other files stay; one stopped early replaces nothing.
-TEST_F(Video, ReplacingAFolderOfFramesWaitsForTheWholeVideo)
-{
-    const std::filesystem::path folder = out / "Lesson";
-    for (const char* name : {"frame_00001.png", "frame_99999.png", "notes.txt"})
-        ASSERT_TRUE(qv::test::WriteWholeFile(folder / name, "the old video's"));
-    ASSERT_TRUE(qv::test::WriteWholeFile(out / "Lesson.srt", "the old video's"));
-
-    qv::cmd::Result r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", folder.string()}, {"replace", "true"}});
-    ASSERT_TRUE(r.ok) << r.text;
-    EXPECT_EQ(r.text, "Making " + folder.string() + ".");
-    for (int i = 0; i < 5; i++)
-        app.Frame();
-    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
-    EXPECT_EQ(app.statusText, "The video stopped early (stopped with Esc); what was made is in "
-        + (out / "Lesson (2)").string() + ".");
-    for (const char* name : {"frame_00001.png", "frame_99999.png", "notes.txt"})
-        EXPECT_EQ(qv::test::FileText(folder / name), "the old video's") << name;
-    EXPECT_EQ(qv::test::FileText(out / "Lesson.srt"), "the old video's");
-    EXPECT_TRUE(std::filesystem::exists(out / "Lesson (2)" / "frame_00001.png"));
-
-    r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", folder.string()}, {"replace", "true"}});
-    ASSERT_TRUE(r.ok) << r.text;
-    MakeOut();
-    EXPECT_EQ(app.statusText.rfind("Video made: " + folder.string() + " (0:", 0), 0u) << app.statusText;
-    EXPECT_NE(qv::test::FileText(folder / "frame_00001.png"), "the old video's");
-    EXPECT_TRUE(std::filesystem::exists(folder / "frame_00002.png"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "frame_99999.png")) << "the old video's last frame";
-    EXPECT_EQ(qv::test::FileText(folder / "notes.txt"), "the old video's") << "not a frame";
-    EXPECT_NE(qv::test::FileText(out / "Lesson.srt").find("Hello there"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(out / "Lesson (3)")) << "moved over the old one";
-    EXPECT_TRUE(std::filesystem::exists(out / "Lesson (2)")) << "what the stopped one made stays";
-}
-
-#ifndef _WIN32
 TEST_F(Video, ReplacingAnMp4WaitsForTheWholeVideo)
 {
     for (const char* name : {"Lesson.mp4", "Lesson.srt", "Lesson.wav"})
@@ -283,7 +282,6 @@ TEST_F(Video, ReplacingAnMp4WaitsForTheWholeVideo)
         + qv::test::ShellQuote((out / "Lesson.mp4").string())), "Introduction\nFirst\nSecond\n");
     EXPECT_TRUE(qv::tutorial::TakenVideoFiles(out / "Lesson (3).mp4").empty()) << "moved over the old one";
 }
-#endif
 
 TEST_F(Video, AVideoOrAFileBesideItThatIsThereIsNeverReplacedUnasked)
 {
