@@ -46,8 +46,9 @@ std::vector<std::filesystem::path> TakenVideoFiles(const std::filesystem::path& 
 // Moves a whole video made at from, with the files beside it, over the set
 // at to: each of from's files replaces its namesake, and to's files the new
 // video has none of go, being the old video's. Into a folder that is there
-// only the frames go, and only its old frames are removed. False, with to's
-// files as they were, when the video itself can't be moved there.
+// only the frames go, and only its old frames are removed. False when the
+// video itself couldn't be moved there: what wasn't moved stays where it was
+// made, and a folder is never removed for a file.
 bool ReplaceVideoSet(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // One caption the player would have said aloud, at its video time.
