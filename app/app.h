@@ -138,6 +138,9 @@ public:
 
     // ---- Status (app/app_status.cpp) ----
     void SetStatus(std::string text);
+    // A message that stays until the teacher's next click or key press,
+    // rather than for its usual few seconds.
+    void KeepStatus(std::string text);
 
     // ---- Pupils and sections (app/app_pupils.cpp) ----
     std::vector<int> PupilOrder() const;
@@ -1379,6 +1382,7 @@ public:
     std::string title;
     std::string statusText;
     double statusTime = 0;
+    bool statusKept = false; // until the next click or key press (KeepStatus)
     // Commands (commands/)
     cmd::Registry commands;
     PaletteState palette;

@@ -23,6 +23,20 @@ namespace {
 constexpr ImGuiWindowFlags kBarFlags =
     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings;
 
+// A click or a key (not a modifier alone) this frame: the teacher's next action.
+bool TeacherActed()
+{
+    for (int button = 0; button < ImGuiMouseButton_COUNT; button++)
+        if (ImGui::IsMouseClicked(button))
+            return true;
+    for (int key = ImGuiKey_Tab; key <= ImGuiKey_Oem102; key++) {
+        const bool modifier = key >= ImGuiKey_LeftCtrl && key <= ImGuiKey_RightSuper;
+        if (!modifier && ImGui::IsKeyPressed(static_cast<ImGuiKey>(key), false))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string App::ServerHostName() const
@@ -74,7 +88,9 @@ void App::DrawStatusBar()
             finished += s.state == SectionState::Finished;
         }
 
-    const bool fresh = StatusFresh(statusText, statusTime, SteadySeconds());
+    if (statusKept && TeacherActed())
+        statusKept = false;
+    const bool fresh = StatusFresh(statusText, statusTime, SteadySeconds(), statusKept);
     // Pages drawn without their words say why, for as long as it holds.
     const bool noFont = !fresh && pageFonts.NoFontFound();
     std::string text;

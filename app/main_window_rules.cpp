@@ -78,9 +78,9 @@ std::string TextSizeLabel(float size)
 
 bool TextSizeChosen(float uiScale, float size) { return std::fabs(uiScale - size) < 0.01f; }
 
-bool StatusFresh(const std::string& text, double setAt, double now)
+bool StatusFresh(const std::string& text, double setAt, double now, bool kept)
 {
-    return !text.empty() && now - setAt < kStatusSeconds;
+    return !text.empty() && (kept || now - setAt < kStatusSeconds);
 }
 
 const char* SaveText(const SaveState& s)

@@ -48,9 +48,10 @@ std::string TextSizeLabel(float size); // "90%" ...
 bool TextSizeChosen(float uiScale, float size);
 
 // ---- Status bar ----
-// A status message shows for this long after it was set.
+// A status message shows for this long after it was set, or while it is
+// kept (until the teacher's next action).
 inline constexpr double kStatusSeconds = 4.0;
-bool StatusFresh(const std::string& text, double setAt, double now);
+bool StatusFresh(const std::string& text, double setAt, double now, bool kept = false);
 
 struct SaveState {
     bool signedIn = false;

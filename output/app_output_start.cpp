@@ -1,6 +1,7 @@
 // Starting output: the six output commands come here; the request is built
 // from the open class, the file, folder or printer is asked for at the start
-// of the next frame, and the job takes it from there on its own thread.
+// of the next frame (unless no font could draw the report's words), and the
+// job takes it from there on its own thread.
 #include "app/app.h"
 
 #include <algorithm>
@@ -52,6 +53,11 @@ void App::StartOutput(bool pdf, bool all, bool booklet)
     RunLater([this, pdf, all, booklet] {
         OutputRequest r = MakeOutputRequest(all);
         const int pupils = int(view.pupils.size());
+        // Pages without their words are refused before a file or printer is asked for.
+        if (ReportTextCantBeDrawn(r, outputJob.fontFiles)) {
+            KeepStatus(pdf ? kNoFontNoPdf : kNoFontNothingPrinted);
+            return;
+        }
         if (pdf) {
             r.kind = 0;
             if (r.pupils.size() >= 2 && settings.pdf_per_pupil) {

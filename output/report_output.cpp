@@ -122,6 +122,18 @@ bool TextCantBeDrawn(const page::Document& document, const render::FontLibrary& 
     return false;
 }
 
+bool ReportTextCantBeDrawn(const OutputRequest& request, const render::FontFiles& files)
+{
+    render::FontLibrary fonts(files);
+    // Every face falls back to Arial or the interface's font, so either will do.
+    if (fonts.FontId("Arial", false, false) >= 0)
+        return false;
+    for (int32_t entry : request.pupils)
+        if (entry >= 0 && entry < int32_t(request.view.pupils.size()))
+            return TextCantBeDrawn(LayOutForPrint(request, entry, fonts), fonts);
+    return false;
+}
+
 bool RenderReportPage(const OutputRequest& request, int pupil, int page, float scale, render::FontLibrary& fonts,
                       render::Bitmap& out, int& pageCount)
 {

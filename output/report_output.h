@@ -54,6 +54,10 @@ inline constexpr const char* kNoFontNothingSent = "No font for the report's text
 
 // The document has words to draw and fonts has no font to draw them with.
 bool TextCantBeDrawn(const page::Document& document, const render::FontLibrary& fonts);
+// The request's first pupil's report would have words that no font of files
+// can draw: what an output job with those files would refuse, known before
+// anything is asked for.
+bool ReportTextCantBeDrawn(const OutputRequest& request, const render::FontFiles& files);
 
 // The rasteriser's pictures: a school picture the report names, from the
 // request; otherwise a built-in icon, each looked up once.

@@ -51,6 +51,7 @@ void App::DrawMakeVideoWindow()
     MakeVideoForm& f = makeVideoForm;
     if (!f.open) {
         f.placed = false;
+        f.escapeTaken = false;
         return;
     }
     const float scale = host ? host->DpiScale() : 1.0f;
@@ -61,6 +62,7 @@ void App::DrawMakeVideoWindow()
         // Each opening suggests a free name again, so one video never replaces the last.
         f.file.clear();
         f.agreed.clear();
+        f.refusal.clear();
         ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         ImGui::SetNextWindowSize(ImVec2(std::min(scale * 560, 0.95f * vp->Size.x), 0), ImGuiCond_Always);
         f.placed = true;
@@ -154,13 +156,23 @@ void App::DrawMakeVideoWindow()
     if (ImGui::Button("...", ImVec2(dots, 0))) {
         const std::string name = Utf8(std::filesystem::path(std::u8string(f.file.begin(), f.file.end())).filename());
         const std::string chosen = platform::SaveFileDialog("Save the video", name, "MP4 video", "mp4");
-        if (!chosen.empty())
-            f.file = f.agreed = chosen; // the dialog asked before replacing it
+        if (!chosen.empty()) {
+            f.file = chosen;
+            f.agreed = {chosen}; // the dialog asked about this file alone
+        }
     }
     ImGui::SetItemTooltip("An .mp4 file; or a name without .mp4 for a folder of PNG frames.");
 
     ImGui::Spacing();
-    ImGui::TextDisabled("It plays in the demonstration school, at the video's size, a frame at a time. Esc stops.");
+    ImGui::PushTextWrapPos(column + width);
+    ImGui::PushStyleColor(ImGuiCol_Text, style.Colors[ImGuiCol_TextDisabled]);
+    ImGui::TextWrapped("It plays in the demonstration school, at the video's size, a frame at a time. Esc stops.");
+    ImGui::PopStyleColor();
+    if (!f.refusal.empty()) {
+        ImGui::Spacing();
+        ImGui::TextWrapped("%s", f.refusal.c_str());
+    }
+    ImGui::PopTextWrapPos();
     ImGui::Spacing();
 
     ui::SplitPanes buttons;
@@ -174,43 +186,69 @@ void App::DrawMakeVideoWindow()
     if (signedIn && ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip | ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("Videos are made in the demonstration school: sign out and choose Demonstration mode.");
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(w, 0))
-        || (ImGui::IsKeyPressed(ImGuiKey_Escape) && !ImGui::IsPopupOpen("Replace the video?###vreplace")))
+    // Escape that closed a list (the library closes it as the frame starts),
+    // the question or the field's editing closes only that.
+    const bool escape = ImGui::IsKeyPressed(ImGuiKey_Escape) && !f.escapeTaken;
+    if (ImGui::Button("Cancel", ImVec2(w, 0)) || escape)
         open = false;
-    std::error_code ec;
-    const std::filesystem::path chosenPath(std::u8string(f.file.begin(), f.file.end()));
+
+    // Every file of the video's set that is there is named before it is replaced.
+    std::vector<std::string> there;
+    const auto agreed = [&] {
+        there.clear();
+        for (const std::filesystem::path& file : tutorial::TakenVideoFiles(std::u8string(f.file.begin(), f.file.end())))
+            there.push_back(Utf8(file));
+        for (const std::string& file : there)
+            if (std::find(f.agreed.begin(), f.agreed.end(), file) == f.agreed.end())
+                return false;
+        return true;
+    };
     bool go = false;
     if (make && can) {
-        if (f.file != f.agreed && std::filesystem::exists(chosenPath, ec))
+        f.refusal.clear();
+        if (agreed()) {
+            go = true;
+        } else {
+            f.asking = there;
             ImGui::OpenPopup("Replace the video?###vreplace");
-        else
-            go = true;
+        }
     }
+    ImGui::SetNextWindowSizeConstraints(ImVec2(scale * 420, 0), ImVec2(scale * 420, FLT_MAX));
     if (ImGui::BeginPopupModal("Replace the video?###vreplace", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("%s already exists.\nDo you want to replace it?", Utf8(chosenPath.filename()).c_str());
+        std::vector<std::string> names;
+        for (const std::string& file : f.asking)
+            names.push_back(Utf8(std::filesystem::path(std::u8string(file.begin(), file.end())).filename()));
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextWrapped("%s", tutorial::ReplaceQuestion(names).c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::Spacing();
         if (ImGui::Button("Replace", ImVec2(w, 0))) {
-            f.agreed = f.file;
-            go = true;
+            f.agreed = f.asking;
+            go = agreed();
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(w, 0)))
+        if (ImGui::Button("Cancel", ImVec2(w, 0)) || ImGui::IsKeyPressed(ImGuiKey_Escape))
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
     if (go && can) {
         tutorial::VideoChoices c{kSizes[f.size].key, kFrames[f.frames].key, kCaptions[f.captions].key,
-            f.showPointer, f.cards, f.file, f.voice, !f.agreed.empty() && f.agreed == f.file};
+            f.showPointer, f.cards, f.file, f.voice, !there.empty()};
         std::vector<std::string> ids;
         for (const tts::Voice& voice : voiceList)
             ids.push_back(voice.id);
         const cmd::Pairs args = tutorial::VideoCommandArgs(c, list[f.tutorialIndex], ids);
         const cmd::Result r = RunCommand("tutorial.video", args);
-        if (!r.ok)
+        if (!r.ok) {
             SetStatus(r.text);
-        else
+            f.refusal = r.text; // the status line may cut it; here it is whole
+        } else {
             open = false;
+        }
     }
+    f.escapeTaken = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)
+        || ImGui::IsAnyItemActive();
     ImGui::End();
     f.open = open;
 }

@@ -60,8 +60,8 @@ void App::RegisterTutorialCommands()
             "frames), with subtitles and chapters beside it. In the demonstration school only; Esc stops.",
             {Text("name", runName), Text("file", "A .run file instead."),
                 Text("out", "The .mp4 to make (a name without .mp4: a folder of PNG frames). Empty: the Videos folder."),
-                Text("replace", "true to replace a video of that name, with its subtitles and chapters (otherwise "
-                                "one that is there is never touched)."),
+                Text("replace", "true to replace a video of that name, with its subtitles, chapters and sound, once "
+                                "the new one is whole (otherwise one that is there is never touched)."),
                 Text("size", "720p, 1080p (the default), 1440p, 4k, square, vertical, or WIDTHxHEIGHT."),
                 Text("fps", "Frames a second: 30 (the default) or 60."),
                 Text("captions", "both (in the picture and as .srt / .vtt; the default), burn, file or none."),

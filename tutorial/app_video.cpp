@@ -81,7 +81,8 @@ cmd::Result App::RunVideoCommand(const cmd::Args& a)
         s.path = FromUtf8(a.Get("out"));
         // Files this program didn't make this time are the teacher's.
         const std::filesystem::path taken = tutorial::TakenVideoFile(s.path);
-        if (!taken.empty() && a.Get("replace") != "true")
+        s.replace = a.Get("replace") == "true";
+        if (!taken.empty() && !s.replace)
             return cmd::Result::Fail("There's a file called " + Utf8(taken.filename()) + " there already, so no video "
                                      "was made: choose another name, or add replace=true to replace it.");
     } else {
@@ -94,7 +95,7 @@ cmd::Result App::RunVideoCommand(const cmd::Args& a)
     }
     if (!StartVideo(text, s, error))
         return cmd::Result::Fail(error);
-    return cmd::Result::Ok("Making " + Utf8(video.path) + ".");
+    return cmd::Result::Ok("Making " + Utf8(video.replaces.empty() ? video.path : video.replaces) + ".");
 }
 
 bool App::StartVideo(const std::string& runText, const tutorial::VideoSettings& s, std::string& error)
@@ -124,7 +125,11 @@ bool App::StartVideo(const std::string& runText, const tutorial::VideoSettings& 
     v.captions = s.captions;
     v.showPointer = s.showPointer;
     v.cards = s.cards;
-    v.path = s.path;
+    // What is there is replaced only when asked, and only once the new video
+    // is whole: until then, and for good otherwise, it has a free name.
+    v.path = tutorial::FreeVideoPath(s.path);
+    if (s.replace && v.path != s.path)
+        v.replaces = s.path;
     v.voice = s.voice;
     v.runText = runText;
     v.title = run.title.empty() ? "Tutorial" : run.title;
@@ -136,13 +141,17 @@ bool App::StartVideo(const std::string& runText, const tutorial::VideoSettings& 
     StartTutorialVoice(run, s.voice);
     const bool voiceOn = tutorialVoice.on;
     const bool mp4 = Lower(s.path.extension().string()) == ".mp4";
+    const std::filesystem::path mp4Path = v.path, mp4Replaces = v.replaces;
     v.writer = platform::MakeVideoWriter(v.path, v.width, v.height, v.fps, voiceOn, error);
     if (!v.writer && mp4) {
-        // No MP4 here: a folder of frames beside it, named for it.
+        // No MP4 here: a folder of frames beside it, named for it. Nobody was
+        // asked about a folder, so one that is there is kept.
         v.encoderNote = error;
         v.askedPath = s.path;
-        v.path = s.path.parent_path() / s.path.stem();
-        v.path += " frames";
+        std::filesystem::path frames = s.path.parent_path() / s.path.stem();
+        frames += " frames";
+        v.path = tutorial::FreeVideoPath(frames);
+        v.replaces.clear();
         error.clear();
         v.writer = platform::MakeVideoWriter(v.path, v.width, v.height, v.fps, voiceOn, error);
     }
@@ -151,7 +160,8 @@ bool App::StartVideo(const std::string& runText, const tutorial::VideoSettings& 
         error.clear();
         v.encoderNote.clear();
         v.askedPath.clear();
-        v.path = s.path;
+        v.path = mp4Path;
+        v.replaces = mp4Replaces;
         v.writer = platform::MakeVideoWriter(v.path, v.width, v.height, v.fps, false, error);
     }
     if (!v.writer) {
@@ -309,6 +319,11 @@ void App::FinishVideo()
             addExtra(", with chapters", " and chapters");
         }
     }
+    // Only a whole video replaces the old one; one stopped early or missing
+    // frames stays under its own name, beside the old one as it was.
+    if (finished && v.stopReason.empty() && v.frameError.empty() && !v.replaces.empty()
+        && tutorial::ReplaceVideoSet(v.path, v.replaces))
+        v.path = v.replaces;
     const std::string d = tutorial::FormatDuration(duration), p = Utf8(v.path);
     std::string message;
     if (!finished)

@@ -152,6 +152,9 @@ struct VideoState {
     bool showPointer = true;
     bool cards = true;
     std::filesystem::path path; // after a fall-back, the folder of frames
+    // The video this one replaces once it is whole ("" for none): until then
+    // it is made under a free name beside it.
+    std::filesystem::path replaces;
     std::string voice;
     std::string runText;
     std::string title;
@@ -207,8 +210,11 @@ struct MakeVideoForm {
     int voice = 0;    // 0 the Voice menu's, 1 none, 2 on the tutorial voices
     bool showPointer = true;
     bool cards = true;
-    std::string file;   // UTF-8
-    std::string agreed; // a file already there that the teacher agreed to replace
+    std::string file;                // UTF-8
+    std::vector<std::string> agreed; // files already there that the teacher agreed to replace
+    std::vector<std::string> asking; // the files the open question names
+    std::string refusal;             // why the last press made no video, shown whole in the window
+    bool escapeTaken = false;        // last frame a list, the question or the field had Escape's press
 };
 
 // The Watch an AI present a tutorial window's choices, kept while the program runs.

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "speech/offline_voices.h"
 #include "speech/voice_id.h"
 #include "tutorial/built_in_runs.h"
 #include "tutorial/tutorials_menu.h"
+#include "tutorial/video_writer.h"
 
 namespace qv::tutorial {
 
@@ -65,13 +68,20 @@ std::vector<std::filesystem::path> VideoSet(const std::filesystem::path& path)
     return set;
 }
 
-std::filesystem::path TakenVideoFile(const std::filesystem::path& path)
+std::vector<std::filesystem::path> TakenVideoFiles(const std::filesystem::path& path)
 {
+    std::vector<std::filesystem::path> taken;
     std::error_code ec;
     for (const std::filesystem::path& file : VideoSet(path))
         if (std::filesystem::exists(file, ec))
-            return file;
-    return {};
+            taken.push_back(file);
+    return taken;
+}
+
+std::filesystem::path TakenVideoFile(const std::filesystem::path& path)
+{
+    const std::vector<std::filesystem::path> taken = TakenVideoFiles(path);
+    return taken.empty() ? std::filesystem::path() : taken.front();
 }
 
 std::filesystem::path FreeVideoPath(const std::filesystem::path& path)
@@ -85,6 +95,75 @@ std::filesystem::path FreeVideoPath(const std::filesystem::path& path)
         if (TakenVideoFile(next).empty())
             return next;
     }
+}
+
+namespace {
+
+// The frames of a new folder moved into the old one; the old frames it had
+// no new one for are removed, and nothing else in it is touched.
+bool MoveFramesInto(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(from, ec))
+        frames.push_back(entry.path().filename());
+    if (ec)
+        return false;
+    std::set<std::filesystem::path> moved;
+    for (const std::filesystem::path& name : frames) {
+        std::filesystem::rename(from / name, to / name, ec);
+        if (ec)
+            return false;
+        moved.insert(name);
+    }
+    std::vector<std::filesystem::path> old;
+    for (const auto& entry : std::filesystem::directory_iterator(to, ec)) {
+        const std::filesystem::path name = entry.path().filename();
+        const std::u8string text = name.u8string();
+        if (platform::IsFrameFileName(std::string(text.begin(), text.end())) && !moved.count(name))
+            old.push_back(entry.path());
+    }
+    for (const std::filesystem::path& file : old)
+        std::filesystem::remove(file, ec);
+    std::filesystem::remove(from, ec); // empty now
+    return true;
+}
+
+} // namespace
+
+bool ReplaceVideoSet(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(from, ec);
+    if (std::filesystem::is_directory(to, ec)) {
+        // A folder there is never removed: only the frames in it are the old video.
+        if (!folder || !MoveFramesInto(from, to))
+            return false;
+    } else if (folder && std::filesystem::exists(to, ec)) {
+        // A folder can't be renamed over a file: the file goes aside until the folder is in.
+        const std::filesystem::path aside = platform::CopyPathFor(to, platform::RandomTag());
+        std::filesystem::rename(to, aside, ec);
+        if (ec)
+            return false;
+        std::filesystem::rename(from, to, ec);
+        if (ec) {
+            std::filesystem::rename(aside, to, ec);
+            return false;
+        }
+        std::filesystem::remove(aside, ec);
+    } else {
+        std::filesystem::rename(from, to, ec);
+        if (ec)
+            return false;
+    }
+    const std::vector<std::filesystem::path> made = VideoSet(from), old = VideoSet(to);
+    for (size_t i = 1; i < made.size(); i++) {
+        if (std::filesystem::exists(made[i], ec))
+            std::filesystem::rename(made[i], old[i], ec);
+        else
+            std::filesystem::remove(old[i], ec);
+    }
+    return true;
 }
 
 tts::Clip MixSoundTrack(const std::vector<SoundPiece>& pieces, double duration)
@@ -180,6 +259,18 @@ std::map<std::string, std::string> VideoCommandArgs(const VideoChoices& c, const
     else
         args["file"] = tutorial.path;
     return args;
+}
+
+std::string ReplaceQuestion(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (size_t i = 0; i < names.size(); i++)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    const bool one = names.size() == 1;
+    return std::string(one ? "There's a file called " : "There are files called ") + list
+        + " there already. Press Replace to replace " + (one ? "it" : "them")
+        + " once the new video is made, or Cancel to keep " + (one ? "it" : "them")
+        + " and choose another name in Save as.";
 }
 
 } // namespace qv::tutorial

@@ -20,6 +20,9 @@ struct VideoSettings {
     bool cards = true;
     std::filesystem::path path; // an .mp4, or any other name for a folder of PNG frames
     std::string voice;          // "": the Voice menu's; "off": none; else a voice id
+    // The files of path's set that are there may be replaced, once the new
+    // video is whole; otherwise it goes under a free name beside them.
+    bool replace = false;
 };
 
 // "720p", "4K", "1920 x 1080"...: false for anything else, or a size
@@ -38,6 +41,15 @@ std::filesystem::path TakenVideoFile(const std::filesystem::path& path);
 // path itself when no file of its set is there, else "name (2).mp4",
 // "name (3).mp4"... whose set is free.
 std::filesystem::path FreeVideoPath(const std::filesystem::path& path);
+// Every file of the set that is there, in the set's order.
+std::vector<std::filesystem::path> TakenVideoFiles(const std::filesystem::path& path);
+// Moves a whole video made at from, with the files beside it, over the set
+// at to: each of from's files replaces its namesake, and to's files the new
+// video has none of go, being the old video's. Into a folder that is there
+// only the frames go, and only its old frames are removed. False when the
+// video itself couldn't be moved there: what wasn't moved stays where it was
+// made, and a folder is never removed for a file.
+bool ReplaceVideoSet(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // One caption the player would have said aloud, at its video time.
 struct SoundPiece {
@@ -74,6 +86,10 @@ struct VideoChoices {
     int voice = 0;
     bool replace = false; // the teacher agreed to replace what is there
 };
+// The Make a video window's question before it replaces the files named
+// (their names without folders): which are there, and what its buttons do.
+std::string ReplaceQuestion(const std::vector<std::string>& names);
+
 std::map<std::string, std::string> VideoCommandArgs(const VideoChoices& choices, const VideoTutorial& tutorial,
     const std::vector<std::string>& voiceIds);
 

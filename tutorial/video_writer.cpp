@@ -13,16 +13,37 @@ namespace qv::platform {
 
 namespace {
 
+std::string FrameName(int32_t number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", static_cast<int>(number));
+    return name;
+}
+
+// The frames go into a folder of the writer's own beside the asked-for one,
+// which takes its name when the video is finished.
 class PngFrames : public VideoWriter {
 public:
-    PngFrames(std::filesystem::path folder, int32_t width, int32_t height)
-        : folder(std::move(folder)), width(width), height(height),
+    PngFrames(std::filesystem::path folder, std::filesystem::path temp, int32_t width, int32_t height)
+        : folder(std::move(folder)), temp(std::move(temp)), width(width), height(height),
           rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0)
     {
     }
 
+    ~PngFrames() override
+    {
+        if (finished)
+            return;
+        std::error_code ec;
+        for (int32_t n = 1; n <= framesWritten + 1; n++)
+            std::filesystem::remove(temp / FrameName(n), ec);
+        std::filesystem::remove(temp, ec); // only when nothing else was put there
+    }
+
     bool AddFrame(const uint8_t* pixels, int32_t stride) override
     {
+        if (finished)
+            return false;
         for (int32_t row = 0; row < height; row++) {
             const uint8_t* from = pixels + static_cast<ptrdiff_t>(row) * stride;
             uint8_t* to = rgb.data() + static_cast<size_t>(row) * width * 3;
@@ -32,11 +53,9 @@ public:
                 to[3 * x + 2] = from[4 * x];
             }
         }
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%05d.png", static_cast<int>(framesWritten + 1));
         const std::string png = png::Encode(rgb.data(), width, height, 3, size_t(width) * 3);
         const bool encoded = !png.empty();
-        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        std::ofstream out(temp / FrameName(framesWritten + 1), std::ios::binary | std::ios::trunc);
         out.write(png.data(), static_cast<std::streamsize>(png.size()));
         out.close();
         if (!encoded || !out) {
@@ -51,20 +70,33 @@ public:
 
     bool Finish(std::string& error) override
     {
+        if (finished)
+            return false;
         if (failed) {
             error = "a frame couldn't be written (is the disk full?)";
             return false;
         }
+        std::error_code ec;
+        if (std::filesystem::exists(folder, ec)) {
+            error = "a folder of that name is there already";
+            return false;
+        }
+        std::filesystem::rename(temp, folder, ec);
+        if (ec) {
+            error = "the folder for the frames couldn't be made";
+            return false;
+        }
+        finished = true;
         return true;
     }
 
     int32_t FramesWritten() override { return framesWritten; }
 
 private:
-    std::filesystem::path folder;
+    std::filesystem::path folder, temp;
     int32_t width, height;
     int32_t framesWritten = 0;
-    bool failed = false;
+    bool failed = false, finished = false;
     std::vector<uint8_t> rgb;
 };
 
@@ -78,13 +110,35 @@ std::unique_ptr<VideoWriter> MakeVideoWriter(const std::filesystem::path& path, 
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".mp4")
         return OpenMp4Writer(path, width, height, fps, sound, error);
+    // A folder that is there is never written into: the caller chooses a free name.
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (!std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "a folder of that name is there already";
+        return nullptr;
+    }
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::path temp = UnfinishedVideoPath(path);
+    for (int n = 2; std::filesystem::exists(temp, ec); n++) {
+        temp = UnfinishedVideoPath(path);
+        temp += " " + std::to_string(n);
+    }
+    if (std::filesystem::exists(path, ec) || !std::filesystem::create_directory(temp, ec)) {
         error = "the folder for the frames couldn't be made";
         return nullptr;
     }
-    return std::make_unique<PngFrames>(path, width, height);
+    return std::make_unique<PngFrames>(path, temp, width, height);
+}
+
+bool IsFrameFileName(const std::string& name)
+{
+    const size_t digits = name.size() - std::min(name.size(), sizeof "frame_.png" - 1);
+    if (digits < 5 || name.rfind("frame_", 0) != 0 || name.compare(name.size() - 4, 4, ".png") != 0)
+        return false;
+    for (size_t i = 6; i < 6 + digits; i++)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
 }
 
 int64_t VideoBitrate(int32_t width, int32_t height, int32_t fps)

@@ -26,9 +26,9 @@ public:
 };
 
 // An MP4 writer for a path ending in ".mp4" (in any case), else a folder of
-// frames made at path. Null on failure with error set. An MP4 is written
-// beside path and moved there only when finished, so a file that was there
-// is never lost to a video that wasn't made.
+// frames made at path, which mustn't be there yet. Null on failure with error
+// set. Either is written beside path and moved there only when finished, so
+// a file that was there is never lost to a video that wasn't made.
 std::unique_ptr<VideoWriter> MakeVideoWriter(const std::filesystem::path& path, int32_t width, int32_t height,
     int32_t fps, bool sound, std::string& error);
 
@@ -47,7 +47,10 @@ void ConvertToNv12(const uint8_t* pixels, int32_t stride, int32_t width, int32_t
 // A writer's reason with the failing code: "text (0x%08lX)".
 std::string WriterError(const char* text, uint32_t code);
 
-// Where an MP4 is written until it is finished: a name beside path.
+// Where a video is written until it is finished: a name beside path.
 std::filesystem::path UnfinishedVideoPath(const std::filesystem::path& path);
+
+// A name the folder writer gives a frame: "frame_" + at least five digits + ".png".
+bool IsFrameFileName(const std::string& name);
 
 } // namespace qv::platform

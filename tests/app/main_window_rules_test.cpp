@@ -68,6 +68,9 @@ TEST(MainWindowRules, AStatusMessageShowsForFourSeconds)
     EXPECT_TRUE(StatusFresh("Saved.", 100, 103));
     EXPECT_FALSE(StatusFresh("Saved.", 100, 104));
     EXPECT_FALSE(StatusFresh("", 100, 100));
+    // Kept: until the teacher's next action, however long that is.
+    EXPECT_TRUE(StatusFresh("Refused.", 100, 1000, true));
+    EXPECT_FALSE(StatusFresh("", 100, 100, true));
 }
 
 TEST(MainWindowRules, TextSizesAreLabelledInPercentAndChosenWithinAHundredth)

@@ -193,6 +193,36 @@ TEST_F(MainWindow, AboutOpensFromTheHelpMenuAndEscapeClosesIt)
     EXPECT_FALSE(qv::test::WindowShown("About"));
 }
 
+// A message kept for the teacher outlasts its few seconds and a modifier key
+// alone, and goes with the next key or click.
+TEST_F(MainWindow, AKeptStatusMessageStaysUntilTheNextKeyOrClick)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    app.KeepStatus("Refused.");
+    app.statusTime -= 60;
+    Frames(3);
+    EXPECT_TRUE(app.statusKept);
+    io.AddKeyEvent(ImGuiKey_LeftShift, true);
+    io.AddKeyEvent(ImGuiKey_LeftShift, false);
+    Frames(3);
+    EXPECT_TRUE(app.statusKept) << "Shift alone does nothing";
+    Keys(ImGuiKey_Escape);
+    EXPECT_FALSE(app.statusKept);
+    EXPECT_EQ(app.statusText, "Refused.") << "the message itself is left to age as any other";
+
+    app.KeepStatus("Refused again.");
+    Frames(2);
+    EXPECT_TRUE(app.statusKept);
+    io.AddMousePosEvent(20, 995); // the status bar's words
+    io.AddMouseButtonEvent(0, true);
+    io.AddMouseButtonEvent(0, false);
+    Frames(3);
+    EXPECT_FALSE(app.statusKept);
+    app.KeepStatus("Kept.");
+    app.SetStatus("A newer message.");
+    EXPECT_FALSE(app.statusKept) << "a newer message is shown as usual";
+}
+
 TEST_F(MainWindow, SignOutFromTheHelpMenuGoesBackToTheLoginScreen)
 {
     OpenMenu("help");

@@ -68,6 +68,62 @@ TEST(VideoRules, FileNamesFromTitles)
     EXPECT_EQ(qv::tutorial::TakenVideoFile(dir / "u (3).mp4"), std::filesystem::path());
 }
 
+// A whole video made under a free name takes the old one's place: each new
+// file over its namesake, the old video's others gone; in a folder that is
+// there only the frames change.
+TEST(VideoRules, AWholeVideoReplacesTheOldOnesFiles)
+{
+    qv::test::TempFolder dir("qv_video_replace");
+    for (const char* name : {"v.mp4", "v.srt", "v.wav", "v (2).mp4", "v (2).srt", "v (2).chapters.txt"})
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / name, std::string(name).find("(2)") != std::string::npos ? "new" : "old"));
+    ASSERT_TRUE(qv::tutorial::ReplaceVideoSet(dir / "v (2).mp4", dir / "v.mp4"));
+    EXPECT_EQ(qv::test::FileText(dir / "v.mp4"), "new");
+    EXPECT_EQ(qv::test::FileText(dir / "v.srt"), "new");
+    EXPECT_EQ(qv::test::FileText(dir / "v.chapters.txt"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "v.wav")) << "the old video's sound, with no new one";
+    EXPECT_TRUE(qv::tutorial::TakenVideoFiles(dir / "v (2).mp4").empty());
+
+    // Frames into a folder that is there: its other files stay.
+    for (const char* name : {"f/frame_00001.png", "f/frame_00002.png", "f/frame_123456.png", "f/notes.txt",
+                             "f/frame_1.png", "f (2)/frame_00001.png"})
+        ASSERT_TRUE(qv::test::WriteWholeFile(dir / name, std::string(name).find("(2)") != std::string::npos ? "new" : "old"));
+    ASSERT_TRUE(qv::tutorial::ReplaceVideoSet(dir / "f (2)", dir / "f"));
+    EXPECT_EQ(qv::test::FileText(dir / "f/frame_00001.png"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "f/frame_00002.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "f/frame_123456.png"));
+    EXPECT_EQ(qv::test::FileText(dir / "f/notes.txt"), "old");
+    EXPECT_EQ(qv::test::FileText(dir / "f/frame_1.png"), "old") << "not a name the frames writer gives";
+    EXPECT_FALSE(std::filesystem::exists(dir / "f (2)"));
+
+    // A folder is never removed for a file.
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "g.mp4/kept.txt", "old"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "g (2).mp4", "new"));
+    EXPECT_FALSE(qv::tutorial::ReplaceVideoSet(dir / "g (2).mp4", dir / "g.mp4"));
+    EXPECT_EQ(qv::test::FileText(dir / "g.mp4/kept.txt"), "old");
+    EXPECT_EQ(qv::test::FileText(dir / "g (2).mp4"), "new");
+    // A file is, for a folder, when the teacher agreed.
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "h", "old"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "h (2)/frame_00001.png", "new"));
+    ASSERT_TRUE(qv::tutorial::ReplaceVideoSet(dir / "h (2)", dir / "h"));
+    EXPECT_EQ(qv::test::FileText(dir / "h/frame_00001.png"), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 7) << "nothing left aside";
+
+    EXPECT_TRUE(qv::platform::IsFrameFileName("frame_00001.png"));
+    EXPECT_TRUE(qv::platform::IsFrameFileName("frame_100000.png"));
+    for (const char* name : {"frame_0001.png", "frame_00001.PNG", "frame_0000a.png", "frame_.png", "x_00001.png", ""})
+        EXPECT_FALSE(qv::platform::IsFrameFileName(name)) << name;
+}
+
+TEST(VideoRules, TheWindowsQuestionNamesEveryFile)
+{
+    EXPECT_EQ(qv::tutorial::ReplaceQuestion({"Term plan.srt"}),
+        "There's a file called Term plan.srt there already. Press Replace to replace it once the new video is made, "
+        "or Cancel to keep it and choose another name in Save as.");
+    EXPECT_EQ(qv::tutorial::ReplaceQuestion({"a.mp4", "a.srt", "a.vtt"}),
+        "There are files called a.mp4, a.srt and a.vtt there already. Press Replace to replace them once the new "
+        "video is made, or Cancel to keep them and choose another name in Save as.");
+}
+
 TEST(VideoRules, CardColoursAndTheSoundTrack)
 {
     EXPECT_EQ(qv::tutorial::MixColour(0xFF1E1612, 0xFFB85F00, 0.18f), 0xFF39230Eu); // #0e2339
@@ -114,26 +170,41 @@ TEST(VideoWriters, FoldersOfFrames)
     ASSERT_TRUE(qv::test::WriteWholeFile(dir / "taken", "a file"));
     EXPECT_EQ(qv::platform::MakeVideoWriter(dir / "taken", 160, 160, 30, false, error), nullptr);
     EXPECT_EQ(error, "the folder for the frames couldn't be made");
+    ASSERT_TRUE(qv::test::WriteWholeFile(dir / "there" / "frame_00001.png", "the teacher's"));
+    EXPECT_EQ(qv::platform::MakeVideoWriter(dir / "there", 160, 160, 30, false, error), nullptr);
+    EXPECT_EQ(error, "a folder of that name is there already");
+    EXPECT_EQ(qv::test::FileText(dir / "there" / "frame_00001.png"), "the teacher's");
 
-    auto writer = qv::platform::MakeVideoWriter(dir / "deep" / "t.mp4.d", 160, 90, 30, true, error);
+    const std::filesystem::path folder = dir / "deep" / "t.mp4.d";
+    auto writer = qv::platform::MakeVideoWriter(folder, 160, 90, 30, true, error);
     ASSERT_NE(writer, nullptr) << error;
     std::vector<uint8_t> frame = Solid(160, 90, 10, 20, 200);
     ASSERT_TRUE(writer->AddFrame(frame.data(), 160 * 4));
     ASSERT_TRUE(writer->AddFrame(frame.data(), 160 * 4));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the folder takes its name once the video is finished";
     EXPECT_FALSE(writer->AddSound({48000, {1, 2, 3}})) << "frames have no sound";
     EXPECT_TRUE(writer->Finish(error));
     EXPECT_EQ(writer->FramesWritten(), 2);
-    EXPECT_TRUE(std::filesystem::exists(dir / "deep" / "t.mp4.d" / "frame_00002.png"));
+    writer.reset();
+    EXPECT_TRUE(std::filesystem::exists(folder / "frame_00002.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "deep"), {}), 1) << "nothing left beside it";
 #ifndef _WIN32
     int code = -1;
-    const std::string out = qv::test::Shell("pngcheck -q " + qv::test::ShellQuote((dir / "deep" / "t.mp4.d" / "frame_00001.png").string()), &code);
+    const std::string out = qv::test::Shell("pngcheck -q " + qv::test::ShellQuote((folder / "frame_00001.png").string()), &code);
     EXPECT_EQ(code, 0) << out;
-    const std::string second = qv::test::ShellQuote((dir / "deep" / "t.mp4.d" / "frame_00002.png").string());
+    const std::string second = qv::test::ShellQuote((folder / "frame_00002.png").string());
     EXPECT_EQ(qv::test::Shell("ffprobe -v error -show_entries stream=width,height -of csv=p=0 " + second), "160,90\n");
     const std::string info = qv::test::Shell("ffmpeg -v error -i " + second
         + " -vf crop=1:1:5:5 -f rawvideo -pix_fmt rgb24 - | od -An -tu1 | tr -s ' '");
     EXPECT_EQ(info, " 200 20 10\n");
 #endif
+
+    // One never finished leaves nothing behind.
+    writer = qv::platform::MakeVideoWriter(dir / "dropped", 160, 90, 30, false, error);
+    ASSERT_NE(writer, nullptr) << error;
+    ASSERT_TRUE(writer->AddFrame(frame.data(), 160 * 4));
+    writer.reset();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3) << "taken, there and deep";
 }
 
 TEST(VideoWriters, AFrameThatCantBeWrittenFailsTheFinish)
@@ -142,11 +213,13 @@ TEST(VideoWriters, AFrameThatCantBeWrittenFailsTheFinish)
     std::string error;
     auto writer = qv::platform::MakeVideoWriter(dir / "f", 160, 160, 30, false, error);
     ASSERT_NE(writer, nullptr);
-    std::filesystem::create_directories(dir / "f" / "frame_00001.png"); // a folder in the frame's way
+    // A folder in the frame's way, where the frames are written until the end.
+    std::filesystem::create_directories(qv::platform::UnfinishedVideoPath(dir / "f") / "frame_00001.png");
     std::vector<uint8_t> frame = Solid(160, 160, 0, 0, 0);
     EXPECT_FALSE(writer->AddFrame(frame.data(), 160 * 4));
     EXPECT_FALSE(writer->Finish(error));
     EXPECT_EQ(error, "a frame couldn't be written (is the disk full?)");
+    EXPECT_FALSE(std::filesystem::exists(dir / "f"));
 }
 
 #ifndef _WIN32

@@ -1,10 +1,11 @@
 // The real program on a computer with no font at all (fontconfig knows
 // none, so not the report's faces, not Arial, not the interface's font):
-// "Report as PDF" saves no page without its words and says why in the
-// status line, which from then on says that no font for the report's text
-// could be found.
+// "Report as PDF" asks for no file, saves no page without its words and
+// says why in the status line until the teacher's next click; from then on
+// the line says that no font for the report's text could be found.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -53,18 +54,27 @@ TEST_F(NoFontTest, NoBlankPdfIsSavedAndTheStatusLineSaysWhy)
     unsigned long window = WaitForWindow(screen.Display(), title, 60);
     ASSERT_NE(window, 0u) << Stderr();
 
-    // The run ends with its message; the file asked for is never written.
+    // The refusal comes before a file name is asked for, and the file is never written.
     std::string said;
     for (int i = 0; i < 60 && said.find("PDF wasn") == std::string::npos; i++) {
         const Picture p = Shot(window, "no_font_pdf_refused");
         said = StatusWords("no_font_pdf_refused", p);
     }
     EXPECT_NE(said.find("No font for the report's text could be found, so the PDF wasn"), std::string::npos) << said;
-    EXPECT_TRUE(standIns.Ran("zenity"));
+    EXPECT_FALSE(standIns.Ran("zenity")) << "no save dialog before the refusal";
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
-    // Once that message has had its time, the status line keeps saying why
-    // the page has no words.
+    // It stays past a message's usual seconds, until the teacher acts. (How
+    // long nothing happens can only be watched.)
+    const auto seen = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - seen < std::chrono::seconds(6))
+        Pause();
+    const Picture still = Shot(window, "no_font_refusal_stays");
+    said = StatusWords("no_font_refusal_stays", still);
+    EXPECT_NE(said.find("so the PDF wasn"), std::string::npos) << said;
+
+    // A click, and the status line says why the page has no words.
+    ASSERT_TRUE(Click(screen.Display(), window, 20, still.h - 12));
     for (int i = 0; i < 100 && said.find("on this computer") == std::string::npos; i++) {
         Pause();
         const Picture p = Shot(window, "no_font_status");

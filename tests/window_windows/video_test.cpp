@@ -1,7 +1,10 @@
 // A tutorial video made by the real program: whatever this Windows (or
-// Wine) has, the start command ends in an MP4 or in the folder of frames
-// with the message that says why.
+// Wine) has, the start command ends in an MP4 or in a folder of frames
+// (under a free name, beside the teacher's own) with the message that says
+// why.
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "program_session.h"
@@ -20,6 +23,9 @@ TEST_F(VideoTest, TheStartCommandMakesAnMp4OrAFolderOfFrames)
     const std::filesystem::path run = dir / "r.run", video = dir / "out" / "t.mp4";
     ASSERT_TRUE(qv::test::WriteWholeFile(run, "{\"title\": \"Short\"}\n{\"chapter\": \"Only\"}\n"
                                               "{\"caption\": \"Just this\"}\n{\"wait\": 1}\n"));
+    // The teacher's own folder of that name: never written into.
+    const std::filesystem::path teachers = dir / "out" / "t frames" / "frame_00001.png";
+    ASSERT_TRUE(qv::test::WriteWholeFile(teachers, "the teacher's"));
     qv::test::ScopedEnv command("QV_RUN_COMMAND",
         ("tutorial.video file=" + run.string() + " size=640x360 out=" + video.string()).c_str());
     Child quorvale;
@@ -33,10 +39,13 @@ TEST_F(VideoTest, TheStartCommandMakesAnMp4OrAFolderOfFrames)
         EXPECT_EQ(qv::test::FileText(video).substr(4, 4), "ftyp");
     } else {
         EXPECT_EQ(result.rfind("This computer's video encoder isn't available (", 0), 0u) << result << Output();
-        EXPECT_TRUE(std::filesystem::exists(dir / "out" / "t frames" / "frame_00001.png"));
-        EXPECT_NE(result.find("t frames (0:0"), std::string::npos) << result;
+        EXPECT_TRUE(std::filesystem::exists(dir / "out" / "t frames (2)" / "frame_00001.png"));
+        EXPECT_NE(result.find("t frames (2) (0:0"), std::string::npos) << result;
     }
-    EXPECT_TRUE(std::filesystem::exists(video.parent_path() / (result.rfind("Video made: ", 0) == 0 ? "t.srt" : "t frames.srt")));
+    EXPECT_TRUE(std::filesystem::exists(
+        video.parent_path() / (result.rfind("Video made: ", 0) == 0 ? "t.srt" : "t frames (2).srt")));
+    EXPECT_EQ(qv::test::FileText(teachers), "the teacher's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(teachers.parent_path()), {}), 1);
 }
 
 } // namespace qvtest

@@ -172,6 +172,34 @@ TEST_F(OutputCommands, WithNoFontAtAllThePdfIsRefusedAndTheStatusLineSaysWhy)
     EXPECT_FALSE(fs::exists(file));
 }
 
+// With no font at all the refusal comes before any file, folder or printer
+// is asked for, and it stays on the status line until the teacher acts.
+TEST_F(OutputCommands, WithNoFontAtAllNothingIsAskedForAndTheRefusalStays)
+{
+    app.outputJob.fontFiles = qv::render::FontFiles{};
+    const fs::path file = out / "report.pdf";
+    standIns.Add("zenity", file.string());
+    app.view.pupils.resize(2);
+    app.view.rows.resize(2);
+    app.settings.pdf_per_pupil = true; // pdf.all asks for a folder
+    const struct {
+        const char* command;
+        const char* refusal;
+    } cases[] = {{"pdf.pupil", qv::kNoFontNoPdf}, {"pdf.all", qv::kNoFontNoPdf}, {"print.pupil", qv::kNoFontNothingPrinted},
+                 {"print.booklet_all", qv::kNoFontNothingPrinted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        app.SetStatus("");
+        EXPECT_TRUE(Run(c.command).ok);
+        app.PumpBackground();
+        EXPECT_FALSE(app.outputJob.running);
+        EXPECT_EQ(app.statusText, c.refusal);
+        EXPECT_TRUE(app.statusKept);
+    }
+    EXPECT_FALSE(standIns.Ran("zenity")) << "no file or folder was asked for";
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(OutputCommands, ACancelledDialogStartsNothingAndASecondCommandWaits)
 {
     standIns.Add("zenity", "", 1);

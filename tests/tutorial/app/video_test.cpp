@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "imgui_internal.h"
 #include "speech/wav.h"
 #include "tests/support/app_demo_school.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
 #include "tutorial/built_in_runs.h"
 #include "tutorial/video.h"
+#include "tutorial/video_writer.h"
 #ifndef _WIN32
 #include "tests/support/sound_tools.h"
 #endif
@@ -132,6 +134,41 @@ TEST_F(Video, EscStopsItAndCardsOffStartAtOnce)
     EXPECT_EQ(qv::test::FileText(out / "stopped.chapters.txt"), "0:00 First\n");
 }
 
+// A folder of frames replaced: its frames become the new video's once it is
+// whole, and its other files stay; one stopped early replaces nothing.
+TEST_F(Video, ReplacingAFolderOfFramesWaitsForTheWholeVideo)
+{
+    const std::filesystem::path folder = out / "Lesson";
+    for (const char* name : {"frame_00001.png", "frame_99999.png", "notes.txt"})
+        ASSERT_TRUE(qv::test::WriteWholeFile(folder / name, "the old video's"));
+    ASSERT_TRUE(qv::test::WriteWholeFile(out / "Lesson.srt", "the old video's"));
+
+    qv::cmd::Result r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", folder.string()}, {"replace", "true"}});
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.text, "Making " + folder.string() + ".");
+    for (int i = 0; i < 5; i++)
+        app.Frame();
+    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
+    EXPECT_EQ(app.statusText, "The video stopped early (stopped with Esc); what was made is in "
+        + (out / "Lesson (2)").string() + ".");
+    for (const char* name : {"frame_00001.png", "frame_99999.png", "notes.txt"})
+        EXPECT_EQ(qv::test::FileText(folder / name), "the old video's") << name;
+    EXPECT_EQ(qv::test::FileText(out / "Lesson.srt"), "the old video's");
+    EXPECT_TRUE(std::filesystem::exists(out / "Lesson (2)" / "frame_00001.png"));
+
+    r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", folder.string()}, {"replace", "true"}});
+    ASSERT_TRUE(r.ok) << r.text;
+    MakeOut();
+    EXPECT_EQ(app.statusText.rfind("Video made: " + folder.string() + " (0:", 0), 0u) << app.statusText;
+    EXPECT_NE(qv::test::FileText(folder / "frame_00001.png"), "the old video's");
+    EXPECT_TRUE(std::filesystem::exists(folder / "frame_00002.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "frame_99999.png")) << "the old video's last frame";
+    EXPECT_EQ(qv::test::FileText(folder / "notes.txt"), "the old video's") << "not a frame";
+    EXPECT_NE(qv::test::FileText(out / "Lesson.srt").find("Hello there"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out / "Lesson (3)")) << "moved over the old one";
+    EXPECT_TRUE(std::filesystem::exists(out / "Lesson (2)")) << "what the stopped one made stays";
+}
+
 #ifndef _WIN32
 TEST_F(Video, AnMp4WithChaptersAndItsVoice)
 {
@@ -180,7 +217,11 @@ TEST_F(Video, NeitherMp4NorFolderThenTheMp4WithoutSound)
 {
     qv::test::ScopedEnv missing("QV_AAC_ENCODER", "no-such-encoder");
     qv::test::ScopedEnv tones("QV_TEST_VOICE", "1");
-    ASSERT_TRUE(qv::test::WriteWholeFile(out / "t frames", "a file where the folder would go"));
+    // The frames' folder is made under a working name first: a link to
+    // nowhere there, and it can't be.
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(out / "gone", qv::platform::UnfinishedVideoPath(out / "t frames"), ec);
+    ASSERT_FALSE(ec) << ec.message();
     qv::cmd::Result r = Make({{"size", "320x180"}, {"voice", "test:tones"}, {"out", (out / "t.mp4").string()}});
     ASSERT_TRUE(r.ok) << r.text;
     EXPECT_EQ(r.text, "Making " + (out / "t.mp4").string() + ".");
@@ -189,6 +230,57 @@ TEST_F(Video, NeitherMp4NorFolderThenTheMp4WithoutSound)
     EXPECT_NE(app.statusText.find(", with its sound as a WAV"), std::string::npos) << app.statusText;
     EXPECT_TRUE(std::filesystem::exists(out / "t.srt"));
     EXPECT_TRUE(std::filesystem::exists(out / "t.wav"));
+}
+
+TEST_F(Video, WithoutAnEncoderTheTeachersFolderOfFramesIsKept)
+{
+    qv::test::ScopedEnv missing("QV_H264_ENCODER", "no-such-encoder");
+    // Replacing the video named doesn't reach a folder nobody was asked about.
+    for (const char* replace : {"false", "true"}) {
+        SCOPED_TRACE(replace);
+        qv::test::TempFolder folder("qv_video_lesson");
+        ASSERT_TRUE(qv::test::WriteWholeFile(folder / "Lesson frames" / "frame_00001.png", "the teacher's"));
+        ASSERT_TRUE(qv::test::WriteWholeFile(folder / "Lesson frames.srt", "the teacher's"));
+        qv::cmd::Result r = Make({{"size", "320x180"}, {"cards", "false"}, {"out", (folder / "Lesson.mp4").string()},
+            {"replace", replace}});
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.text, "Making " + (folder / "Lesson frames (2)").string() + ".");
+        MakeOut();
+        EXPECT_NE(app.statusText.find("so the frames are PNG pictures in " + (folder / "Lesson frames (2)").string() + " ("),
+            std::string::npos) << app.statusText;
+        EXPECT_EQ(qv::test::FileText(folder / "Lesson frames" / "frame_00001.png"), "the teacher's");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "Lesson frames"), {}), 1);
+        EXPECT_EQ(qv::test::FileText(folder / "Lesson frames.srt"), "the teacher's");
+        EXPECT_TRUE(std::filesystem::exists(folder / "Lesson frames (2)" / "frame_00002.png"));
+        EXPECT_NE(qv::test::FileText(folder / "Lesson frames (2).srt").find("Hello there"), std::string::npos);
+    }
+}
+
+TEST_F(Video, ReplacingAnMp4WaitsForTheWholeVideo)
+{
+    for (const char* name : {"Lesson.mp4", "Lesson.srt", "Lesson.wav"})
+        ASSERT_TRUE(qv::test::WriteWholeFile(out / name, "the old video's"));
+    const qv::cmd::Pairs args = {{"size", "320x180"}, {"out", (out / "Lesson.mp4").string()}, {"replace", "true"}};
+    qv::cmd::Result r = Make(args);
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.text, "Making " + (out / "Lesson.mp4").string() + ".");
+    for (int i = 0; i < 5; i++)
+        app.Frame();
+    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
+    EXPECT_EQ(app.statusText, "The video stopped early (stopped with Esc); what was made is in "
+        + (out / "Lesson (2).mp4").string() + ".");
+    for (const char* name : {"Lesson.mp4", "Lesson.srt", "Lesson.wav"})
+        EXPECT_EQ(qv::test::FileText(out / name), "the old video's") << name;
+
+    ASSERT_TRUE(Make(args).ok);
+    MakeOut();
+    EXPECT_EQ(app.statusText.rfind("Video made: " + (out / "Lesson.mp4").string() + " (0:", 0), 0u) << app.statusText;
+    EXPECT_EQ(qv::test::FileText(out / "Lesson.mp4").substr(4, 4), "ftyp");
+    EXPECT_NE(qv::test::FileText(out / "Lesson.srt").find("Hello there"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out / "Lesson.wav")) << "the old video's sound, which this one hasn't";
+    EXPECT_EQ(qv::test::Shell("ffprobe -v error -show_entries chapter_tags=title -of csv=p=0 "
+        + qv::test::ShellQuote((out / "Lesson.mp4").string())), "Introduction\nFirst\nSecond\n");
+    EXPECT_TRUE(qv::tutorial::TakenVideoFiles(out / "Lesson (3).mp4").empty()) << "moved over the old one";
 }
 
 TEST_F(Video, AVideoOrAFileBesideItThatIsThereIsNeverReplacedUnasked)
@@ -288,6 +380,105 @@ TEST_F(Video, TheWindowNeverReplacesAVideoUnasked)
     MakeOut();
 }
 #endif
+
+#ifndef _WIN32
+// The window asks about every file of the video's set that is there (the
+// save dialog asks about the .mp4 alone), and what it agrees to replace is
+// replaced only by a whole video.
+TEST_F(Video, TheWindowNamesEveryFileItWouldReplace)
+{
+    qv::test::ScopedEnv home("HOME", out.Path().c_str());
+    qv::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const std::string window = "Make a video###tutorialvideo", question = "Replace the video?###vreplace";
+    const std::filesystem::path videos = out / "Videos";
+    ASSERT_TRUE(qv::test::WriteWholeFile(videos / "Term plan.srt", "the teacher's"));
+    ASSERT_TRUE(app.RunCommand("window.make_video", {}).ok);
+    app.Frame();
+    qv::MakeVideoForm& f = app.makeVideoForm;
+    f.file = (videos / "Term plan.mp4").string();
+    f.agreed = {f.file}; // as the save dialog leaves it
+    f.size = 0;
+    app.Frame();
+    auto press = [&](const std::string& in, const char* label) {
+        qv::test::PressItem(qv::test::ItemId(in, {label}));
+        for (int i = 0; i < 3; i++)
+            app.Frame();
+    };
+    press(window, "Make the video");
+    EXPECT_FALSE(app.video.making);
+    ASSERT_TRUE(qv::test::WindowShown(question)) << app.statusText;
+    EXPECT_EQ(f.asking, std::vector<std::string>{(videos / "Term plan.srt").string()});
+    press(question, "Cancel");
+    EXPECT_FALSE(qv::test::WindowShown(question));
+    EXPECT_FALSE(app.video.making);
+    EXPECT_TRUE(f.open);
+
+    ASSERT_TRUE(qv::test::WriteWholeFile(videos / "Term plan.vtt", "the teacher's"));
+    press(window, "Make the video");
+    ASSERT_TRUE(qv::test::WindowShown(question));
+    EXPECT_EQ(f.asking, (std::vector<std::string>{(videos / "Term plan.srt").string(), (videos / "Term plan.vtt").string()}));
+    press(question, "Replace");
+    ASSERT_TRUE(app.video.making) << app.statusText;
+    EXPECT_FALSE(f.open);
+    EXPECT_EQ(app.video.replaces, videos / "Term plan.mp4");
+    // Stopped with Esc, the video isn't whole: the teacher's files stay.
+    app.Frame();
+    app.TutorialInput(nullptr, qv::TakenInput::Key, 0, 0, 27);
+    EXPECT_EQ(qv::test::FileText(videos / "Term plan.srt"), "the teacher's");
+    EXPECT_EQ(qv::test::FileText(videos / "Term plan.vtt"), "the teacher's");
+    EXPECT_FALSE(std::filesystem::exists(videos / "Term plan.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(videos / "Term plan (2).mp4"));
+}
+
+// A refusal is shown whole in the window, wrapped at its edge rather than
+// widening it, as well as on the status line (which may cut it).
+TEST_F(Video, TheWindowShowsARefusalWhole)
+{
+    qv::test::ScopedEnv home("HOME", out.Path().c_str());
+    qv::test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ASSERT_TRUE(qv::test::WriteWholeFile(qv::platform::SettingsFolder() / "tutorials" / "Broken.run",
+        "{\"title\": \"Broken\"}\n{\"camera\": \"somewhere over there\"}\n"));
+    const std::string window = "Make a video###tutorialvideo";
+    ASSERT_TRUE(app.RunCommand("window.make_video", {}).ok);
+    app.makeVideoForm.tutorialIndex = 9;
+    app.Frame();
+    app.Frame();
+    const ImGuiWindow* drawn = ImGui::FindWindowByName(window.c_str());
+    ASSERT_NE(drawn, nullptr);
+    const float width = drawn->Size.x;
+    qv::test::PressItem(qv::test::ItemId(window, {"Make the video"}));
+    for (int i = 0; i < 3; i++)
+        app.Frame();
+    EXPECT_FALSE(app.video.making);
+    EXPECT_TRUE(app.makeVideoForm.open);
+    EXPECT_EQ(app.makeVideoForm.refusal.rfind("line 2: the camera shot \"somewhere over there\" isn't known", 0), 0u)
+        << app.makeVideoForm.refusal;
+    EXPECT_EQ(app.statusText, app.makeVideoForm.refusal);
+    EXPECT_GT(ImGui::CalcTextSize(app.makeVideoForm.refusal.c_str()).x, width) << "long enough to need wrapping";
+    EXPECT_EQ(drawn->Size.x, width);
+}
+#endif
+
+// Escape closes an open list, and only then the window.
+TEST_F(Video, EscapeClosesAnOpenListBeforeTheWindow)
+{
+    const std::string window = "Make a video###tutorialvideo";
+    ASSERT_TRUE(app.RunCommand("window.make_video", {}).ok);
+    app.Frame();
+    qv::test::PressItem(qv::test::ItemId(window, {"##vsize"}));
+    for (int i = 0; i < 3; i++)
+        app.Frame();
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) << "the list is open";
+    qv::test::QueueChord(ImGuiKey_Escape);
+    for (int i = 0; i < 4; i++)
+        app.Frame();
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+    EXPECT_TRUE(app.makeVideoForm.open);
+    qv::test::QueueChord(ImGuiKey_Escape);
+    for (int i = 0; i < 4; i++)
+        app.Frame();
+    EXPECT_FALSE(app.makeVideoForm.open);
+}
 
 TEST(VideoWindow, TheListAndTheCommandsArguments)
 {
