@@ -3,7 +3,8 @@
 // (or ", missed"), and the exit code that says whether every one was met, so
 // that scripts/bench can list each missed aim by its line. A figure that
 // couldn't be had (its run failed, or it needs what the machine lacks) is
-// NaN and misses its aim; one left out by --benchmark_filter is only noted.
+// NaN and misses its aim; one left out by --benchmark_filter (or a run that
+// only lists the benchmarks) is only noted.
 #pragma once
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,8 @@ public:
     Aims(int argc, char** argv)
     {
         for (int i = 1; i < argc; i++)
-            filtered_ = filtered_ || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
+            filtered_ = filtered_ || std::strncmp(argv[i], "--benchmark_filter", 18) == 0
+                     || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
     }
 
     bool AtMost(const std::string& what, double figure, double aim, const std::string& unit = "ms")
