@@ -295,8 +295,10 @@ public:
     void LoadReportSet(int32_t report, std::function<void()> then);
     void RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
         std::string documents);
+    // copyText: copy.dat's text with these texts in it, when it was made
+    // beside reading them; else it is made here.
     void OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-        std::string& documents, ReportSetTables& tables, legacy::Reply& reply);
+        std::string& documents, ReportSetTables& tables, std::string copyText, legacy::Reply& reply);
     void UseReportSetTables(int32_t report, ReportSetTables& tables, const std::function<void()>& then);
     void ReportSetLoadFailed(const std::string& message);
     void AfterLoad();
@@ -356,6 +358,10 @@ public:
     legacy::Client::Preparation OfflineCopyReader(std::shared_ptr<OfflineCopyRead> into);
     void TakeOfflineCopy(OfflineCopyRead& read);
     void WriteOfflineCopy();
+    // copy.dat's text as FormatOfflineCopy made it from offlineCopy, put
+    // together elsewhere (a sign-in's, on the request worker), to be written.
+    void QueueOfflineCopy(std::string text);
+    static std::string OfflineCopyTime(); // the copy's "saved" time, now; any thread
     // Waits until copy.dat is on disk; whatever reads or removes it calls this first.
     void WaitForOfflineCopy();
     void PollOfflineCopyWrite(); // each frame: says when a write on the worker failed
@@ -1420,6 +1426,9 @@ public:
     bool fetchingUsers = false;
     bool signingIn = false;
     std::string signInProgress;
+    // copy.dat's text made while signing in, written once the class is open:
+    // the sign-in's own small writes go to disk first, not behind it.
+    std::string signInCopy;
     bool saving = false;
     bool showNotSaved = false;
     SendAgainCount saveRetries;

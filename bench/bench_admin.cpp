@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/aims.h"
 #include "bench/large_school.h"
 #include "core/json.h"
 #include "output/school_picture.h"
@@ -58,7 +59,9 @@ const std::string& Photo()
 }
 
 double Millis(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double ours = 0, turbo = 0, reload = 0, copy = 0, seal = 0;
+// The last run of each; not measured until it runs.
+double ours = bench::kNotMeasured, turbo = bench::kNotMeasured, reload = bench::kNotMeasured,
+       copy = bench::kNotMeasured, seal = bench::kNotMeasured;
 
 void BM_LoadPictureOurs(benchmark::State& state)
 {
@@ -191,13 +194,15 @@ BENCHMARK(BM_SealSameCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("4000 x 3000 JPEG in Pictures: %.0f ms, libjpeg-turbo %.0f ms: %.2f times (aim: within 1.5, under 400 ms)\n",
-        ours, turbo, turbo > 0 ? ours / turbo : 0.0);
-    std::printf("Reload of getforms with copy.dat: %.0f ms, of it copy.dat %.0f ms; sealing the same copy alone %.0f ms "
-                "(aim: under 150 ms)\n",
+    std::printf("4000 x 3000 JPEG in Pictures: %.0f ms, libjpeg-turbo %.0f ms\n", ours, turbo);
+    aims.AtMost("a 4000 x 3000 JPEG in Pictures beside libjpeg-turbo", ours / turbo, 1.5, "times");
+    aims.AtMost("a 4000 x 3000 JPEG in Pictures", ours, 400);
+    std::printf("Reload of getforms with copy.dat: %.0f ms, of it copy.dat %.0f ms; sealing the same copy alone %.0f ms\n",
         reload, copy, seal);
-    return 0;
+    aims.AtMost("a reload of getforms with copy.dat", reload, 150);
+    return aims.ExitCode();
 }

@@ -41,6 +41,7 @@ BENCHMARK(FramesWithTheWindowAndAFullLog)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
     benchmark::Initialize(&argc, argv);
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / "qv_bench_ai_access";
@@ -74,10 +75,12 @@ int main(int argc, char** argv)
     owned.reset();
     fs::remove_all(data);
 
-    const double empty = recorder.Time("EmptyFrames"), window = recorder.Time("FramesWithTheWindowAndAFullLog");
-    if (empty > 0 && window > 0)
-        std::printf("the window with %zu log lines: %.3f ms a frame, %.3f ms beyond an empty frame's %.3f ms (aim: under "
-                    "1 ms)\n", lines, window / 1000, (window - empty) / 1000, empty / 1000);
+    const double empty = recorder.Ms("EmptyFrames"), window = recorder.Ms("FramesWithTheWindowAndAFullLog");
+    std::printf("the window with %zu log lines: %.3f ms a frame, an empty frame %.3f ms\n", lines, window, empty);
+    if (lines != 500)
+        aims.NotMeasured("the AI access window with a full log", "the log didn't keep its 500 lines");
+    else
+        aims.AtMost("the AI access window with 500 log lines, beyond an empty frame", window - empty, 1);
     benchmark::Shutdown();
-    return lines == 500 && window > 0 && window - empty < 1000 ? 0 : 1;
+    return aims.ExitCode();
 }

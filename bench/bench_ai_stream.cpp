@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "ai/ai_job.h"
+#include "bench/run_recorder.h"
 #include "ai/conversation.h"
 #include "core/json.h"
 #include "platform/files.h"
@@ -275,4 +276,17 @@ BENCHMARK(FirstWord)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(StreamMemoryOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StreamMemoryBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        for (int provider = 0; provider < 4; provider++) {
+            const std::string run = "FirstWord/" + std::to_string(provider) + "/iterations:200/manual_time";
+            aims.AtMost(std::string("the first streamed word beyond the bare client's, ")
+                            + qv::ai::ProviderTextName(qv::ai::Provider(provider)),
+                        runs.Counter(run, "extra_ms"), 2);
+        }
+        const std::string memory = "StreamMemoryOurs/iterations:3";
+        aims.AtMost("the resident peak streaming a 1 MiB answer", runs.Counter(memory, "peak_x_answer"), 4, "times the answer");
+        aims.AtMost("the resident growth once the answer is let go", runs.Counter(memory, "after_MiB"), 1, "MiB");
+    });
+}

@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 const char* kAnswer = R"([{"text":"Alpha beta gamma delta epsilon zeta eta theta iota kappa.","inputTokens":20,"outputTokens":12}])";
 std::string url; // the stand-in's
 qv::App* app = nullptr;
-double oursMs = 0, bareMs = 0;
+double oursMs = bench::kNotMeasured, bareMs = bench::kNotMeasured;
 
 bool StartStandIn(const std::filesystem::path& file)
 {
@@ -116,6 +116,7 @@ BENCHMARK(FirstWord)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
     benchmark::Initialize(&argc, argv);
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("qv_bench_assistant_" + std::to_string(getpid()));
@@ -124,8 +125,8 @@ int main(int argc, char** argv)
     qv::platform::SetDataFolderOverride(data);
     const fs::path address = data / "stand-in.json";
     if (!StartStandIn(address)) {
-        std::printf("The stand-in AI service didn't start.\n");
-        return 1;
+        aims.NotMeasured("the assistant's first word on screen", "the stand-in AI service didn't start");
+        return aims.ExitCode();
     }
 
     auto owned = std::make_unique<qv::App>();
@@ -136,8 +137,8 @@ int main(int argc, char** argv)
     app->settings.ai_default = "Bench";
     app->settings.ai_stream = true;
     if (!app->Init(&host)) {
-        std::printf("The program didn't start.\n");
-        return 1;
+        aims.NotMeasured("the assistant's first word on screen", "the program didn't start");
+        return aims.ExitCode();
     }
     app->view = qv::MakeDemoReportSetView();
     app->signInScreen = qv::SignInScreen::SignedIn;
@@ -152,8 +153,8 @@ int main(int argc, char** argv)
     (void)std::system(stop.c_str());
     fs::remove_all(data);
 
-    std::printf("first streamed word on screen: %.2f ms, the bare client's first delta %.2f ms, %.2f ms more "
-                "(aim: within 17 ms)\n", oursMs, bareMs, oursMs - bareMs);
+    std::printf("first streamed word on screen: %.2f ms, the bare client's first delta %.2f ms\n", oursMs, bareMs);
+    aims.AtMost("the assistant's first word on screen beyond the bare client's first delta", oursMs - bareMs, 17);
     benchmark::Shutdown();
-    return oursMs > 0 && oursMs - bareMs <= 17 ? 0 : 1;
+    return aims.ExitCode();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/large_school.h"
+#include "bench/run_recorder.h"
 #include "bench/sample_csv.h"
 #include "bench/windowless_app.h"
 #include "core/controls_map.h"
@@ -100,4 +101,10 @@ void BM_WizardFrameWithFormatsOpen(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_WizardFrameWithFormatsOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("the CSV wizard's frame with its Format list open", runs.Ms("BM_WizardFrameWithFormatsOpen"), 4);
+    });
+}

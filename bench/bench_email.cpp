@@ -154,13 +154,9 @@ BENCHMARK(ClassOf30)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (double ours = reporter.Time("BuildAndStuff"), theirs = reporter.Time("EvpEncodeBlock"); ours > 0 && theirs > 0)
-        std::printf("ratio ours/EVP_EncodeBlock for a 5 MiB PDF: %.2f (aim: 2 or less)\n", ours / theirs);
-    if (double whole = reporter.Time("ClassOf30/iterations:1/real_time"); whole > 0)
-        std::printf("a class of 30 over STARTTLS: %.2f s (aim: under 10)\n", whole / 1000);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("the MIME text of a 5 MiB PDF beside EVP_EncodeBlock", runs.Ms("BuildAndStuff") / runs.Ms("EvpEncodeBlock"),
+                    2, "times");
+        aims.AtMost("a class of 30 over STARTTLS", runs.Ms("ClassOf30/iterations:1/real_time") / 1000, 10, "s");
+    });
 }

@@ -304,21 +304,13 @@ BENCHMARK(BM_MatchTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    std::printf("%zu members, %.1f MB unpacked\n", TheMembers().size(), double(MemberBytes()) / 1e6);
-    auto ratio = [&](const char* what, const std::string& ours, const std::string& theirs) {
-        const double a = recorder.Time(ours), b = recorder.Time(theirs);
-        if (a > 0 && b > 0)
-            std::printf("ratio ours/libzip %s: %.2f (aim 1.5 or less)\n", what, a / b);
-    };
-    ratio("write", "BM_WriteOurs", "BM_WriteLibzip");
-    ratio("read", "BM_ReadOurs", "BM_ReadLibzip");
-    auto sizes = recorder.runs.find("BM_WriteOurs"), theirs = recorder.runs.find("BM_WriteLibzip");
-    if (sizes != recorder.runs.end() && theirs != recorder.runs.end())
-        std::printf("ratio ours/libzip size: %.3f\n",
-                    sizes->second.counters["bytes"].value / theirs->second.counters["bytes"].value);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        std::printf("%zu members, %.1f MB unpacked\n", TheMembers().size(), double(MemberBytes()) / 1e6);
+        aims.AtMost("writing the .gdpr file beside libzip", runs.Ms("BM_WriteOurs") / runs.Ms("BM_WriteLibzip"), 1.5,
+                    "times");
+        aims.AtMost("reading the .gdpr file beside libzip", runs.Ms("BM_ReadOurs") / runs.Ms("BM_ReadLibzip"), 1.5,
+                    "times");
+        const double ours = runs.Counter("BM_WriteOurs", "bytes"), theirs = runs.Counter("BM_WriteLibzip", "bytes");
+        std::printf("ratio ours/libzip size: %.3f\n", ours / theirs);
+    });
 }

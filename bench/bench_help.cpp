@@ -100,15 +100,10 @@ BENCHMARK(SearchTwoWords)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.Time("HelpFrame"), plain = reporter.Time("TextWrappedFrame");
-    if (ours > 0 && plain > 0)
-        std::printf("Help frame %.3f ms, TextWrapped %.3f ms: ratio %.2f (aim: under 1 ms, within 3)\n", ours / 1e3,
-            plain / 1e3, ours / plain);
-    if (double search = reporter.Time("SearchTwoWords"); search > 0)
-        std::printf("two-word search of the 22 pages: %.3f ms (aim: under 1 ms)\n", search / 1e3);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double ours = runs.Ms("HelpFrame"), plain = runs.Ms("TextWrappedFrame");
+        aims.AtMost("the Help window's frame", ours, 1);
+        aims.AtMost("the Help window's frame beside TextWrapped's", ours / plain, 3, "times");
+        aims.AtMost("a two-word search of the help pages", runs.Ms("SearchTwoWords"), 1);
+    });
 }

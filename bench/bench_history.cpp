@@ -179,27 +179,17 @@ BENCHMARK(ReadAfresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double keep = reporter.Time("KeepCopies"), bare = reporter.Time("BareSealing");
-    if (keep > 0 && bare > 0)
-        std::printf("ratio keeping/bare sealing of 360 files of 20 copies: %.2f (aim: within 2), keeping %.1f ms "
-                    "(aim: under 100 ms)\n",
-            keep / bare, keep);
-    double walk = reporter.Time("SaveWalk");
-    if (walk > 0 && bare > 0)
-        std::printf("the save walk over 360 waiting sections: %.1f ms, %.2f times the bare sealing of their files "
-                    "(aim: within 2)\n",
-            walk, walk / bare);
-    double menu = reporter.Time("RestoreMenuRead");
-    if (menu > 0)
-        std::printf("the Restore submenu's read of 999 copies: %.3f ms a frame (aim: under 2 ms); read afresh "
-                    "%.2f ms\n",
-            menu, reporter.Time("ReadAfresh"));
+    const int exit = bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double keep = runs.Ms("KeepCopies"), bare = runs.Ms("BareSealing");
+        aims.AtMost("keeping copies of 360 sections beside their bare sealing", keep / bare, 2, "times");
+        aims.AtMost("keeping copies of 360 sections", keep, 100);
+        aims.AtMost("the save walk over 360 waiting sections beside their bare sealing", runs.Ms("SaveWalk") / bare, 2,
+                    "times");
+        aims.AtMost("the Restore submenu's copies of a 999-copy file, a frame", runs.Ms("RestoreMenuRead"), 2);
+        std::printf("the same read afresh: %.2f ms\n", runs.Ms("ReadAfresh"));
+    });
     qv::platform::SetDataFolderOverride({});
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);
-    benchmark::Shutdown();
-    return 0;
+    return exit;
 }

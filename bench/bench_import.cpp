@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/large_school.h"
+#include "bench/run_recorder.h"
 #include "bench/sample_csv.h"
 #include "import/pupil_columns.h"
 #include "import/pupil_fields.h"
@@ -77,4 +78,11 @@ BENCHMARK(BM_WholeFileIntoPupils)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("splitting the school's CSV beside libcsv", runs.Ms("BM_OurSplitting") / runs.Ms("BM_LibcsvSplitting"),
+                    1.5, "times");
+        aims.AtMost("the school's whole CSV into pupils", runs.Ms("BM_WholeFileIntoPupils"), 100);
+    });
+}

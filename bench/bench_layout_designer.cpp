@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/windowless_app.h"
+#include "bench/run_recorder.h"
 #include "layout/layout_editor.h"
 
 namespace {
@@ -80,4 +81,12 @@ void BM_LayOutAlone(benchmark::State& state)
 
 BENCHMARK(BM_DesignerFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOutAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double frame = runs.Ms("BM_DesignerFrame");
+        aims.AtMost("the layout designer's frame beside laying its layout out alone", frame / runs.Ms("BM_LayOutAlone"),
+                    1.5, "times");
+        aims.AtMost("the layout designer's frame", frame, 4);
+    });
+}

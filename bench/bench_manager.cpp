@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "bench/run_recorder.h"
 #include "core/widgets.h"
 #include "editor/manager_table.h"
 #include "platform/folders.h"
@@ -131,9 +132,8 @@ BENCHMARK(BM_ManagerFrameReadingEverySection)->Arg(30)->Arg(300)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("Aims: the Manager's frame under 2 ms for 30 pupils and under 8 ms for 300.\n");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("the Manager's frame for 30 pupils", runs.Ms("BM_ManagerFrame/30"), 2);
+        aims.AtMost("the Manager's frame for 300 pupils", runs.Ms("BM_ManagerFrame/300"), 8);
+    });
 }

@@ -109,9 +109,11 @@ int FreePort(int from)
 
 int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
+    const char* aim = "an idle program's answer to one read-only call";
     if (!std::getenv("DISPLAY")) {
-        std::printf("No X display: run under xvfb-run.\n");
-        return 0;
+        aims.NotMeasured(aim, "no X display: run it under xvfb-run, as scripts/bench does");
+        return aims.ExitCode();
     }
     benchmark::Initialize(&argc, argv);
     namespace fs = std::filesystem;
@@ -135,8 +137,8 @@ int main(int argc, char** argv)
     qv::StartOptions options;
     options.demo = true;
     if (qv::StartProgram(*app, *window, options)) {
-        std::printf("The program didn't start.\n");
-        return 1;
+        aims.NotMeasured(aim, "the program didn't start");
+        return aims.ExitCode();
     }
 
     RunRecorder recorder;
@@ -157,8 +159,7 @@ int main(int argc, char** argv)
     floor.Stop();
     fs::remove_all(data);
 
-    double idle = recorder.Time("IdleReadOnlyCall/iterations:20/manual_time");
-    std::printf("idle program, one read-only call: %.2f ms (aim: within 5 ms)\n", idle);
+    aims.AtMost(aim, recorder.Ms("IdleReadOnlyCall/iterations:20/manual_time"), 5);
     double ours = recorder.Time("ReadOnlyCalls/real_time"), bare = recorder.Time("FloorRoundTrips/real_time");
     if (ours > 0 && bare > 0)
         std::printf("ratio ours/floor, one client: %.2f\n", ours / bare);
@@ -169,5 +170,5 @@ int main(int argc, char** argv)
         std::printf("ratio ours/floor, 16 clients: %.2f\n", ours16 / bare16);
     }
     benchmark::Shutdown();
-    return idle > 0 && idle <= 5.0 ? 0 : 1;
+    return aims.ExitCode();
 }

@@ -93,6 +93,7 @@ BENCHMARK(FramesWhileAsked)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
     benchmark::Initialize(&argc, argv);
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / "qv_bench_mcp_frames";
@@ -109,8 +110,8 @@ int main(int argc, char** argv)
     app->settings.mcp_port = port;
     app->settings.mcp_token = kToken;
     if (!app->Init(&host)) {
-        std::printf("The program didn't start.\n");
-        return 1;
+        aims.NotMeasured("the longest frame while an assistant asks for pictures", "the program didn't start");
+        return aims.ExitCode();
     }
     app->view = qv::MakeDemoReportSetView();
     app->signInScreen = qv::SignInScreen::SignedIn;
@@ -121,12 +122,11 @@ int main(int argc, char** argv)
     owned.reset();
     fs::remove_all(data);
 
-    const double idle = recorder.Time("IdleFrames"), asked = recorder.Time("FramesWhileAsked/iterations:1/manual_time");
-    if (idle > 0 && asked > 0) {
-        std::printf("frames while asked: %.2f ms on average (%.0f a second), the longest %.1f ms (aim: at least 20 a "
-                    "second, none over 50 ms)\n", asked, 1000 / asked, longestMs);
-        std::printf("ratio asked/idle: %.2f\n", asked / idle);
-    }
+    const double idle = recorder.Ms("IdleFrames"), asked = recorder.Ms("FramesWhileAsked/iterations:1/manual_time");
+    std::printf("frames while asked: %.2f ms on average, %.2f times an idle frame\n", asked, asked / idle);
+    aims.AtLeast("frames a second while an assistant asks for pictures", 1000 / asked, 20, "a second");
+    aims.AtMost("the longest frame while an assistant asks for pictures",
+                std::isnan(asked) ? bench::kNotMeasured : longestMs, 50);
     benchmark::Shutdown();
-    return longestMs > 0 && longestMs <= 50 ? 0 : 1;
+    return aims.ExitCode();
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "bench/run_recorder.h"
 #include "core/widgets.h"
 #include "editor/app_section_editor.h"
 #include "output/page_input.h"
@@ -128,4 +129,13 @@ BENCHMARK(BM_MultiViewFrameAfterZoom)->Unit(benchmark::kMillisecond)->MinTime(2.
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("the multi-pupil view's typing frame beside laying one report out",
+                    runs.Ms("BM_MultiViewTypingFrame/min_time:2.000") / runs.Ms("BM_OneReportLaidOut/min_time:2.000"), 1.5,
+                    "times");
+        aims.AtMost("the multi-pupil view's frame after a zoom change", runs.Ms("BM_MultiViewFrameAfterZoom/min_time:2.000"),
+                    50);
+    });
+}

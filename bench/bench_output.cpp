@@ -104,17 +104,14 @@ BENCHMARK(BM_TurboJpegFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    const std::string run = "/iterations:3/real_time"; // how the runs above are named
-    const double floor = recorder.Time("BM_TurboJpegFloor" + run);
-    for (const char* name : {"BM_ClassPdf", "BM_ClassPdfJpeg"}) {
-        const double ours = recorder.Time(name + run);
-        if (ours > 0 && floor > 0)
-            std::printf("%s: %.0f ms, libjpeg-turbo alone %.0f ms: %.2f times the floor (aim: within %d)\n", name, ours,
-                        floor, ours / floor, std::string(name) == "BM_ClassPdfJpeg" ? 2 : 3);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const std::string run = "/iterations:3/real_time"; // how the runs above are named
+        const double floor = runs.Ms("BM_TurboJpegFloor" + run);
+        for (const char* name : {"BM_ClassPdf", "BM_ClassPdfJpeg"}) {
+            const double ours = runs.Ms(name + run);
+            std::printf("%s: %.0f ms, libjpeg-turbo alone %.0f ms\n", name, ours, floor);
+            aims.AtMost(std::string(name) + " beside libjpeg-turbo alone", ours / floor,
+                        std::string(name) == "BM_ClassPdfJpeg" ? 2 : 3, "times");
+        }
+    });
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/run_recorder.h"
 #include "editor/app_section_editor.h"
 #include "output/page_input.h"
 #include "sample_dictionary.h"
@@ -139,4 +140,14 @@ BENCHMARK(BM_KeystrokeToPage)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const std::string run = "BM_KeystrokeToPage/iterations:2000";
+        aims.AtMost("a keystroke to the page, the median", runs.Counter(run, "median_ms"), 2);
+        // The wall clock's worst on a shared machine is mostly time the
+        // thread waited to run: the worst is taken in processor time.
+        std::printf("the worst keystroke by the wall clock: %.2f ms\n", runs.Counter(run, "worst_ms"));
+        aims.AtMost("a keystroke to the page, the worst (processor time)", runs.Counter(run, "cpu_worst_ms"), 8);
+    });
+}

@@ -50,16 +50,11 @@ BENCHMARK(BM_EditorReports)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    for (const std::string name : {"BM_PrintedReports", "BM_EditorReports"}) {
-        // The run's unit is ms a class; with --benchmark_repetitions, the median.
-        const double median = recorder.Time(name + "_median");
-        const double classMs = median > 0 ? median : recorder.Time(name);
-        if (classMs > 0)
-            std::printf("%s: %.3f ms a report (aim: under 1 ms)\n", name.c_str(), classMs / 30);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        for (const std::string name : {"BM_PrintedReports", "BM_EditorReports"}) {
+            // The run's unit is a class; with --benchmark_repetitions, the median.
+            const double median = runs.Ms(name + "_median");
+            aims.AtMost(name + ", a report", (std::isnan(median) ? runs.Ms(name) : median) / 30, 1);
+        }
+    });
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "script/engine.h"
+#include "bench/run_recorder.h"
 #include "script/plugin_folders.h"
 
 namespace {
@@ -134,4 +135,11 @@ void Recount(benchmark::State& state)
 BENCHMARK(PanelThroughThePlugin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PanelFromCpp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Recount)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("the plugin panel's frame beyond the same widgets from C++",
+                    runs.Ms("PanelThroughThePlugin") - runs.Ms("PanelFromCpp"), 0.2);
+        aims.AtMost("the plugin's recount of a class", runs.Ms("Recount"), 5);
+    });
+}

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/windowless_app.h"
+#include "bench/run_recorder.h"
 #include "output/page_input.h"
 
 namespace {
@@ -53,4 +54,12 @@ void BM_LayOutAlone(benchmark::State& state)
 
 BENCHMARK(BM_PreviewFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOutAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double frame = runs.Ms("BM_PreviewFrame");
+        aims.AtMost("the print preview's frame", frame, 2);
+        aims.AtMost("the print preview's frame beside laying the report out alone", frame / runs.Ms("BM_LayOutAlone"), 1.5,
+                    "times");
+    });
+}

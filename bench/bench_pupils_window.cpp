@@ -12,6 +12,7 @@
 
 #include "admin/pupil_list.h"
 #include "app/app.h"
+#include "bench/run_recorder.h"
 #include "core/text.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
@@ -33,7 +34,9 @@ std::vector<qv::legacy::Student> Pupils()
         p.forename = forenames[(i * 7) % 10];
         p.knownas = i % 5 == 0 ? "Sunny" : "";
         p.surname = std::string(surnames[(i * 5) % 12]) + std::to_string(i % 97);
-        p.upn = "A" + std::to_string(100000 + i * 37);
+        // Not "A" + ...: GCC 12 at -O3 warns falsely (restrict) of that here.
+        p.upn = std::to_string(100000 + i * 37);
+        p.upn.insert(p.upn.begin(), 'A');
         p.form_id = 1 + i % 60;
         p.dob = "2016-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10);
         p.updated_on = "2026-11-0" + std::to_string(1 + i % 9) + " 10:00:00";
@@ -106,4 +109,11 @@ BENCHMARK(BM_PupilsBareSort)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double frame = runs.Ms("BM_PupilsWindowFrame");
+        aims.AtMost("the All pupils window's frame with 2,000 pupils", frame, 2);
+        aims.AtMost("the All pupils window's frame beside the bare sort", frame / runs.Ms("BM_PupilsBareSort"), 2, "times");
+    });
+}

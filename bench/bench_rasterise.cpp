@@ -202,21 +202,16 @@ BENCHMARK(BM_CairoPage2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    for (const char* page : {"Page1", "Page2"}) {
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
         // With --benchmark_repetitions, the medians.
         auto time = [&](const std::string& name) {
-            const double median = recorder.Time(name + "_median");
-            return median > 0 ? median : recorder.Time(name);
+            const double median = runs.Ms(name + "_median");
+            return std::isnan(median) ? runs.Ms(name) : median;
         };
-        const double ours = time(std::string("BM_Ours") + page);
-        const double cairo = time(std::string("BM_Cairo") + page);
-        if (ours > 0 && cairo > 0)
-            std::printf("%s at 254 dpi: ours %.2f ms, FreeType + Cairo %.2f ms, ratio %.2f (aim: at most 1)\n", page,
-                        ours, cairo, ours / cairo);
-    }
-    benchmark::Shutdown();
-    return 0;
+        for (const char* page : {"Page1", "Page2"}) {
+            const double ours = time(std::string("BM_Ours") + page), cairo = time(std::string("BM_Cairo") + page);
+            std::printf("%s at 254 dpi: ours %.2f ms, FreeType + Cairo %.2f ms\n", page, ours, cairo);
+            aims.AtMost(std::string(page) + " at 254 dpi beside FreeType and Cairo", ours / cairo, 1, "times");
+        }
+    });
 }

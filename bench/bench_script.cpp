@@ -116,19 +116,10 @@ int main(int argc, char** argv)
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {interleave, aggregates});
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    auto cpu = [&](const std::string& name) {
-        auto it = recorder.runs.find(name + "/repeats:10_least");
-        return it == recorder.runs.end() ? 0.0 : it->second.GetAdjustedCPUTime();
-    };
-    double ours = cpu("ScriptEngine"), plain = cpu("PlainLuaJit");
-    if (ours > 0 && plain > 0)
-        std::printf("engine with checks / plain LuaJIT (CPU time): %.3f (aim: at most 1.15)\n", ours / plain);
-    if (double t = cpu("TranslateLongScript"))
-        std::printf("translating 2,000 lines (CPU time): %.2f ms (aim: under 20 ms)\n", t);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithAims(int(args.size()), args.data(), [](const RunRecorder& runs, bench::Aims& aims) {
+        auto cpu = [&](const std::string& name) { return runs.CpuMs(name + "/repeats:10_least"); };
+        aims.AtMost("the engine with its checks beside plain LuaJIT (processor time)",
+                    cpu("ScriptEngine") / cpu("PlainLuaJit"), 1.15, "times");
+        aims.AtMost("translating 2,000 lines (processor time)", cpu("TranslateLongScript"), 20);
+    });
 }

@@ -14,6 +14,7 @@
 #include "imgui.h"
 
 #include "bench/windowless_app.h"
+#include "bench/run_recorder.h"
 #include "texteditor/text_editor.h"
 
 namespace {
@@ -179,4 +180,14 @@ BENCHMARK(CompleteGeneral)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BarePrefixFilter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ConsoleKeystrokeWithList)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(EditorKeystroke)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        for (const char* run : {"CompleteReport", "CompleteGroup", "CompleteGeneral"})
+            aims.AtMost(std::string("completion, ") + run, runs.Ms(run), 0.5);
+        std::printf("the bare editor's keystroke frame: median %.3f ms\n",
+                    runs.Counter("EditorKeystroke/iterations:1", "median_ms"));
+        aims.AtMost("the console's keystroke frame with the suggestions open, the median",
+                    runs.Counter("ConsoleKeystrokeWithList/iterations:1", "median_ms"), 2);
+    });
+}

@@ -56,14 +56,11 @@ BENCHMARK(WriteOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RunRecorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double save = reporter.Time("Save/100000"), write = reporter.Time("WriteOnly/100000");
-    if (save > 0 && write > 0)
-        std::printf("ratio save/write of 100,000 unknown keys: %.2f (aim: below 3)\n", save / write);
+    const int exit = bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("saving 100,000 unknown keys beside writing their bytes",
+                    runs.Ms("Save/100000") / runs.Ms("WriteOnly/100000"), 3, "times");
+    });
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);
-    benchmark::Shutdown();
-    return 0;
+    return exit;
 }

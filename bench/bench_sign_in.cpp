@@ -8,20 +8,25 @@
 // There is no yardstick for the whole: the figures are printed beside the
 // aims, and each stage of the copy beside the bare parse of the same bytes.
 // With an X display (xvfb-run) the sign-in also runs on the windowed host,
-// through the main loop's own steps, for the longest gap between frames.
+// through the main loop's own steps, for the longest gap between frames, in
+// a school of 1,500 pupils and one of 3,000. "--pupils=750,3000" runs
+// everything at the sizes given instead.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -273,25 +278,28 @@ private:
     std::vector<std::thread> connections_;
 };
 
+// The school served now: made afresh when another size is asked for.
 struct Served {
+    int pupils = 0;
     qv::SchoolData school;
     std::unique_ptr<CannedServer> server;
 };
 
 // The school, with texts of the length a report's paragraph has.
-Served& Serve()
+Served& Serve(int pupils)
 {
-    static Served served = [] {
-        Served s;
-        s.school = bench::LargeSchool();
-        for (qv::legacy::Paragraph& p : s.school.paragraphs)
+    static Served served;
+    if (served.pupils != pupils) {
+        served = Served();
+        served.pupils = pupils;
+        served.school = bench::LargeSchool(pupils);
+        for (qv::legacy::Paragraph& p : served.school.paragraphs)
             p.body = "[Forename] has worked hard in this subject this term and made good progress. [He/She] "
                      "listens carefully, asks thoughtful questions and explains [his/her] reasoning clearly. "
                      "Next, [forename] should check [his/her] work more carefully before handing it in.";
-        s.server = std::make_unique<CannedServer>(Replies(s.school));
-        setenv("QV_SERVER", s.server->Address().c_str(), 1);
-        return s;
-    }();
+        served.server = std::make_unique<CannedServer>(Replies(served.school));
+        setenv("QV_SERVER", served.server->Address().c_str(), 1);
+    }
     return served;
 }
 
@@ -310,7 +318,7 @@ std::filesystem::path BenchFolder()
 
 // The HTTP exchanges of a sign-in alone: the same requests, one after
 // another, through the program's HTTP client.
-double HttpSeconds(const std::vector<std::string>& names)
+double HttpSeconds(int pupils, const std::vector<std::string>& names)
 {
     qv::legacy::HttpSender send = qv::SchoolServerSender();
     std::string body = qv::legacy::Request::WithLogin(kLogin, "pass").AddNumber("report", bench::kReport).Body();
@@ -318,7 +326,7 @@ double HttpSeconds(const std::vector<std::string>& names)
     for (const std::string& name : names) {
         qv::legacy::HttpCall call;
         call.method = "POST";
-        call.url = Serve().server->Address() + "/live/" + name;
+        call.url = Serve(pupils).server->Address() + "/live/" + name;
         call.body = body;
         call.headers = {{"Content-Type", "application/json"}};
         qv::legacy::CallCancel cancel;
@@ -398,10 +406,12 @@ void Report(benchmark::State& state, double total, double http, size_t pupils, i
         state.SkipWithError("the sign-in didn't open a class");
 }
 
-// No copy on this computer yet: every table is asked for.
+// No copy on this computer yet: every table is asked for. The argument is
+// the school's size in pupils.
 void BM_FirstSignIn(benchmark::State& state)
 {
-    Serve();
+    const int size = int(state.range(0));
+    Serve(size);
     double total = 0, http = 0;
     size_t pupils = 0;
     int runs = 0;
@@ -412,20 +422,20 @@ void BM_FirstSignIn(benchmark::State& state)
         double t = SignIn(data, pupils, &after);
         state.SetIterationTime(t);
         total += t;
-        http += HttpSeconds({"validate", "getdetails", "getusers", "getforms", "getprofiles", "getstudents",
-                             "getsubjects", "getreports", "getimages", "getdocuments", "getparagraphs"});
+        http += HttpSeconds(size, {"validate", "getdetails", "getusers", "getforms", "getprofiles", "getstudents",
+                                   "getsubjects", "getreports", "getimages", "getdocuments", "getparagraphs"});
         runs++;
         std::filesystem::remove_all(data);
     }
     Report(state, total, http, pupils, runs, after);
 }
-BENCHMARK(BM_FirstSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The copy from an earlier sign-in serves every table and the documents;
 // only the sign-in, the details and the section texts are asked for.
 void BM_NextSignIn(benchmark::State& state)
 {
-    Serve();
+    const int size = int(state.range(0));
+    Serve(size);
     std::filesystem::path data = BenchFolder();
     std::filesystem::remove_all(data);
     size_t pupils = 0;
@@ -437,30 +447,49 @@ void BM_NextSignIn(benchmark::State& state)
         double t = SignIn(data, pupils, &after);
         state.SetIterationTime(t);
         total += t;
-        http += HttpSeconds({"validate", "getdetails", "getparagraphs"});
+        http += HttpSeconds(size, {"validate", "getdetails", "getparagraphs"});
         runs++;
     }
     std::filesystem::remove_all(data);
     Report(state, total, http, pupils, runs, after);
 }
-BENCHMARK(BM_NextSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The next sign-in on the windowed host, its frames drawn as the main loop
-// draws them while signing in (nothing idles while it runs): the longest
-// time from the start of one frame to the start of the next, the click that
-// starts it counted as a frame.
+// The longest gap between frames, and what the sign-in was doing in it; and
+// the most processor time the window's thread took in one gap, which a busy
+// machine stretches less than the clock.
+struct Gaps {
+    double longest = 0;
+    std::string during;
+    double longestCpu = 0;
+    std::string duringCpu;
+};
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+std::map<int, Gaps> gapsBySize;
+
+// A sign-in on the windowed host, its frames drawn as the main loop draws
+// them while signing in (nothing idles while it runs): the longest time from
+// the start of one frame to the start of the next, the click that starts it
+// counted as a frame. The first run signs in with no copy on the computer;
+// the others reuse the copy it left.
 void BM_FrameGapWhileSigningIn(benchmark::State& state)
 {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no X display: run under xvfb-run");
         return;
     }
-    Serve();
+    const int size = int(state.range(0));
+    Serve(size);
     std::filesystem::path data = BenchFolder();
     std::filesystem::remove_all(data);
+    Gaps& gaps = gapsBySize[size];
+    double frames = 0;
     size_t pupils = 0;
-    SignIn(data, pupils); // the copy the windowed sign-ins reuse
-    double longest = 0, frames = 0;
     int runs = 0;
     for (auto _ : state) {
         qv::platform::SetDataFolderOverride(data);
@@ -475,22 +504,38 @@ void BM_FrameGapWhileSigningIn(benchmark::State& state)
         app.Frame();
         std::copy_n("pass", 4, app.passwordInput.begin());
         // From the frame of the click, which starts the sign-in.
-        double last = Seconds(), gap = 0;
+        double last = Seconds(), lastCpu = ThreadSeconds(), gap = 0;
+        std::string doing = "Signing in...";
         app.StartServerSignIn(kLogin);
         int count = 0;
+        auto note = [&](double now) {
+            const std::string during = (runs == 0 ? "first sign-in, " : "next sign-in, ") + doing;
+            if (now - last > gap) {
+                gap = now - last;
+                if (gap > gaps.longest) {
+                    gaps.longest = gap;
+                    gaps.during = during;
+                }
+            }
+            const double cpu = ThreadSeconds();
+            if (cpu - lastCpu > gaps.longestCpu) {
+                gaps.longestCpu = cpu - lastCpu;
+                gaps.duringCpu = during;
+            }
+            last = now;
+            lastCpu = cpu;
+        };
         while (app.signingIn) {
             if (window->DrainEvents().quit)
                 break;
             window->WaitFrameLatency();
-            double now = Seconds();
-            gap = std::max(gap, now - last);
-            last = now;
+            note(Seconds());
+            doing = app.signInProgress;
             app.Frame();
             count++;
         }
-        gap = std::max(gap, Seconds() - last); // the frame that finished it
+        note(Seconds()); // the frame that finished it
         state.SetIterationTime(gap);
-        longest = std::max(longest, gap);
         frames += count;
         runs++;
         pupils = app.signedIn ? app.view.pupils.size() : 0;
@@ -498,17 +543,23 @@ void BM_FrameGapWhileSigningIn(benchmark::State& state)
         qv::platform::SetDataFolderOverride({});
     }
     std::filesystem::remove_all(data);
-    state.counters["longest_gap_ms"] = benchmark::Counter(1000 * longest);
+    state.counters["longest_gap_ms"] = benchmark::Counter(1000 * gaps.longest);
+    state.counters["longest_cpu_ms"] = benchmark::Counter(1000 * gaps.longestCpu);
     state.counters["frames"] = benchmark::Counter(runs ? frames / runs : 0);
     if (pupils == 0)
         state.SkipWithError("the sign-in didn't open a class");
 }
-BENCHMARK(BM_FrameGapWhileSigningIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The pieces of the client's share, each alone.
+// The pieces of the client's share, each alone, for the school of 1,500.
 const std::string& ParagraphsReply()
 {
-    static const std::string text = qv::legacy::WriteParagraphsReply(Serve().school.paragraphs);
+    static const std::string text = qv::legacy::WriteParagraphsReply(Serve(bench::kPupils).school.paragraphs);
+    return text;
+}
+
+const std::string& DocumentsReply()
+{
+    static const std::string text = qv::legacy::WriteDocumentsReply(Serve(bench::kPupils).school.documents);
     return text;
 }
 
@@ -543,7 +594,7 @@ BENCHMARK(BM_ReadParagraphsFromText)->Unit(benchmark::kMillisecond);
 void BM_FormatCopy(benchmark::State& state)
 {
     qv::OfflineCopy copy;
-    copy.sets[bench::kReport] = {kStamp, qv::legacy::WriteDocumentsReply(Serve().school.documents), ParagraphsReply()};
+    copy.sets[bench::kReport] = {kStamp, DocumentsReply(), ParagraphsReply()};
     for (auto _ : state)
         benchmark::DoNotOptimize(qv::FormatOfflineCopy(copy, "01/01/2027 08:00").size());
 }
@@ -553,8 +604,7 @@ const std::string& CopyText()
 {
     static const std::string text = [] {
         qv::OfflineCopy copy;
-        copy.sets[bench::kReport] = {kStamp, qv::legacy::WriteDocumentsReply(Serve().school.documents),
-                                     ParagraphsReply()};
+        copy.sets[bench::kReport] = {kStamp, DocumentsReply(), ParagraphsReply()};
         return qv::FormatOfflineCopy(copy, "01/01/2027 08:00");
     }();
     return text;
@@ -568,6 +618,19 @@ void BM_SealAndWriteCopy(benchmark::State& state)
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_SealAndWriteCopy)->Unit(benchmark::kMillisecond);
+
+// A next sign-in's first stage: the sealed file read and opened.
+void BM_ReadAndUnsealCopy(benchmark::State& state)
+{
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("qv_bench_copy_" + std::to_string(getpid()));
+    qv::platform::WriteProtectedFile(file, "entropy", CopyText());
+    for (auto _ : state) {
+        std::string text;
+        benchmark::DoNotOptimize(qv::platform::ReadProtectedFile(file, "entropy", text));
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ReadAndUnsealCopy)->Unit(benchmark::kMillisecond);
 
 // The yardstick of the copy's stages: reading the same bytes into values.
 void BM_BareParseOfCopy(benchmark::State& state)
@@ -589,28 +652,90 @@ void BM_ParseCopy(benchmark::State& state)
 }
 BENCHMARK(BM_ParseCopy)->Unit(benchmark::kMillisecond);
 
+// "--pupils=N,N": the schools' sizes for the sign-ins and the frames, in
+// place of 1,500 for the sign-ins' times and 1,500 and 3,000 for the frames.
+std::vector<int> Sizes(int& argc, char** argv)
+{
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; i++) {
+        if (std::strncmp(argv[i], "--pupils=", 9) != 0)
+            continue;
+        for (const char* p = argv[i] + 9; *p;) {
+            char* end = nullptr;
+            long n = std::strtol(p, &end, 10);
+            if (end == p)
+                break;
+            if (n >= bench::kClassSize * 4) // class 4's teacher signs in
+                sizes.push_back(int(n));
+            p = *end == ',' ? end + 1 : end;
+        }
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        argc--;
+        i--;
+    }
+    return sizes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qv::platform::SetMemoryPolicy(); // as the program starts
+    bench::Aims aims(argc, argv);
+    const std::vector<int> asked = Sizes(argc, argv);
+    const std::vector<int> signIns = asked.empty() ? std::vector<int>{bench::kPupils} : asked;
+    const std::vector<int> frames = asked.empty() ? std::vector<int>{bench::kPupils, 2 * bench::kPupils} : asked;
+    // The sizes in turn, so that one school is served at a time.
+    for (int pupils : signIns) {
+        benchmark::RegisterBenchmark("BM_FirstSignIn", BM_FirstSignIn)
+            ->Arg(pupils)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("BM_NextSignIn", BM_NextSignIn)
+            ->Arg(pupils)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    }
+    for (int pupils : frames)
+        benchmark::RegisterBenchmark("BM_FrameGapWhileSigningIn", BM_FrameGapWhileSigningIn)
+            ->Arg(pupils)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::Initialize(&argc, argv);
-    std::printf("Aims: the first sign-in within 1000 ms on loopback, at most 300 ms of it in the client; the next\n"
-                "within 600 ms, at most 250 ms in the client; each stage of the copy within 40 ms; no gap between\n"
-                "frames above 100 ms.\n");
     RunRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    const double bareCopy = recorder.Time("BM_BareParseOfCopy"), bareReply = recorder.Time("BM_ParseParagraphsReply");
-    auto beside = [](const char* what, double ms, double bare) {
-        if (ms > 0 && bare > 0)
-            std::printf("%s: %.1f ms, %.2f times the bare parse of the same bytes (%.1f ms)\n", what, ms, ms / bare, bare);
+
+    auto counter = [&](const std::string& what, int pupils, const char* which) {
+        const int iterations = what == "BM_FrameGapWhileSigningIn" ? 3 : 5;
+        return recorder.Counter(what + "/" + std::to_string(pupils) + "/iterations:" + std::to_string(iterations)
+                                    + "/manual_time", which);
     };
-    std::printf("copy.dat: %.1f MB\n", double(CopyText().size()) / 1e6);
-    beside("FormatOfflineCopy", recorder.Time("BM_FormatCopy"), bareCopy);
-    beside("ParseOfflineCopy", recorder.Time("BM_ParseCopy"), bareCopy);
-    beside("sealing and writing", recorder.Time("BM_SealAndWriteCopy"), bareCopy);
-    beside("reading the paragraphs", recorder.Time("BM_ReadParagraphs"), bareReply);
-    beside("reading the paragraphs from the text", recorder.Time("BM_ReadParagraphsFromText"), bareReply);
+    for (int pupils : signIns) {
+        const std::string school = " (" + std::to_string(pupils) + " pupils)";
+        const double first = counter("BM_FirstSignIn", pupils, "client_ms");
+        const double next = counter("BM_NextSignIn", pupils, "client_ms");
+        std::printf("page faults%s: first sign-in %.0f, next %.0f\n", school.c_str(),
+                    counter("BM_FirstSignIn", pupils, "faults"), counter("BM_NextSignIn", pupils, "faults"));
+        aims.AtMost("the first sign-in on loopback" + school, counter("BM_FirstSignIn", pupils, "total_ms"), 1000);
+        aims.AtMost("the first sign-in's time in the client" + school, first, 300);
+        aims.AtMost("the next sign-in on loopback" + school, counter("BM_NextSignIn", pupils, "total_ms"), 600);
+        aims.AtMost("the next sign-in's time in the client" + school, next, 250);
+        aims.AtMost("the next sign-in's time in the client beside the first's" + school, next / first, 1, "times");
+    }
+    for (int pupils : frames) {
+        const std::string school = " (" + std::to_string(pupils) + " pupils)";
+        const double gap = counter("BM_FrameGapWhileSigningIn", pupils, "longest_gap_ms");
+        if (!std::isnan(gap))
+            std::printf("the longest gap%s came in the %s; the most processor time in one, %.1f ms, in the %s\n",
+                        school.c_str(), gapsBySize[pupils].during.c_str(), 1000 * gapsBySize[pupils].longestCpu,
+                        gapsBySize[pupils].duringCpu.c_str());
+        aims.AtMost("the longest gap between frames while signing in" + school, gap, 100);
+    }
+
+    const double bareCopy = recorder.Ms("BM_BareParseOfCopy"), bareReply = recorder.Ms("BM_ParseParagraphsReply");
+    std::printf("copy.dat (1,500 pupils): %.1f MB; the bare parse of it %.1f ms\n", double(CopyText().size()) / 1e6,
+                bareCopy);
+    aims.AtMost("FormatOfflineCopy", recorder.Ms("BM_FormatCopy"), 40);
+    aims.AtMost("ParseOfflineCopy", recorder.Ms("BM_ParseCopy"), 40);
+    aims.AtMost("sealing and writing copy.dat", recorder.Ms("BM_SealAndWriteCopy"), 40);
+    aims.AtMost("reading and unsealing copy.dat", recorder.Ms("BM_ReadAndUnsealCopy"), 40);
+    std::printf("reading the section texts: %.1f ms from values, %.1f ms from the text; the bare parse of the reply "
+                "%.1f ms\n",
+                recorder.Ms("BM_ReadParagraphs"), recorder.Ms("BM_ReadParagraphsFromText"), bareReply);
     benchmark::Shutdown();
-    return 0;
+    return aims.ExitCode();
 }

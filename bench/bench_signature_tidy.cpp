@@ -15,6 +15,7 @@ extern "C" {
 #include <cstring>
 
 #include "bench/windowless_app.h"
+#include "bench/run_recorder.h"
 #include "output/signature_tidy.h"
 
 namespace tidy = qv::tidy;
@@ -104,4 +105,13 @@ BENCHMARK_CAPTURE(SwsScale, photo_area, 4000, 3000, 1400, 1050, SWS_AREA)->Unit(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        aims.AtMost("the signature window's recomputation after the paper slider", runs.Ms("Recompute/after_paper"), 33);
+        aims.AtMost("the signature window's recomputation after the angle", runs.Ms("Recompute/after_angle"), 33);
+        aims.AtMost("opening a 12-megapixel photo of a signature", runs.Ms("OpenPhoto"), 500);
+        aims.AtMost("shrinking a 4000 x 3000 photo beside libswscale's area scaling",
+                    runs.Ms("Shrink") / runs.Ms("SwsScale/photo_area"), 2, "times");
+    });
+}

@@ -67,16 +67,9 @@ int main(int argc, char** argv)
 {
     // A device that plays nothing, so the measure holds on a machine without sound.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    const double ours = recorder.Time("Ours"), theirs = recorder.Time("Espeak");
-    bool met = true;
-    if (ours > 0 && theirs > 0) {
-        met = ours <= 1.2 * theirs + 2.0;
-        std::printf("caption to its first queued sample: %.2f ms, espeak-ng alone %.2f ms, ratio %.2f (aim: within 1.2 x + 2 ms: %s)\n",
-            ours, theirs, ours / theirs, met ? "met" : "missed");
-    }
-    benchmark::Shutdown();
-    return met ? 0 : 1;
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double ours = runs.Ms("Ours"), theirs = runs.Ms("Espeak");
+        std::printf("caption to its first queued sample: %.2f ms, espeak-ng alone %.2f ms\n", ours, theirs);
+        aims.AtMost("a caption to its first queued sample, beyond 1.2 times espeak-ng alone", ours - 1.2 * theirs, 2);
+    });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/run_recorder.h"
 #include "editor/misspellings.h"
 #include "sample_class.h"
 #include "sample_dictionary.h"
@@ -109,4 +110,13 @@ BENCHMARK(BM_PrepareSpellMenu)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const std::string check = "BM_CheckAllListedPupils/iterations:30";
+        aims.AtMost("the Spellchecker's Check over a class", runs.Counter(check, "check_ms"), 50);
+        aims.AtMost("the Spellchecker's Check beside finding the mistakes alone", runs.Counter(check, "ratio"), 1.5, "times");
+        aims.AtMost("the spelling menu of a right click, the median",
+                    runs.Counter("BM_PrepareSpellMenu/iterations:200", "median_ms"), 16);
+    });
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/aims.h"
 #include "app/main_loop.h"
 #include "imgui.h"
 #include "platform/folders.h"
@@ -93,9 +94,11 @@ static double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
+    const char* aim = "the first frame beside a bare SDL and OpenGL window's";
     if (!std::getenv("DISPLAY")) {
-        std::printf("No X display: run under xvfb-run.\n");
-        return 0;
+        aims.NotMeasured(aim, "no X display: run it under xvfb-run, as scripts/bench does");
+        return aims.ExitCode();
     }
     namespace fs = std::filesystem;
     fs::path data = fs::temp_directory_path() / "qv_bench_startup";
@@ -121,12 +124,12 @@ int main(int argc, char** argv)
             b = BareFrameSeconds();
         }
         if (o < 0) {
-            std::printf("The program didn't start.\n");
-            return 1;
+            aims.NotMeasured(aim, "the program didn't start");
+            return aims.ExitCode();
         }
         if (b < 0) {
-            std::printf("The bare window didn't start: %s\n", SDL_GetError());
-            return 1;
+            aims.NotMeasured(aim, std::string("the bare window didn't start: ") + SDL_GetError());
+            return aims.ExitCode();
         }
         if (i == 0)
             continue;
@@ -141,7 +144,8 @@ int main(int argc, char** argv)
         Median(ours) * 1000, Median(bare) * 1000, pairs,
         *std::min_element(ours.begin(), ours.end()) * 1000, *std::min_element(bare.begin(), bare.end()) * 1000);
     double ratio = Median(ratios);
-    std::printf("ratio ours/yardstick: %.2f (aim: at most 1.30; median of the pairs' ratios, %.2f to %.2f)\n", ratio, *loRatio, *hiRatio);
-    std::printf("idle frames per second: %.2f (at most 2)\n", idleFps);
-    return idleFps <= 2.0 && ratio <= 1.3 ? 0 : 1;
+    std::printf("the pairs' ratios: %.2f to %.2f\n", *loRatio, *hiRatio);
+    aims.AtMost(std::string(aim) + " (the median of the pairs' ratios)", ratio, 1.3, "times");
+    aims.AtMost("the idle program's frames", idleFps, 2, "a second");
+    return aims.ExitCode();
 }

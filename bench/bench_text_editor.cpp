@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/aims.h"
 #include "imgui.h"
 #include "texteditor/text_editor.h"
 
@@ -76,8 +77,9 @@ struct Ui {
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bench::Aims aims(argc, argv);
     const std::string script = Script(10000);
     qv::TextEditor::Language luau = qv::TextEditor::Language::Lua();
     luau.keywords.insert({"continue", "type", "export", "typeof"});
@@ -137,11 +139,11 @@ int main()
     std::printf("open (setText): %.2f ms\n", open);
     std::printf("colour whole (first update: colours, brackets, rows): %.2f ms\n", colour);
     std::printf("first frame of a full window: %.2f ms\n", firstFrame);
-    std::printf("frame after a keystroke in the middle: median %.3f ms, 90th %.3f ms, slowest %.3f ms (aim: median 1.5 ms, "
-                "slowest 2 ms)\n",
-                frames[frames.size() / 2], frames[frames.size() * 9 / 10], frames.back());
+    std::printf("frame after a keystroke in the middle: 90th %.3f ms\n", frames[frames.size() * 9 / 10]);
+    aims.AtMost("the frame after a keystroke in the middle, the median", frames[frames.size() / 2], 1.5);
+    aims.AtMost("the frame after a keystroke in the middle, the slowest", frames.back(), 2);
     std::printf("frame with nothing typed: median %.3f ms\n", idle[idle.size() / 2]);
     std::printf("frame after a keystroke with the mini map shown: median %.3f ms, slowest %.3f ms\n",
                 withMiniMap[withMiniMap.size() / 2], withMiniMap.back());
-    return 0;
+    return aims.ExitCode();
 }

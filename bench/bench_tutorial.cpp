@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "bench/run_recorder.h"
 #include "imgui.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
@@ -92,4 +93,11 @@ BENCHMARK(BM_FrameTourPlaying)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double bare = runs.Ms("BM_FrameNoRun/repeats:5_median"), tour = runs.Ms("BM_FrameTourPlaying/repeats:5_median");
+        aims.AtMost("what the playing tutorial adds to a frame", tour - bare, 0.5);
+        aims.AtMost("what the playing tutorial adds beside the bare frame", 100 * (tour - bare) / bare, 15, "%");
+    });
+}

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/json.h"
+#include "bench/run_recorder.h"
 #include "core/sha.h"
 #include "maintenance/updater.h"
 #include "platform/files.h"
@@ -149,4 +150,13 @@ void DownloadCurlAndOpenssl(benchmark::State& state)
 BENCHMARK(DownloadOurs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DownloadCurlAndOpenssl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const std::string ours = "DownloadOurs/iterations:3/manual_time";
+        aims.AtLeast("the release download's speed beside curl and openssl",
+                     runs.Counter(ours, "MiB_per_s") / runs.Counter("DownloadCurlAndOpenssl/iterations:3/manual_time", "MiB_per_s"),
+                     0.8, "times");
+        aims.AtMost("the resident growth while downloading", runs.Counter(ours, "resident_growth_MiB"), 16, "MiB");
+    });
+}

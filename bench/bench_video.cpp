@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "stb_image.h"
+#include "bench/run_recorder.h"
 #include "tutorial/video_writer.h"
 
 namespace {
@@ -124,4 +125,12 @@ BENCHMARK(BM_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double ours = runs.Counter("BM_OurMp4Writer/iterations:3/real_time", "frames_per_second");
+        aims.AtLeast("the MP4 writer's rate beside the ffmpeg program's",
+                     ours / runs.Counter("BM_FfmpegProgram/iterations:3/real_time", "frames_per_second"), 0.9, "times");
+        aims.AtLeast("the MP4 writer's rate", ours, 30, "frames a second");
+    });
+}

@@ -127,26 +127,14 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     cacheFolder = std::filesystem::temp_directory_path() / ("qv_bench_voice_" + std::to_string(getpid()));
     qv::platform::SetDataFolderOverride(cacheFolder);
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    const double preview = recorder.Time("Preview"), espeak = recorder.Time("Espeak");
-    const double first = recorder.Time("SpokenFirst/iterations:1"), cached = recorder.Time("FromCache");
-    bool met = true;
-    if (preview > 0 && espeak > 0) {
-        const bool ok = preview <= espeak + 17.0;
-        met = met && ok;
-        std::printf("preview to its first queued sample: %.2f ms, espeak-ng alone %.2f ms (aim: within + 17 ms: %s)\n",
-            preview, espeak, ok ? "met" : "missed");
-    }
-    if (cached > 0) {
-        const bool ok = cached <= 50.0;
-        met = met && ok;
-        std::printf("40 captions again from the cache: %.2f ms, spoken the first time %.2f ms (aim: within 50 ms: %s)\n",
-            cached, first, ok ? "met" : "missed");
-    }
-    benchmark::Shutdown();
+    const int exit = bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        const double preview = runs.Ms("Preview"), espeak = runs.Ms("Espeak");
+        std::printf("preview to its first queued sample: %.2f ms, espeak-ng alone %.2f ms\n", preview, espeak);
+        aims.AtMost("a voice preview to its first queued sample, beyond espeak-ng alone", preview - espeak, 17);
+        std::printf("40 captions spoken the first time: %.2f ms\n", runs.Ms("SpokenFirst/iterations:1"));
+        aims.AtMost("40 captions again from the cache", runs.Ms("FromCache"), 50);
+    });
     std::error_code ec;
     std::filesystem::remove_all(cacheFolder, ec);
-    return met ? 0 : 1;
+    return exit;
 }

@@ -158,17 +158,15 @@ BENCHMARK(InflateAndParseYardstick)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     xmlInitParser();
-    benchmark::Initialize(&argc, argv);
-    RunRecorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    double ours = recorder.Time("ReadTemplateOurs"), theirs = recorder.Time("InflateAndParseYardstick");
-    qv::wordlayout::Package package;
-    size_t unpacked = 0;
-    if (qv::wordlayout::ReadPackage(Template(), package))
-        for (const auto& [name, bytes] : package) unpacked += bytes.size();
-    std::printf("template of %zu bytes, %zu unpacked\n", Template().size(), unpacked);
-    if (ours > 0 && theirs > 0) std::printf("ratio ours/zlib+libxml2 reading the template: %.2f (aim: 2 or less)\n", ours / theirs);
-    benchmark::Shutdown();
+    const int exit = bench::RunWithAims(argc, argv, [](const RunRecorder& runs, bench::Aims& aims) {
+        qv::wordlayout::Package package;
+        size_t unpacked = 0;
+        if (qv::wordlayout::ReadPackage(Template(), package))
+            for (const auto& [name, bytes] : package) unpacked += bytes.size();
+        std::printf("template of %zu bytes, %zu unpacked\n", Template().size(), unpacked);
+        aims.AtMost("reading the Word template beside zlib and libxml2",
+                    runs.Ms("ReadTemplateOurs") / runs.Ms("InflateAndParseYardstick"), 2, "times");
+    });
     xmlCleanupParser();
-    return 0;
+    return exit;
 }

@@ -1,6 +1,7 @@
 // A large made-up school for the benchmarks: 1,500 pupils in 50 classes,
 // 40 subjects, three layouts of every subject, 100 teachers, 200 pictures and
-// one stored text for each of the 60,000 sections of report set 30.
+// one stored text for each of the 60,000 sections of report set 30. Other
+// sizes keep 30 pupils a class and two teachers for each.
 #pragma once
 #include <string>
 
@@ -10,7 +11,7 @@
 namespace bench {
 
 constexpr int kPupils = 1500;
-constexpr int kClasses = 50;
+constexpr int kClassSize = 30;
 constexpr int kSubjects = 40;
 constexpr int kLayouts = 3;
 constexpr int32_t kReport = 30;
@@ -33,8 +34,9 @@ inline std::string SectionList(int l)
     return text;
 }
 
-inline qv::SchoolData LargeSchool()
+inline qv::SchoolData LargeSchool(int pupils = kPupils)
 {
+    const int classes = pupils / kClassSize;
     qv::SchoolData data;
     data.details.report = kReport;
     data.details.headteacher = "1";
@@ -51,7 +53,7 @@ inline qv::SchoolData LargeSchool()
         p.sections = SectionList(l);
         data.profiles.push_back(std::move(p));
     }
-    for (int c = 0; c < kClasses; c++) {
+    for (int c = 0; c < classes; c++) {
         qv::legacy::Form f;
         f.id = 1 + c;
         f.name = "Class " + std::to_string(c);
@@ -59,13 +61,13 @@ inline qv::SchoolData LargeSchool()
         f.profile_id = 10 + c % kLayouts;
         data.forms.push_back(std::move(f));
     }
-    for (int t = 0; t < 2 * kClasses; t++) {
+    for (int t = 0; t < 2 * classes; t++) {
         qv::legacy::User u;
         u.id = 1 + t;
         u.login = "teacher" + std::to_string(t);
         u.fullname = "Teacher " + std::to_string(t);
-        u.form_id = t < kClasses ? 1 + t : 0;
-        u.access = t < kClasses ? "" : "*Class " + std::to_string(t % kClasses) + ",*Class 3|*";
+        u.form_id = t < classes ? 1 + t : 0;
+        u.access = t < classes ? "" : "*Class " + std::to_string(t % classes) + ",*Class 3|*";
         u.image_id = 500 + t;
         data.users.push_back(std::move(u));
     }
@@ -75,10 +77,10 @@ inline qv::SchoolData LargeSchool()
         image.name = "Picture " + std::to_string(i % 150);
         data.images.push_back(std::move(image));
     }
-    for (int p = 0; p < kPupils; p++) {
+    for (int p = 0; p < pupils; p++) {
         qv::legacy::Student s;
         s.id = 1000 + p;
-        s.form_id = 1 + p % kClasses;
+        s.form_id = 1 + p % classes;
         s.forename = "Pupil";
         s.surname = "Number " + std::to_string(p);
         s.dob = "2016-01-01 00:00:00";
@@ -87,17 +89,17 @@ inline qv::SchoolData LargeSchool()
         d.id = 5000 + p;
         d.student_id = 1000 + p;
         d.report_id = kReport;
-        d.form_id = 1 + p % kClasses;
+        d.form_id = 1 + p % classes;
         data.documents.push_back(std::move(d));
     }
     // Stored texts in no useful order, as a server's table might hold them.
     int32_t id = 1;
     for (int s = 0; s < kSubjects; s++)
-        for (int p = 0; p < kPupils; p++) {
+        for (int p = 0; p < pupils; p++) {
             qv::legacy::Paragraph para;
             para.id = id++;
             para.report_id = kReport;
-            para.student_id = 1000 + (p * 7919) % kPupils;
+            para.student_id = 1000 + (p * 7919) % pupils;
             para.subject_id = 100 + s;
             para.document_id = 5000 + p;
             para.state_id = 2;

@@ -7,6 +7,8 @@
 
 #include "core/json.h"
 #include "core/json_bytes.h"
+#include "core/json_rows.h"
+#include "core/text.h"
 
 namespace qv::json {
 
@@ -23,6 +25,7 @@ struct Skimmer {
     int maxDepth;                 // pieces are listed down to this depth
     std::vector<Piece>* pieces;
     size_t loose = 0;             // spaces or escapes Write wouldn't write, so far
+    int base = 0;                 // the level that counts as depth 0 (a row's, in SkimRows)
 
     void SkipSpace()
     {
@@ -106,7 +109,7 @@ struct Skimmer {
         if (p == end) return false;
         const char* start = p;
         const size_t looseBefore = loose;
-        const int depth = level - 1;
+        const int depth = level - 1 - base;
         size_t listed = 0;
         if (pieces && depth <= maxDepth) {
             listed = pieces->size() + 1;
@@ -208,12 +211,111 @@ struct Skimmer {
             return false;
         }
     }
+    // The items of an array whose '[' is at p, at this level; each object
+    // among them is listed as Outline(item, 1) lists it and handed to each.
+    // stopped: each said to stop.
+    bool SkipRows(int level, const RowVisitor& each, bool& stopped)
+    {
+        p++;
+        SkipSpace();
+        if (p < end && *p == ']') {
+            p++;
+            return true;
+        }
+        std::vector<Piece> row;
+        for (;;) {
+            SkipSpace();
+            if (p < end && *p == '{') {
+                row.clear();
+                pieces = &row;
+                base = level;
+                const bool ok = SkipValue(level + 1, {});
+                pieces = nullptr;
+                base = 0;
+                if (!ok) return false;
+                if (!each(row)) {
+                    stopped = true;
+                    return true;
+                }
+            } else if (!SkipValue(level + 1, {})) {
+                return false;
+            }
+            SkipSpace();
+            if (p < end && *p == ',') {
+                p++;
+                continue;
+            }
+            if (p < end && *p == ']') {
+                p++;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    // The top value; when it is an object, the rows of its first member
+    // named member (ignoring case), when that is an array.
+    RowsRead SkimRows(std::string_view member, const RowVisitor& each)
+    {
+        SkipSpace();
+        if (p == end) return RowsRead::NotJson;
+        if (*p != '{') return SkipValue(1, {}) ? Rest() : RowsRead::NotJson;
+        p++;
+        SkipSpace();
+        if (p < end && *p == '}') {
+            p++;
+            return Rest();
+        }
+        bool met = false;
+        for (;;) {
+            SkipSpace();
+            if (p == end || *p != '"') return RowsRead::NotJson;
+            p++;
+            std::string key;
+            if (!SkipString(&key)) return RowsRead::NotJson;
+            SkipSpace();
+            if (p == end || *p != ':') return RowsRead::NotJson;
+            p++;
+            SkipSpace();
+            bool ok = true;
+            if (!met && EqualsNoCase(key, member)) {
+                met = true;
+                bool stopped = false;
+                ok = p < end && *p == '[' ? SkipRows(2, each, stopped) : SkipValue(2, {});
+                if (ok && stopped) return RowsRead::Stopped;
+            } else {
+                ok = SkipValue(2, {});
+            }
+            if (!ok) return RowsRead::NotJson;
+            SkipSpace();
+            if (p < end && *p == ',') {
+                p++;
+                continue;
+            }
+            if (p < end && *p == '}') {
+                p++;
+                return Rest();
+            }
+            return RowsRead::NotJson;
+        }
+    }
+
+    // After the top value nothing but spaces may follow.
+    RowsRead Rest()
+    {
+        SkipSpace();
+        return p == end ? RowsRead::Whole : RowsRead::NotJson;
+    }
 };
+
+const char* SkipByteOrderMark(std::string_view text)
+{
+    return text.size() > 2 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0 ? text.data() + 3 : text.data();
+}
 
 bool Skim(std::string_view text, int maxDepth, std::vector<Piece>* pieces)
 {
-    Skimmer s{text.data(), text.data() + text.size(), maxDepth, pieces};
-    if (text.size() > 2 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) s.p += 3;
+    Skimmer s{SkipByteOrderMark(text), text.data() + text.size(), maxDepth, pieces};
     if (!s.SkipValue(1, {})) return false;
     s.SkipSpace();
     return s.p == s.end;
@@ -230,6 +332,12 @@ bool Outline(std::string_view text, int maxDepth, std::vector<Piece>& pieces)
 {
     pieces.clear();
     return Skim(text, maxDepth, &pieces);
+}
+
+RowsRead EachRow(std::string_view text, std::string_view member, const RowVisitor& each)
+{
+    Skimmer s{SkipByteOrderMark(text), text.data() + text.size(), 1, nullptr};
+    return s.SkimRows(member, each);
 }
 
 std::string Piece::Compact() const

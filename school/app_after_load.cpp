@@ -3,6 +3,8 @@
 // main window shows and saving starts. Going back online ends here too.
 #include "app/app.h"
 
+#include <utility>
+
 #include "school/load_steps.h"
 #include "school/report_set_view.h"
 
@@ -13,9 +15,8 @@ void App::AfterLoad()
     signingIn = false;
     signInProgress.clear();
     signedIn = true;
-    // Online, "copy.dat" was written as the section texts arrived, just
-    // before this, with every reply of this sign-in in it; writing the same
-    // again would only make the teacher wait.
+    // Online, "copy.dat" was made as the section texts arrived, with every
+    // reply of this sign-in in it, and is written once at the end of this.
 
     if (reconnecting) {
         reconnecting = false;
@@ -62,6 +63,12 @@ void App::AfterLoad()
         SetStatus("Signed in. This school has no classes with pupils yet: the administrator can add them under Admin.");
     if (!pendingUnreadable.empty())
         SetStatus(pendingUnreadable); // above every other word of the sign-in
+    // The copy made as the section texts came, now that the settings and
+    // the rest of the sign-in's small files are on disk: a large school's
+    // copy takes its time to reach the disk, and a small file written while
+    // it does waits behind it, and the window with it.
+    if (!signInCopy.empty())
+        QueueOfflineCopy(std::exchange(signInCopy, std::string()));
 }
 
 } // namespace qv

@@ -95,11 +95,18 @@ void App::WriteOfflineCopy()
         set.paragraphs = legacy::WriteParagraphsReply(schoolData.paragraphs);
         set.documents = legacy::WriteDocumentsReply(schoolData.documents);
     }
+    QueueOfflineCopy(FormatOfflineCopy(offlineCopy, OfflineCopyTime()));
+}
+
+std::string App::OfflineCopyTime() { return LocalTimeText("%d/%m/%Y %H:%M"); }
+
+void App::QueueOfflineCopy(std::string text)
+{
+    if (credentials.licence.empty()) return;
     // The text holds everything the file does, so a write still queued is
     // superseded, not lost; the writer wipes it once written.
     copyWriter.SetOnFailure([w = wake] { w.Wake(); });
-    copyWriter.Write(UserFolder() / "copy.dat", UserDataEntropy(),
-                     FormatOfflineCopy(offlineCopy, LocalTimeText("%d/%m/%Y %H:%M")));
+    copyWriter.Write(UserFolder() / "copy.dat", UserDataEntropy(), std::move(text));
 }
 
 void App::WaitForOfflineCopy()

@@ -5,7 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
+#include "platform/protect.h"
+#include "school/offline_files.h"
 #include "server/readers.h"
 #include "server/text_helpers.h"
 
@@ -56,28 +60,64 @@ void App::RequestParagraphs(int32_t report, const std::string& stamp, std::funct
 {
     // Both tables are read from their texts on the request worker (a large
     // school's texts take it a tenth of a second), so the window only takes
-    // the rows; the texts themselves go into the copy.
+    // the rows; the texts themselves go into the copy. While signing in,
+    // copy.dat's text is put together there too, beside the reading, from
+    // the copy as it stands now: nothing else changes it until the sign-in
+    // goes on, and a large school's copy takes tens of milliseconds to make.
     struct Read {
-        std::string documents; // the text, for the copy
+        OfflineCopy copy; // with this set's texts in it while they are read
         ReportSetTables tables;
+        bool makeCopy = false;
+        std::string copyText;
     };
     auto read = std::make_shared<Read>();
-    read->documents = std::move(documents);
+    read->copy.sets[report] = {stamp, std::move(documents), {}};
+    read->makeCopy = signingIn && !reconnecting && schoolData.loadedReport == 0;
+    if (read->makeCopy) {
+        read->copy.replies = offlineCopy.replies;
+        for (const auto& [id, set] : offlineCopy.sets)
+            if (id != report)
+                read->copy.sets[id] = set;
+    }
     client->SendForText("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
         [this, report, stamp, then = std::move(then), read](legacy::Reply& reply) {
-            OnParagraphsReply(report, stamp, then, read->documents, read->tables, reply);
+            OnParagraphsReply(report, stamp, then, read->copy.sets[report].documents, read->tables,
+                              std::move(read->copyText), reply);
         },
-        [read](legacy::Reply& reply, const legacy::CallCancel& cancel) {
+        [read, report](legacy::Reply& reply, const legacy::CallCancel& cancel) {
             if (!reply.ok)
                 return;
+            ReportSetCopy& set = read->copy.sets[report];
+            set.paragraphs = std::move(reply.text);
+            // Both threads only read the texts.
+            auto format = [read] { read->copyText = FormatOfflineCopy(read->copy, OfflineCopyTime()); };
+            struct Joined {
+                std::thread thread;
+                ~Joined()
+                {
+                    if (thread.joinable())
+                        thread.join();
+                }
+            } formatter;
+            if (read->makeCopy) {
+                try {
+                    formatter.thread = std::thread(format);
+                } catch (const std::system_error&) {
+                    format(); // no thread to be had: here, first
+                }
+            }
             auto stop = [&cancel] { return cancel.Cancelled(); };
-            read->tables.documents = legacy::ReadDocuments(read->documents, "documents", stop);
-            read->tables.paragraphs = legacy::ReadParagraphs(reply.text, stop);
+            read->tables.documents = legacy::ReadDocuments(set.documents, "documents", stop);
+            read->tables.paragraphs = legacy::ReadParagraphs(set.paragraphs, stop);
+            if (formatter.thread.joinable())
+                formatter.thread.join();
+            reply.text = std::move(set.paragraphs);
         });
 }
 
 void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,
-                            std::string& documents, ReportSetTables& tables, legacy::Reply& reply)
+                            std::string& documents, ReportSetTables& tables, std::string copyText,
+                            legacy::Reply& reply)
 {
     if (!reply.ok) {
         ReportSetLoadFailed(reply.message);
@@ -91,10 +131,19 @@ void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std:
     // frame, so the window draws again between writing the copy and
     // opening the class.
     offlineCopy.sets[report] = {stamp, std::move(documents), std::move(reply.text)};
-    WriteOfflineCopy();
+    if (copyText.empty())
+        WriteOfflineCopy();
+    else if (signingIn && !reconnecting)
+        signInCopy = std::move(copyText); // written at the end of AfterLoad
+    else
+        QueueOfflineCopy(std::move(copyText));
     RunLater([this, report, then, tables = std::make_shared<ReportSetTables>(std::move(tables))] {
-        if (!signingIn && !signedIn)
-            return; // signed out meanwhile
+        if (!signingIn && !signedIn) {
+            // Signed out meanwhile: nothing of it is kept.
+            platform::WipeBytes(signInCopy);
+            signInCopy.clear();
+            return;
+        }
         UseReportSetTables(report, *tables, then);
     });
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/base64.h"
+#include "core/json_rows.h"
 #include "core/text.h"
 #include "server/fields.h"
 #include "server/protocol_values.h"
@@ -201,36 +202,29 @@ std::vector<Record> ReadRows(const json::Value& reply, std::string_view member, 
     return records;
 }
 
-// ReadRows from the reply's text, building no values: the rows are found,
-// then each is outlined in turn, so only what the records keep is copied.
-// A text that isn't JSON is read as Parse leaves it.
+// ReadRows from the reply's text, building no values: the rows are read in
+// one pass and each is handed over as it is met, so only what the records
+// keep is copied. A text that isn't JSON is read as Parse leaves it.
 template <class Record, class ReadRow>
 std::vector<Record> ReadRowsFromText(std::string_view reply, std::string_view member, ReadRow readRow,
                                      const StopReading& stop)
 {
     std::vector<Record> records;
-    std::vector<json::Piece> pieces;
-    if (!json::Outline(reply, 2, pieces)) {
-        json::Value read;
-        json::Parse(reply, read);
-        return ReadRows<Record>(read, member, readRow);
-    }
-    if (pieces[0].type != json::TypeObject) return records;
-    size_t at = 1;
-    while (at < pieces.size() && !(pieces[at].depth == 1 && EqualsNoCase(pieces[at].key, member))) at++;
-    if (at == pieces.size() || pieces[at].type != json::TypeArray) return records;
-    size_t end = at + 1;
-    while (end < pieces.size() && pieces[end].depth == 2) end++;
-    records.reserve(end - at - 1);
     Shape shape;
-    std::vector<json::Piece> members;
-    for (size_t i = at + 1; i < end; i++) {
-        if (stop && (i - at) % 256 == 0 && stop()) break;
-        if (pieces[i].type != json::TypeObject) continue;
-        json::Outline(pieces[i].text, 1, members); // read whole above
-        shape.Fit(PieceMembers{members});
-        TextRow lookups(members, &shape);
+    size_t rows = 0;
+    const json::RowsRead read = json::EachRow(reply, member, [&](const std::vector<json::Piece>& row) {
+        if (++rows % 256 == 0 && stop && stop()) return false;
+        // Rows are much alike: the first one's length tells how many follow.
+        if (rows == 1) records.reserve(reply.size() / std::max<size_t>(row[0].text.size(), 1) + 1);
+        shape.Fit(PieceMembers{row});
+        TextRow lookups(row, &shape);
         if (!IsDeleted(lookups)) records.push_back(readRow(lookups));
+        return true;
+    });
+    if (read == json::RowsRead::NotJson) {
+        json::Value value;
+        json::Parse(reply, value);
+        return ReadRows<Record>(value, member, readRow);
     }
     return records;
 }

@@ -11,7 +11,7 @@ namespace qv::platform {
 // kilobytes afresh and returns freed pages at once, so the next sign-in takes
 // every page from the kernel again (a page fault each). This keeps one arena
 // for every thread, and keeps what was freed (up to 256 MB at the top of the
-// heap, blocks below 32 MB from the heap) for the next use. The cost is the
+// heap, blocks of every size from the heap) for the next use. The cost is the
 // memory the process holds after its largest piece of work.
 void SetMemoryPolicy();
 

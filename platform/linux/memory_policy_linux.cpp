@@ -9,7 +9,9 @@ void SetMemoryPolicy()
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // No block is mapped on its own: glibc caps the threshold at 32 MB, and
+    // a large school's copy and section texts run past it.
+    mallopt(M_MMAP_MAX, 0);
 #endif
 }
 

@@ -29,7 +29,9 @@ TEST(MemoryPolicy, LargeBlocksComeFromTheHeapAndStayForTheNextUse)
         GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
     qv::platform::SetMemoryPolicy();
     const size_t mappedBefore = mallinfo2().hblkhd;
-    const size_t size = 24u << 20; // a large school's section texts
+    // A large school's copy, past the 32 MB beyond which glibc maps a block
+    // on its own whatever its threshold.
+    const size_t size = 48u << 20;
     char* block = static_cast<char*>(std::malloc(size));
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, size);

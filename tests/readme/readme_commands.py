@@ -6,7 +6,8 @@ lines: the command that runs the program, then the one that tests it. Each
 must be an executable script of the tree, .ci/run must call the test
 command, and every scripts/NAME the README mentions anywhere must exist
 (executable, unless it is a file with an extension that others source; a
-name with "*" must match one).
+name with "*" must match one). Every picture the README shows must be a
+file of the tree.
 
     readme_commands.py ROOT        checks the tree at ROOT
     readme_commands.py --self-test checks that the check catches drift
@@ -18,6 +19,7 @@ import sys
 import tempfile
 
 MENTION = re.compile(r"(?<![\w/.-])(scripts/[A-Za-z0-9_.*-]*[A-Za-z0-9_*])")
+PICTURE = re.compile(r"!\[[^\]]*\]\(([^)\s]+)\)")
 
 
 def two_commands(readme):
@@ -82,6 +84,9 @@ def check(root):
             faults.append("the README names %s, which doesn't exist" % name)
         elif "." not in os.path.basename(name) and not os.access(path, os.X_OK):
             faults.append("the README names %s, which isn't executable" % name)
+    for picture in sorted(set(PICTURE.findall(readme))):
+        if not os.path.isfile(os.path.join(root, picture)):
+            faults.append("the README shows %s, which doesn't exist" % picture)
     return faults
 
 
@@ -119,6 +124,8 @@ def self_test():
         ("three commands in the block", readme.replace("scripts/test  #", "scripts/bench\nscripts/test  #"),
          scripts, ci, True),
         ("no such section", readme.replace("The two commands", "Commands"), scripts, ci, True),
+        ("a picture that is there", readme + "![The window](scripts/run)\n", scripts, ci, False),
+        ("a picture that isn't", readme + "![The window](docs/window.png)\n", scripts, ci, True),
     ]
     wrong = 0
     for name, text, tree_scripts, ci_text, expect_fault in cases:

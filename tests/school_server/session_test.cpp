@@ -331,6 +331,31 @@ TEST_F(Session, ASecondSignInTakesUnchangedTablesFromTheCopy)
     EXPECT_EQ(app.view.pupils.size(), 3u);
 }
 
+// The next sign-in puts copy.dat together beside reading the section texts:
+// another report set the copy held is in it still, whole.
+TEST_F(Session, TheNextSignInKeepsTheCopysOtherReportSets)
+{
+    qv::App* app = &Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    app->ChooseReportSet(1);
+    ASSERT_TRUE(program->Run([&] { return app->schoolData.loadedReport == 1; }));
+    ASSERT_TRUE(app->ReadOfflineCopy());
+    ASSERT_EQ(app->offlineCopy.sets.count(1), 1u);
+    const qv::ReportSetCopy other = app->offlineCopy.sets[1];
+    ASSERT_FALSE(other.paragraphs.empty());
+    ASSERT_TRUE(program->SignOut());
+
+    app = &Start();
+    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    EXPECT_EQ(app->schoolData.loadedReport, kReport);
+    ASSERT_TRUE(app->ReadOfflineCopy()); // as this sign-in wrote it
+    ASSERT_EQ(app->offlineCopy.sets.count(1), 1u);
+    EXPECT_EQ(app->offlineCopy.sets[1].stamp, other.stamp);
+    EXPECT_EQ(app->offlineCopy.sets[1].documents, other.documents);
+    EXPECT_EQ(app->offlineCopy.sets[1].paragraphs, other.paragraphs);
+    EXPECT_EQ(app->offlineCopy.sets.count(kReport), 1u);
+}
+
 TEST_F(Session, AnEditIsSavedWithItsExactFields)
 {
     qv::App& app = Start();
