@@ -223,12 +223,20 @@ public:
     // Raises the stop again once code was stopped, so that nothing the
     // script runs afterwards (having caught it) takes effect.
     void Halt(lua_State* L);
-    // Counts the resumes nested on the C stack now (coroutine.resume and
-    // wrap, and the engine's own); false past the most Luau allows.
+    // Counts the calls nested on the C stack now (coroutine.resume and wrap,
+    // the engine's own resumes, and the library's calls of script code, see
+    // NestedCall); false past the most Luau allows. Luau counts its
+    // protected calls there too: pcallDepth, the pcalls and xpcalls open
+    // now, whose frames LuaJIT keeps off the C stack (so a miscount of them
+    // can't overflow it); a resume gives back the count it started with.
     static constexpr int kMaxResumeDepth = 200;
     int resumeDepth = 0;
+    int pcallDepth = 0;
+    bool NestingFull() const;
     bool EnterResume();
     void LeaveResume();
+    bool EnterProtected();
+    void LeaveProtected();
 
 private:
     void StartClock(double limitSeconds);
@@ -243,6 +251,25 @@ private:
     void* innerUd_ = nullptr;
     std::string stopMessage_; // why the running code was stopped
     bool started_ = false;    // the debugged thread has been resumed once
+};
+
+// Library code that calls back into script code (a gsub replacement, a
+// sort's comparison, a __tostring, an xpcall handler, the __index of a table
+// a plugin hands over) nests on the C stack as a resume does, so it counts
+// with the resumes: past the depth the call fails with "C stack overflow" (at
+// the script's line) instead of the program overflowing its stack. Held for
+// the length of the call; it gives back the count of protected calls it
+// found too, so that a coroutine waiting inside one keeps that one to itself.
+class NestedCall {
+public:
+    explicit NestedCall(lua_State* L);
+    ~NestedCall();
+    NestedCall(const NestedCall&) = delete;
+    NestedCall& operator=(const NestedCall&) = delete;
+
+private:
+    Engine* engine_;
+    int pcalls_;
 };
 
 // report.on, which plugin.on is too.

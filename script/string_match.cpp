@@ -220,10 +220,12 @@ void AddReplacementText(lua_State* L, luaL_Buffer* b, const PatternMatcher& m, c
 void AddReplacement(lua_State* L, luaL_Buffer* b, const PatternMatcher& m, const char* s, const char* e, int kind)
 {
     if (kind == LUA_TFUNCTION) {
+        NestedCall counted(L); // the replacement is script code called from here
         lua_pushvalue(L, 3);
         int n = PushCaptures(L, m, s, e);
         lua_call(L, n, 1);
     } else if (kind == LUA_TTABLE) {
+        NestedCall counted(L); // and so may the table's __index be
         PushCapture(L, m, 0, s, e);
         lua_gettable(L, 3);
     } else {
