@@ -85,6 +85,11 @@ void App::OpenScriptConsole()
         SetConsoleText(text, settings.last_script);
     else
         SetConsoleText(script::Examples().front().source, "");
+    // What the last run of the program kept as it closed is where it was put.
+    if (std::string note = script::TakeClosingNote(script::UnsavedScriptsFolder()); !note.empty()) {
+        AddScriptOutput(note);
+        SetStatus(note);
+    }
 }
 
 void App::SetConsoleText(const std::string& text, const std::string& path)
@@ -118,8 +123,7 @@ void App::ReplaceConsoleText(const std::string& text, const std::string& path)
     if (ConsoleChanged()) {
         std::string old = scripts.editor->getText();
         std::filesystem::path file = script::KeepUnsavedText(script::UnsavedScriptsFolder(), ConsoleScriptName(), old);
-        kept = file.empty() ? "" : "The changes to " + ConsoleScriptName() + " were kept in scripts/unsaved/"
-                + Utf8FromPath(file.filename()) + ".";
+        kept = file.empty() ? "" : script::KeptTextSentence(ConsoleScriptName(), file, ".");
         if (file.empty() && !old.empty()) {
             SetStatus("The changed script couldn't be kept in scripts/unsaved, so it stays: save it first.");
             return;
@@ -128,6 +132,17 @@ void App::ReplaceConsoleText(const std::string& text, const std::string& path)
     SetConsoleText(text, path);
     if (!kept.empty())
         SetStatus(kept);
+}
+
+void App::KeepConsoleTextAtClose()
+{
+    // Closing asks nothing about the console, so its changed text mustn't go with it.
+    if (!ConsoleChanged())
+        return;
+    std::filesystem::path folder = script::UnsavedScriptsFolder();
+    std::filesystem::path file = script::KeepUnsavedText(folder, ConsoleScriptName(), scripts.editor->getText());
+    if (!file.empty())
+        script::LeaveClosingNote(folder, script::KeptTextSentence(ConsoleScriptName(), file, " when the program closed."));
 }
 
 bool App::SaveConsoleScript(bool saveAs)
