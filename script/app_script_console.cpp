@@ -3,6 +3,7 @@
 // (the output, the checker's problems, and the debugger's panes).
 #include "app/app.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -477,6 +478,7 @@ void App::DrawScriptConsole()
     ImGui::SetNextWindowSizeConstraints(ImVec2(480 * s, 320 * s), ImVec2(FLT_MAX, FLT_MAX));
     if (scripts.focusRequest) {
         ImGui::SetNextWindowFocus();
+        editor.focusRequest = true; // the keyboard goes on to the editor, where the typing is
         scripts.focusRequest = false;
     }
     bool open = true;
@@ -487,6 +489,11 @@ void App::DrawScriptConsole()
         ImGui::End();
         return;
     }
+    // The window itself takes the keyboard when its title bar is dragged, its
+    // tool row clicked or the window chosen, but nothing in it types: the
+    // editor gets it, unless the keyboard is moving along the menu bar.
+    if (ImGui::IsWindowFocused() && GImGui->NavLayer == ImGuiNavLayer_Main)
+        editor.focusRequest = true;
     bool paused = scripts.Paused();
     bool busy = scripts.EngineBusy();
     bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
