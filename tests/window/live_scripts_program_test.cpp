@@ -1,7 +1,9 @@
 // Scripts in the real program on a virtual X screen, with real keys: a key
 // handler claiming Ctrl+PgDn from the program's own shortcut, and the script
 // console opened from the command palette, running a script that fails on
-// line 7 with F5 and pausing at a breakpoint.
+// line 7 with F5 and pausing at a breakpoint, taking the keyboard as it opens
+// and once moved, making new lines after whole words, and keeping what was
+// typed when the program is quit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "core/json.h"
 #include "mcp/local_http_server.h"
+#include "script/script_folders.h"
 #include "bridge_call.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/controls_file.h"
@@ -305,6 +308,27 @@ TEST_F(LiveScriptsProgram, ReturnAfterAWholeWordStartsANewLine)
         std::string text = Section(1);
         return text.find("inside the if") != std::string::npos && text.find("after the end") != std::string::npos;
     }, 30)) << Section(1);
+}
+
+// Quit asks nothing about the console's script: what was typed there is kept
+// in scripts/unsaved as the program closes.
+TEST_F(LiveScriptsProgram, QuitKeepsTheConsolesTypedScript)
+{
+    extraEnv["QV_CONTROLS_EVERY"] = "0.2";
+    StartProgram();
+    OpenConsole();
+    int x = 0, y = 0, qx = 0, qy = 0;
+    ASSERT_TRUE(Control("scriptconsole/luau", x, y)) << "no console";
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    ASSERT_TRUE(Keys({kControl, 'a'}));
+    ASSERT_TRUE(TypeText(screen.Display(), window, "print(\"kept at quit\")"));
+    ASSERT_TRUE(Control("toolbar/Quit", qx, qy));
+    ASSERT_TRUE(Click(screen.Display(), window, qx, qy));
+    ASSERT_EQ(program.Wait(60), 0) << qv::test::FileText(dir / "stderr.txt");
+    std::string kept;
+    for (const fs::path& file : qv::script::FilesWithExtension(dir / "data/Settings/scripts/unsaved", ".luau"))
+        kept += qv::test::FileText(file);
+    EXPECT_EQ(kept, "print(\"kept at quit\")\n");
 }
 
 } // namespace
