@@ -56,13 +56,14 @@ int HaltFn(lua_State* L)
 int LineFn(lua_State* L) { return EngineOf(L)->Line(L, int(lua_tointeger(L, 1))); }
 // Where the running C function was called from, as luaL_where(L, 1) says
 // it ("name:line: ", or "" for a caller that is a C function), but past the
-// library's own functions written in Lua, which are no script's line.
-std::string ScriptPosition(lua_State* L)
+// library's own functions written in Lua, which are no script's line; with
+// pastC, past C functions too, to the innermost line of script code.
+std::string ScriptPosition(lua_State* L, bool pastC = false)
 {
     lua_Debug ar;
     for (int level = 1; lua_getstack(L, level, &ar); ++level) {
         lua_getinfo(L, "Sl", &ar);
-        if (std::string_view(ar.source) == RuntimeChunkName())
+        if (std::string_view(ar.source) == RuntimeChunkName() || (pastC && ar.currentline <= 0))
             continue;
         if (ar.currentline <= 0)
             return "";
@@ -71,36 +72,12 @@ std::string ScriptPosition(lua_State* L)
     return "";
 }
 
-// The line of script code the running C function serves: the innermost,
-// past C functions and the library's own functions ("name:line: ", or ""
-// when no script code runs).
-std::string InnermostScriptPosition(lua_State* L)
-{
-    lua_Debug ar;
-    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
-        lua_getinfo(L, "Sl", &ar);
-        if (ar.currentline > 0 && std::string_view(ar.source) != RuntimeChunkName())
-            return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
-    }
-    return "";
-}
-
-[[noreturn]] void RaiseOverflow(lua_State* L)
-{
-    std::string message = InnermostScriptPosition(L) + "C stack overflow";
-    lua_pushlstring(L, message.data(), message.size());
-    lua_error(L);
-    std::abort();
-}
-
 // The runtime's call of script code from its own functions (a __tostring, a
-// sort's comparison, an xpcall handler): nested(f, ...). Called, not
-// protected: a protected call here would hide from LuaJIT that an error
-// inside an xpcall's handler is an error in error handling.
+// sort's comparison): nested(f, ...).
 int NestedFn(lua_State* L)
 {
-    NestedCall counted(L);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    if (EngineOf(L)->CallNested(L, lua_gettop(L) - 1, LUA_MULTRET) != 0)
+        return lua_error(L);
     return lua_gettop(L);
 }
 
@@ -123,13 +100,19 @@ int UnprotectFn(lua_State* L)
 // resume as the first argument. Past the depth it fails as Luau's does.
 int ResumedFn(lua_State* L)
 {
-    if (EngineOf(L)->NestingFull()) {
+    Engine* engine = EngineOf(L);
+    int resumes = engine->resumeDepth, pcalls = engine->pcallDepth;
+    if (!engine->EnterResume()) {
         lua_pushboolean(L, 0);
         lua_pushliteral(L, "C stack overflow");
         return 2;
     }
-    NestedCall counted(L);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET); // LuaJIT's resume, which catches the coroutine's errors
+    // LuaJIT's resume catches the coroutine's errors (the runtime has checked
+    // its argument). The counts come back as they were: a coroutine that
+    // waits inside a pcall keeps that one to itself.
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    engine->resumeDepth = resumes;
+    engine->pcallDepth = pcalls;
     return lua_gettop(L);
 }
 
@@ -294,16 +277,20 @@ void Engine::LeaveProtected()
         --pcallDepth;
 }
 
-NestedCall::NestedCall(lua_State* L) : engine_(EngineOf(L)), pcalls_(engine_->pcallDepth)
+int Engine::CallNested(lua_State* L, int nargs, int nresults)
 {
-    if (!engine_->EnterResume())
-        RaiseOverflow(L);
-}
-
-NestedCall::~NestedCall()
-{
-    engine_->pcallDepth = pcalls_;
-    engine_->LeaveResume();
+    if (NestingFull()) {
+        lua_pop(L, nargs + 1);
+        std::string message = ScriptPosition(L, true) + "C stack overflow";
+        lua_pushlstring(L, message.data(), message.size());
+        return LUA_ERRRUN;
+    }
+    int resumes = resumeDepth, pcalls = pcallDepth;
+    ++resumeDepth;
+    int status = lua_pcall(L, nargs, nresults, 0);
+    resumeDepth = resumes;
+    pcallDepth = pcalls;
+    return status;
 }
 
 int Engine::ResumeThread(lua_State* thread, int args)
@@ -315,13 +302,15 @@ int Engine::ResumeThread(lua_State* thread, int args)
         return LUA_ERRRUN;
     }
     bool wasCapped = memoryCapped;
-    int pcalls = pcallDepth; // a thread that waits keeps its own open
+    // Given back as they were, whatever the thread left: one that waits
+    // keeps its open pcalls to itself.
+    int resumes = resumeDepth - 1, pcalls = pcallDepth;
     luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | ((native && !debugging) ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     memoryCapped = true;
     int status = lua_resume(thread, args);
     memoryCapped = wasCapped;
+    resumeDepth = resumes;
     pcallDepth = pcalls;
-    LeaveResume();
     return status;
 }
 

@@ -225,10 +225,10 @@ public:
     void Halt(lua_State* L);
     // Counts the calls nested on the C stack now (coroutine.resume and wrap,
     // the engine's own resumes, and the library's calls of script code, see
-    // NestedCall); false past the most Luau allows. Luau counts its
+    // CallNested); false past the most Luau allows. Luau counts its
     // protected calls there too: pcallDepth, the pcalls and xpcalls open
     // now, whose frames LuaJIT keeps off the C stack (so a miscount of them
-    // can't overflow it); a resume gives back the count it started with.
+    // can't overflow it); a resume gives back the counts it started with.
     static constexpr int kMaxResumeDepth = 200;
     int resumeDepth = 0;
     int pcallDepth = 0;
@@ -237,6 +237,17 @@ public:
     void LeaveResume();
     bool EnterProtected();
     void LeaveProtected();
+    // Library code calling script code (a gsub replacement, a sort's
+    // comparison, a __tostring, the __index of a table a plugin hands over)
+    // nests on the C stack as a resume does, so it counts with the resumes:
+    // the function below the nargs arguments is called as lua_pcall calls
+    // it, and past the depth the call fails with "C stack overflow" (at the
+    // script's line) instead of overflowing the program's stack. The counts
+    // are given back here whatever happens (LuaJIT's errors skip the
+    // destructors of C++ frames on Windows); the caller raises a failure
+    // again, which inside an xpcall's handler reaches the handler once more
+    // (the runtime's xpcall lets it through).
+    int CallNested(lua_State* L, int nargs, int nresults);
 
 private:
     void StartClock(double limitSeconds);
@@ -251,25 +262,6 @@ private:
     void* innerUd_ = nullptr;
     std::string stopMessage_; // why the running code was stopped
     bool started_ = false;    // the debugged thread has been resumed once
-};
-
-// Library code that calls back into script code (a gsub replacement, a
-// sort's comparison, a __tostring, an xpcall handler, the __index of a table
-// a plugin hands over) nests on the C stack as a resume does, so it counts
-// with the resumes: past the depth the call fails with "C stack overflow" (at
-// the script's line) instead of the program overflowing its stack. Held for
-// the length of the call; it gives back the count of protected calls it
-// found too, so that a coroutine waiting inside one keeps that one to itself.
-class NestedCall {
-public:
-    explicit NestedCall(lua_State* L);
-    ~NestedCall();
-    NestedCall(const NestedCall&) = delete;
-    NestedCall& operator=(const NestedCall&) = delete;
-
-private:
-    Engine* engine_;
-    int pcalls_;
 };
 
 // report.on, which plugin.on is too.

@@ -35,11 +35,22 @@ std::string TextOf(lua_State* L, int index)
     return {};
 }
 
-// A field of a table the plugin gave, whose __index may be script code.
+int GetField(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// A field of a table the plugin gave, whose __index may be script code: a
+// nested call.
 void PushField(lua_State* L, int table, const char* field)
 {
-    NestedCall counted(L);
-    lua_getfield(L, table, field);
+    table = table < 0 ? lua_gettop(L) + table + 1 : table;
+    lua_pushcfunction(L, GetField);
+    lua_pushvalue(L, table);
+    lua_pushstring(L, field);
+    if (EngineOf(L)->CallNested(L, 2, 1) != 0)
+        lua_error(L);
 }
 
 std::string TextField(lua_State* L, const char* field, bool needed, int table = 1)

@@ -487,14 +487,15 @@ local function halted(...) R.halt() return ... end
 -- and the library's calls of script code too), and past Luau's depth a
 -- resume fails as Luau's does.
 local function resume(co, ...)
+  if type(co) ~= "thread" then argError(1, "resume", "thread", co) end
   if closed[co] then return false, "cannot resume dead coroutine" end
   return halted(R.resumed(coresume, co, ...))
 end
 C.resume = resume
 -- Protected calls count with the resumes, as Luau's do, so they nest no
--- deeper than Luau lets them. A stop one caught is raised again as it
--- returns: a script that catches it goes no further. An xpcall's handler
--- is script code the library calls: counted as nested.
+-- deeper than Luau lets them (an xpcall's handler runs within its count). A
+-- stop one caught is raised again as it returns: a script that catches it
+-- goes no further.
 local xpcall0 = xpcall
 local function unprotected(...) R.unprotect() return ... end
 G.pcall = function(...)
@@ -504,7 +505,18 @@ end
 G.xpcall = function(f, handler, ...)
   if type(handler) ~= "function" then argError(2, "xpcall", "function", handler) end
   if not R.protect() then return false, "C stack overflow" end
-  return unprotected(xpcall0(f, function(e) return R.nested(handler, e) end, ...))
+  -- An error the library raises again from inside the handler (one that its
+  -- call of script code caught) comes to the handler once more: it goes
+  -- through as it is, and the xpcall returns it, as with an error in error
+  -- handling. Run again, the handler would meet it again without end.
+  local handling = false
+  return unprotected(xpcall0(f, function(e)
+    if handling then return e end
+    handling = true
+    local out = handler(e)
+    handling = false
+    return out
+  end, ...))
 end
 -- LuaJIT's own wrap resumes inside the VM, past the count, so it is built
 -- on the resume above. A failure is raised again with the caller's position

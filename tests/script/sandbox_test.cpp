@@ -215,6 +215,13 @@ TEST(ScriptSandbox, TheCountComesBackWhateverEndsACall)
                         "local co = coroutine.wrap(function() for i = 1, 500 do pcall(coroutine.yield) end end)\n"
                         "for i = 1, 500 do co() end\n"
                         "for i = 1, 500 do local ok, e = pcall(error, 'no') end\n"
+                        // Inside an xpcall's handler, where an error is one in error handling.
+                        "local function fails() error('no') end\n"
+                        "for i = 1, 500 do\n"
+                        "  xpcall(error, function(e) pcall(string.gsub, 'a', 'a', fails) return e end)\n"
+                        "  xpcall(error, function(e) string.gsub('a', 'a', fails) return e end)\n"
+                        "  xpcall(error, function(e) table.sort({2, 1}, fails) return e end)\n"
+                        "end\n"
                         "print(string.gsub('a', 'a', function() return 'b' end))");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(f.lines.back(), "b\t1");
