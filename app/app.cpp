@@ -148,6 +148,7 @@ void App::Shutdown()
         client->Stop();
     WaitForOfflineCopy(); // copy.dat is still being written: the program ends once it is on disk
 
+    KeepConsoleTextAtClose();
     SaveSettings();
     crashReports.uploads.WaitForAll(2000);
     voices.requests.WaitForAll(2000);

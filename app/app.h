@@ -1025,6 +1025,9 @@ public:
     // SetConsoleText for New, Open and the like: a changed text is first kept
     // in scripts/unsaved, and the status line says so.
     void ReplaceConsoleText(const std::string& text, const std::string& path);
+    // As the program closes: a changed text is kept in scripts/unsaved too,
+    // and the console's next opening says so.
+    void KeepConsoleTextAtClose();
     bool ConsoleChanged() const;
     bool SaveConsoleScript(bool saveAs);
     void OpenConsoleScript();

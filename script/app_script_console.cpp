@@ -3,6 +3,7 @@
 // (the output, the checker's problems, and the debugger's panes).
 #include "app/app.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -85,6 +86,11 @@ void App::OpenScriptConsole()
         SetConsoleText(text, settings.last_script);
     else
         SetConsoleText(script::Examples().front().source, "");
+    // What the last run of the program kept as it closed is where it was put.
+    if (std::string note = script::TakeClosingNote(script::UnsavedScriptsFolder()); !note.empty()) {
+        AddScriptOutput(note);
+        SetStatus(note);
+    }
 }
 
 void App::SetConsoleText(const std::string& text, const std::string& path)
@@ -118,8 +124,7 @@ void App::ReplaceConsoleText(const std::string& text, const std::string& path)
     if (ConsoleChanged()) {
         std::string old = scripts.editor->getText();
         std::filesystem::path file = script::KeepUnsavedText(script::UnsavedScriptsFolder(), ConsoleScriptName(), old);
-        kept = file.empty() ? "" : "The changes to " + ConsoleScriptName() + " were kept in scripts/unsaved/"
-                + Utf8FromPath(file.filename()) + ".";
+        kept = file.empty() ? "" : script::KeptTextSentence(ConsoleScriptName(), file, ".");
         if (file.empty() && !old.empty()) {
             SetStatus("The changed script couldn't be kept in scripts/unsaved, so it stays: save it first.");
             return;
@@ -128,6 +133,17 @@ void App::ReplaceConsoleText(const std::string& text, const std::string& path)
     SetConsoleText(text, path);
     if (!kept.empty())
         SetStatus(kept);
+}
+
+void App::KeepConsoleTextAtClose()
+{
+    // Closing asks nothing about the console, so its changed text mustn't go with it.
+    if (!ConsoleChanged())
+        return;
+    std::filesystem::path folder = script::UnsavedScriptsFolder();
+    std::filesystem::path file = script::KeepUnsavedText(folder, ConsoleScriptName(), scripts.editor->getText());
+    if (!file.empty())
+        script::LeaveClosingNote(folder, script::KeptTextSentence(ConsoleScriptName(), file, " when the program closed."));
 }
 
 bool App::SaveConsoleScript(bool saveAs)
@@ -462,6 +478,7 @@ void App::DrawScriptConsole()
     ImGui::SetNextWindowSizeConstraints(ImVec2(480 * s, 320 * s), ImVec2(FLT_MAX, FLT_MAX));
     if (scripts.focusRequest) {
         ImGui::SetNextWindowFocus();
+        editor.focusRequest = true; // the keyboard goes on to the editor, where the typing is
         scripts.focusRequest = false;
     }
     bool open = true;
@@ -472,6 +489,11 @@ void App::DrawScriptConsole()
         ImGui::End();
         return;
     }
+    // The window itself takes the keyboard when its title bar is dragged, its
+    // tool row clicked or the window chosen, but nothing in it types: the
+    // editor gets it, unless the keyboard is moving along the menu bar.
+    if (ImGui::IsWindowFocused() && GImGui->NavLayer == ImGuiNavLayer_Main)
+        editor.focusRequest = true;
     bool paused = scripts.Paused();
     bool busy = scripts.EngineBusy();
     bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);

@@ -106,4 +106,33 @@ std::filesystem::path KeepUnsavedText(const std::filesystem::path& folder, const
     return platform::WriteFileSafely(path, text) ? path : std::filesystem::path();
 }
 
+std::string KeptTextSentence(const std::string& scriptName, const std::filesystem::path& file, const char* ending)
+{
+    return "The changes to " + scriptName + " were kept in scripts/unsaved/" + Utf8FromPath(file.filename()) + ending;
+}
+
+namespace {
+
+// Beside the kept scripts, as a sentence a teacher who finds it can read.
+std::filesystem::path ClosingNote(const std::filesystem::path& folder) { return folder / "kept at close.txt"; }
+
+} // namespace
+
+bool LeaveClosingNote(const std::filesystem::path& folder, const std::string& sentence)
+{
+    return platform::WriteFileSafely(ClosingNote(folder), sentence + "\n");
+}
+
+std::string TakeClosingNote(const std::filesystem::path& folder)
+{
+    std::string text;
+    if (!platform::ReadFile(ClosingNote(folder), text))
+        return "";
+    std::error_code ignored;
+    std::filesystem::remove(ClosingNote(folder), ignored);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 } // namespace qv::script

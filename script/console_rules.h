@@ -1,6 +1,7 @@
 // The script console's own rules, apart from its drawing: the editor's two
 // palettes, its title, the problems count, the editor's height, the Luau
-// colouring, and where a changed text is kept before it is replaced.
+// colouring, and where a changed text is kept before it is replaced or the
+// program closes.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -51,5 +52,14 @@ void MarkLines(TextEditor& editor, const std::set<int>& lines);
 // when it couldn't be written.
 std::filesystem::path KeepUnsavedText(const std::filesystem::path& folder, const std::string& scriptName,
     const std::string& text);
+
+// What "The changes to <name> were kept in scripts/unsaved/<file>" says of a
+// kept text, with the end given ("." or " when the program closed.").
+std::string KeptTextSentence(const std::string& scriptName, const std::filesystem::path& file, const char* ending);
+
+// The sentence a closing program leaves in the folder for the console's next
+// opening, and its taking there: read and removed, empty when none was left.
+bool LeaveClosingNote(const std::filesystem::path& folder, const std::string& sentence);
+std::string TakeClosingNote(const std::filesystem::path& folder);
 
 } // namespace qv::script

@@ -30,6 +30,13 @@ bool IsProtectedCall(lua_State* L)
     return false;
 }
 
+// A frame of the script's own code: not a C function, nor one of the
+// library's functions written in Lua (the pcall around a protected call).
+bool ScriptFrame(const lua_Debug& ar)
+{
+    return ar.what[0] != 'C' && std::string_view(ar.source) != RuntimeChunkName();
+}
+
 bool Internal(const char* name)
 {
     return name[0] == '(' || (std::string_view(name).substr(0, 4) == "__qv" &&
@@ -264,7 +271,7 @@ std::vector<StackFrame> Engine::CallStack()
         lua_getinfo(L, "Slnf", &ar);
         bool main = lua_rawequal(L, -1, -2);
         lua_pop(L, 1);
-        if (ar.what[0] == 'C')
+        if (!ScriptFrame(ar))
             continue;
         std::string name = main ? "main chunk" : ar.name ? ar.name : "function";
         frames.push_back({name, ar.currentline});
@@ -283,7 +290,7 @@ std::vector<Variable> Engine::Variables(int frame)
     int luaLevel = 0;
     for (int level = 0; lua_getstack(L, level, &ar); ++level) {
         lua_getinfo(L, "S", &ar);
-        if (ar.what[0] == 'C')
+        if (!ScriptFrame(ar))
             continue;
         if (luaLevel++ != frame)
             continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -53,15 +54,66 @@ int HaltFn(lua_State* L)
     return 0;
 }
 int LineFn(lua_State* L) { return EngineOf(L)->Line(L, int(lua_tointeger(L, 1))); }
-int EnterFn(lua_State* L)
+// Where the running C function was called from, as luaL_where(L, 1) says
+// it ("name:line: ", or "" for a caller that is a C function), but past the
+// library's own functions written in Lua, which are no script's line; with
+// pastC, past C functions too, to the innermost line of script code.
+std::string ScriptPosition(lua_State* L, bool pastC = false)
 {
-    lua_pushboolean(L, EngineOf(L)->EnterResume());
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        lua_getinfo(L, "Sl", &ar);
+        if (std::string_view(ar.source) == RuntimeChunkName() || (pastC && ar.currentline <= 0))
+            continue;
+        if (ar.currentline <= 0)
+            return "";
+        return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+    }
+    return "";
+}
+
+// The runtime's call of script code from its own functions (a __tostring, a
+// sort's comparison): nested(f, ...).
+int NestedFn(lua_State* L)
+{
+    if (EngineOf(L)->CallNested(L, lua_gettop(L) - 1, LUA_MULTRET) != 0)
+        return lua_error(L);
+    return lua_gettop(L);
+}
+
+// pcall and xpcall: protect() before, false past the depth; unprotect()
+// after, which raises a stop they caught again (see Halt).
+int ProtectFn(lua_State* L)
+{
+    lua_pushboolean(L, EngineOf(L)->EnterProtected());
     return 1;
 }
-int LeaveFn(lua_State* L)
+int UnprotectFn(lua_State* L)
 {
-    EngineOf(L)->LeaveResume();
+    Engine* engine = EngineOf(L);
+    engine->LeaveProtected();
+    engine->Halt(L);
     return 0;
+}
+
+// coroutine.resume and wrap: resumed(resume, co, ...), with LuaJIT's own
+// resume as the first argument. Past the depth it fails as Luau's does.
+int ResumedFn(lua_State* L)
+{
+    Engine* engine = EngineOf(L);
+    int resumes = engine->resumeDepth, pcalls = engine->pcallDepth;
+    if (!engine->EnterResume()) {
+        lua_pushboolean(L, 0);
+        lua_pushliteral(L, "C stack overflow");
+        return 2;
+    }
+    // LuaJIT's resume catches the coroutine's errors (the runtime has checked
+    // its argument). The counts come back as they were: a coroutine that
+    // waits inside a pcall keeps that one to itself.
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    engine->resumeDepth = resumes;
+    engine->pcallDepth = pcalls;
+    return lua_gettop(L);
 }
 
 const std::string kAlreadyRunning = "A script is already running.";
@@ -139,9 +191,10 @@ int ParseErrorLine(const std::string& message, std::string& text)
 
 void RaiseError(lua_State* L, const std::string& message)
 {
-    luaL_where(L, 1);
-    lua_pushlstring(L, message.data(), std::min<size_t>(message.size(), 2047));
-    lua_concat(L, 2);
+    // At the script's line: called from the library's own functions, the
+    // calling line would be theirs.
+    std::string text = ScriptPosition(L) + message.substr(0, 2047);
+    lua_pushlstring(L, text.data(), text.size());
     lua_error(L);
     std::abort(); // lua_error does not return
 }
@@ -169,10 +222,14 @@ void Engine::NewState()
     lua_setfield(L, -2, "line");
     lua_pushcfunction(L, HaltFn);
     lua_setfield(L, -2, "halt");
-    lua_pushcfunction(L, EnterFn);
-    lua_setfield(L, -2, "enter");
-    lua_pushcfunction(L, LeaveFn);
-    lua_setfield(L, -2, "leave");
+    lua_pushcfunction(L, NestedFn);
+    lua_setfield(L, -2, "nested");
+    lua_pushcfunction(L, ResumedFn);
+    lua_setfield(L, -2, "resumed");
+    lua_pushcfunction(L, ProtectFn);
+    lua_setfield(L, -2, "protect");
+    lua_pushcfunction(L, UnprotectFn);
+    lua_setfield(L, -2, "unprotect");
     lua_pop(L, 1);
     BuildReportTable(); // report_api.cpp; print too
     SealGlobals(L);
@@ -190,9 +247,11 @@ void Engine::StartClock(double limitSeconds)
     deadline = SteadySeconds() + limitSeconds;
 }
 
+bool Engine::NestingFull() const { return resumeDepth + pcallDepth >= kMaxResumeDepth; }
+
 bool Engine::EnterResume()
 {
-    if (resumeDepth >= kMaxResumeDepth)
+    if (NestingFull())
         return false;
     ++resumeDepth;
     return true;
@@ -204,6 +263,36 @@ void Engine::LeaveResume()
         --resumeDepth;
 }
 
+bool Engine::EnterProtected()
+{
+    if (NestingFull())
+        return false;
+    ++pcallDepth;
+    return true;
+}
+
+void Engine::LeaveProtected()
+{
+    if (pcallDepth > 0)
+        --pcallDepth;
+}
+
+int Engine::CallNested(lua_State* L, int nargs, int nresults)
+{
+    if (NestingFull()) {
+        lua_pop(L, nargs + 1);
+        std::string message = ScriptPosition(L, true) + "C stack overflow";
+        lua_pushlstring(L, message.data(), message.size());
+        return LUA_ERRRUN;
+    }
+    int resumes = resumeDepth, pcalls = pcallDepth;
+    ++resumeDepth;
+    int status = lua_pcall(L, nargs, nresults, 0);
+    resumeDepth = resumes;
+    pcallDepth = pcalls;
+    return status;
+}
+
 int Engine::ResumeThread(lua_State* thread, int args)
 {
     // A handler a script's own call sets off resumes inside that script's
@@ -213,11 +302,15 @@ int Engine::ResumeThread(lua_State* thread, int args)
         return LUA_ERRRUN;
     }
     bool wasCapped = memoryCapped;
+    // Given back as they were, whatever the thread left: one that waits
+    // keeps its open pcalls to itself.
+    int resumes = resumeDepth - 1, pcalls = pcallDepth;
     luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | ((native && !debugging) ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     memoryCapped = true;
     int status = lua_resume(thread, args);
     memoryCapped = wasCapped;
-    LeaveResume();
+    resumeDepth = resumes;
+    pcallDepth = pcalls;
     return status;
 }
 
@@ -254,7 +347,7 @@ RunResult Engine::Run(const std::string& source, const std::string& name, double
     }
     StopOwner("script:" + name);
     owner = "script:" + name;
-    resumeDepth = 0; // nothing runs, so nothing can still be resuming
+    resumeDepth = pcallDepth = 0; // nothing runs, so nothing can still be resuming
     double start = SteadySeconds();
     StartClock(limitSeconds);
     lua_State* L = state;

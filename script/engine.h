@@ -223,12 +223,31 @@ public:
     // Raises the stop again once code was stopped, so that nothing the
     // script runs afterwards (having caught it) takes effect.
     void Halt(lua_State* L);
-    // Counts the resumes nested on the C stack now (coroutine.resume and
-    // wrap, and the engine's own); false past the most Luau allows.
+    // Counts the calls nested on the C stack now (coroutine.resume and wrap,
+    // the engine's own resumes, and the library's calls of script code, see
+    // CallNested); false past the most Luau allows. Luau counts its
+    // protected calls there too: pcallDepth, the pcalls and xpcalls open
+    // now, whose frames LuaJIT keeps off the C stack (so a miscount of them
+    // can't overflow it); a resume gives back the counts it started with.
     static constexpr int kMaxResumeDepth = 200;
     int resumeDepth = 0;
+    int pcallDepth = 0;
+    bool NestingFull() const;
     bool EnterResume();
     void LeaveResume();
+    bool EnterProtected();
+    void LeaveProtected();
+    // Library code calling script code (a gsub replacement, a sort's
+    // comparison, a __tostring, the __index of a table a plugin hands over)
+    // nests on the C stack as a resume does, so it counts with the resumes:
+    // the function below the nargs arguments is called as lua_pcall calls
+    // it, and past the depth the call fails with "C stack overflow" (at the
+    // script's line) instead of overflowing the program's stack. The counts
+    // are given back here whatever happens (LuaJIT's errors skip the
+    // destructors of C++ frames on Windows); the caller raises a failure
+    // again, which inside an xpcall's handler reaches the handler once more
+    // (the runtime's xpcall lets it through).
+    int CallNested(lua_State* L, int nargs, int nresults);
 
 private:
     void StartClock(double limitSeconds);

@@ -35,9 +35,27 @@ std::string TextOf(lua_State* L, int index)
     return {};
 }
 
+int GetField(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// A field of a table the plugin gave, whose __index may be script code: a
+// nested call.
+void PushField(lua_State* L, int table, const char* field)
+{
+    table = table < 0 ? lua_gettop(L) + table + 1 : table;
+    lua_pushcfunction(L, GetField);
+    lua_pushvalue(L, table);
+    lua_pushstring(L, field);
+    if (EngineOf(L)->CallNested(L, 2, 1) != 0)
+        lua_error(L);
+}
+
 std::string TextField(lua_State* L, const char* field, bool needed, int table = 1)
 {
-    lua_getfield(L, table, field);
+    PushField(L, table, field);
     std::string text = TextOf(L, -1);
     lua_pop(L, 1);
     if (needed && text.empty())
@@ -60,7 +78,7 @@ int LoadingPlugin(lua_State* L, const char* function)
 // A function field, held by reference for as long as the plugin lives.
 int FunctionField(lua_State* L, const char* field, int plugin)
 {
-    lua_getfield(L, 1, field);
+    PushField(L, 1, field);
     if (!lua_isfunction(L, -1))
         RaiseError(L, std::string("plugin: \"") + field + "\" must be a function");
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -161,24 +179,24 @@ cmd::Param ReadSetting(lua_State* L)
              : type == "choice" ? cmd::ParamKind::Choice
                                 : cmd::ParamKind::Text;
     p.description = TextField(L, "help", false, t);
-    lua_getfield(L, t, "default");
+    PushField(L, t, "default");
     if (lua_isboolean(L, -1))
         p.defaultText = lua_toboolean(L, -1) ? "true" : "false";
     else
         p.defaultText = TextOf(L, -1);
     lua_pop(L, 1);
-    lua_getfield(L, t, "min");
+    PushField(L, t, "min");
     if (lua_isnumber(L, -1))
         p.min = lua_tonumber(L, -1);
     lua_pop(L, 1);
-    lua_getfield(L, t, "max");
+    PushField(L, t, "max");
     if (lua_isnumber(L, -1))
         p.max = lua_tonumber(L, -1);
     lua_pop(L, 1);
-    lua_getfield(L, t, "required");
+    PushField(L, t, "required");
     p.required = lua_toboolean(L, -1);
     lua_pop(L, 1);
-    lua_getfield(L, t, "choices");
+    PushField(L, t, "choices");
     if (lua_istable(L, -1)) {
         for (int i = 1;; ++i) {
             lua_rawgeti(L, -1, i);
@@ -204,7 +222,7 @@ int PluginCommand(lua_State* L)
     if (title.empty())
         title = name;
     std::vector<cmd::Param> params;
-    lua_getfield(L, 1, "settings");
+    PushField(L, 1, "settings");
     if (lua_istable(L, -1)) {
         for (int i = 1;; ++i) {
             lua_rawgeti(L, -1, i);

@@ -125,21 +125,34 @@ print(count .. " sections marked finished.")
             "each.",
             R"lua(local sentence = "[He/She] should be very proud of [his/her] year."
 local c = report.class_info()
-local added = 0
+local added, leftOut = 0, 0
 for n = 1, c.pupils do
     local p = report.get_pupil(n)
-    -- The last section, passing over grids of boxes (which take no sentence,
-    -- so try); when it can't be changed, this pupil is left alone.
-    local last = p.sections
-    while last > 0 and not report.get_section(n, last).locked do
-        if report.try("section.append", { pupil = n, section = last, text = sentence }) then
+    -- The last section that takes text: grids of boxes refuse it, so they
+    -- are passed over. Any other refusal leaves this pupil out, so that the
+    -- sentence never lands at the end of another subject.
+    local s = p.sections
+    local refused = "no section of the report takes text."
+    while s > 0 do
+        local ok, message = report.try("section.append", { pupil = n, section = s, text = sentence })
+        if ok then
             added += 1
+            refused = nil
             break
         end
-        last -= 1
+        if not string.find(message, "is a grid", 1, true) then
+            refused = report.get_section(n, s).title .. " wouldn't take it: " .. message
+            break
+        end
+        s -= 1
+    end
+    if refused then
+        print("Left out " .. p.name .. " " .. p.surname .. ": " .. refused)
+        leftOut += 1
     end
 end
-print("Added to " .. added .. " reports. Undo takes it all away again.")
+local leaving = if leftOut > 0 then ", leaving out " .. leftOut else ""
+print("Added to " .. added .. " reports" .. leaving .. ". Undo takes it all away again.")
 )lua"},
         {"Next unfinished", "Changing",
             "Goes to the first section that isn't finished, starting from the selected pupil.",

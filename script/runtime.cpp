@@ -90,6 +90,11 @@ local function luautostring(v)
     if v == floor(v) and v > -1e14 and v < 1e14 then return tostring0(v) end
     return numtext(v)
   end
+  if t == "table" or t == "userdata" then
+    -- A __tostring is script code the library calls: counted as nested.
+    local mt = rawgetmt(v)
+    if mt and rawget0(mt, "__tostring") ~= nil then return R.nested(tostring0, v) end
+  end
   return tostring0(v)
 end
 
@@ -208,7 +213,14 @@ T.pack = function(...) return {n = select("#", ...), ...} end
 T.concat = function(t, sep, i, j) return concat0(hidden[t] or t, sep, i, j) end
 T.insert = function(t, ...) if hidden[t] then refuse() end return insert0(t, ...) end
 T.remove = function(t, ...) if hidden[t] then refuse() end return remove0(t, ...) end
-T.sort = function(t, f) if hidden[t] then refuse() end return sort0(t, f) end
+-- The comparison (or the elements' __lt) is script code the sort calls:
+-- counted as nested.
+T.sort = function(t, f)
+  if type(t) ~= "table" then argError(1, "sort", "table", t) end
+  if f ~= nil and type(f) ~= "function" then argError(2, "sort", "function", f) end
+  if hidden[t] then refuse() end
+  return R.nested(sort0, t, f)
+end
 -- Luau reads the table raw: an __index can't keep the search going.
 T.find = function(...)
   local count = select("#", ...)
@@ -472,14 +484,40 @@ end
 local function halted(...) R.halt() return ... end
 -- Every resume nests on the C stack, so a script resuming ever deeper would
 -- overflow it and end the program: the engine counts them (its own resumes
--- too), and past Luau's depth a resume fails as Luau's does.
-local function resumed(...) R.leave() return ... end
+-- and the library's calls of script code too), and past Luau's depth a
+-- resume fails as Luau's does.
 local function resume(co, ...)
+  if type(co) ~= "thread" then argError(1, "resume", "thread", co) end
   if closed[co] then return false, "cannot resume dead coroutine" end
-  if not R.enter() then return false, "C stack overflow" end
-  return halted(resumed(coresume(co, ...)))
+  return halted(R.resumed(coresume, co, ...))
 end
 C.resume = resume
+-- Protected calls count with the resumes, as Luau's do, so they nest no
+-- deeper than Luau lets them (an xpcall's handler runs within its count). A
+-- stop one caught is raised again as it returns: a script that catches it
+-- goes no further.
+local xpcall0 = xpcall
+local function unprotected(...) R.unprotect() return ... end
+G.pcall = function(...)
+  if not R.protect() then return false, "C stack overflow" end
+  return unprotected(pcall0(...))
+end
+G.xpcall = function(f, handler, ...)
+  if type(handler) ~= "function" then argError(2, "xpcall", "function", handler) end
+  if not R.protect() then return false, "C stack overflow" end
+  -- An error the library raises again from inside the handler (one that its
+  -- call of script code caught) comes to the handler once more: it goes
+  -- through as it is, and the xpcall returns it, as with an error in error
+  -- handling. Run again, the handler would meet it again without end.
+  local handling = false
+  return unprotected(xpcall0(f, function(e)
+    if handling then return e end
+    handling = true
+    local out = handler(e)
+    handling = false
+    return out
+  end, ...))
+end
 -- LuaJIT's own wrap resumes inside the VM, past the count, so it is built
 -- on the resume above. A failure is raised again with the caller's position
 -- in front, as Luau's wrap does.
@@ -753,7 +791,7 @@ void OpenRuntime(lua_State* L)
         lua_getglobal(L, name);
         lua_setfield(L, LUA_REGISTRYINDEX, (std::string("qv.") + name).c_str());
     }
-    if (luaL_loadbuffer(L, kPrelude, std::char_traits<char>::length(kPrelude), "=runtime") != 0)
+    if (luaL_loadbuffer(L, kPrelude, std::char_traits<char>::length(kPrelude), RuntimeChunkName()) != 0)
         lua_error(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     lua_pushcfunction(L, NumberTextFn);
@@ -762,6 +800,8 @@ void OpenRuntime(lua_State* L)
     OpenLuauMath(L);
     OpenPatterns(L);
 }
+
+const char* RuntimeChunkName() { return "=runtime"; }
 
 void PushRuntime(lua_State* L)
 {

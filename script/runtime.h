@@ -45,4 +45,8 @@ void MarkScriptThread(lua_State* L);
 // Luau's tostring of the value at the index, __tostring included; pushes it.
 void PushLuauText(lua_State* L, int index);
 
+// The chunk name of the library's own functions written in Lua ("=runtime"),
+// as the debug interface gives their source.
+const char* RuntimeChunkName();
+
 } // namespace qv::script

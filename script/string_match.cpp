@@ -217,15 +217,31 @@ void AddReplacementText(lua_State* L, luaL_Buffer* b, const PatternMatcher& m, c
     }
 }
 
+// The replacement function failed (its error is on the stack): raised once
+// no C++ handler is open any more.
+struct ReplacementFailed {};
+
+int GetTable(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
 void AddReplacement(lua_State* L, luaL_Buffer* b, const PatternMatcher& m, const char* s, const char* e, int kind)
 {
+    // A replacement function, or a table's __index, is script code called
+    // from here: a nested call.
     if (kind == LUA_TFUNCTION) {
         lua_pushvalue(L, 3);
         int n = PushCaptures(L, m, s, e);
-        lua_call(L, n, 1);
+        if (EngineOf(L)->CallNested(L, n, 1) != 0)
+            throw ReplacementFailed{};
     } else if (kind == LUA_TTABLE) {
+        lua_pushcfunction(L, GetTable);
+        lua_pushvalue(L, 3);
         PushCapture(L, m, 0, s, e);
-        lua_gettable(L, 3);
+        if (EngineOf(L)->CallNested(L, 2, 1) != 0)
+            throw ReplacementFailed{};
     } else {
         AddReplacementText(L, b, m, s, e);
         return;
@@ -259,7 +275,7 @@ int Gsub(lua_State* L)
     luaL_buffinit(L, &b);
     int n = 0;
     const char* src = s;
-    bool stopped = false;
+    bool stopped = false, failed = false;
     try {
         PatternMatcher m(s, ls, p, lp, ShouldStop, L);
         // A text with no special characters (nor ')', which is an error) can
@@ -301,9 +317,13 @@ int Gsub(lua_State* L)
         lua_pushlstring(L, e.message.data(), e.message.size());
     } catch (const PatternStopped&) {
         stopped = true;
+    } catch (const ReplacementFailed&) {
+        failed = true;
     }
     if (stopped)
         RaiseStop(L);
+    if (failed)
+        lua_error(L); // as it came: it names its own line
     RaisePushed(L);
 }
 

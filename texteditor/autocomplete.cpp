@@ -34,6 +34,26 @@ DocPos AutoCompleter::findWordStart(const Document& document, DocPos at)
     return at;
 }
 
+std::pair<DocPos, DocPos> AutoCompleter::replacedRange(const Document& document) const
+{
+    // A document always has a line; edits may have shortened it under the word.
+    DocPos start = wordStart.line < document.lines.size() ? wordStart : document.endPos();
+    const std::vector<Glyph>& glyphs = document.lines[start.line].glyphs;
+    start.column = std::min(start.column, glyphs.size());
+    DocPos end = start;
+    while (end.column < glyphs.size() && isWordChar(glyphs[end.column].codepoint))
+        end.column++;
+    return {start, end};
+}
+
+bool AutoCompleter::acceptChangesNothing(const Document& document) const
+{
+    if (selected >= state.suggestions.size())
+        return false;
+    auto [start, end] = replacedRange(document);
+    return document.getText(start, end) == state.suggestions[selected];
+}
+
 void AutoCompleter::fill(const Document& document, const Language* language)
 {
     state.searchTerm = document.getText(wordStart, triggerPosition);
@@ -145,9 +165,14 @@ bool AutoCompleter::render(const Document& document, const Cursors& cursors, con
     } else if (ImGui::IsKeyPressed(ImGuiKey_DownArrow, true)) {
         selected = selected + 1 >= n ? 0 : selected + 1;
         moved = true;
-    } else if (ImGui::IsKeyPressed(ImGuiKey_Tab, true) || ImGui::IsKeyPressed(ImGuiKey_Enter, true) ||
-               ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, true)) {
+    } else if (ImGui::IsKeyPressed(ImGuiKey_Tab, true)) {
         accepted = true;
+    } else if (ImGui::IsKeyPressed(ImGuiKey_Enter, true) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, true)) {
+        // The word already reads as the suggestion: Return is the editor's new line.
+        if (acceptChangesNothing(document))
+            closeRequested = true;
+        else
+            accepted = true;
     } else if (config.acceptSingleOnShortcut && state.triggeredByShortcut && n == 1) {
         accepted = true;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imgui.h"
@@ -70,6 +71,12 @@ struct AutoCompleter {
                 ImVec2 textOrigin, ImVec2 glyphSize);
     // Where the word at this position begins: back over word characters.
     static DocPos findWordStart(const Document& document, DocPos at);
+    // The text a chosen suggestion replaces: from the word's start over the
+    // word characters that follow it on its line.
+    std::pair<DocPos, DocPos> replacedRange(const Document& document) const;
+    // True when taking the selected suggestion would leave the text as it
+    // is (the word already reads so): Return then makes its new line.
+    bool acceptChangesNothing(const Document& document) const;
 
 private:
     void fill(const Document& document, const Language* language);

@@ -85,10 +85,14 @@ void TextEditor::processKeyboard()
 
     // Keys the open autocomplete popup takes for itself.
     if (autoComplete.open) {
-        const bool popupKey = ImGui::IsKeyPressed(ImGuiKey_Tab) || ImGui::IsKeyPressed(ImGuiKey_Enter) ||
-                              ImGui::IsKeyPressed(ImGuiKey_KeypadEnter) || ImGui::IsKeyPressed(ImGuiKey_UpArrow) ||
-                              ImGui::IsKeyPressed(ImGuiKey_DownArrow);
-        if (popupKey) {
+        const bool returnKey = ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter);
+        const bool popupKey = ImGui::IsKeyPressed(ImGuiKey_Tab) || returnKey ||
+                              ImGui::IsKeyPressed(ImGuiKey_UpArrow) || ImGui::IsKeyPressed(ImGuiKey_DownArrow);
+        if (returnKey && autoComplete.acceptChangesNothing(document)) {
+            // Taking the suggestion would change nothing (the word is typed
+            // whole), so Return is a new line, and the list goes.
+            autoComplete.closeRequested = true;
+        } else if (popupKey) {
             if (!autoComplete.state.suggestions.empty() || autoComplete.state.keepOpenWhenEmpty)
                 return;
             autoComplete.closeRequested = true;

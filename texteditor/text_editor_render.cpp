@@ -279,11 +279,7 @@ void TextEditor::acceptSuggestion()
     const AutoCompleteState& state = autoComplete.state;
     if (autoComplete.selected >= state.suggestions.size())
         return;
-    DocPos start = clamp(autoComplete.wordStart);
-    DocPos end = start;
-    const std::vector<Glyph>& glyphs = document.lines[end.line].glyphs;
-    while (end.column < glyphs.size() && isWordChar(glyphs[end.column].codepoint))
-        end.column++;
+    auto [start, end] = autoComplete.replacedRange(document);
     replaceRange(start, end, state.suggestions[autoComplete.selected]);
 }
 

@@ -110,6 +110,36 @@ TEST_F(Plugins, MainThatWaitsOrFailsLeavesNothingBehind)
     EXPECT_EQ(Error("bad").rfind("bad:1:", 0), 0u) << Error("bad");
 }
 
+TEST_F(Plugins, MainCallingItselfThroughTheLibraryFailsToLoadAndTheEngineGoesOn)
+{
+    // Each overflowed the stack while main.luau loaded, so the program ended
+    // at every start: now the plugin doesn't load, and says why.
+    const std::pair<const char*, const char*> cases[] = {
+        {"local function f(s) return (string.gsub('a', 'a', f)) end f('a')", "deep:1: C stack overflow"},
+        {"local t = setmetatable({}, {__index = function(t) return (string.gsub('a', 'a', t)) end})\n"
+         "string.gsub('a', 'a', t)",
+         "deep:1: C stack overflow"},
+        // plugin.menu reads the table it is given, through its __index.
+        {"local t = setmetatable({}, {__index = function(t) plugin.menu(t) end})\nplugin.menu(t)",
+         "deep:1: C stack overflow"},
+    };
+    for (const auto& [source, error] : cases) {
+        EXPECT_FALSE(Load("deep", source)) << source;
+        EXPECT_EQ(Error("deep"), error) << source;
+        EXPECT_EQ(engine.resumeDepth, 0) << source;
+        ASSERT_TRUE(Load("next", "plugin.menu{ label = 'Go', run = function() return 'went' end }")) << Error("next");
+        EXPECT_EQ(registry.Run("plugin.next_go", {}).text, "went");
+    }
+    // A plugin command that runs itself through the report table.
+    ASSERT_TRUE(Load("loop", "plugin.command{ name = 'again', run = function() return report.run('plugin.loop_again') end }"))
+        << Error("loop");
+    qv::cmd::Result r = registry.Run("plugin.loop_again", {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.text.find("C stack overflow"), std::string::npos) << r.text;
+    EXPECT_EQ(engine.resumeDepth, 0);
+    EXPECT_FALSE(engine.running);
+}
+
 TEST_F(Plugins, ReloadRemovesOldCommandsAndRunsStopHandlersOnce)
 {
     const std::string source = "plugin.on('stop', function() print('stopped') end)\n"

@@ -149,6 +149,108 @@ TEST(ScriptSandbox, CoroutinesNestedWithoutEndFailAsLuausDo)
     }
 }
 
+TEST(ScriptSandbox, LibraryCallsIntoScriptsCountWithTheResumes)
+{
+    // Each is library code calling script code that calls the library again,
+    // without end: on the C stack, so past Luau's depth the call fails (at
+    // the script's line), where it overflowed the stack and ended the program.
+    struct Case {
+        const char* source;
+        const char* error;   // "" when the script catches it
+        int line;            // the line the error names
+        const char* printed; // the last line printed
+    } cases[] = {
+        {"local function f(s) return (string.gsub('a', 'a', f)) end f('a')", "C stack overflow", 1, ""},
+        {"local function f(s) return (string.gsub('a', 'a', f)) end print(pcall(f, 'a'))", "", 0,
+         "false\tt:1: C stack overflow"},
+        // A replacement table whose __index does it.
+        {"local t = setmetatable({}, {__index = function(t) return (string.gsub('a', 'a', t)) end})\n"
+         "print(string.gsub('a', 'a', t))",
+         "C stack overflow", 1, ""},
+        // A sort's comparison, and the elements' __lt when there is none.
+        {"local function less(a, b) table.sort({2, 1}, less) return a < b end\ntable.sort({3, 1, 2}, less)",
+         "C stack overflow", 1, ""},
+        {"local m = {}\nm.__lt = function() table.sort({setmetatable({}, m), setmetatable({}, m)}) return false end\n"
+         "table.sort({setmetatable({}, m), setmetatable({}, m)})",
+         "C stack overflow", 2, ""},
+        // A __tostring, through tostring, print and string.format (the
+        // first and last call in a tail call, so the line is the outer one).
+        {"local m = {__tostring = function(t) return tostring(t) end}\nprint(tostring(setmetatable({}, m)))",
+         "C stack overflow", 2, ""},
+        {"local m = {}\nm.__tostring = function(t) print(t) return '' end\nprint(setmetatable({}, m))",
+         "C stack overflow", 2, ""},
+        {"local m = {__tostring = function(t) return string.format('%*', t) end}\n"
+         "print(string.format('%*', setmetatable({}, m)))",
+         "C stack overflow", 2, ""},
+        // Protected calls count too, as Luau's do.
+        {"local function f() return pcall(f) end\nprint(select(-1, f()))", "", 0, "C stack overflow"},
+        {"local function f() return xpcall(f, function(e) return e end) end\nprint(select(-1, f()))", "", 0,
+         "C stack overflow"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        RunResult r = f.Run(c.source);
+        EXPECT_EQ(r.error, c.error) << c.source;
+        EXPECT_EQ(r.line, c.line) << c.source;
+        EXPECT_EQ(f.lines.empty() ? "" : f.lines.back(), c.printed) << c.source;
+        EXPECT_FALSE(r.stopped) << c.source;
+        EXPECT_EQ(f.engine.resumeDepth, 0) << c.source;
+        EXPECT_EQ(f.engine.pcallDepth, 0) << c.source;
+        // The same engine goes on.
+        ASSERT_TRUE(f.Run("print(string.gsub('a', 'a', function() return 'b' end))").ok) << c.source;
+        EXPECT_EQ(f.lines.back(), "b\t1") << c.source;
+    }
+}
+
+TEST(ScriptSandbox, TheCountComesBackWhateverEndsACall)
+{
+    // Calls that fail, comparisons that fail, coroutines that wait inside a
+    // protected call: far more of each than the depth, and none of them is
+    // left counted.
+    Fixture f;
+    RunResult r = f.Run("for i = 1, 500 do pcall(string.gsub, 'a', 'a', function() error('no') end) end\n"
+                        "for i = 1, 500 do pcall(table.sort, {2, 1}, function() error('no') end) end\n"
+                        "local m = {__tostring = function() error('no') end}\n"
+                        "for i = 1, 500 do pcall(tostring, setmetatable({}, m)) end\n"
+                        "local co = coroutine.wrap(function() for i = 1, 500 do pcall(coroutine.yield) end end)\n"
+                        "for i = 1, 500 do co() end\n"
+                        "for i = 1, 500 do local ok, e = pcall(error, 'no') end\n"
+                        // Inside an xpcall's handler, where an error is one in error handling.
+                        "local function fails() error('no') end\n"
+                        "for i = 1, 500 do\n"
+                        "  xpcall(error, function(e) pcall(string.gsub, 'a', 'a', fails) return e end)\n"
+                        "  xpcall(error, function(e) string.gsub('a', 'a', fails) return e end)\n"
+                        "  xpcall(error, function(e) table.sort({2, 1}, fails) return e end)\n"
+                        "end\n"
+                        "print(string.gsub('a', 'a', function() return 'b' end))");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(f.lines.back(), "b\t1");
+    EXPECT_EQ(f.engine.resumeDepth, 0);
+    EXPECT_EQ(f.engine.pcallDepth, 0);
+}
+
+TEST(ScriptSandbox, TheLimitHoldsThroughProtectedCallsAndCoroutines)
+{
+    // Each catches the stop and carries on into more of the same: the run
+    // still ends with the limit's message, and nothing is left counted.
+    const char* scripts[] = {
+        "local function f() local ok = pcall(f) coroutine.wrap(f)() end f()",
+        "local function f() local ok = pcall(f) local ok2 = pcall(coroutine.wrap(f)) end f()",
+        // The handler runs after the stop, inside the error; and runs f again.
+        "local function f() xpcall(f, function() return f() end) coroutine.resume(coroutine.create(f)) end f()",
+        "local function f() pcall(string.gsub, 'a', 'a', f) coroutine.wrap(f)() end f()",
+    };
+    for (const char* source : scripts) {
+        Fixture f;
+        RunResult r = f.Run(source, 0.5);
+        EXPECT_TRUE(r.stopped) << source << ": " << r.error;
+        EXPECT_EQ(r.error, kTooLong) << source;
+        EXPECT_LT(r.seconds, 30) << source; // stopped, not how soon: a loaded machine stalls runs
+        EXPECT_EQ(f.engine.resumeDepth, 0) << source;
+        EXPECT_EQ(f.engine.pcallDepth, 0) << source;
+    }
+}
+
 TEST(ScriptSandbox, ChainsLongerThanTheDepthAreRefusedNotWalked)
 {
     // 100 KB scripts whose trees are as deep as they are long: the parser

@@ -283,6 +283,50 @@ TEST(EditorAutocomplete, OpensAfterItsDelayAndInsertsTheChoice)
     EXPECT_EQ(ui.Text(), "x = 1\npri\n");
 }
 
+TEST(EditorAutocomplete, ReturnAfterAWholeWordIsANewLine)
+{
+    // The list offers the word as typed first: taking it would change
+    // nothing, so Return makes its new line and the list goes.
+    EditorUi ui("x = 1\n");
+    WithAutoComplete(ui, 0);
+    ui.editor.setCursor({1, 0});
+    ui.Type("print");
+    ui.Frame();
+    ASSERT_TRUE(ui.editor.autoComplete.open);
+    ASSERT_EQ(ui.editor.autoComplete.state.suggestions, (std::vector<std::string>{"print", "printf"}));
+    ui.Key(ImGuiKey_Enter);
+    EXPECT_EQ(ui.Text(), "x = 1\nprint\n");
+    EXPECT_EQ(ui.Selection(), (Sel{{2, 0}, {2, 0}}));
+    ui.Frame();
+    EXPECT_FALSE(ui.editor.autoComplete.open);
+
+    // The keypad's Enter as well.
+    ui.Type("print");
+    ui.Frame();
+    ASSERT_TRUE(ui.editor.autoComplete.open);
+    ui.Key(ImGuiKey_KeypadEnter);
+    EXPECT_EQ(ui.Text(), "x = 1\nprint\nprint\n");
+    EXPECT_EQ(ui.Selection(), (Sel{{3, 0}, {3, 0}}));
+
+    // A suggestion that changes the word (its case, or another choice) is
+    // taken, and makes no new line.
+    ui.Frame();
+    ui.Type("Print");
+    ui.Frame();
+    ASSERT_TRUE(ui.editor.autoComplete.open);
+    ui.Key(ImGuiKey_Enter);
+    EXPECT_EQ(ui.Text(), "x = 1\nprint\nprint\nprint\n");
+    ui.Frame();
+    EXPECT_FALSE(ui.editor.autoComplete.open);
+    ui.Key(ImGuiKey_Enter);
+    ui.Type("print");
+    ui.Frame();
+    ASSERT_TRUE(ui.editor.autoComplete.open);
+    ui.Key(ImGuiKey_DownArrow);
+    ui.Key(ImGuiKey_Enter);
+    EXPECT_EQ(ui.Text(), "x = 1\nprint\nprint\nprint\nprintf\n");
+}
+
 TEST(EditorAutocomplete, NeverInACommentAndTheShortcutShowsNoSuggestions)
 {
     EditorUi ui("-- ");

@@ -1,7 +1,9 @@
 // Scripts in the real program on a virtual X screen, with real keys: a key
 // handler claiming Ctrl+PgDn from the program's own shortcut, and the script
 // console opened from the command palette, running a script that fails on
-// line 7 with F5 and pausing at a breakpoint.
+// line 7 with F5 and pausing at a breakpoint, taking the keyboard as it opens
+// and once moved, making new lines after whole words, and keeping what was
+// typed when the program is quit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "core/json.h"
 #include "mcp/local_http_server.h"
+#include "script/script_folders.h"
 #include "bridge_call.h"
 #include "tests/mcp/raw_client.h"
 #include "tests/support/controls_file.h"
@@ -109,6 +112,29 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the palette takes the typing once it has drawn
         ASSERT_TRUE(TypeText(screen.Display(), window, "Script console"));
         ASSERT_TRUE(Keys({kReturn}));
+    }
+
+    // Where the controls map (QV_CONTROLS_EVERY) has the control now.
+    bool Control(const std::string& name, int& x, int& y)
+    {
+        return qv::test::ControlCentre(dir / "data/Local/controls.txt", name, x, y,
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    }
+    // Until the controls map, written afresh, no longer lists the control.
+    bool Gone(const std::string& name)
+    {
+        return Until([&] {
+            return qv::test::FileText(dir / "data/Local/controls.txt").find("\n" + name + "\t") == std::string::npos;
+        }, 30);
+    }
+    // The first pupil's first section set by a script typed into the console
+    // (all of its text replaced) and run with F5; false when it never ran.
+    bool TypeAndRun(const std::string& words)
+    {
+        return Keys({kControl, 'a'})
+            && TypeText(screen.Display(), window,
+                "report.section.set_text{pupil = 1, section = 1, text = \"" + words + "\"}")
+            && Keys({kF5}) && Until([&] { return Section(1).find(words) != std::string::npos; }, 30);
     }
 
     std::map<std::string, std::string> extraEnv;
@@ -223,6 +249,86 @@ TEST_F(LiveScriptsProgram, TheSuggestionListIsDrawnInFrontOfTheConsole)
     const qv::test::Rgb was = before.At(x, y), now = after.At(x, y);
     EXPECT_TRUE(std::abs(was.r - now.r) + std::abs(was.g - now.g) + std::abs(was.b - now.b) > 24)
         << "the chosen suggestion's row isn't on the screen: the list is behind the console";
+}
+
+// The console takes the keyboard as it opens from the command palette, with
+// no click in it, and again when its title bar is dragged after the keyboard
+// went elsewhere: what is typed next goes into its editor and runs.
+TEST_F(LiveScriptsProgram, TheConsoleTakesTheKeyboardAsItOpensAndWhenMoved)
+{
+    extraEnv["QV_CONTROLS_EVERY"] = "0.2";
+    StartProgram();
+    OpenConsole();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Control("scriptconsole/luau", x, y)) << "no console";
+    EXPECT_TRUE(TypeAndRun("typed as it opened")) << Section(1);
+
+    // The status bar takes the keyboard from the console; then the console
+    // is moved by its title bar, a line above its menu bar.
+    int sx = 0, sy = 0, fx = 0, fy = 0;
+    ASSERT_TRUE(Control("statusbar/window", sx, sy) && Control("scriptconsole/File", fx, fy));
+    ASSERT_TRUE(Click(screen.Display(), window, sx, sy));
+    ASSERT_TRUE(Drag(screen.Display(), window, fx + 300, fy - 20, fx + 400, fy + 80));
+    int mx = 0, my = 0;
+    ASSERT_TRUE(Until([&] { return Control("scriptconsole/luau", mx, my) && mx == x + 100 && my == y + 100; }, 30))
+        << "the console didn't move: " << mx << "," << my << " from " << x << "," << y;
+    EXPECT_TRUE(TypeAndRun("typed once it was moved")) << Section(1);
+}
+
+// Return after a whole word (the word the list offers first) makes a new
+// line: "if ... then" and "end" each end their line.
+TEST_F(LiveScriptsProgram, ReturnAfterAWholeWordStartsANewLine)
+{
+    extraEnv["QV_CONTROLS_EVERY"] = "0.2";
+    StartProgram();
+    OpenConsole();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Control("scriptconsole/luau", x, y)) << "no console";
+    ASSERT_TRUE(Click(screen.Display(), window, x, y)); // the keyboard surely there
+    ASSERT_TRUE(Keys({kControl, 'a'}));
+    const std::pair<const char*, const char*> lines[] = {
+        {"local y = 1", ""},
+        {"if y then", "then"},
+        {"report.section.set_text{pupil = 1, section = 1, text = \"inside the if\"}", ""},
+        {"end", "end"},
+        {"report.section.append{pupil = 1, section = 1, text = \"after the end\"}", ""},
+    };
+    for (const auto& [line, word] : lines) {
+        // With the suggestion list open on the word just typed, as Return meets it.
+        ASSERT_TRUE(Gone("menu/suggestion")) << line;
+        ASSERT_TRUE(TypeText(screen.Display(), window, line));
+        int lx = 0, ly = 0;
+        if (*word) {
+            ASSERT_TRUE(Control("menu/suggestion", lx, ly)) << "no suggestions for " << word;
+        }
+        ASSERT_TRUE(Keys({kReturn})) << line;
+    }
+    ASSERT_TRUE(Keys({kF5}));
+    EXPECT_TRUE(Until([&] {
+        std::string text = Section(1);
+        return text.find("inside the if") != std::string::npos && text.find("after the end") != std::string::npos;
+    }, 30)) << Section(1);
+}
+
+// Quit asks nothing about the console's script: what was typed there is kept
+// in scripts/unsaved as the program closes.
+TEST_F(LiveScriptsProgram, QuitKeepsTheConsolesTypedScript)
+{
+    extraEnv["QV_CONTROLS_EVERY"] = "0.2";
+    StartProgram();
+    OpenConsole();
+    int x = 0, y = 0, qx = 0, qy = 0;
+    ASSERT_TRUE(Control("scriptconsole/luau", x, y)) << "no console";
+    ASSERT_TRUE(Click(screen.Display(), window, x, y));
+    ASSERT_TRUE(Keys({kControl, 'a'}));
+    ASSERT_TRUE(TypeText(screen.Display(), window, "print(\"kept at quit\")"));
+    ASSERT_TRUE(Control("toolbar/Quit", qx, qy));
+    ASSERT_TRUE(Click(screen.Display(), window, qx, qy));
+    ASSERT_EQ(program.Wait(60), 0) << qv::test::FileText(dir / "stderr.txt");
+    std::string kept;
+    for (const fs::path& file : qv::script::FilesWithExtension(dir / "data/Settings/scripts/unsaved", ".luau"))
+        kept += qv::test::FileText(file);
+    EXPECT_EQ(kept, "print(\"kept at quit\")\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -356,6 +357,12 @@ bool TypeText(const std::string& display, unsigned long window, const std::strin
             keysym = static_cast<unsigned long>(ch - 'A' + 'a');
         if (ch == '_')
             keysym = XK_minus;
+        // Any other character its key gives only with Shift ('{', '"', '('):
+        // the second key symbol of the key that has it.
+        if (KeyCode code = XKeysymToKeycode(c.d, KeySym(keysym)); !shift && code
+            && XkbKeycodeToKeysym(c.d, code, 0, 0) != KeySym(keysym)
+            && XkbKeycodeToKeysym(c.d, code, 0, 1) == KeySym(keysym))
+            shift = true;
         if (shift)
             ok = FakeKey(c.d, XK_Shift_L, true) && ok;
         ok = FakeKey(c.d, keysym, true) && FakeKey(c.d, keysym, false) && ok;

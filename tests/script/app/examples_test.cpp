@@ -110,21 +110,37 @@ TEST_F(Examples, FinishingAndAddingAreEachOneUndoStep)
     }
 }
 
-// The closing sentence goes in the last section that takes a sentence; when
-// that one can't be changed, the pupil is left alone rather than given it in
-// an earlier section.
-TEST_F(Examples, TheClosingSentenceSkipsAPupilWhoseLastSectionIsLocked)
+// The closing sentence goes at the end of the last section that takes text
+// (the demonstration school's Science: its last two are grids). Where that
+// section refuses it, the pupil is left out, named, and counted, and the
+// sentence never goes into an earlier subject.
+TEST_F(Examples, TheClosingSentenceGoesInTheLastSectionThatTakesTextOrNowhere)
 {
-    At(0, 4).unreadable = true; // the first pupil's Science, the last section before the grids
-    ASSERT_TRUE(RunExample(10).ok);
-    EXPECT_EQ(Output(), "Added to " + std::to_string(app.view.rows.size() - 1) +
-                            " reports. Undo takes it all away again.\n");
     const std::string sentence = "[He/She] should be very proud of [his/her] year.";
+    const size_t science = 4, lastGrid = 6;
+    ASSERT_TRUE(app.view.IsGridSection(0, int(lastGrid)) && !app.view.IsGridSection(0, int(science)));
+    const int pupils = int(app.view.rows.size());
+    At(0, int(science)).unreadable = true;        // locked for the first pupil
+    At(1, int(science)).text = std::string(65530, 'a'); // too long to take more for the second
+    At(2, int(lastGrid)).unreadable = true;       // a locked grid is passed over like any grid
+    ASSERT_TRUE(RunExample(10).ok);
+    auto name = [&](int row) {
+        const qv::ReportPupil& p = app.view.pupils[size_t(row)];
+        return (p.knownAs.empty() ? p.forename : p.knownAs) + " " + p.surname;
+    };
+    const std::string first = name(0), second = name(1);
+    std::string printed = Output();
+    EXPECT_EQ(printed.substr(printed.rfind("Added")), "Added to " + std::to_string(pupils - 2)
+        + " reports, leaving out 2. Undo takes it all away again.\n");
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
+    EXPECT_EQ(printed.rfind("Left out " + first + ": Science wouldn't take it: ", 0), 0u) << printed;
+    EXPECT_NE(printed.find("\nLeft out " + second + ": Science wouldn't take it: That would make the section longer"),
+        std::string::npos) << printed;
     for (size_t r = 0; r < app.view.rows.size(); ++r)
         for (size_t s = 0; s < app.view.rows[r].sections.size(); ++s) {
             const std::string& text = app.view.rows[r].sections[s].text;
             bool has = text.find(sentence) != std::string::npos;
-            EXPECT_EQ(has, r > 0 && s == 4) << "pupil " << r + 1 << ", section " << s + 1;
+            EXPECT_EQ(has, r > 1 && s == science) << "pupil " << r + 1 << ", section " << s + 1;
         }
 }
 

@@ -2,7 +2,7 @@
 // no window, on the demonstration school: the title, the problems count, the
 // editor's height, runs marking the failing line, breakpoints moving to code,
 // stepping from idle, keys while paused, saving a paused script, and a
-// changed text kept before it is replaced.
+// changed text kept before it is replaced or the program closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,6 +314,42 @@ TEST_F(Console, AChangedTextIsKeptBeforeNewReplacesIt)
         + qv::Utf8FromPath(kept[0].filename()) + ".");
     // The Scripts menu lists the scripts folder's own files only.
     EXPECT_TRUE(qv::script::FilesWithExtension(qv::script::ScriptsFolder(), ".luau").empty());
+}
+
+// Closing the program asks nothing about the console, so a changed text is
+// kept in scripts/unsaved as it closes, and the console says so when it is
+// next opened, in the next run of the program; an unchanged one is not.
+TEST_F(Console, AChangedTextIsKeptWhenTheProgramClosesAndTheNextOpeningSaysSo)
+{
+    Put("print('first')\n");
+    Editor().pasteText("print('mine')\n");
+    const std::string typed = Editor().getText();
+    app.Shutdown();
+    started = false;
+    const std::filesystem::path unsaved = qv::script::ScriptsFolder() / "unsaved";
+    std::vector<std::filesystem::path> kept = qv::script::FilesWithExtension(unsaved, ".luau");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(qv::test::FileText(kept[0]), typed);
+    const std::string said = "The changes to untitled were kept in scripts/unsaved/"
+        + qv::Utf8FromPath(kept[0].filename()) + " when the program closed.";
+
+    // The next run: the console opens as it always does, and says where the text went.
+    for (const char* run : {"next", "the one after"}) {
+        qv::HeadlessHost window{1600, 1000};
+        qv::App next;
+        next.settingsPath = app.settingsPath;
+        qv::ConnectWindow(next, window);
+        next.signInScreen = qv::SignInScreen::SignedIn;
+        ASSERT_TRUE(next.Init(&window));
+        next.Frame();
+        ASSERT_TRUE(next.RunCommand("script.console", {}).ok);
+        next.Frame();
+        const bool first = std::string(run) == "next";
+        EXPECT_EQ(next.statusText == said, first) << run << ": " << next.statusText;
+        EXPECT_EQ(!next.scripts.output.empty() && next.scripts.output.back() == said, first) << run;
+        next.Shutdown(); // unchanged: nothing more is kept
+    }
+    EXPECT_EQ(qv::script::FilesWithExtension(unsaved, ".luau").size(), 1u);
 }
 
 } // namespace
