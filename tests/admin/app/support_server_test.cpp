@@ -156,11 +156,15 @@ TEST_F(SupportServer, ThePackageHoldsTheSealedHistoryReadableForItsOwnerOnly)
                 + c.GetString("text") + "\n";
     EXPECT_EQ(got, expected);
 
-    // Python's zipfile and json read it the same.
+    // Python's zipfile and json read it the same. Not under Wine: the Linux
+    // Python gets a Windows path it can't open, and starting a Linux program
+    // from there leaves the test process's data protection failing after.
+#ifndef _WIN32
     std::string out;
     if (qv::test::RunProgram({"/usr/bin/python3", "-c", kReadable, zip.string()}, out) != -1) {
         EXPECT_EQ(out, expected + "waiting 0\n");
     }
+#endif
 
     // Unticked: the member isn't there.
     app().WriteSupportPackage(qv::Utf8FromPath(data / "out" / "plain.zip"), false);
@@ -335,16 +339,21 @@ TEST_F(SupportServer, ClearingIsRefusedOfflineAndOutsideTheSchoolsFolder)
 TEST_F(SupportServer, RecoveryDataGoesIntoTheLocalHistoryEachTimeItIsLoaded)
 {
     qv::test::TempFolder files("qv_recovery");
-    // Written by Python where it is there, else the same bytes from here.
+    // Written by Python where it is there (not under Wine, as above), else
+    // the same bytes from here.
+    bool written = false;
+#ifndef _WIN32
     std::string out;
-    if (qv::test::RunProgram({"/usr/bin/python3", "-c",
+    written = qv::test::RunProgram({"/usr/bin/python3", "-c",
             "import json, sys\n"
             "open(sys.argv[1] + '/lines.txt', 'wb').write(b'100,20,Good progress.\\r\\n100,0,text\\n')\n"
             "open(sys.argv[1] + '/none.txt', 'wb').write(b'100,0,text\\none comma, only\\n')\n"
             "json.dump({'history': [{'report': 2, 'student': 100, 'subject': 17,"
             " 'copies': [{'time': 1000, 'text': 'Old words', 'grade': 'B'}], 'text': 'Newer words'}]},"
             " open(sys.argv[1] + '/back.json', 'w'))\n",
-            files.Utf8()}, out) != 0) {
+            files.Utf8()}, out) == 0;
+#endif
+    if (!written) {
         ASSERT_TRUE(qv::test::WriteWholeFile(files / "lines.txt", "100,20,Good progress.\r\n100,0,text\n"));
         ASSERT_TRUE(qv::test::WriteWholeFile(files / "none.txt", "100,0,text\none comma, only\n"));
         ASSERT_TRUE(qv::test::WriteWholeFile(files / "back.json",
