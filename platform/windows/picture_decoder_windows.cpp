@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <new>
+
 namespace qv::platform {
 
 namespace {
@@ -16,7 +18,8 @@ template <class T> void Release(T*& p)
 
 } // namespace
 
-bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels,
+    render::DecodeRefusal* refusal)
 {
     width = height = 0;
     if (bytes.empty() || bytes.size() >= size_t(2147483648u))
@@ -30,6 +33,7 @@ bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::ve
     IWICFormatConverter* converter = nullptr;
     bool ok = false;
     UINT w = 0, h = 0;
+    // The size comes from the frame's header: nothing is decoded before CopyPixels.
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
             reinterpret_cast<void**>(&factory)))
         && SUCCEEDED(factory->CreateStream(&stream))
@@ -38,13 +42,21 @@ bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::ve
         && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
         && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0.0,
             WICBitmapPaletteTypeCustom))
-        && SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && uint64_t(w) * h <= 200'000'000u) {
-        std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
-        if (SUCCEEDED(converter->CopyPixels(nullptr, w * 4, UINT(out.size()), out.data()))) {
-            pixels = std::move(out);
-            width = int(w);
-            height = int(h);
-            ok = true;
+        && SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && !render::RefusedAsTooLarge(w, h, refusal)) {
+        try {
+            std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+            const HRESULT copied = converter->CopyPixels(nullptr, w * 4, UINT(out.size()), out.data());
+            if (SUCCEEDED(copied)) {
+                pixels = std::move(out);
+                width = int(w);
+                height = int(h);
+                ok = true;
+            } else if (copied == E_OUTOFMEMORY && refusal) {
+                refusal->outOfMemory = true;
+            }
+        } catch (const std::bad_alloc&) {
+            if (refusal)
+                refusal->outOfMemory = true;
         }
     }
     Release(converter);

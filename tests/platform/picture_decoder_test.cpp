@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/picture_decoder.h"
+#include "tests/support/large_pictures.h"
 #include "tests/support/support.h"
 #ifndef _WIN32
 #include "tests/support/sound_tools.h"
@@ -168,4 +169,33 @@ TEST(PictureDecoder, RefusesWhatIsNoPicture)
     EXPECT_FALSE(qv::platform::DecodePictureWic(Tiff(100000, 100000, Pattern(2, 2)), w, h, rgba));
     EXPECT_EQ(w, 0);
     EXPECT_TRUE(rgba.empty());
+}
+
+// The program's own limit holds here too, known from the header: a PNG of
+// 10001 x 10000 pixels (100 KB; 400 MB decoded) and a BMP header claiming
+// 11000 x 10000 are refused before their pixels are read.
+TEST(PictureDecoder, PicturesOverTheProgramsLimitAreRefused)
+{
+    std::string bmp = Bmp(2, 2, Pattern(2, 2));
+    bmp[18] = char(0xF8), bmp[19] = char(0x2A), bmp[20] = 0, bmp[21] = 0; // 11000
+    bmp[22] = char(0x10), bmp[23] = char(0x27), bmp[24] = 0, bmp[25] = 0; // 10000
+    for (const std::string& file : {qv::test::WhitePng(10001, 10000), bmp}) {
+        int w = 5, h = 5;
+        std::vector<uint8_t> rgba;
+        qv::render::DecodeRefusal refusal;
+        EXPECT_FALSE(qv::platform::DecodePictureWic(file, w, h, rgba, &refusal));
+        EXPECT_EQ(w, 0);
+        EXPECT_TRUE(rgba.empty());
+        EXPECT_FALSE(refusal.outOfMemory);
+#ifdef _WIN32
+        // The imaging component tells the size it read.
+        EXPECT_TRUE(refusal.width == 10001 || refusal.width == 11000) << refusal.width;
+#endif
+    }
+    // A picture within it is read.
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(qv::platform::DecodePictureWic(qv::test::WhitePng(2000, 1000), w, h, rgba));
+    EXPECT_EQ(w, 2000);
+    EXPECT_EQ(rgba[4 * 1999], 255);
 }
