@@ -18,18 +18,12 @@ namespace {
 template <class Decode>
 bool DecodeWithinMemory(Decode&& decode, DecodeRefusal* refusal)
 {
-    try {
-        return decode();
-    } catch (const std::bad_alloc&) {
-        if (refusal)
-            refusal->outOfMemory = true;
-        return false;
-    }
+    bool decoded = false;
+    std::string sentence; // the caller's own
+    if (!ReadWithinMemory([&] { decoded = decode(); }, sentence) && refusal)
+        refusal->outOfMemory = true;
+    return decoded;
 }
-
-} // namespace
-
-namespace {
 
 std::string SizeOf(const DecodeRefusal& refusal)
 {

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <string_view>
 
 extern "C" {
@@ -15,6 +14,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 #include <libheif/heif.h>
+
+#include "core/out_of_memory.h"
 
 namespace qv::platform {
 
@@ -153,8 +154,8 @@ bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vect
         else
             error = FirstFrame(d, stream);
     }
-    if (error == AVERROR(ENOMEM))
-        throw std::bad_alloc(); // what it holds is let go of on the way out
+    if (error == AVERROR(ENOMEM) && refusal)
+        refusal->outOfMemory = true;
     if (error != 0)
         return false;
 
@@ -207,7 +208,7 @@ bool DecodeWithHeif(std::string_view bytes, int& width, int& height, std::vector
     std::call_once(started, [] { heif_init(nullptr); });
     heif_context* context = heif_context_alloc();
     if (!context)
-        throw std::bad_alloc();
+        return false;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
     bool done = false, outOfMemory = false;
@@ -218,20 +219,17 @@ bool DecodeWithHeif(std::string_view bytes, int& width, int& height, std::vector
             const heif_error decoded = heif_decode_image(handle, &image, heif_colorspace_RGB,
                 heif_chroma_interleaved_RGBA, nullptr);
             outOfMemory = decoded.code == heif_error_Memory_allocation_error;
-            if (decoded.code == heif_error_Ok) {
-                try {
-                    done = CopyPlane(image, width, height, pixels);
-                } catch (const std::bad_alloc&) {
-                    outOfMemory = true;
-                }
-            }
+            std::string sentence; // the caller's own
+            if (decoded.code == heif_error_Ok
+                && !ReadWithinMemory([&] { done = CopyPlane(image, width, height, pixels); }, sentence))
+                outOfMemory = true;
         }
     }
     heif_image_release(image);
     heif_image_handle_release(handle);
     heif_context_free(context);
-    if (outOfMemory)
-        throw std::bad_alloc();
+    if (outOfMemory && refusal)
+        refusal->outOfMemory = true;
     return done;
 }
 
@@ -244,15 +242,17 @@ bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::ve
     if (bytes.empty() || bytes.size() >= kMaxBytes)
         return false;
     bool decoded = false;
-    try {
-        decoded = heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()))
-                == heif_filetype_yes_supported
-            ? DecodeWithHeif(bytes, width, height, pixels, refusal)
-            : DecodeWithFfmpeg(bytes, width, height, pixels, refusal);
-    } catch (const std::bad_alloc&) {
-        if (refusal)
-            refusal->outOfMemory = true;
-    }
+    std::string sentence; // the caller's own
+    const bool heif = heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()))
+        == heif_filetype_yes_supported;
+    if (!ReadWithinMemory(
+            [&] {
+                decoded = heif ? DecodeWithHeif(bytes, width, height, pixels, refusal)
+                               : DecodeWithFfmpeg(bytes, width, height, pixels, refusal);
+            },
+            sentence)
+        && refusal)
+        refusal->outOfMemory = true;
     if (!decoded) {
         width = height = 0;
         std::vector<uint8_t>().swap(pixels);

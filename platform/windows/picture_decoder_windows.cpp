@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
-#include <new>
+#include "core/out_of_memory.h"
 
 namespace qv::platform {
 
@@ -43,20 +43,23 @@ bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::ve
         && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0.0,
             WICBitmapPaletteTypeCustom))
         && SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && !render::RefusedAsTooLarge(w, h, refusal)) {
-        try {
-            std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
-            const HRESULT copied = converter->CopyPixels(nullptr, w * 4, UINT(out.size()), out.data());
-            if (SUCCEEDED(copied)) {
-                pixels = std::move(out);
-                width = int(w);
-                height = int(h);
-                ok = true;
-            } else if (copied == E_OUTOFMEMORY && refusal) {
-                refusal->outOfMemory = true;
-            }
-        } catch (const std::bad_alloc&) {
-            if (refusal)
-                refusal->outOfMemory = true;
+        HRESULT copied = E_FAIL;
+        std::string sentence; // the caller's own
+        // The interfaces are let go of below whatever happens here.
+        const bool within = ReadWithinMemory(
+            [&] {
+                std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+                copied = converter->CopyPixels(nullptr, w * 4, UINT(out.size()), out.data());
+                if (SUCCEEDED(copied))
+                    pixels = std::move(out);
+            },
+            sentence);
+        if (within && SUCCEEDED(copied)) {
+            width = int(w);
+            height = int(h);
+            ok = true;
+        } else if (refusal && (!within || copied == E_OUTOFMEMORY)) {
+            refusal->outOfMemory = true;
         }
     }
     Release(converter);
