@@ -86,6 +86,18 @@ bool IsPictureFormat(const char* name)
     return n == "gif" || (n.size() > 5 && n.substr(n.size() - 5) == "_pipe");
 }
 
+// The frame's memory, asked for once the decoder has read the picture's size
+// from its header and before it decodes a pixel: the program's limit is held
+// here, where the size can still be told (the refusal is the codec's opaque).
+int GetFrameBuffer(AVCodecContext* codec, AVFrame* frame, int flags)
+{
+    const int64_t w = codec->width > 0 ? codec->width : frame->width;
+    const int64_t h = codec->height > 0 ? codec->height : frame->height;
+    if (render::RefusedAsTooLarge(w, h, static_cast<render::DecodeRefusal*>(codec->opaque)))
+        return AVERROR(EINVAL);
+    return avcodec_default_get_buffer2(codec, frame, flags);
+}
+
 // 0 with the first frame in d.frame, or FFmpeg's error.
 int FirstFrame(Decode& d, int stream)
 {
@@ -143,9 +155,12 @@ bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vect
     if (!decoder || !(d.codec = avcodec_alloc_context3(decoder))
         || avcodec_parameters_to_context(d.codec, par) < 0)
         return false;
-    // The decoders check a picture's size against this from its header,
-    // before they take memory for its pixels.
-    d.codec->max_pixels = render::kMaxDecodedPixels;
+    // FFmpeg's own check of a picture's size from its header (about a
+    // quarter of a gigapixel) still stops a decoder that would take memory
+    // for it before asking for its frame.
+    render::DecodeRefusal tooLarge;
+    d.codec->opaque = &tooLarge;
+    d.codec->get_buffer2 = GetFrameBuffer;
     d.codec->thread_count = 1;
     int error = avcodec_open2(d.codec, decoder, nullptr);
     if (error == 0) {
@@ -154,6 +169,8 @@ bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vect
         else
             error = FirstFrame(d, stream);
     }
+    if (refusal && tooLarge.Any())
+        *refusal = tooLarge;
     if (error == AVERROR(ENOMEM) && refusal)
         refusal->outOfMemory = true;
     if (error != 0)

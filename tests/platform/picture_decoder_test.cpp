@@ -172,14 +172,15 @@ TEST(PictureDecoder, RefusesWhatIsNoPicture)
 }
 
 // The program's own limit holds here too, known from the header: a PNG of
-// 10001 x 10000 pixels (100 KB; 400 MB decoded) and a BMP header claiming
-// 11000 x 10000 are refused before their pixels are read.
+// 10001 x 10000 pixels (100 KB; 400 MB decoded), a BMP header claiming
+// 11000 x 10000 and a WebP of 16382 x 12000 (a few dozen bytes; 786 MB
+// decoded) are refused before their pixels are read.
 TEST(PictureDecoder, PicturesOverTheProgramsLimitAreRefused)
 {
     std::string bmp = Bmp(2, 2, Pattern(2, 2));
     bmp[18] = char(0xF8), bmp[19] = char(0x2A), bmp[20] = 0, bmp[21] = 0; // 11000
     bmp[22] = char(0x10), bmp[23] = char(0x27), bmp[24] = 0, bmp[25] = 0; // 10000
-    for (const std::string& file : {qv::test::WhitePng(10001, 10000), bmp}) {
+    for (const std::string& file : {qv::test::WhitePng(10001, 10000), bmp, qv::test::WhiteWebp(16382, 12000)}) {
         int w = 5, h = 5;
         std::vector<uint8_t> rgba;
         qv::render::DecodeRefusal refusal;
@@ -187,15 +188,17 @@ TEST(PictureDecoder, PicturesOverTheProgramsLimitAreRefused)
         EXPECT_EQ(w, 0);
         EXPECT_TRUE(rgba.empty());
         EXPECT_FALSE(refusal.outOfMemory);
-#ifdef _WIN32
-        // The imaging component tells the size it read.
-        EXPECT_TRUE(refusal.width == 10001 || refusal.width == 11000) << refusal.width;
-#endif
+        // The size read from the header, for the sentence.
+        EXPECT_TRUE(refusal.width == 10001 || refusal.width == 11000 || refusal.width == 16382) << refusal.width;
+        EXPECT_TRUE(refusal.Any());
     }
-    // A picture within it is read.
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(qv::platform::DecodePictureWic(qv::test::WhitePng(2000, 1000), w, h, rgba));
-    EXPECT_EQ(w, 2000);
-    EXPECT_EQ(rgba[4 * 1999], 255);
+    // Pictures within it are read.
+    for (const std::string& file : {qv::test::WhitePng(2000, 1000), qv::test::WhiteWebp(2000, 1000)}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(qv::platform::DecodePictureWic(file, w, h, rgba));
+        EXPECT_EQ(w, 2000);
+        EXPECT_EQ(h, 1000);
+        EXPECT_EQ(rgba, std::vector<uint8_t>(size_t(2000) * 1000 * 4, 255));
+    }
 }

@@ -48,6 +48,26 @@ void Chunk(std::string& png, const char* type, const std::string& data)
     Put32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
+// Bits written from the lowest of each byte up, as WebP's lossless stream reads them.
+struct Bits {
+    std::string bytes;
+    int used = 8;
+    void Put(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++used) {
+            if (used == 8)
+                bytes += '\0', used = 0;
+            bytes.back() = char(uint8_t(bytes.back()) | (((value >> i) & 1) << used));
+        }
+    }
+};
+
+void Put32Le(std::string& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out += char((v >> shift) & 0xFF);
+}
+
 } // namespace
 
 std::string WhitePng(int width, int height)
@@ -61,6 +81,31 @@ std::string WhitePng(int width, int height)
     Chunk(png, "IDAT", WhiteRows(width, height, 0));
     Chunk(png, "IEND", "");
     return png;
+}
+
+std::string WhiteWebp(int width, int height)
+{
+    Bits bits;
+    bits.Put(0x2F, 8); // the lossless stream's signature
+    bits.Put(uint32_t(width - 1), 14);
+    bits.Put(uint32_t(height - 1), 14);
+    bits.Put(0, 4); // no alpha, version 0
+    bits.Put(0, 3); // no transform, no colour cache, one set of codes
+    // Green, red, blue and alpha each a code of the one symbol 255, the
+    // distance one of 0: every pixel then takes no bits at all.
+    for (int code = 0; code < 4; ++code) {
+        bits.Put(0b101, 3);
+        bits.Put(255, 8);
+    }
+    bits.Put(0b0001, 4);
+    std::string chunk = "VP8L";
+    Put32Le(chunk, uint32_t(bits.bytes.size()));
+    chunk += bits.bytes;
+    if (bits.bytes.size() % 2)
+        chunk += '\0';
+    std::string webp = "RIFF";
+    Put32Le(webp, uint32_t(4 + chunk.size()));
+    return webp + "WEBP" + chunk;
 }
 
 std::string WhiteScanPdf(int width, int height)

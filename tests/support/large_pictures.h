@@ -8,6 +8,8 @@ namespace qv::test {
 
 // An 8-bit grey PNG.
 std::string WhitePng(int width, int height);
+// A lossless WebP of a few dozen bytes.
+std::string WhiteWebp(int width, int height);
 // A scanner's PDF of one 8-bit grey image, Flate-compressed.
 std::string WhiteScanPdf(int width, int height);
 

@@ -1,7 +1,7 @@
 // Pictures far larger than their files, loaded into the signature tidying
 // window by a copy of this test program whose address space is capped
-// (setrlimit): a 14000 x 14000 PNG of 220 KB and a scanned PDF of the same
-// are refused from their headers, a picture at the limit that memory can't
+// (setrlimit): a 14000 x 14000 PNG of 220 KB, a scanned PDF of the same and
+// a 16382 x 12000 WebP of a few dozen bytes are refused from their headers, a picture at the limit that memory can't
 // hold is said in a sentence and leaves the window's picture as it was, and
 // one that fits opens. Linux only: Windows has no address-space cap.
 #ifndef _WIN32
@@ -97,6 +97,7 @@ TEST(PictureMemory, HugePicturesAreRefusedAndMemoryRunningOutIsSaid)
     qv::test::TempFolder folder{"qv_picture_memory"};
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "huge.png", qv::test::WhitePng(14000, 14000)));
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "huge.pdf", qv::test::WhiteScanPdf(14000, 14000)));
+    ASSERT_TRUE(qv::test::WriteWholeFile(folder / "huge.webp", qv::test::WhiteWebp(16382, 12000)));
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "limit.png", qv::test::WhitePng(10000, 10000)));
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "small.png", qv::test::WhitePng(300, 200)));
     const std::string tooLarge = qv::render::RefusalText({14000, 14000, false});
@@ -108,6 +109,7 @@ TEST(PictureMemory, HugePicturesAreRefusedAndMemoryRunningOutIsSaid)
     } cases[] = {
         {"huge.png", 1024, tooLarge + "|kept"},
         {"huge.pdf", 1024, tooLarge + "|kept"},
+        {"huge.webp", 1024, qv::render::RefusalText({16382, 12000, false}) + "|kept"},
         // 400 MB of pixels at the limit: in a sentence where they don't fit,
         // the picture before still there.
         {"limit.png", 200, std::string(qv::kOutOfMemoryText) + "|kept"},
