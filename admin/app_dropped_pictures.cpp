@@ -2,6 +2,7 @@
 // a new school picture.
 #include "app/app.h"
 
+#include "core/decode_picture.h"
 #include "core/file_names.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -30,8 +31,10 @@ void App::UploadPictureFile(const std::string& path, int kind, const std::string
     std::string bytes;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !DecodeShrunk(bytes, width, height, rgba)) {
-        done(0, "that file isn't a picture this program can read (PNG, JPEG, BMP or GIF)");
+    render::DecodeRefusal refusal;
+    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !DecodeShrunk(bytes, width, height, rgba, &refusal)) {
+        done(0, refusal.Any() ? render::RefusalReason(refusal)
+                              : "that file isn't a picture this program can read (PNG, JPEG, BMP or GIF)");
         return;
     }
     UploadPicturePixels(std::move(rgba), width, height, kind, name, std::move(done));

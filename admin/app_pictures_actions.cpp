@@ -6,6 +6,7 @@
 
 #include "admin/picture_list.h"
 #include "core/base64.h"
+#include "core/decode_picture.h"
 #include "core/file_names.h"
 #include "output/school_picture.h"
 #include "platform/file_dialogs.h"
@@ -38,8 +39,9 @@ void App::LoadPictureFile()
     std::string bytes;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !DecodeShrunk(bytes, width, height, rgba)) {
-        s.message = "That picture couldn't be read (PNG, JPEG, BMP or GIF).";
+    render::DecodeRefusal refusal;
+    if (!platform::ReadFile(PathFromUtf8(path), bytes) || !DecodeShrunk(bytes, width, height, rgba, &refusal)) {
+        s.message = refusal.Any() ? render::RefusalText(refusal) : "That picture couldn't be read (PNG, JPEG, BMP or GIF).";
         return;
     }
     ForgetLoadedPicture();

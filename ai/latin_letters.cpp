@@ -1,6 +1,7 @@
 // The canonical decompositions of the precomposed Latin letters (U+00C0 to
 // U+024F and U+1E00 to U+1EFF), fully decomposed: enough for a name typed
-// with its accents composed to match the same name typed decomposed.
+// with its accents composed to match the same name typed decomposed or
+// without them.
 // Made from the Unicode Character Database.
 #include "ai/latin_letters.h"
 

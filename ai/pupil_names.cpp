@@ -12,14 +12,13 @@ namespace qv::ai {
 
 namespace {
 
-// One unit of a text as names are compared: lower-cased, an apostrophe or
-// hyphen of any form as the plain one, a Latin letter taken apart into its
-// base and marks (so "Zoë" composed and decomposed compare alike); and
-// where the bytes of the character it came from are.
+// One character of a text as names are compared: lower-cased, an apostrophe
+// or hyphen of any form as the plain one, a Latin letter without its accents
+// (so "Chloé", "Chloe\u0301" and "Chloe" compare alike); and where the bytes
+// it came from are, with the accents and soft hyphens that follow it.
 struct Char {
     char16_t folded;
     size_t at, bytes;
-    bool first, last; // the first and the last unit of its character
 };
 
 char16_t FoldPunctuation(char16_t c)
@@ -34,16 +33,51 @@ char16_t FoldPunctuation(char16_t c)
     }
 }
 
+// Letters whose mark is drawn through them rather than set on them, and the
+// dotless i, as the plain letter ("Yılmaz" as "Yilmaz", "Søren" as "Soren").
+char16_t FoldStroke(char16_t c)
+{
+    switch (c) {
+    case 0x0131: return u'i';
+    case 0x00D8: return u'O';
+    case 0x00F8: return u'o';
+    case 0x0110: return u'D';
+    case 0x0111: return u'd';
+    case 0x0126: return u'H';
+    case 0x0127: return u'h';
+    case 0x0141: return u'L';
+    case 0x0142: return u'l';
+    case 0x0166: return u'T';
+    case 0x0167: return u't';
+    default: return c;
+    }
+}
+
+bool IsCombiningMark(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// Read as part of the character before: a name keeps its letters with an
+// accent typed apart or a soft hyphen (invisible unless a line breaks there).
+bool IsIgnored(char32_t c) { return c == 0x00AD || IsCombiningMark(c); }
+
 std::vector<Char> Chars(std::string_view text)
 {
     std::vector<Char> out;
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const texteditor::Utf8Char c = texteditor::decodeUtf8(text, at);
-        char16_t parts[3];
-        const size_t n = DecomposeLatin(FoldPunctuation(c.codepoint), parts);
-        for (size_t k = 0; k < n; k++)
-            out.push_back({texteditor::toLowerChar(parts[k]), at, c.bytes, k == 0, k + 1 == n});
+        if (IsIgnored(c.codepoint)) {
+            if (!out.empty())
+                out.back().bytes += c.bytes;
+        } else {
+            // The first part of a Latin letter's decomposition is its base letter.
+            char16_t parts[3];
+            DecomposeLatin(FoldPunctuation(c.codepoint), parts);
+            out.push_back({texteditor::toLowerChar(FoldStroke(parts[0])), at, c.bytes});
+        }
         at += c.bytes;
     }
     return out;
@@ -60,15 +94,21 @@ bool IsWordChar(char16_t c)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether the characters on either side of bytes [from, to) of text end a word there.
+// Whether the characters on either side of bytes [from, to) of text end a
+// word there. A soft hyphen before the name joins it to the word before.
 bool IsWholeWord(std::string_view text, size_t from, size_t to)
 {
-    if (from > 0) {
-        size_t start = from - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && from - start < 4)
+    for (size_t end = from; end > 0;) {
+        size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4)
             start--;
-        if (IsWordChar(texteditor::decodeUtf8(text, start).codepoint))
-            return false;
+        const char16_t before = texteditor::decodeUtf8(text, start).codepoint;
+        if (before != 0x00AD) {
+            if (IsWordChar(before))
+                return false;
+            break;
+        }
+        end = start;
     }
     return to >= text.size() || !IsWordChar(texteditor::decodeUtf8(text, to).codepoint);
 }
@@ -107,9 +147,11 @@ bool StandsAsName(std::string_view text, size_t from, size_t to, const OrdinaryW
         std::string lower;
         while (at < to) {
             const texteditor::Utf8Char c = texteditor::decodeUtf8(text, at);
-            if (!IsWordChar(c.codepoint))
-                break;
-            texteditor::appendUtf8(lower, texteditor::toLowerChar(c.codepoint));
+            if (c.codepoint != 0x00AD) {
+                if (!IsWordChar(c.codepoint))
+                    break;
+                texteditor::appendUtf8(lower, texteditor::toLowerChar(c.codepoint));
+            }
             at += c.bytes;
         }
         if (!ordinary(lower))
@@ -135,7 +177,7 @@ bool ReplaceIn(std::string& text, const Folded& folded, const std::string& word,
     size_t copied = 0; // bytes of text already in out
     size_t next = 0;   // the first character a match may start at
     for (size_t i : first->second) {
-        if (i < next || i + wanted.size() > chars.size() || !chars[i].first || !chars[i + wanted.size() - 1].last)
+        if (i < next || i + wanted.size() > chars.size())
             continue;
         bool same = true;
         for (size_t k = 0; k < wanted.size() && same; k++) {

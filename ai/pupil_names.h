@@ -21,14 +21,15 @@ namespace qv::ai {
 void ReplaceWholeWord(std::string& text, const std::string& word, const std::string& replacement);
 
 // Whether a word, lower-cased, is an ordinary word of the language (one of
-// the spelling dictionary's).
+// the built-in list's or the spelling dictionary's).
 using OrdinaryWord = std::function<bool(std::string_view lowerWord)>;
 
 // Whole names (forename surname, known-as surname, "surname, forename") of
 // every pupil first, then single names, so a pupil written in full becomes
 // one "Pupil N"; a name two pupils share goes to the first of them. Names
-// compare with apostrophes and hyphens of any form alike, and accented
-// letters composed or not. A name that is also an ordinary word ("Will",
+// compare with apostrophes and hyphens of any form alike, accented letters as
+// the plain letter ("Chloe" for Chloé, "Ibrahim" for İbrahim) and soft
+// hyphens left out. A name that is also an ordinary word ("Will",
 // "Good") is hidden where it stands as a name: capitalised, or in capitals;
 // "will" and "good" stay, so the text isn't garbled.
 std::string HidePupilNames(const std::vector<ReportPupil>& pupils, const std::string& text,

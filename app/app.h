@@ -571,7 +571,7 @@ public:
     // The signature tidying: mode 0 for a teacher's id, 1 for a picture's.
     void OpenSignatureTidy(int mode, int32_t id, const std::string& name);
     // A new source picture for it; a file's is cut down to the writing first.
-    void StartSignatureTidy(const render::Image& picture, bool fromFile);
+    void StartSignatureTidy(render::Image picture, bool fromFile);
     void RecomputeSignatureTidy();
     // A picture file or a scanner's PDF into the tidying window; false with
     // its error text set when it can't be read (output/app_picture_import.cpp).

@@ -271,6 +271,7 @@ void Shutdown()
         Forget(r, icon);
     r.icons.clear();
     r.host = nullptr;
+    r.bold = nullptr; // the interface's, which ends with the host
 }
 
 void SetBanners(bool on, ImFont* bold)

@@ -61,7 +61,8 @@ void Draw(const std::string& name, float size, float alpha);
 bool Pixels(const std::string& name, int& width, int& height, std::vector<uint8_t>& pixels);
 // How many registered icons take their picture from a file.
 int DownloadedCount();
-// Releases every texture through the host, empties the registry, forgets the host.
+// Releases every texture through the host, empties the registry, forgets the
+// host and the banners' bold font.
 void Shutdown();
 
 // "banners.txt": name and hexadecimal colour per line (a later line wins).

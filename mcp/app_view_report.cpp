@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "ai/ordinary_words.h"
 #include "ai/pupil_names.h"
 #include "app/app.h"
 #include "core/base64.h"
@@ -38,8 +39,11 @@ int ArgumentInt(const json::Value& arguments, const char* name, int64_t fallback
 
 std::string App::TextForAi(const std::string& text) const
 {
-    // A name that is also an ordinary word is hidden only where it stands as a name.
-    auto ordinary = [this](std::string_view word) { return dictionary.words.count(word) > 0; };
+    // A name that is also an ordinary word is hidden only where it stands as a
+    // name. The built-in words serve before any dictionary is downloaded.
+    auto ordinary = [this](std::string_view word) {
+        return ai::IsOrdinaryWord(word) || dictionary.words.count(word) > 0;
+    };
     return settings.mcp_show_names ? text : ai::HidePupilNames(view.pupils, text, ordinary);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/decode_picture.h"
 #include "core/file_names.h"
+#include "core/out_of_memory.h"
 #include "output/scanned_pdf.h"
 #include "output/school_picture.h"
 #include "platform/files.h"
@@ -14,11 +15,15 @@ namespace qv {
 
 namespace {
 
-bool DecodeAny(const std::string& bytes, render::Image& out)
+// The picture, by the program's decoder or else the system's. One the first
+// refuses from its header as too large, or couldn't find the memory for, the
+// second isn't asked to try.
+bool DecodeAny(const std::string& bytes, render::Image& out, render::DecodeRefusal& refusal)
 {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (render::DecodeToRgba(bytes, w, h, rgba) || platform::DecodePictureWic(bytes, w, h, rgba)) {
+    if (render::DecodeToRgba(bytes, w, h, rgba, &refusal)
+        || (!refusal.Any() && platform::DecodePictureWic(bytes, w, h, rgba, &refusal))) {
         out.width = w;
         out.height = h;
         out.pixels = std::move(rgba);
@@ -35,6 +40,45 @@ void Replace(Host* host, ImTextureID& texture, const render::Image& image)
         host->ReleaseTexture(texture);
     texture = image.width > 0 && image.height > 0 ? host->CreateTexture(image.pixels.data(), image.width, image.height)
                                                   : ImTextureID_Invalid;
+}
+
+// The picture of a file, or the sentence that says why there is none.
+bool ReadPicture(const std::string& path, render::Image& picture, std::string& error)
+{
+    std::string bytes;
+    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
+        error = "The file couldn't be opened.";
+        return false;
+    }
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    std::string extension = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot) : "";
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    render::DecodeRefusal refusal;
+    if (extension == ".pdf") {
+        pdf::ScannedPicture scan = pdf::ReadScannedPicture(bytes);
+        if (!scan.error.empty()) {
+            error = scan.error;
+            return false;
+        }
+        if (!scan.jpeg.empty()) {
+            if (!DecodeAny(scan.jpeg, picture, refusal)) {
+                error = refusal.Any() ? render::RefusalText(refusal) : "The PDF's picture couldn't be read.";
+                return false;
+            }
+        } else {
+            picture.width = scan.width;
+            picture.height = scan.height;
+            picture.pixels = std::move(scan.pixels);
+        }
+    } else if (!DecodeAny(bytes, picture, refusal)) {
+        error = refusal.Any() ? render::RefusalText(refusal)
+                              : "That picture couldn't be read (PNG, JPEG, BMP, GIF, TIFF or a scanned PDF).";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -67,18 +111,22 @@ void App::OpenSignatureTidy(int mode, int32_t id, const std::string& name)
             flat.pixels[i + k] = uint8_t((int(flat.pixels[i + k]) - 255) * a / 255 + 255);
         flat.pixels[i + 3] = 255;
     }
-    StartSignatureTidy(flat, false);
+    StartSignatureTidy(std::move(flat), false);
 }
 
-void App::StartSignatureTidy(const render::Image& picture, bool fromFile)
+void App::StartSignatureTidy(render::Image picture, bool fromFile)
 {
+    // Made before anything changes, so that running out of memory here
+    // leaves the window as it was.
+    render::Image working = fromFile ? tidy::PrepareScan(picture) : tidy::ShrinkToSide(picture, 1400);
+    tidy::Settings settings;
+    settings.angle = tidy::AutoLevel(working, settings);
+    settings.crop = {0, 0, 0, 0};
     SignatureTidyState& s = signatureTidy;
-    s.loaded = picture;
-    s.working = fromFile ? tidy::PrepareScan(picture) : tidy::ShrinkToSide(picture, 1400);
+    s.loaded = std::move(picture);
+    s.working = std::move(working);
     s.turned = {};
-    s.settings = tidy::Settings();
-    s.settings.angle = tidy::AutoLevel(s.working, s.settings);
-    s.settings.crop = {0, 0, 0, 0};
+    s.settings = settings;
     s.dirty = true;
     s.error.clear();
 }
@@ -86,39 +134,21 @@ void App::StartSignatureTidy(const render::Image& picture, bool fromFile)
 bool App::ImportPictureFile(const std::string& path)
 {
     SignatureTidyState& s = signatureTidy;
-    std::string bytes;
-    if (!platform::ReadFile(PathFromUtf8(path), bytes)) {
-        s.error = "The file couldn't be opened.";
+    std::string error;
+    bool imported = false;
+    // A picture far larger than its file (a scan of a few hundred kilobytes
+    // can hold a gigabyte of pixels) says so rather than ending the program.
+    const bool within = ReadWithinMemory(
+        [&] {
+            render::Image picture;
+            if ((imported = ReadPicture(path, picture, error)))
+                StartSignatureTidy(std::move(picture), true);
+        },
+        error);
+    if (!within || !imported) {
+        s.error = error;
         return false;
     }
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.rfind('.');
-    std::string extension = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot) : "";
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    render::Image picture;
-    if (extension == ".pdf") {
-        pdf::ScannedPicture scan = pdf::ReadScannedPicture(bytes);
-        if (!scan.error.empty()) {
-            s.error = scan.error;
-            return false;
-        }
-        if (!scan.jpeg.empty()) {
-            if (!DecodeAny(scan.jpeg, picture)) {
-                s.error = "The PDF's picture couldn't be read.";
-                return false;
-            }
-        } else {
-            picture.width = scan.width;
-            picture.height = scan.height;
-            picture.pixels = std::move(scan.pixels);
-        }
-    } else if (!DecodeAny(bytes, picture)) {
-        s.error = "That picture couldn't be read (PNG, JPEG, BMP, GIF, TIFF or a scanned PDF).";
-        return false;
-    }
-    StartSignatureTidy(picture, true);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/decode_picture.h"
 #include "core/deflate.h"
 #include "core/out_of_memory.h"
 
@@ -11,8 +12,9 @@ namespace qv::pdf {
 
 namespace {
 
-// Scans are far below this; a hostile file's sizes are refused unread.
-constexpr int64_t kMaxPixels = 200'000'000;
+// Scans are far below the pictures' limit; a hostile file's sizes are
+// refused unread.
+constexpr int64_t kMaxPixels = render::kMaxDecodedPixels;
 constexpr uint64_t kMaxInflated = uint64_t(1) << 30;
 
 bool Has(std::string_view text, std::string_view key) { return text.find(key) != std::string_view::npos; }
@@ -121,6 +123,8 @@ static ScannedPicture ReadPicture(const std::string& bytes)
     int64_t bestArea = 0;
     int pictures = 0;
     std::string message;
+    // The largest image refused for its size: said when no other could be read.
+    render::DecodeRefusal tooLarge;
     // The next "endstream" at or after a position, found once for every
     // stream it may end rather than searched for again from each.
     size_t nextEnd = 0, nextEndFrom = 0;
@@ -145,10 +149,16 @@ static ScannedPicture ReadPicture(const std::string& bytes)
         if (!Has(dict, "/Image") || Has(dict, "/ImageMask true"))
             continue;
         const int64_t width = Value(dict, "/Width"), height = Value(dict, "/Height");
-        if (width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels)
+        if (width < 1 || height < 1)
             continue;
+        render::DecodeRefusal refused;
+        if (render::RefusedAsTooLarge(width, height, &refused)) {
+            if (double(width) * double(height) > double(tooLarge.width) * double(tooLarge.height))
+                tooLarge = refused;
+            continue;
+        }
         const int64_t area = width * height;
-        if (area > kMaxPixels || area <= bestArea)
+        if (area <= bestArea)
             continue;
         size_t start = at + 6;
         if (start < file.size() && file[start] == '\r')
@@ -257,10 +267,14 @@ static ScannedPicture ReadPicture(const std::string& bytes)
         result = std::move(picture);
         bestArea = area;
     }
-    if (!result.IsPicture())
-        result.error = message.empty()
-            ? "No scanned picture was found in that PDF (only scans can be read, not typed text or drawings)."
-            : message;
+    if (result.IsPicture())
+        return result;
+    if (tooLarge.Any())
+        result.error = render::RefusalText(tooLarge);
+    else if (!message.empty())
+        result.error = message;
+    else
+        result.error = "No scanned picture was found in that PDF (only scans can be read, not typed text or drawings).";
     return result;
 }
 

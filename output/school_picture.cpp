@@ -45,7 +45,8 @@ void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height)
     height = h;
 }
 
-bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba)
+bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+    render::DecodeRefusal* refusal)
 {
     return render::ReadDecoded(bytes, [&](const uint8_t* pixels, int w, int h) {
         int newW = 0, newH = 0;
@@ -56,7 +57,7 @@ bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<u
             rgba = BoxAverage(pixels, w, h, newW, newH, Rounding::Down);
         width = newW;
         height = newH;
-    });
+    }, refusal);
 }
 
 std::string EncodePicture(const std::vector<uint8_t>& rgba, int width, int height)

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/decode_picture.h"
+
 namespace qv {
 
 // Pictures of this many pixels or more are shrunk below it.
@@ -20,8 +22,10 @@ void ShrinkPicture(std::vector<uint8_t>& rgba, int& width, int& height);
 
 // render::DecodeToRgba and then ShrinkPicture, shrunk straight from the
 // decoder's pixels so that a large picture is never copied whole. False when
-// the bytes don't decode; rgba is then left as it was.
-bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba);
+// the bytes don't decode (refusal, when given, says when it was for the
+// picture's size or for memory); rgba is then left as it was.
+bool DecodeShrunk(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+    render::DecodeRefusal* refusal = nullptr);
 
 // The encoders' write callback: appends size bytes of data to the
 // std::string at context.

@@ -321,12 +321,18 @@ void App::WordTemplateUploadPictures(uint64_t first, std::vector<layout::Entry> 
     const wordlayout::Picture& picture = pictures[i];
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!render::DecodeToRgba(picture.data, width, height, rgba) &&
-        !platform::DecodePictureWic(picture.data, width, height, rgba)) {
+    render::DecodeRefusal refusal;
+    // One the program's decoder refused as too large, or ran out of memory
+    // for, the system's isn't asked to try.
+    if (!render::DecodeToRgba(picture.data, width, height, rgba, &refusal)
+        && (refusal.Any() || !platform::DecodePictureWic(picture.data, width, height, rgba, &refusal))) {
         const size_t slash = picture.path.rfind('/');
         std::string message = "The picture ";
         message += slash == std::string::npos ? picture.path : picture.path.substr(slash + 1);
-        message += " couldn't be read (Word's drawings aren't pictures): add it in Admin > Pictures.";
+        if (refusal.Any())
+            message += " wasn't sent: " + render::RefusalReason(refusal) + ".";
+        else
+            message += " couldn't be read (Word's drawings aren't pictures): add it in Admin > Pictures.";
         w.result.messages.push_back(std::move(message));
         WordTemplateUploadPictures(i + 1, std::move(entries));
         return;

@@ -15,14 +15,15 @@ extern "C" {
 }
 #include <libheif/heif.h>
 
+#include "core/out_of_memory.h"
+
 namespace qv::platform {
 
 namespace {
 
-constexpr int64_t kMaxPixels = 200'000'000;
 constexpr size_t kMaxBytes = size_t(1) << 31;
 
-bool Fits(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels; }
+bool Fits(int64_t w, int64_t h) { return w > 0 && h > 0 && !render::RefusedAsTooLarge(w, h, nullptr); }
 
 // The file as FFmpeg's input, read and sought in memory.
 struct Memory {
@@ -85,29 +86,43 @@ bool IsPictureFormat(const char* name)
     return n == "gif" || (n.size() > 5 && n.substr(n.size() - 5) == "_pipe");
 }
 
-bool FirstFrame(Decode& d, int stream)
+// The frame's memory, asked for once the decoder has read the picture's size
+// from its header and before it decodes a pixel: the program's limit is held
+// here, where the size can still be told (the refusal is the codec's opaque).
+int GetFrameBuffer(AVCodecContext* codec, AVFrame* frame, int flags)
+{
+    const int64_t w = codec->width > 0 ? codec->width : frame->width;
+    const int64_t h = codec->height > 0 ? codec->height : frame->height;
+    if (render::RefusedAsTooLarge(w, h, static_cast<render::DecodeRefusal*>(codec->opaque)))
+        return AVERROR(EINVAL);
+    return avcodec_default_get_buffer2(codec, frame, flags);
+}
+
+// 0 with the first frame in d.frame, or FFmpeg's error.
+int FirstFrame(Decode& d, int stream)
 {
     for (;;) {
         int got = avcodec_receive_frame(d.codec, d.frame);
-        if (got == 0)
-            return true;
         if (got != AVERROR(EAGAIN))
-            return false;
+            return got;
         int read = av_read_frame(d.format, d.packet);
         if (read < 0) {
-            if (avcodec_send_packet(d.codec, nullptr) < 0)
-                return false;
+            if (int flushed = avcodec_send_packet(d.codec, nullptr); flushed < 0)
+                return flushed;
             continue;
         }
-        if (d.packet->stream_index == stream && avcodec_send_packet(d.codec, d.packet) < 0) {
-            av_packet_unref(d.packet);
-            return false;
+        if (d.packet->stream_index == stream) {
+            if (int sent = avcodec_send_packet(d.codec, d.packet); sent < 0) {
+                av_packet_unref(d.packet);
+                return sent;
+            }
         }
         av_packet_unref(d.packet);
     }
 }
 
-bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& pixels,
+    render::DecodeRefusal* refusal)
 {
     Decode d;
     d.memory.bytes = bytes;
@@ -133,18 +148,32 @@ bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vect
     if (stream < 0)
         return false;
     const AVCodecParameters* par = d.format->streams[stream]->codecpar;
-    if ((par->width || par->height) && !Fits(par->width, par->height))
+    if ((par->width || par->height) && (par->width <= 0 || par->height <= 0
+            || render::RefusedAsTooLarge(par->width, par->height, refusal)))
         return false;
     const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
     if (!decoder || !(d.codec = avcodec_alloc_context3(decoder))
         || avcodec_parameters_to_context(d.codec, par) < 0)
         return false;
-    // The decoders check a picture's size against this from its header,
-    // before they take memory for its pixels.
-    d.codec->max_pixels = kMaxPixels;
+    // FFmpeg's own check of a picture's size from its header (about a
+    // quarter of a gigapixel) still stops a decoder that would take memory
+    // for it before asking for its frame.
+    render::DecodeRefusal tooLarge;
+    d.codec->opaque = &tooLarge;
+    d.codec->get_buffer2 = GetFrameBuffer;
     d.codec->thread_count = 1;
-    if (avcodec_open2(d.codec, decoder, nullptr) < 0 || !(d.packet = av_packet_alloc())
-        || !(d.frame = av_frame_alloc()) || !FirstFrame(d, stream))
+    int error = avcodec_open2(d.codec, decoder, nullptr);
+    if (error == 0) {
+        if (!(d.packet = av_packet_alloc()) || !(d.frame = av_frame_alloc()))
+            error = AVERROR(ENOMEM);
+        else
+            error = FirstFrame(d, stream);
+    }
+    if (refusal && tooLarge.Any())
+        *refusal = tooLarge;
+    if (error == AVERROR(ENOMEM) && refusal)
+        refusal->outOfMemory = true;
+    if (error != 0)
         return false;
 
     const int w = d.frame->width, h = d.frame->height;
@@ -172,7 +201,25 @@ bool DecodeWithFfmpeg(std::string_view bytes, int& width, int& height, std::vect
     return true;
 }
 
-bool DecodeWithHeif(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+// The decoded HEIF picture's pixels, rows packed.
+bool CopyPlane(const heif_image* image, int& width, int& height, std::vector<uint8_t>& pixels)
+{
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(image, heif_channel_interleaved);
+    const int h = heif_image_get_height(image, heif_channel_interleaved);
+    if (!plane || !Fits(w, h) || stride < w * 4)
+        return false;
+    pixels.resize(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + size_t(y) * size_t(w) * 4, plane + size_t(y) * size_t(stride), size_t(w) * 4);
+    width = w;
+    height = h;
+    return true;
+}
+
+bool DecodeWithHeif(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& pixels,
+    render::DecodeRefusal* refusal)
 {
     static std::once_flag started;
     std::call_once(started, [] { heif_init(nullptr); });
@@ -181,46 +228,51 @@ bool DecodeWithHeif(std::string_view bytes, int& width, int& height, std::vector
         return false;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
-    bool done = false;
+    bool done = false, outOfMemory = false;
     if (heif_context_read_from_memory_without_copy(context, bytes.data(), bytes.size(), nullptr).code == heif_error_Ok
-        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok
-        && Fits(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle))
-        && heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
-            == heif_error_Ok) {
-        int stride = 0;
-        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-        const int w = heif_image_get_width(image, heif_channel_interleaved);
-        const int h = heif_image_get_height(image, heif_channel_interleaved);
-        if (plane && Fits(w, h) && stride >= w * 4) {
-            pixels.resize(size_t(w) * size_t(h) * 4);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(pixels.data() + size_t(y) * size_t(w) * 4, plane + size_t(y) * size_t(stride),
-                    size_t(w) * 4);
-            width = w;
-            height = h;
-            done = true;
+        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+        const int64_t w = heif_image_handle_get_width(handle), h = heif_image_handle_get_height(handle);
+        if (w > 0 && h > 0 && !render::RefusedAsTooLarge(w, h, refusal)) {
+            const heif_error decoded = heif_decode_image(handle, &image, heif_colorspace_RGB,
+                heif_chroma_interleaved_RGBA, nullptr);
+            outOfMemory = decoded.code == heif_error_Memory_allocation_error;
+            std::string sentence; // the caller's own
+            if (decoded.code == heif_error_Ok
+                && !ReadWithinMemory([&] { done = CopyPlane(image, width, height, pixels); }, sentence))
+                outOfMemory = true;
         }
     }
     heif_image_release(image);
     heif_image_handle_release(handle);
     heif_context_free(context);
+    if (outOfMemory && refusal)
+        refusal->outOfMemory = true;
     return done;
 }
 
 } // namespace
 
-bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels,
+    render::DecodeRefusal* refusal)
 {
     width = height = 0;
     if (bytes.empty() || bytes.size() >= kMaxBytes)
         return false;
-    bool decoded = heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()))
-            == heif_filetype_yes_supported
-        ? DecodeWithHeif(bytes, width, height, pixels)
-        : DecodeWithFfmpeg(bytes, width, height, pixels);
+    bool decoded = false;
+    std::string sentence; // the caller's own
+    const bool heif = heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()))
+        == heif_filetype_yes_supported;
+    if (!ReadWithinMemory(
+            [&] {
+                decoded = heif ? DecodeWithHeif(bytes, width, height, pixels, refusal)
+                               : DecodeWithFfmpeg(bytes, width, height, pixels, refusal);
+            },
+            sentence)
+        && refusal)
+        refusal->outOfMemory = true;
     if (!decoded) {
         width = height = 0;
-        pixels.clear();
+        std::vector<uint8_t>().swap(pixels);
     }
     return decoded;
 }

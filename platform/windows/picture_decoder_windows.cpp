@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include "core/out_of_memory.h"
+
 namespace qv::platform {
 
 namespace {
@@ -16,7 +18,8 @@ template <class T> void Release(T*& p)
 
 } // namespace
 
-bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels)
+bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::vector<uint8_t>& pixels,
+    render::DecodeRefusal* refusal)
 {
     width = height = 0;
     if (bytes.empty() || bytes.size() >= size_t(2147483648u))
@@ -30,6 +33,7 @@ bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::ve
     IWICFormatConverter* converter = nullptr;
     bool ok = false;
     UINT w = 0, h = 0;
+    // The size comes from the frame's header: nothing is decoded before CopyPixels.
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
             reinterpret_cast<void**>(&factory)))
         && SUCCEEDED(factory->CreateStream(&stream))
@@ -38,13 +42,24 @@ bool DecodePictureWic(const std::string& bytes, int& width, int& height, std::ve
         && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
         && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0.0,
             WICBitmapPaletteTypeCustom))
-        && SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && uint64_t(w) * h <= 200'000'000u) {
-        std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
-        if (SUCCEEDED(converter->CopyPixels(nullptr, w * 4, UINT(out.size()), out.data()))) {
-            pixels = std::move(out);
+        && SUCCEEDED(converter->GetSize(&w, &h)) && w > 0 && h > 0 && !render::RefusedAsTooLarge(w, h, refusal)) {
+        HRESULT copied = E_FAIL;
+        std::string sentence; // the caller's own
+        // The interfaces are let go of below whatever happens here.
+        const bool within = ReadWithinMemory(
+            [&] {
+                std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+                copied = converter->CopyPixels(nullptr, w * 4, UINT(out.size()), out.data());
+                if (SUCCEEDED(copied))
+                    pixels = std::move(out);
+            },
+            sentence);
+        if (within && SUCCEEDED(copied)) {
             width = int(w);
             height = int(h);
             ok = true;
+        } else if (refusal && (!within || copied == E_OUTOFMEMORY)) {
+            refusal->outOfMemory = true;
         }
     }
     Release(converter);

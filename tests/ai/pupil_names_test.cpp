@@ -64,7 +64,7 @@ TEST(PupilNames, AnythingButALetterOrADigitEndsAName)
         {"\xC2\xAB" "Jacob\xC2\xBB", "\xC2\xAB" "Pupil 4\xC2\xBB"},           // guillemets
         {"Jacob\xC2\xA0" "Dunmore", "Pupil 4\xC2\xA0Pupil 4"},                   // a no-break space
         {"ZO\xC3\x8B and \xC3\xA9LISE", "Pupil 5 and Pupil 5"},                   // letters beyond ASCII in any case
-        {"Zo\xC3\xAB\xCC\x81 and Lucy\xD9\xA3", "Zo\xC3\xAB\xCC\x81 and Lucy\xD9\xA3"}, // a mark, an Arabic digit
+        {"Zo\xC3\xAB\xCC\x81 and Lucy\xD9\xA3", "Pupil 5 and Lucy\xD9\xA3"}, // one accent more; an Arabic digit
         {"Nathaniels and Hannahs", "Nathaniels and Hannahs"},
         {"\xF0\x9F\x98\x80Lucy\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80Pupil 3\xF0\x9F\x98\x80"}, // an emoji
     };
@@ -200,13 +200,40 @@ TEST(PupilNames, ApostrophesHyphensAndAccentsOfAnyFormCompareAlike)
         {"O\xE2\x80\x98" "Brien\xE2\x80\x99s", "Pupil 1\xE2\x80\x99s"},       // a turned comma, then a possessive
         {"D'Arcy", "Pupil 2"},                                                // a straight one against a curly record
         {"Zoe\xCC\x88 and Rene\xCC\x81", "Pupil 3 and Pupil 4"},              // decomposed letters
-        {"Zoel and Zo\xC3\xABl", "Zoel and Pupil 6"},                         // a decomposed record
+        {"Zo\xC3\xABl and Zoel", "Pupil 6 and Pupil 6"},                      // a decomposed record
         {"Ann\xE2\x80\x91" "Marie", "Pupil 5"},                               // a no-break hyphen
         {"Ann\xE2\x80\x90Marie Lee", "Pupil 5"},
-        {"Zoe and Rene", "Zoe and Rene"},                                     // a bare letter is another name
+        {"Zoe and Rene", "Pupil 3 and Pupil 4"},                              // the accents left off
     };
     for (const Case& c : cases)
         EXPECT_EQ(qv::ai::HidePupilNames(pupils, c.in), c.out) << c.in;
+}
+
+// A name typed without its accents, with other accents, or with a soft
+// hyphen (U+00AD, unseen unless a line breaks there) is the same name.
+TEST(PupilNames, AccentsAndSoftHyphensDontHideANameFromTheFilter)
+{
+    const std::vector<ReportPupil> pupils = {Pupil("Chlo\xC3\xA9", "M\xC3\xBCller"),
+        Pupil("\xC4\xB0" "brahim", "Y\xC4\xB1lmaz"), Pupil("S\xC3\xB8ren", "\xC5\x81" "ukasz"),
+        Pupil("Chris\xC2\xADtopher", "Hill"), Pupil("Anna", "Smith")};
+    const Case cases[] = {
+        {"Chloe Muller came.", "Pupil 1 came."},
+        {"Muller, Chloe", "Pupil 1"},
+        {"CHLOE MULLER", "Pupil 1"},
+        {"Chlo\xC3\xA8 and M\xC3\xBB" "ller", "Pupil 1 and Pupil 1"},           // other accents
+        {"Ibrahim Yilmaz and IBRAHIM", "Pupil 2 and Pupil 2"},               // the dotted and dotless i
+        {"Soren and Lukasz", "Pupil 3 and Pupil 3"},                         // letters with a stroke
+        {"Christopher Hill", "Pupil 4"},                                     // a soft hyphen in the record
+        {"An\xC2\xADna Smith and Smi\xC2\xADth\xC2\xAD", "Pupil 5 and Pupil 5"},   // and in the text
+        {"Chris\xC2\xAD" "Anna", "Chris\xC2\xAD" "Anna"},                          // one word, broken softly
+        {"Annae\xCC\x81 and Ann\xC3\xA9", "Annae\xCC\x81 and Ann\xC3\xA9"},      // other names
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::ai::HidePupilNames(pupils, c.in), c.out) << c.in;
+    // A name in small letters that is an ordinary word stays, soft hyphen and all.
+    const std::vector<ReportPupil> hazel = {Pupil("Ha\xC2\xADzel", "Thornton")};
+    auto ordinary = [](std::string_view word) { return word == "hazel" || word == "eyes"; };
+    EXPECT_EQ(qv::ai::HidePupilNames(hazel, "ha\xC2\xADzel eyes; Hazel", ordinary), "ha\xC2\xADzel eyes; Pupil 1");
 }
 
 TEST(PupilNames, OnlyThePlaceholdersThatWentOutComeBack)

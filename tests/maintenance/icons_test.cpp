@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -218,6 +220,46 @@ TEST_F(Icons, DrawLeavesAnEmptySquareForAnUnknownName)
         ImGui::End();
         ImGui::EndFrame();
     }
+}
+
+// The bold font of the banners is the interface's, which ends with the
+// program: after shut-down a banner (of another application object in the
+// same process, as the tests on Windows have) is drawn in the font of the
+// interface then, not in the one of the interface before.
+TEST_F(Icons, ABannerAfterShutDownIsDrawnInTheInterfaceThen)
+{
+    test::UiContext before;
+    ImFont* old = ImGui::GetIO().Fonts->AddFontDefault();
+    icons::SetBanners(true, old);
+    icons::Shutdown();
+
+    test::UiContext ui;
+    const std::string face = test::SystemFontPath("truetype/dejavu/DejaVuSans-Bold.ttf").string();
+    ImFont* now = ImGui::GetIO().Fonts->AddFontFromFileTTF(face.c_str(), 13.0f);
+    ASSERT_NE(now, nullptr) << face;
+    ImGui::NewFrame();
+    ImGui::PushFont(now, 0);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("banner");
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int band = list->VtxBuffer.Size + 4; // the band's corners come first
+    const char* title = "Pictures of the whole school";
+    icons::DrawBanner("image", title);
+    float left = FLT_MAX, right = -FLT_MAX;
+    for (int i = band; i < list->VtxBuffer.Size; i++) {
+        left = std::min(left, list->VtxBuffer[i].pos.x);
+        right = std::max(right, list->VtxBuffer[i].pos.x);
+    }
+    const float size = ImGui::GetFontSize() * 1.25f;
+    const float width = now->CalcTextSizeA(size, FLT_MAX, 0, title).x;
+    const float oldWidth = old->CalcTextSizeA(size, FLT_MAX, 0, title).x;
+    ImGui::End();
+    ImGui::PopFont();
+    ImGui::EndFrame();
+    icons::SetBanners(false, nullptr);
+    ASSERT_GT(std::abs(width - oldWidth), 20.0f) << "the two faces tell apart";
+    EXPECT_NEAR(right - left, width, 3.0f) << "the title, in the font of the interface";
 }
 
 TEST_F(Icons, PixelsMayBeAskedFromAnotherThreadWhileTheRegistryChanges)

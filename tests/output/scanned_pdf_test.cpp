@@ -3,6 +3,7 @@
 // messages, and streams too large for what they claim to hold.
 #include <gtest/gtest.h>
 
+#include "core/decode_picture.h"
 #include "core/deflate.h"
 #include "output/scanned_pdf.h"
 #include "tests/support/pdf_tools.h"
@@ -186,6 +187,31 @@ TEST(ScannedPdf, StreamsBeyondTheirImageAndVastSizesAreSkipped)
     EXPECT_FALSE(qv::archive::InflateAtMost(qv::archive::RawDeflate(std::string(5000, 'a')), 4999, out));
     ASSERT_TRUE(qv::archive::InflateAtMost(qv::archive::RawDeflate(std::string(5000, 'a')), 5000, out));
     EXPECT_EQ(out, std::string(5000, 'a'));
+}
+
+// Over the pictures' limit, known from the dictionary before any data is
+// read: said with the picture's size when nothing else in the file can be.
+TEST(ScannedPdf, ImagesOverThePictureLimitAreRefusedFromTheirDictionary)
+{
+    const std::string tooLarge = qv::render::RefusalText({14000, 14000, false});
+    const Object flate{Image(14000, 14000, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
+        Zlib(std::string(1000, '\xff'))};
+    const Object jpeg{Image(14000, 14000, "/ColorSpace /DeviceRGB /Filter /DCTDecode"), "\xff\xd8\xff\xd9"};
+    const Object wider{Image(10001, 10000, "/ColorSpace /DeviceGray"), std::string(100, '\0')};
+    for (const Object& o : {flate, jpeg}) {
+        const pdf::ScannedPicture p = pdf::ReadScannedPicture(File({o}));
+        EXPECT_FALSE(p.IsPicture());
+        EXPECT_EQ(p.error, tooLarge);
+    }
+    EXPECT_EQ(pdf::ReadScannedPicture(File({wider})).error, qv::render::RefusalText({10001, 10000, false}));
+    // Of two, the larger is named; at the limit an image is read, and its data found short.
+    EXPECT_EQ(pdf::ReadScannedPicture(File({wider, flate})).error, tooLarge);
+    EXPECT_EQ(pdf::ReadScannedPicture(File({{Image(10000, 10000, "/ColorSpace /DeviceGray"), "xx"}})).error, kNoScan);
+    // A picture the file also holds is still read.
+    const Object small{Image(2, 2, "/ColorSpace /DeviceGray"), "\x01\x02\x03\x04"};
+    const pdf::ScannedPicture p = pdf::ReadScannedPicture(File({flate, small}));
+    EXPECT_EQ(p.width, 2);
+    EXPECT_EQ(p.error, "");
 }
 
 TEST(ScannedPdf, PopplerNamesTheSameLargestImage)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/picture_decoder.h"
+#include "tests/support/large_pictures.h"
 #include "tests/support/support.h"
 #ifndef _WIN32
 #include "tests/support/sound_tools.h"
@@ -168,4 +169,52 @@ TEST(PictureDecoder, RefusesWhatIsNoPicture)
     EXPECT_FALSE(qv::platform::DecodePictureWic(Tiff(100000, 100000, Pattern(2, 2)), w, h, rgba));
     EXPECT_EQ(w, 0);
     EXPECT_TRUE(rgba.empty());
+}
+
+// The program's own limit holds here too, known from the header: a PNG of
+// 10001 x 10000 pixels (100 KB; 400 MB decoded), a BMP header claiming
+// 11000 x 10000 and a WebP of 16382 x 12000 (a few dozen bytes; 786 MB
+// decoded) are refused before their pixels are read, and pictures within it
+// are read. The WebP where the system has a codec for it: Linux always,
+// Windows from its media extensions (Wine has none).
+TEST(PictureDecoder, PicturesOverTheProgramsLimitAreRefused)
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(qv::platform::DecodePictureWic(qv::test::WhitePng(2000, 1000), w, h, rgba));
+    EXPECT_EQ(w, 2000);
+    EXPECT_EQ(h, 1000);
+    EXPECT_EQ(rgba, std::vector<uint8_t>(size_t(2000) * 1000 * 4, 255));
+    std::vector<uint8_t> webpPixels;
+    const bool webp = qv::platform::DecodePictureWic(qv::test::WhiteWebp(2000, 1000), w, h, webpPixels);
+#ifndef _WIN32
+    EXPECT_TRUE(webp);
+#endif
+    if (webp) {
+        EXPECT_EQ(webpPixels, rgba);
+    }
+
+    std::string bmp = Bmp(2, 2, Pattern(2, 2));
+    bmp[18] = char(0xF8), bmp[19] = char(0x2A), bmp[20] = 0, bmp[21] = 0; // 11000
+    bmp[22] = char(0x10), bmp[23] = char(0x27), bmp[24] = 0, bmp[25] = 0; // 10000
+    struct Case {
+        std::string file;
+        int64_t width;
+    };
+    std::vector<Case> cases = {{qv::test::WhitePng(10001, 10000), 10001}, {bmp, 11000}};
+    if (webp)
+        cases.push_back({qv::test::WhiteWebp(16382, 12000), 16382});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        w = h = 5;
+        rgba.clear();
+        qv::render::DecodeRefusal refusal;
+        EXPECT_FALSE(qv::platform::DecodePictureWic(c.file, w, h, rgba, &refusal));
+        EXPECT_EQ(w, 0);
+        EXPECT_TRUE(rgba.empty());
+        EXPECT_FALSE(refusal.outOfMemory);
+        // The size read from the header, for the sentence.
+        EXPECT_EQ(refusal.width, c.width);
+        EXPECT_TRUE(refusal.Any());
+    }
 }

@@ -1,8 +1,9 @@
 // The Word template window's chain against the school server of
 // tests/school_server, through a windowless program signed in as the
 // school's administrator: a new subject added and its number found, the
-// logo and a picture sent, and the layout handed to the designer; an
-// unticked subject left as a heading; a refused subject reported.
+// logo and a picture sent (one too large to open said so), and the layout
+// handed to the designer; an unticked subject left as a heading; a refused
+// subject reported.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/folders.h"
 #include "server/fields.h"
 #include "tests/support/app_program.h"
+#include "tests/support/large_pictures.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 #include "tests/support/ui_input.h"
@@ -60,7 +62,8 @@ protected:
                      qv::layout::NewPart(6, 0, 1000000), qv::layout::NewPart(12, 0, 1000000)};
         r.pictures = {{"logo", "word/media/image1.png", Png(40), true},
                       {"Summer 1", "word/media/image2.png", Png(200), false},
-                      {"Summer 2", "word/media/image3.emf", "not a picture", false}};
+                      {"Summer 2", "word/media/image3.emf", "not a picture", false},
+                      {"Summer 3", "word/media/image4.png", qv::test::WhitePng(10001, 10000), false}};
         r.paper = "Letter";
         r.hasMargins = true;
         r.marginTop = 150;
@@ -143,7 +146,8 @@ TEST_F(WordTemplateServer, TheSubjectAndPicturesGoUpAndTheDesignerGetsTheLayout)
     EXPECT_EQ(app().layoutsWindow.message,
               "The logo was sent as one of the school's pictures: choose it as the school's logo in Admin > School "
               "details. The picture image3.emf couldn't be read (Word's drawings aren't pictures): add it in Admin > "
-              "Pictures.");
+              "Pictures. The picture image4.png wasn't sent: it is too large (10001 by 10000 pixels, and at most 100 "
+              "million can be read).");
     EXPECT_TRUE(app().styleWindow.open);
     EXPECT_EQ(app().styleWindow.style.paper, "Letter");
     EXPECT_EQ(app().styleWindow.style.top, 150);
