@@ -121,6 +121,17 @@ float ButtonWidth(const char* label, float minimum)
     return std::max(width, minimum);
 }
 
+bool SameLineIfFits(float width)
+{
+    // The cursor is at the start of the next line: the content's right edge
+    // is as far from it as the room left.
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width >= right)
+        return false;
+    ImGui::SameLine();
+    return true;
+}
+
 float RowWidth(float total, unsigned n)
 {
     if (n < 2)

@@ -71,6 +71,11 @@ void CenteredText(const char* text);
 // A button's width for its label (what is shown: up to "##"), at least minimum.
 float ButtonWidth(const char* label, float minimum = 0);
 
+// Carries on the line of the item before when one width wide still fits
+// left of the content's right edge; otherwise the next item starts a line.
+// Called where ImGui::SameLine would be; true when the line went on.
+bool SameLineIfFits(float width);
+
 // The width of n items side by side whose own widths add up to total.
 float RowWidth(float total, unsigned n);
 
