@@ -1201,6 +1201,8 @@ public:
     int32_t controlsCountdown = 0; // the one-off controls dump
     double controlsDue = 0;
     bool controlsEveryRead = false;
+    bool cutLabelsCheck = false;   // QV_CUT_LABELS: the controls map looks for words cut short
+    size_t cutLabelsWritten = 0;   // how many the map had seen when cut-labels.txt was last written
     VideoState video;
     // Speech (speech/), for tutorials and the More voices window
     TutorialVoiceState tutorialVoice;
