@@ -61,6 +61,14 @@ float Overshoot(ImGuiWindow* window, const ImRect& item)
     return std::max(0.0f, item.Max.x - window->ClipRect.Max.x);
 }
 
+// How far ImGui widens a selectable row past its right end: what is left of
+// the item spacing after half of it went to the left.
+float RowPad(ImGuiContext* ctx)
+{
+    const float spacing = ctx->Style.ItemSpacing.x;
+    return spacing - std::trunc(spacing * 0.5f);
+}
+
 // One line of words with no frame: a selectable row, which ImGui widens by
 // half the item spacing on each side, or one it doesn't widen.
 bool IsRow(ImGuiContext* ctx, const PendingControl& p, int flags, float& pad)
@@ -94,8 +102,11 @@ void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastI
     if (window && window->ID != id) {
         const ImRect& drawn = item ? item->Rect : bb;
         p.overshoot = Overshoot(window, drawn);
-        p.outside = p.overshoot > 0 && drawn.Min.x >= window->ClipRect.Max.x;
-        p.edgeCut = p.overshoot > 0.5f;
+        p.clipRight = window->ClipRect.Max.x;
+        p.outside = p.overshoot > 0 && drawn.Min.x >= p.clipRight;
+        // Until its kind is known: a row reaches past its words by what
+        // ImGui adds to its right, which may lie under the window's padding.
+        p.edgeCut = p.outside || p.overshoot > RowPad(ctx) + 0.5f;
     }
     if (m.nextCombo.set) {
         ComboNote& combo = m.nextCombo;
@@ -150,10 +161,16 @@ void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int flags)
     }
     PendingControl& p = m.pending[found->second];
     p.labelCut = p.labelCut || LabelCut(ctx, p, label, flags);
-    // A row reaches half the item spacing past its words, which may lie
-    // under the window's padding.
-    if (float pad = 0; p.edgeCut && ctx && IsRow(ctx, p, flags, pad))
-        p.edgeCut = p.overshoot > pad + 0.5f;
+    if (ctx && p.overshoot > 0) {
+        if ((flags & ImGuiItemStatusFlags_Checkable) && !p.inPopup) {
+            p.edgeCut = p.overshoot > 0.5f; // a check box or radio button ends with its words
+        } else if (label) {
+            // Its words, from where a row or a button starts them, run past the edge.
+            const float words = ImGui::CalcTextSize(label, nullptr, true).x;
+            const float start = p.minX + std::trunc(ctx->Style.ItemSpacing.x * 0.5f);
+            p.edgeCut = p.edgeCut || (words > 0 && start + words > p.clipRight + 0.5f);
+        }
+    }
     if (!p.label.empty())
         return; // the first label wins
     if (ImGuiWindow* w = ImGui::FindWindowByID(id); w && ctx) {

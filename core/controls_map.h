@@ -38,6 +38,7 @@ struct PendingControl {
     // window can't be scrolled sideways to it; and whether it lies wholly
     // past it (then ImGui draws it not at all, nor says what it is).
     float overshoot = 0;
+    float clipRight = 0;
     bool outside = false;
     bool edgeCut = false;
 };

@@ -282,8 +282,24 @@ TEST_F(ControlsMap, NothingIsCutInAWindowThatScrollsSidewaysOrFitsItsContents)
         ImGui::Selectable("A row of words that the window widens for");
         ImGui::End();
     };
+    // Rows as tall as a button across a list with no padding reach past its
+    // edge by what ImGui adds to a row, their words well inside it.
+    auto list = [] {
+        ImGui::SetNextWindowPos(ImVec2(400, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 300));
+        ImGui::Begin("Palette");
+        ImGui::BeginChild("##list", ImVec2(0, 200));
+        for (const char* row : {"Add pupil", "Mark section finished"})
+            ImGui::Selectable(row, false, 0, ImVec2(0, ImGui::GetFrameHeight()));
+        ImGui::EndChild();
+        ImGui::End();
+    };
     for (int i = 0; i < 4; i++)
-        Frame(fitted);
+        Frame([&] {
+            fitted();
+            list();
+        });
     for (const std::string& name : t::CutLabelsSeen())
-        EXPECT_NE(name.rfind("Fitted/", 0), 0u) << name;
+        EXPECT_TRUE(name.rfind("Fitted/", 0) != 0 && name.rfind("Palette/", 0) != 0) << name;
+    EXPECT_EQ(Names().count("Palette/Mark section finished"), 1u);
 }
