@@ -183,6 +183,21 @@ protected:
         return false;
     }
 
+    // Presses the keys and waits until the controls list holds what they
+    // bring about. Under load Wine can lose a key as it loses a chord: they
+    // are pressed again while the list doesn't hold it, three times at most.
+    bool PressUntilControls(HWND window, const std::vector<WORD>& keys,
+        const std::function<bool(const std::string&)>& holds) const
+    {
+        for (int i = 0; i < 3; i++) {
+            if (!PressKeys(window, keys))
+                return false;
+            if (WaitForControls(holds))
+                return true;
+        }
+        return false;
+    }
+
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
     std::filesystem::path program;
