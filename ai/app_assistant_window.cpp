@@ -102,7 +102,7 @@ void App::DrawAssistantWindow()
             ImGui::TextUnformatted("Ideas:");
             for (int i = 0; i < int(std::size(kIdeas)); i++) {
                 ImGui::PushID(i);
-                if (ImGui::Selectable(kIdeas[i])) {
+                if (ui::WrappedSelectable(kIdeas[i])) {
                     a.ask = kIdeas[i];
                     a.focusAsk = true;
                 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "core/controls_map.h"
 #include "core/dock.h"
@@ -130,6 +131,18 @@ bool SameLineIfFits(float width)
         return false;
     ImGui::SameLine();
     return true;
+}
+
+bool WrappedSelectable(const char* text)
+{
+    const float room = ImGui::GetContentRegionAvail().x;
+    const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, room);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    // Its words as the label's hidden part: the row draws none of its own.
+    const bool clicked = ImGui::Selectable((std::string("##") + text).c_str(), false, 0, ImVec2(0, size.y));
+    ImGui::GetWindowDrawList()->AddText(
+        ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, room);
+    return clicked;
 }
 
 float RowWidth(float total, unsigned n)

@@ -76,6 +76,11 @@ float ButtonWidth(const char* label, float minimum = 0);
 // Called where ImGui::SameLine would be; true when the line went on.
 bool SameLineIfFits(float width);
 
+// A selectable row whose words wrap to the room there, on as many lines as
+// they take, where a plain one would run past the window's edge; true when
+// clicked. The controls map names it by its words.
+bool WrappedSelectable(const char* text);
+
 // The width of n items side by side whose own widths add up to total.
 float RowWidth(float total, unsigned n);
 
