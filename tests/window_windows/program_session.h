@@ -35,7 +35,8 @@ protected:
     }
 
     // A crash report the program left is a failure of the test, shown whole
-    // so that the failure says where the program failed.
+    // so that the failure says where the program failed. So is a control cut
+    // short in any window the test had the program open (QV_CUT_LABELS).
     void TearDown() override
     {
         std::error_code error;
@@ -43,6 +44,9 @@ protected:
              it.increment(error))
             if (it->path().extension() == ".txt")
                 ADD_FAILURE() << "the program left a crash report:\n" << qv::test::FileText(it->path());
+        if (checkCutLabels)
+            EXPECT_EQ(qv::test::FileText(Data() / "Local" / "cut-labels.txt"), "")
+                << "controls cut short in the windows this test opened";
     }
 
     static std::filesystem::path ThisProgram()
@@ -58,6 +62,7 @@ protected:
     {
         args.push_back(L"--data-dir");
         args.push_back(Data().wstring());
+        qv::test::ScopedEnv cut("QV_CUT_LABELS", "1");
         return child.Start(program, args, dir / "output.txt");
     }
     std::string Output() const { return qv::test::FileText(dir / "output.txt"); }
@@ -198,6 +203,7 @@ protected:
         return false;
     }
 
+    bool checkCutLabels = true;
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
     std::filesystem::path program;
