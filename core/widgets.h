@@ -78,8 +78,9 @@ bool SameLineIfFits(float width);
 
 // A selectable row whose words wrap to the room there, on as many lines as
 // they take, where a plain one would run past the window's edge; true when
-// clicked. The controls map names it by its words.
-bool WrappedSelectable(const char* text);
+// clicked (shown chosen while selected). The controls map names it by its
+// words.
+bool WrappedSelectable(const char* text, bool selected = false, ImGuiSelectableFlags flags = 0);
 
 // The width of n items side by side whose own widths add up to total.
 float RowWidth(float total, unsigned n);
