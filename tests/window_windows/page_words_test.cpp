@@ -60,6 +60,18 @@ TEST_F(PageWordsTest, TheReportPageInTheWindowShowsItsWords)
     ASSERT_TRUE(WaitForFirstFrame(window));
     const float scale = float(GetDpiForSystem()) / 96.0f;
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(382 * scale); }));
+    // The panes come a few frames after the window, and a loaded machine can
+    // hold those long enough for the picture to stand still without them:
+    // the page, white, shows first.
+    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) {
+        int white = 0;
+        for (int y = 0; y < p.h; y++)
+            for (int x = 0; x < p.w; x++) {
+                const qv::test::Rgb c = p.At(x, y);
+                white += c.r == 255 && c.g == 255 && c.b == 255;
+            }
+        return white > p.w * p.h / 8;
+    })) << "the report page didn't show";
     const Picture shot = Shot(window, "windows_report_page_words");
     // The page panel of the first layout: right of the Pupils pane, above
     // the Section text pane.

@@ -44,9 +44,10 @@ protected:
              it.increment(error))
             if (it->path().extension() == ".txt")
                 ADD_FAILURE() << "the program left a crash report:\n" << qv::test::FileText(it->path());
-        if (checkCutLabels)
+        if (checkCutLabels) {
             EXPECT_EQ(qv::test::FileText(Data() / "Local" / "cut-labels.txt"), "")
                 << "controls cut short in the windows this test opened";
+        }
     }
 
     static std::filesystem::path ThisProgram()
