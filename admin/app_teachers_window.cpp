@@ -5,6 +5,7 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <ctime>
 
@@ -280,7 +281,10 @@ void App::DrawTeacherDetails()
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Password");
     ImGui::SameLine(x);
-    const float kindWidth = 150 * scale;
+    // The kind's box as wide as its longer choice needs, beside its arrow.
+    static constexpr const char* kKinds[] = {"Easy to remember", "Hard to guess"};
+    const float kindWidth = std::ceil(std::max(ImGui::CalcTextSize(kKinds[0]).x, ImGui::CalcTextSize(kKinds[1]).x))
+        + ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().FramePadding.x;
     const float generateWidth = ImGui::CalcTextSize("Generate").x + ImGui::GetStyle().FramePadding.x * 2;
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     ImGui::SetNextItemWidth(std::max(40 * scale, ImGui::GetContentRegionAvail().x - kindWidth - generateWidth - 2 * spacing));
@@ -293,7 +297,6 @@ void App::DrawTeacherDetails()
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
     int kind = settings.easy_passwords ? 0 : 1;
-    static constexpr const char* kKinds[] = {"Easy to remember", "Hard to guess"};
     if (ui::Combo("##kind", &kind, kKinds, 2)) {
         settings.easy_passwords = kind == 0;
         SaveSettings(); // not in the throw-away tutorial window

@@ -118,8 +118,11 @@ public:
     // The main loop's idle policy (app/app_idle.cpp). IsBusy: something
     // animates or runs, so the loop must not sleep (the host's window
     // animation included). IdleTimeoutMs: the longest idle wait.
+    // InputHeldBack: the UI library still holds input for later frames (it
+    // takes a press and its release a frame each), which counts as input.
     bool IsBusy() const;
     int IdleTimeoutMs() const;
+    bool InputHeldBack() const;
 
     // ---- The data folder's files at start-up (app/app_files.cpp) ----
     // settings.ini into settings, from settingsPath; a file that is there
@@ -1220,6 +1223,8 @@ public:
     int32_t controlsCountdown = 0; // the one-off controls dump
     double controlsDue = 0;
     bool controlsEveryRead = false;
+    bool cutLabelsCheck = false;   // QV_CUT_LABELS: the controls map looks for words cut short
+    size_t cutLabelsWritten = 0;   // how many the map had seen when cut-labels.txt was last written
     VideoState video;
     // Speech (speech/), for tutorials and the More voices window
     TutorialVoiceState tutorialVoice;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/host.h"
 
 namespace qv {
@@ -37,6 +38,12 @@ int App::IdleTimeoutMs() const
     if (ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput)
         return 250;
     return 500;
+}
+
+bool App::InputHeldBack() const
+{
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return g && !g->InputEventsQueue.empty();
 }
 
 } // namespace qv

@@ -2,6 +2,9 @@
 // or stay for the teacher to look round.
 #include "app/app.h"
 
+#include <algorithm>
+
+#include "core/widgets.h"
 #include "imgui.h"
 #include "platform/host.h"
 
@@ -17,7 +20,9 @@ void App::DrawTutorialFinishedPopup()
         return;
     ImGui::TextUnformatted("This window is the demonstration school, opened to show the tutorial.");
     ImGui::TextUnformatted("Your own reports are in the other window, as you left them. Nothing done here is kept.");
-    float width = 150.0f * (host ? host->DpiScale() : 1.0f);
+    // Both the same width, at least the longer label's.
+    const float width = std::max(ui::ButtonWidth("Close this window", 150.0f * (host ? host->DpiScale() : 1.0f)),
+        ui::ButtonWidth("Stay and look round"));
     if (ImGui::Button("Close this window", ImVec2(width, 0))) {
         ImGui::CloseCurrentPopup();
         if (host)

@@ -131,8 +131,12 @@ void RunMainLoop(App& app, MainWindow& window)
                 window.WaitWhileMinimised();
             continue;
         }
+        // Input the UI library held back (a quick click's release, taken a
+        // frame after its press) counts from the frame that takes it: the
+        // loop never sleeps with it still waiting.
+        const bool heldBack = app.InputHeldBack();
         app.Frame();
-        idle = pass.sawEvent ? 0 : idle + 1;
+        idle = pass.sawEvent || heldBack ? 0 : idle + 1;
     }
 }
 

@@ -30,8 +30,9 @@ WindowSize FirstWindowSize(const App& app);
 void ConnectWindow(App& app, MainWindow& window);
 
 // Runs until the window is closed. After any event at least three more frames
-// are drawn; then, unless something is busy, the loop sleeps until an event or
-// the application's idle timeout, drawing one frame per wait.
+// are drawn, counted from the frame that takes the last input the UI library
+// held back; then, unless something is busy, the loop sleeps until an event
+// or the application's idle timeout, drawing one frame per wait.
 void RunMainLoop(App& app, MainWindow& window);
 
 // Start-up after the command line is read: nothing when the program is

@@ -1,6 +1,7 @@
 // The controls map, fed by ImGui's test-engine item hooks.
 #include "core/controls_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -27,6 +28,8 @@ struct MapState {
     std::string nextName;
     ComboNote nextCombo;
     std::set<std::string> cutSeen;
+    std::set<std::string> pastEdgeBefore; // the last frame's controls past an edge
+    std::vector<std::string> unnamedCut;  // the last frame's, wholly past an edge
     std::vector<PendingControl> pending;
     std::unordered_map<ImGuiID, size_t> index;
     std::unordered_map<ImGuiID, std::string> earlyLabels;
@@ -41,7 +44,48 @@ MapState& Map()
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastItemData*)
+constexpr const char* kPastEdge = "a control past the window's edge";
+
+// How far an item of the window reaches past the right edge of what shows
+// it; 0 when it doesn't, or when that says nothing: the window (or one it
+// lies in) scrolls sideways, or it is still finding its size.
+float Overshoot(ImGuiWindow* window, const ImRect& item)
+{
+    if (!window || window->DC.NavLayerCurrent != ImGuiNavLayer_Main)
+        return 0; // title bars and menu bars
+    for (ImGuiWindow* w = window; w; w = (w->Flags & ImGuiWindowFlags_ChildWindow) ? w->ParentWindow : nullptr) {
+        if (w->ScrollbarX || w->Hidden || w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0
+            || w->Appearing || w->AutoFitFramesX > 0)
+            return 0;
+    }
+    return std::max(0.0f, item.Max.x - window->ClipRect.Max.x);
+}
+
+// How far ImGui widens a selectable row past its right end: what is left of
+// the item spacing after half of it went to the left.
+float RowPad(ImGuiContext* ctx)
+{
+    const float spacing = ctx->Style.ItemSpacing.x;
+    return spacing - std::trunc(spacing * 0.5f);
+}
+
+// One line of words with no frame: a selectable row, which ImGui widens by
+// half the item spacing on each side, or one it doesn't widen.
+bool IsRow(ImGuiContext* ctx, const PendingControl& p, int flags, float& pad)
+{
+    if (flags & (ImGuiItemStatusFlags_Checkable | ImGuiItemStatusFlags_Inputable | ImGuiItemStatusFlags_Openable))
+        return false;
+    const ImGuiStyle& style = ctx->Style;
+    const float h = p.maxY - p.minY;
+    if (std::abs(h - (ctx->FontSize + style.ItemSpacing.y)) <= 0.5f) {
+        pad = std::trunc(style.ItemSpacing.x * 0.5f);
+        return true;
+    }
+    pad = 0;
+    return std::abs(h - ctx->FontSize) <= 0.5f;
+}
+
+void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastItemData* item)
 {
     MapState& m = Map();
     if (!m.on || id == 0)
@@ -55,6 +99,15 @@ void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastI
     p.minX = bb.Min.x, p.minY = bb.Min.y, p.maxX = bb.Max.x, p.maxY = bb.Max.y;
     p.window = std::move(shown.name);
     p.inPopup = shown.inPopup;
+    if (window && window->ID != id) {
+        const ImRect& drawn = item ? item->Rect : bb;
+        p.overshoot = Overshoot(window, drawn);
+        p.clipRight = window->ClipRect.Max.x;
+        p.outside = p.overshoot > 0 && drawn.Min.x >= p.clipRight;
+        // Until its kind is known: a row reaches past its words by what
+        // ImGui adds to its right, which may lie under the window's padding.
+        p.edgeCut = p.outside || p.overshoot > RowPad(ctx) + 0.5f;
+    }
     if (m.nextCombo.set) {
         ComboNote& combo = m.nextCombo;
         combo.set = false;
@@ -79,18 +132,20 @@ void OnItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastI
 }
 
 // A button (framed, one line high, nothing to tick, type or open) whose
-// label as drawn is wider than the room inside its frame.
+// label as drawn is wider than the room inside its frame; or a row whose
+// words are wider than the row, past which ImGui cuts them.
 bool LabelCut(ImGuiContext* ctx, const PendingControl& p, const char* label, int flags)
 {
     if (!ctx || !label || (flags & (ImGuiItemStatusFlags_Checkable | ImGuiItemStatusFlags_Inputable |
                                        ImGuiItemStatusFlags_Openable)))
         return false;
     const ImGuiStyle& style = ctx->Style;
-    const float frame = ctx->FontSize + 2 * style.FramePadding.y;
-    if (std::abs((p.maxY - p.minY) - frame) > 0.5f)
-        return false;
     const float text = ImGui::CalcTextSize(label, nullptr, true).x;
-    return text > (p.maxX - p.minX) - 2 * style.FramePadding.x + 0.5f;
+    const float frame = ctx->FontSize + 2 * style.FramePadding.y;
+    if (std::abs((p.maxY - p.minY) - frame) <= 0.5f)
+        return text > (p.maxX - p.minX) - 2 * style.FramePadding.x + 0.5f;
+    float pad = 0;
+    return IsRow(ctx, p, flags, pad) && text > (p.maxX - p.minX) - pad + 0.5f;
 }
 
 void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int flags)
@@ -106,6 +161,16 @@ void OnItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, int flags)
     }
     PendingControl& p = m.pending[found->second];
     p.labelCut = p.labelCut || LabelCut(ctx, p, label, flags);
+    if (ctx && p.overshoot > 0) {
+        if ((flags & ImGuiItemStatusFlags_Checkable) && !p.inPopup) {
+            p.edgeCut = p.overshoot > 0.5f; // a check box or radio button ends with its words
+        } else if (label) {
+            // Its words, from where a row or a button starts them, run past the edge.
+            const float words = ImGui::CalcTextSize(label, nullptr, true).x;
+            const float start = p.minX + std::trunc(ctx->Style.ItemSpacing.x * 0.5f);
+            p.edgeCut = p.edgeCut || (words > 0 && start + words > p.clipRight + 0.5f);
+        }
+    }
     if (!p.label.empty())
         return; // the first label wins
     if (ImGuiWindow* w = ImGui::FindWindowByID(id); w && ctx) {
@@ -145,6 +210,8 @@ void StopControlsMap()
     m.nextName.clear();
     m.nextCombo = {};
     m.cutSeen.clear();
+    m.pastEdgeBefore.clear();
+    m.unnamedCut.clear();
     m.pending.clear();
     m.index.clear();
     m.earlyLabels.clear();
@@ -193,20 +260,33 @@ void CommitControls()
     if (!m.on)
         return;
     m.controls.clear();
+    m.unnamedCut.clear();
     std::map<std::string, int> seen;
+    std::set<std::string> pastEdge;
     for (PendingControl& p : m.pending) {
-        if (p.label.empty())
+        const bool unnamed = p.label.empty();
+        if (unnamed && !(p.outside && p.edgeCut))
             continue;
-        std::string name = p.window + "/" + p.label;
+        std::string name = p.window + "/" + (unnamed ? kPastEdge : p.label);
         int n = ++seen[name];
         if (n >= 2) {
             name += '#'; // piece by piece: GCC 12 at -O3 takes "#" + n for an overlapping copy
             name += std::to_string(n);
         }
+        if (p.edgeCut) {
+            pastEdge.insert(name);
+            p.labelCut = p.labelCut || m.pastEdgeBefore.count(name) > 0;
+        }
         if (p.labelCut)
             m.cutSeen.insert(name);
+        if (unnamed) {
+            if (p.labelCut)
+                m.unnamedCut.push_back(std::move(name));
+            continue; // nothing a tutorial could point at
+        }
         m.controls.push_back(Control{std::move(name), p.id, p.minX, p.minY, p.maxX, p.maxY, p.inPopup, p.labelCut});
     }
+    m.pastEdgeBefore.swap(pastEdge);
     m.pending.clear();
     m.index.clear();
     m.earlyLabels.clear();
@@ -277,6 +357,7 @@ std::vector<std::string> CutLabels()
     for (const Control& c : Map().controls)
         if (c.labelCut)
             cut.push_back(c.name);
+    cut.insert(cut.end(), Map().unnamedCut.begin(), Map().unnamedCut.end());
     return cut;
 }
 

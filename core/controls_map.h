@@ -21,7 +21,9 @@ struct Control {
     uint32_t id = 0; // 0 for an area the program drew itself
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool inPopup = false;
-    // A framed button's label as drawn, wider than its inside: cut short.
+    // Cut short: a framed button's or a row's words wider than its inside, a
+    // combo box's shown choice wider than its box, or the control running
+    // past the right edge of the window (or column) that shows it.
     bool labelCut = false;
 };
 
@@ -32,6 +34,13 @@ struct PendingControl {
     std::string label;
     bool inPopup = false;
     bool labelCut = false;
+    // How far it reaches past the right edge of what shows it, where the
+    // window can't be scrolled sideways to it; and whether it lies wholly
+    // past it (then ImGui draws it not at all, nor says what it is).
+    float overshoot = 0;
+    float clipRight = 0;
+    bool outside = false;
+    bool edgeCut = false;
 };
 
 struct ShownName {
@@ -54,8 +63,11 @@ void CommitControls();
 std::optional<Control> FindControl(std::string_view name);
 const std::vector<Control>& Controls();
 std::string ControlsText();
-// The names of the last whole frame's buttons whose labels, and combo boxes
-// whose shown choices, don't fit them.
+// The names of the last whole frame's controls cut short (Control::labelCut).
+// A control past its window's edge counts once it was so two frames in a
+// row (a window that sizes itself to its contents catches up a frame
+// late); one wholly past it, which ImGui never names, is "a control past the
+// window's edge" of its window.
 std::vector<std::string> CutLabels();
 // Every name CutLabels gave since the map was switched on, sorted.
 std::vector<std::string> CutLabelsSeen();

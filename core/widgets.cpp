@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "core/controls_map.h"
 #include "core/dock.h"
@@ -137,6 +138,29 @@ float ButtonWidth(const char* label, float minimum)
 {
     float width = std::ceil(ImGui::CalcTextSize(label, nullptr, true).x) + ImGui::GetStyle().FramePadding.x * 2;
     return std::max(width, minimum);
+}
+
+bool SameLineIfFits(float width)
+{
+    // The cursor is at the start of the next line: the content's right edge
+    // is as far from it as the room left. A row shared out to the pixel fits.
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width > right + 0.5f)
+        return false;
+    ImGui::SameLine();
+    return true;
+}
+
+bool WrappedSelectable(const char* text, bool selected, ImGuiSelectableFlags flags)
+{
+    const float room = ImGui::GetContentRegionAvail().x;
+    const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, room);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    // Its words as the label's hidden part: the row draws none of its own.
+    const bool clicked = ImGui::Selectable((std::string("##") + text).c_str(), selected, flags, ImVec2(0, size.y));
+    ImGui::GetWindowDrawList()->AddText(
+        ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, room);
+    return clicked;
 }
 
 float RowWidth(float total, unsigned n)

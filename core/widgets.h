@@ -75,6 +75,17 @@ bool WrappedSelectable(const char* text);
 // A button's width for its label (what is shown: up to "##"), at least minimum.
 float ButtonWidth(const char* label, float minimum = 0);
 
+// Carries on the line of the item before when one width wide still fits
+// left of the content's right edge; otherwise the next item starts a line.
+// Called where ImGui::SameLine would be; true when the line went on.
+bool SameLineIfFits(float width);
+
+// A selectable row whose words wrap to the room there, on as many lines as
+// they take, where a plain one would run past the window's edge; true when
+// clicked (shown chosen while selected). The controls map names it by its
+// words.
+bool WrappedSelectable(const char* text, bool selected = false, ImGuiSelectableFlags flags = 0);
+
 // The width of n items side by side whose own widths add up to total.
 float RowWidth(float total, unsigned n);
 

@@ -146,7 +146,7 @@ void App::DrawBanksPane()
                 const std::string& text = banksPane.results[i];
                 ImGui::PushID(static_cast<int>(i));
                 std::string reads = markup::PlainText(text, context);
-                if (ImGui::Selectable(reads.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)
+                if (ui::WrappedSelectable(reads.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)
                     && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
                     AddStatement(text);
                 StatementMenu(text, nullptr);

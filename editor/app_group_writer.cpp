@@ -102,9 +102,14 @@ void DrawSectionChoice(App& app, float scale)
         }
         ImGui::EndCombo();
     }
-    ImGui::SameLine();
+    // Each choice goes on the line while it fits, else below, so that both
+    // stay in the window however long the section titles are.
+    auto radioWidth = [](const char* label) {
+        return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+    };
+    ui::SameLineIfFits(radioWidth("Add to the end"));
     ImGui::RadioButton("Add to the end", &gw.mode, 0);
-    ImGui::SameLine();
+    ui::SameLineIfFits(radioWidth("Replace"));
     ImGui::RadioButton("Replace", &gw.mode, 1);
     ui::Tooltip("Replace each chosen pupil's text in this section. (Undo puts it all back.)");
 }

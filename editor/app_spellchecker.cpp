@@ -197,16 +197,18 @@ void App::DrawSpellchecker()
                 }
                 ImGui::EndListBox();
             }
-            const float w = std::max((ImGui::GetContentRegionAvail().x - 2 * spacing) / 3, 1.0f);
-            if (ImGui::Button("Change", ImVec2(w, 0)) && pageEditor.writing)
+            // The row shared out, each button at least as wide as its words.
+            float w[] = {ui::ButtonWidth("Change"), ui::ButtonWidth("Skip"), ui::ButtonWidth("Add to my words")};
+            ui::ShareRow(w, 3, ImGui::GetContentRegionAvail().x, spacing);
+            if (ImGui::Button("Change", ImVec2(w[0], 0)) && pageEditor.writing)
                 ChangeWord(*this);
-            ImGui::SameLine();
-            if (ImGui::Button("Skip", ImVec2(w, 0))) {
+            ui::SameLineIfFits(w[1]);
+            if (ImGui::Button("Skip", ImVec2(w[1], 0))) {
                 sc.skipped.insert(sc.word);
                 FindNext(*this);
             }
-            ImGui::SameLine();
-            if (ImGui::Button("Add to my words", ImVec2(w, 0))) {
+            ui::SameLineIfFits(w[2]);
+            if (ImGui::Button("Add to my words", ImVec2(w[2], 0))) {
                 const std::string refused = AddOwnWord(sc.word);
                 if (!refused.empty())
                     SetStatus(refused);

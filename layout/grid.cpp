@@ -66,10 +66,12 @@ std::string FormatGridCells(const std::vector<std::vector<std::string>>& rows)
 
 const std::vector<GridTemplate>& GridTemplates()
 {
-    // Tick boxes show a tick when ticked; choices cycle on each click.
+    // Tick boxes show a tick when ticked; choices cycle on each click. The
+    // behaviour grid's first column is 50 mm wide, room for its longest row
+    // label at 10 points with some to spare; the others share the rest.
     static const std::vector<GridTemplate> templates = {
         {"Behaviour for learning",
-         Rows({Row({"|Behaviour", "Rarely", "Sometimes", "Usually", "Always"}),
+         Rows({Row({"#500#|Behaviour", "Rarely", "Sometimes", "Usually", "Always"}),
                Row({"<Listens carefully", "~!6", "~!6", "~!6", "~!6"}),
                Row({"<Concentrates in lessons", "~!6", "~!6", "~!6", "~!6"}),
                Row({"<Works well with others", "~!6", "~!6", "~!6", "~!6"}),

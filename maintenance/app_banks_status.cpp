@@ -8,7 +8,6 @@
 #include "core/widgets.h"
 #include "maintenance/banks_status.h"
 #include "platform/folders.h"
-#include "platform/host.h"
 #include "platform/shell.h"
 
 namespace qv {
@@ -37,7 +36,8 @@ void App::DrawBanksStatus()
         CheckBanks(true);
     ui::Tooltip("Statement banks are updated on the website, separately from the program. This is also checked once a "
                 "day.");
-    ImGui::SameLine(0, 8 * host->DpiScale());
+    // Below the first when the pane is too narrow for both on one line.
+    ui::SameLineIfFits(ui::ButtonWidth("Your own banks..."));
     if (ImGui::SmallButton("Your own banks...")) {
         std::filesystem::path folder = platform::SettingsFolder() / "banks";
         std::error_code ec;

@@ -38,7 +38,7 @@ void DrawContents(App& app, bool fullWidth, int32_t shown, std::string& open)
         for (const help::SearchResult& result : help.results) {
             ImGui::PushID(result.page);
             const help::Page& page = pages[size_t(result.page)];
-            if (ImGui::Selectable(page.title.c_str(), result.page == shown))
+            if (ui::WrappedSelectable(page.title.c_str(), result.page == shown))
                 open = page.id;
             if (!result.snippet.empty()) {
                 ImGui::PushTextWrapPos(0);
@@ -57,7 +57,7 @@ void DrawContents(App& app, bool fullWidth, int32_t shown, std::string& open)
             }
             ImGui::PushID(static_cast<int>(i));
             ImGui::Indent(8 * s);
-            if (ImGui::Selectable(pages[i].title.c_str(), static_cast<int32_t>(i) == shown))
+            if (ui::WrappedSelectable(pages[i].title.c_str(), static_cast<int32_t>(i) == shown))
                 open = pages[i].id;
             ImGui::Unindent(8 * s);
             ImGui::PopID();

@@ -31,7 +31,11 @@ void App::DrawUpdatesWindow()
     if (!updatesOpen)
         return;
     const float scale = host ? host->DpiScale() : 1.0f;
-    ImGui::SetNextWindowSize(ImVec2(560 * scale, 420 * scale), ImGuiCond_FirstUseEver);
+    // Inside the program's window however small it is (the first screen's is).
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(view->GetWorkCenter(), ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(560 * scale, view->WorkSize.x), std::min(420 * scale, view->WorkSize.y)),
+        ImGuiCond_FirstUseEver);
     if (updatesFocus) {
         ImGui::SetNextWindowFocus();
         updatesFocus = false;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/main_window.h"
 
 namespace qv::platform {
@@ -89,6 +90,9 @@ bool RunModalFrames(const std::function<bool()>& frame, int idleWaitMs)
                 window->WaitWhileMinimised();
                 continue;
             }
+            // Input the UI library held back for this frame counts as input,
+            // so the frames never sleep with a click's release still waiting.
+            const bool heldBack = !ImGui::GetCurrentContext()->InputEventsQueue.empty();
             window->BeginFrame();
             ImGui::NewFrame();
             going = frame();
@@ -96,7 +100,7 @@ bool RunModalFrames(const std::function<bool()>& frame, int idleWaitMs)
             ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
             const float clear[4] = {bg.x * 0.8f, bg.y * 0.8f, bg.z * 0.8f, 1.0f};
             window->Present(clear);
-            idle = pass.sawEvent ? 0 : idle + 1;
+            idle = pass.sawEvent || heldBack ? 0 : idle + 1;
         }
         if (started)
             window->ShutdownBackends();

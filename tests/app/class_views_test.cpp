@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "commands/command_line.h"
+#include "core/controls_map.h"
 #include "editor/manager_table.h"
 #include "editor/pupil_list.h"
 #include "imgui_internal.h"
@@ -191,6 +193,33 @@ TEST_F(ClassViews, GroupWriterTextIsInTheTextBoxFont)
     };
     EXPECT_TRUE(drawn(app.uiFonts.mono));
     EXPECT_FALSE(drawn(app.uiFonts.regular));
+}
+
+// At its opening size every choice of the section row shows whole inside
+// the window, the demonstration school's titles and a school's longer one
+// alike: what doesn't fit beside the list goes below it.
+TEST_F(ClassViews, GroupWriterShowsEverySectionChoiceWholeAtItsOpeningSize)
+{
+    namespace t = qv::tutorial;
+    for (const char* title : {"", "Personal, Social, Health and Economic Education (PSHE)"}) {
+        SCOPED_TRACE(title);
+        if (*title)
+            app.view.layout.sections[0].title = title;
+        t::StartControlsMap();
+        ASSERT_TRUE(app.RunCommand("window.groupwriter", {}).ok);
+        Frames(4);
+        const std::optional<t::Control> window = t::FindControl("window:GroupWriter");
+        ASSERT_TRUE(window.has_value());
+        EXPECT_FLOAT_EQ(window->maxX - window->minX, 760);
+        for (const char* choice : {"GroupWriter/section", "GroupWriter/Add to the end", "GroupWriter/Replace"}) {
+            const std::optional<t::Control> c = t::FindControl(choice);
+            ASSERT_TRUE(c.has_value()) << choice << "\n" << t::ControlsText();
+            EXPECT_LE(c->maxX, window->maxX - ImGui::GetStyle().WindowPadding.x) << choice;
+        }
+        for (const std::string& cut : t::CutLabels())
+            EXPECT_NE(cut.rfind("GroupWriter/", 0), 0u) << cut;
+        t::StopControlsMap();
+    }
 }
 
 TEST_F(ClassViews, TheLayoutQuestionNamesWhoAndWhichAndEscapeChangesNothing)

@@ -1,12 +1,14 @@
 // The main loop and start-up on the host with no window: how many frames are
 // drawn when, what the command line does to the settings, and a whole run.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "app/app.h"
 #include "app/main_loop.h"
 #include "core/today.h"
+#include "imgui_internal.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "tests/support/support.h"
@@ -72,6 +74,45 @@ TEST_F(MainLoopTest, ThreeQuietFramesFollowTheFrameOfAnInputThenOneFramePerWait)
     EXPECT_EQ(framesAtWait[4], 10);
     for (int timeout : host.waits)
         EXPECT_EQ(timeout, app->IdleTimeoutMs());
+}
+
+// The UI library takes a press and its release a frame each, so input that
+// comes at once is taken over several frames: the loop sleeps only once all
+// of it is taken, and three quiet frames follow the frame that took the last.
+// Here a touchpad's triple tap, three presses and releases together.
+TEST_F(MainLoopTest, InputTheUiLibraryHoldsBackIsAllTakenBeforeTheLoopSleeps)
+{
+    Start();
+    std::vector<int> framesAtWait;
+    std::vector<size_t> heldAtWait;
+    int takenAt = -1, clicks = 0;
+    host.onWait = [&](int) {
+        framesAtWait.push_back(host.frames);
+        heldAtWait.push_back(ImGui::GetCurrentContext()->InputEventsQueue.size());
+        if (framesAtWait.size() == 1) {
+            host.Queue(qv::HeadlessHost::Event::Input);
+            ImGuiIO& io = ImGui::GetIO();
+            for (int i = 0; i < 3; i++) {
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+            }
+        } else {
+            host.Queue(qv::HeadlessHost::Event::Close);
+        }
+    };
+    host.onPresent = [&] {
+        clicks = std::max(clicks, int(ImGui::GetIO().MouseClickedCount[ImGuiMouseButton_Left]));
+        if (framesAtWait.size() == 1 && takenAt < 0 && ImGui::GetCurrentContext()->InputEventsQueue.empty())
+            takenAt = host.frames;
+    };
+    qv::RunMainLoop(*app, host);
+
+    ASSERT_EQ(framesAtWait.size(), 2u);
+    EXPECT_EQ(heldAtWait[0], 0u);
+    EXPECT_EQ(heldAtWait[1], 0u) << "the loop slept with input the UI library hadn't taken";
+    EXPECT_EQ(clicks, 3);
+    ASSERT_GT(takenAt, framesAtWait[0] + 4); // the triple tap takes more frames than three quiet ones
+    EXPECT_EQ(framesAtWait[1], takenAt + 3);
 }
 
 TEST_F(MainLoopTest, AWakeCountsAsAnEvent)

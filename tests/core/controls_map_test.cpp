@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -211,3 +212,94 @@ TEST(ControlsMapLabels, CleanAsTheRulesSay)
 }
 
 } // namespace
+
+namespace {
+
+// A fixed window 300 wide at x 10: what fits, and what its right edge cuts.
+void DrawNarrowWindow(ImGuiWindowFlags flags = 0)
+{
+    static int mode = 0;
+    static bool ticked = false;
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("Writer", nullptr, flags);
+    ImGui::RadioButton("Add", &mode, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Add to the end of each pupil's text", &mode, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Replace", &mode, 1); // wholly past the edge
+    ImGui::Checkbox("Every pupil in the class, boys and girls alike", &ticked);
+    ImGui::Checkbox("Short", &ticked);
+    ImGui::Selectable("A row that fits");
+    ImGui::Selectable("A row of words far too many for the narrow window it lies in");
+    ImGui::Selectable("A row given less room than its words", false, 0, ImVec2(60, 0));
+    ImGui::Button("A button wider than the window itself, so cut by its edge");
+    ImGui::End();
+}
+
+} // namespace
+
+// Radio buttons, check boxes, rows and buttons that the window's right edge
+// cuts, and rows given less room than their words; one wholly past the edge
+// is named for its window. Past an edge counts once it was so two frames in
+// a row after the window appeared, as a window sizing itself to its
+// contents is a frame late.
+TEST_F(ControlsMap, ControlsCutByTheWindowsEdgeAndRowsTooNarrowAreFound)
+{
+    for (int i = 0; i < 2; i++) {
+        Frame([] { DrawNarrowWindow(); });
+        EXPECT_EQ(t::CutLabels(), std::vector<std::string>{"Writer/A row given less room than its words"});
+    }
+    Frame([] { DrawNarrowWindow(); });
+    const std::vector<std::string> cut = {"Writer/Add to the end of each pupil's text",
+        "Writer/Every pupil in the class, boys and girls alike",
+        "Writer/A row of words far too many for the narrow window it lies in",
+        "Writer/A row given less room than its words",
+        "Writer/A button wider than the window itself, so cut by its edge",
+        "Writer/a control past the window's edge"};
+    EXPECT_EQ(t::CutLabels(), cut);
+    for (const char* whole : {"Writer/Add", "Writer/Short", "Writer/A row that fits"})
+        EXPECT_EQ(Names().count(whole), 1u) << whole;
+    std::vector<std::string> sorted = cut;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(t::CutLabelsSeen(), sorted);
+}
+
+// A window that scrolls sideways reaches everything; nor does a window
+// finding its size, or one that shows everything, cut anything.
+TEST_F(ControlsMap, NothingIsCutInAWindowThatScrollsSidewaysOrFitsItsContents)
+{
+    for (int i = 0; i < 3; i++)
+        Frame([] { DrawNarrowWindow(ImGuiWindowFlags_HorizontalScrollbar); });
+    EXPECT_EQ(t::CutLabels(), std::vector<std::string>{"Writer/A row given less room than its words"});
+
+    auto fitted = [] {
+        ImGui::Begin("Fitted", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        static int mode = 0;
+        ImGui::RadioButton("Add to the end of the text", &mode, 0);
+        ImGui::SameLine();
+        ImGui::RadioButton("Replace each chosen pupil's text", &mode, 1);
+        ImGui::Selectable("A row of words that the window widens for");
+        ImGui::End();
+    };
+    // Rows as tall as a button across a list with no padding reach past its
+    // edge by what ImGui adds to a row, their words well inside it.
+    auto list = [] {
+        ImGui::SetNextWindowPos(ImVec2(400, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 300));
+        ImGui::Begin("Palette");
+        ImGui::BeginChild("##list", ImVec2(0, 200));
+        for (const char* row : {"Add pupil", "Mark section finished"})
+            ImGui::Selectable(row, false, 0, ImVec2(0, ImGui::GetFrameHeight()));
+        ImGui::EndChild();
+        ImGui::End();
+    };
+    for (int i = 0; i < 4; i++)
+        Frame([&] {
+            fitted();
+            list();
+        });
+    for (const std::string& name : t::CutLabelsSeen())
+        EXPECT_TRUE(name.rfind("Fitted/", 0) != 0 && name.rfind("Palette/", 0) != 0) << name;
+    EXPECT_EQ(Names().count("Palette/Mark section finished"), 1u);
+}

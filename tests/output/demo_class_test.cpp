@@ -90,6 +90,52 @@ TEST(DemoClass, EveryPupilLaysOutOnThePagesTheLayoutHas)
     }
 }
 
+// Each grid's words stand whole inside their cells, with the grid's inner
+// gap to spare: the behaviour grid's long row labels included, which the
+// next cell's background would otherwise cover.
+TEST(DemoClass, EveryGridCellsWordsFitTheirColumn)
+{
+    const ReportSetView view = MakeDemoReportSetView();
+    const SchoolInfo school = MakeDemoSchoolInfo();
+    render::FontLibrary fonts(test::PinnedFontFiles());
+    const int row = 0;
+    page::Input input;
+    input.style = &view.style;
+    input.parts = &view.LayoutForRow(row).parts;
+    input.sections = &view.rows[size_t(row)].sections;
+    input.context = markup::BuildContext(view, school, row, -1, true);
+    input.contextFor = [&](int section) { return markup::BuildContext(view, school, row, section, true); };
+    input.breakPages = true;
+    const page::Document doc = page::LayOutReport(input, fonts);
+
+    constexpr float kGap = 6; // the demonstration grids' inner gap
+    int grids = 0, words = 0;
+    for (size_t i = 0; i < doc.regions.size(); i++) {
+        const page::Region& region = doc.regions[i];
+        if (region.kind != page::kGrid)
+            continue;
+        grids++;
+        const std::vector<page::Item>& items = doc.pages[size_t(region.page)].items;
+        for (const page::Item& text : items) {
+            if (text.region != int32_t(i) || text.kind != page::kText)
+                continue;
+            words++;
+            // Its cell's background: as wide as the column, and one unit more
+            // under the line on its right.
+            const page::Item* cell = nullptr;
+            for (const page::Item& rect : items)
+                if (rect.region == int32_t(i) && rect.kind == page::kRect && rect.lineWidth == 0
+                    && rect.x <= text.x && text.x < rect.x + rect.w - 1 && rect.y <= text.y && text.y < rect.y + rect.h)
+                    cell = &rect;
+            ASSERT_NE(cell, nullptr) << text.text;
+            EXPECT_LE(text.x + text.w + kGap, cell->x + cell->w - 1)
+                << "\"" << text.text << "\" is " << text.w << " wide in a column of " << cell->w - 1;
+        }
+    }
+    EXPECT_EQ(grids, 2);
+    EXPECT_GE(words, 15);
+}
+
 #ifndef _WIN32
 TEST(DemoClass, TheToolWritesEachPupilsDocument)
 {

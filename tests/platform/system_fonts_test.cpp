@@ -1,5 +1,6 @@
 // The interface's font files on this machine.
 #include "platform/system_fonts.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,29 @@ TEST(SystemFonts, TheFontsFolderIsSearchedBoldFallingBackToRegular)
     std::filesystem::remove(folder / "tahoma.ttf");
     std::filesystem::remove(folder / "tahomabd.ttf");
     EXPECT_EQ(qv::platform::UiFontFile(false), "");
+}
+
+// Text boxes draw in a fixed-width face, and a layout asking for Courier New
+// gets it in every style: Windows has them, and the project's Wine prefix
+// has Liberation Mono, Courier New's metric twin, under their names. (The
+// fonts list itself is read by one test only, in system_font_match_test.)
+TEST(SystemFonts, AFixedWidthFaceAndCourierNewAreInstalled)
+{
+    const std::string mono = qv::platform::FindFontFile({"consola.ttf", "CascadiaMono.ttf", "cour.ttf"});
+    EXPECT_TRUE(IsFile(mono)) << "no fixed-width face";
+    EXPECT_NE(mono, qv::platform::UiFontFile(false));
+    const wchar_t* const styles[][2] = {{L"Courier New (TrueType)", L"cour.ttf"},
+        {L"Courier New Bold (TrueType)", L"courbd.ttf"}, {L"Courier New Italic (TrueType)", L"couri.ttf"},
+        {L"Courier New Bold Italic (TrueType)", L"courbi.ttf"}};
+    for (const auto& [name, file] : styles) {
+        wchar_t listed[MAX_PATH] = {};
+        DWORD size = sizeof listed;
+        EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", name,
+                      RRF_RT_REG_SZ, nullptr, listed, &size),
+            ERROR_SUCCESS)
+            << qv::platform::ToUtf8(name) << " isn't in the fonts list";
+        EXPECT_TRUE(IsFile(qv::platform::FindFontFile({qv::platform::ToUtf8(file)}))) << qv::platform::ToUtf8(file);
+    }
 }
 
 TEST(SystemFonts, TheMenuFontHeightComesFromTheSystem)

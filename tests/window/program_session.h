@@ -29,6 +29,17 @@ inline constexpr const char* kTitle = "Quorvale (release 0.1.0)";
 
 class ProgramTest : public testing::Test {
 protected:
+    // Every window the test had the program open, checked for controls cut
+    // short (the program notes them while QV_CUT_LABELS is set): the test
+    // fails on any. Here, as the program has ended by now, whatever the
+    // test's own TearDown did.
+    ~ProgramTest() override
+    {
+        if (checkCutLabels) {
+            EXPECT_EQ(CutLabels(), std::vector<std::string>{}) << "controls cut short in the windows this test opened";
+        }
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(screen.Start()) << "Xvfb didn't start";
@@ -46,6 +57,7 @@ protected:
             {"XDG_CACHE_HOME", (dir / "home/.cache").string()},
             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
             {"LIBGL_ALWAYS_SOFTWARE", "1"},
+            {"QV_CUT_LABELS", "1"},
         };
     }
     // Under the sanitizers, the program on the screen ends without the leak
@@ -183,8 +195,9 @@ protected:
     {
         return qv::test::ControlCentre(dir / "data/Local/controls.txt", name, x, y, Pause);
     }
-    // Every control the program saw with its words cut short since its
-    // controls map came on (QV_CONTROLS_EVERY), as it last wrote them.
+    // Every control the program saw with its words cut short while its
+    // controls map was on (QV_CUT_LABELS, QV_CONTROLS_EVERY), in every run
+    // on this data folder, as it last wrote them.
     std::vector<std::string> CutLabels() const
     {
         std::vector<std::string> names;
@@ -232,6 +245,7 @@ protected:
 
     XScreen screen;
     std::map<std::string, std::string> extraEnv; // for every start of the program
+    bool checkCutLabels = true;
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
 };

@@ -119,6 +119,9 @@ TEST_F(VideoProgram, TheTourAsAnMp4WithChaptersAndSubtitles)
 
 TEST_F(VideoProgram, WithoutTheEncoderAFolderOfFrames)
 {
+    // Drawn at 640 by 360, far smaller than the main window ever opens: what
+    // that size cuts says nothing of the windows' layout.
+    checkCutLabels = false;
     const std::filesystem::path run = dir / "r.run";
     ASSERT_TRUE(qv::test::WriteWholeFile(run, "{\"title\": \"Short\"}\n{\"caption\": \"Just this\"}\n{\"wait\": 1}\n"));
     Child child;

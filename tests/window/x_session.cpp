@@ -257,6 +257,18 @@ bool ClickWith(const std::string& display, unsigned long window, int x, int y, u
     return true;
 }
 
+bool QuickClick(const std::string& display, unsigned long window, int x, int y)
+{
+    Connection c(display);
+    if (!c.d || !MovePointer(c.d, window, x, y))
+        return false;
+    XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+    XSync(c.d, False);
+    Pause(50);
+    return true;
+}
+
 bool Scroll(const std::string& display, unsigned long window, int x, int y, int notches)
 {
     Connection c(display);

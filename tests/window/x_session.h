@@ -44,6 +44,11 @@ bool SendKey(const std::string& display, unsigned long window, unsigned long key
 // the keyboard first: a chord's keys go down in order and up in reverse;
 // text is typed a character at a time (ASCII).
 bool Click(const std::string& display, unsigned long window, int x, int y);
+// The left button pressed and let go at once, both in one flush, as a
+// touchpad's tap or a quick tool sends them: the program gets them together,
+// and most likely while it sleeps, as the pointer came there first and the
+// program drew that.
+bool QuickClick(const std::string& display, unsigned long window, int x, int y);
 // A click of that button (1 left, 3 right) with the keys held down around it.
 bool ClickWith(const std::string& display, unsigned long window, int x, int y, unsigned int button,
     const std::vector<unsigned long>& held);

@@ -47,13 +47,14 @@ TEST_F(ClosingTest, WhenTheSessionEndsEveryChangeIsKeptAndTheProgramEnds)
     ASSERT_TRUE(OpenPalette(window, main)) << "no palette";
     ASSERT_TRUE(TypeText(window, L"Mark section finished"));
     // Enter once the palette lists the command typed, and the palette is gone
-    // once the program's controls list no longer holds it.
+    // once the program's controls list no longer holds it. Under load Wine
+    // can lose a key: Enter again while the palette is still listed.
     ASSERT_TRUE(WaitForControls([](const std::string& text) {
         return text.find("commandpalette/Mark section finished\t") != std::string::npos;
     })) << "the palette doesn't list the command";
     Shot(window, "windows_closing_palette");
-    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    ASSERT_TRUE(WaitForControls([](const std::string& text) { return text.find("commandpalette/") == std::string::npos; }))
+    ASSERT_TRUE(PressUntilControls(window, {VK_RETURN},
+        [](const std::string& text) { return text.find("commandpalette/") == std::string::npos; }))
         << "the palette stayed open";
     // Were anything sent now, the school server would answer with an error page.
     ASSERT_TRUE(qv::test::GarbleAnswers(teacher.code, "saveparagraph", "html"));

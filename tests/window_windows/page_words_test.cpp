@@ -1,7 +1,8 @@
 // The demonstration report in the Windows program with the fonts a Windows
 // computer has: its page in the window and the first page of the PDF it
 // saves carry the report's words (the school, the report's title and the
-// pupil), read back by tesseract as the Linux program's PDF is.
+// pupil), and the Section text pane its section's, read back by tesseract
+// as the Linux program's PDF is.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -59,6 +60,18 @@ TEST_F(PageWordsTest, TheReportPageInTheWindowShowsItsWords)
     ASSERT_TRUE(WaitForFirstFrame(window));
     const float scale = float(GetDpiForSystem()) / 96.0f;
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return p.w > int(382 * scale); }));
+    // The panes come a few frames after the window, and a loaded machine can
+    // hold those long enough for the picture to stand still without them:
+    // the page, white, shows first.
+    ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) {
+        int white = 0;
+        for (int y = 0; y < p.h; y++)
+            for (int x = 0; x < p.w; x++) {
+                const qv::test::Rgb c = p.At(x, y);
+                white += c.r == 255 && c.g == 255 && c.b == 255;
+            }
+        return white > p.w * p.h / 8;
+    })) << "the report page didn't show";
     const Picture shot = Shot(window, "windows_report_page_words");
     // The page panel of the first layout: right of the Pupils pane, above
     // the Section text pane.
@@ -68,6 +81,14 @@ TEST_F(PageWordsTest, TheReportPageInTheWindowShowsItsWords)
     // The front page in sight: the school and the report's title.
     for (const char* words : {"Oakfield Primary School", "End of Year Report"})
         EXPECT_NE(read.find(words), std::string::npos) << words << " isn't in what tesseract read:\n" << read;
+    // Below it the Section text pane, in the fixed-width face: its words read
+    // as words, not letters standing apart as a face of other widths drawn
+    // in fixed cells would show them.
+    const std::string section = ReadScreenshotWords(
+        std::filesystem::current_path() / "screenshots" / "windows_report_page_words.png", shot.w / 4,
+        shot.h * 78 / 100, shot.w, shot.h * 96 / 100, dir / "ocr");
+    for (const char* words : {"[He/She] has had a wonderful year.", "thoughtful member of"})
+        EXPECT_NE(section.find(words), std::string::npos) << words << " isn't in what tesseract read:\n" << section;
 
     ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
     EXPECT_EQ(quorvale.Wait(60), 0) << Output();

@@ -35,7 +35,8 @@ protected:
     }
 
     // A crash report the program left is a failure of the test, shown whole
-    // so that the failure says where the program failed.
+    // so that the failure says where the program failed. So is a control cut
+    // short in any window the test had the program open (QV_CUT_LABELS).
     void TearDown() override
     {
         std::error_code error;
@@ -43,6 +44,10 @@ protected:
              it.increment(error))
             if (it->path().extension() == ".txt")
                 ADD_FAILURE() << "the program left a crash report:\n" << qv::test::FileText(it->path());
+        if (checkCutLabels) {
+            EXPECT_EQ(qv::test::FileText(Data() / "Local" / "cut-labels.txt"), "")
+                << "controls cut short in the windows this test opened";
+        }
     }
 
     static std::filesystem::path ThisProgram()
@@ -58,6 +63,7 @@ protected:
     {
         args.push_back(L"--data-dir");
         args.push_back(Data().wstring());
+        qv::test::ScopedEnv cut("QV_CUT_LABELS", "1");
         return child.Start(program, args, dir / "output.txt");
     }
     std::string Output() const { return qv::test::FileText(dir / "output.txt"); }
@@ -183,6 +189,22 @@ protected:
         return false;
     }
 
+    // Presses the keys and waits until the controls list holds what they
+    // bring about. Under load Wine can lose a key as it loses a chord: they
+    // are pressed again while the list doesn't hold it, three times at most.
+    bool PressUntilControls(HWND window, const std::vector<WORD>& keys,
+        const std::function<bool(const std::string&)>& holds) const
+    {
+        for (int i = 0; i < 3; i++) {
+            if (!PressKeys(window, keys))
+                return false;
+            if (WaitForControls(holds))
+                return true;
+        }
+        return false;
+    }
+
+    bool checkCutLabels = true;
     qv::test::TempFolder folder{"qv_program"};
     const std::filesystem::path& dir = folder.Path();
     std::filesystem::path program;

@@ -69,13 +69,9 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
     Shot(window, "windows_command_palette");
     // Under load Wine can lose a key as it loses a chord: Enter again while
     // the palette is still listed, a few times.
-    auto gone = [](const std::string& text) { return text.find("commandpalette/") == std::string::npos; };
-    bool closed = false;
-    for (int i = 0; i < 3 && !closed; i++) {
-        ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-        closed = WaitForControls(gone);
-    }
-    ASSERT_TRUE(closed) << "the palette stayed open";
+    ASSERT_TRUE(PressUntilControls(window, {VK_RETURN},
+        [](const std::string& text) { return text.find("commandpalette/") == std::string::npos; }))
+        << "the palette stayed open";
     // The page zooms; the rows above it, where the palette's top was, are as before.
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) {
         return qv::test::ChangedPixelsInRows(main, p, int(62 * scale), int(118 * scale)) < 200;

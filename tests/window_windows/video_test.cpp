@@ -18,6 +18,9 @@ using VideoTest = ProgramTest;
 
 TEST_F(VideoTest, TheStartCommandMakesAnMp4OrAFolderOfFrames)
 {
+    // Drawn at 640 by 360, far smaller than the main window ever opens: what
+    // that size cuts says nothing of the windows' layout.
+    checkCutLabels = false;
     std::filesystem::create_directories(Data() / "Settings");
     ASSERT_TRUE(qv::test::WriteWholeFile(Data() / "Settings" / "settings.ini", "tutorial_voice=off\n" + TodaysChecksDone()));
     const std::filesystem::path run = dir / "r.run", video = dir / "out" / "t.mp4";

@@ -134,7 +134,8 @@ TEST_F(Help, OnTheNarrowSignInWindowTheContentsFoldBehindAButton)
     EXPECT_GT(contents->Size.x, 0.8f * window->Size.x);
     const auto& pages = app.LoadHelpPages();
     const size_t other = Shown() == pages[1].id ? 2 : 1;
-    Press(contents->Name, {int(other), pages[other].title.c_str()});
+    const std::string row = "##" + pages[other].title; // a row whose words wrap: they aren't its label
+    Press(contents->Name, {int(other), row.c_str()});
     EXPECT_EQ(Shown(), pages[other].id);
     Frames(2);
     EXPECT_EQ(shownChild("##helpcontents"), nullptr);
