@@ -99,24 +99,6 @@ void CenteredText(const char* text)
     ImGui::Text("%s", text ? text : "");
 }
 
-bool WrappedSelectable(const char* text)
-{
-    // ImGui's own selectable keeps its label on one line, cut at the edge.
-    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, width);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::PushID(text);
-    tutorial::NameNextControl(text);
-    const bool chosen = ImGui::Selectable("##line", false, ImGuiSelectableFlags_None, ImVec2(width, size.y));
-    ImGui::PopID();
-    if (ImGui::IsItemVisible())
-        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
-            ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, width);
-    if (GImGui->LogEnabled)
-        ImGui::LogRenderedText(&at, text); // as a selectable's own label is
-    return chosen;
-}
-
 bool BeginCombo(const char* label, const char* preview, ImGuiComboFlags flags)
 {
     tutorial::NoteNextCombo(label, preview, flags);
@@ -153,13 +135,17 @@ bool SameLineIfFits(float width)
 
 bool WrappedSelectable(const char* text, bool selected, ImGuiSelectableFlags flags)
 {
-    const float room = ImGui::GetContentRegionAvail().x;
+    // ImGui's own selectable keeps its label on one line, cut at the edge.
+    const float room = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, room);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     // Its words as the label's hidden part: the row draws none of its own.
-    const bool clicked = ImGui::Selectable((std::string("##") + text).c_str(), selected, flags, ImVec2(0, size.y));
-    ImGui::GetWindowDrawList()->AddText(
-        ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, room);
+    const bool clicked = ImGui::Selectable((std::string("##") + text).c_str(), selected, flags, ImVec2(room, size.y));
+    if (ImGui::IsItemVisible())
+        ImGui::GetWindowDrawList()->AddText(
+            ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text), text, nullptr, room);
+    if (GImGui->LogEnabled)
+        ImGui::LogRenderedText(&at, text); // as a selectable's own label is
     return clicked;
 }
 

@@ -68,10 +68,6 @@ bool Combo(const char* label, int* current, const char* const items[], int count
 // Text centred in the room left on the line when it fits.
 void CenteredText(const char* text);
 
-// A selectable line of text wrapped at the edge of the room left on the
-// line, known to the controls map by its text; true when chosen.
-bool WrappedSelectable(const char* text);
-
 // A button's width for its label (what is shown: up to "##"), at least minimum.
 float ButtonWidth(const char* label, float minimum = 0);
 
