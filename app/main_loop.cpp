@@ -8,11 +8,13 @@
 #include "app/fonts.h"
 #include "maintenance/crash.h"
 #include "mcp/bridge.h"
+#include "platform/data_folder_lock.h"
 #include "platform/folders.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/modal_frames.h"
 #include "platform/process_wait.h"
+#include "platform/window_class.h"
 
 namespace qv {
 
@@ -158,6 +160,14 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
     if (options.updatedPid != 0)
         platform::WaitForProcessEnd(options.updatedPid, 20000);
 
+    // One copy per data folder: a second would take the first's unsaved
+    // changes as its own and write over them.
+    if (!platform::HoldDataFolder(platform::LocalFolder())) {
+        platform::ShowErrorBox(kProductDisplayName, std::string(kProductDisplayName) + " is already open on this computer.");
+        platform::BringProgramWindowForward(platform::DataFolderHolder(platform::LocalFolder()));
+        return 1;
+    }
+
     // The copy an update left behind.
     std::filesystem::path old = platform::ExePath();
     if (!old.empty()) {
@@ -207,7 +217,7 @@ int EndProgram(App& app, MainWindow& window)
     app.Shutdown();
     platform::SetModalWindow(nullptr);
     window.Close();
-    return 0;
+    return app.ExitCode();
 }
 
 int RunProgram(App& app, MainWindow& window, const StartOptions& options)

@@ -285,6 +285,8 @@ std::string ExeIdentity()
 
 } // namespace
 
+bool ShowBoxIfAsked(int, char**) { return false; }
+
 void NoteLoadedModules() {}
 
 void Install(const Config& config)
