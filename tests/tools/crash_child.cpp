@@ -55,9 +55,15 @@ volatile int sink = 0;
 ssize_t FailingWrite(void*, const char*, size_t) { qv::crash::TestCrash(); }
 
 // Fails while holding the heap's lock: malloc_stats holds it while it
-// writes to stderr, and stderr is made a stream whose first write fails.
+// writes to stderr, and stderr is made a stream whose first write fails. A
+// second thread runs, as the program's do: with one thread alone the C
+// library's malloc takes no lock at all.
 void FailHoldingHeapLock()
 {
+    std::thread([] {
+        for (;;)
+            pause();
+    }).detach();
     cookie_io_functions_t io{};
     io.write = FailingWrite;
     FILE* failing = fopencookie(nullptr, "w", io);
