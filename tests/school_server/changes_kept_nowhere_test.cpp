@@ -15,6 +15,7 @@
 #include "platform/protect.h"
 #include "school/offline_files.h"
 #include "tests/support/app_program.h"
+#include "tests/support/saved_sections.h"
 #include "tests/support/school_server.h"
 #include "tests/support/support.h"
 
@@ -174,11 +175,24 @@ TEST_F(ChangesKeptNowhere, ClosingAnywayOrBeingEndedLosesThemAndEndsWithAnError)
 TEST_F(ChangesKeptNowhere, SigningOutWaitsUntilTheyAreKept)
 {
     ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
+    // Another report set's change in memory alone, nothing of the open class
+    // to save: signing out would forget it at once.
     ASSERT_NO_FATAL_FAILURE(ChangeAndFailToKeep(kTom, kMaths, "Not to be forgotten."));
+    App().pending.push_back({kOtherSet, kZoe, kMaths, 1, -1, 0, "Nor this.", "", ""});
+    qv::test::MarkAllSaved(App().view);
+    App().WritePending();
+    ASSERT_TRUE(App().HasUnkeptChanges());
+    App().SignOut();
+    program->Frames(3);
+    EXPECT_TRUE(App().signedIn);
+    EXPECT_EQ(App().statusText, "Not signed out: unsaved changes couldn't be kept on this computer.");
+
+    // A change of the open class the server refuses: "Keep them for later"
+    // can't, and the sign-out doesn't go ahead; the dialog says why.
+    program->Edit(kTom, kMaths, "Not to be forgotten either.");
     App().SignOut();
     ASSERT_TRUE(program->Run([&] { return App().showNotSaved && !App().saving; }));
     program->Click("Not saved", 1, kNotSavedButtons); // Keep them for later
-    // Still signed in, the dialog still there: going ahead would forget them.
     EXPECT_TRUE(program->Shows("Not saved"));
     EXPECT_TRUE(App().signedIn);
     program->Click("Not saved", 2, kNotSavedButtons); // Cancel
@@ -190,7 +204,8 @@ TEST_F(ChangesKeptNowhere, SigningOutWaitsUntilTheyAreKept)
     ASSERT_TRUE(program->Run([&] { return App().showNotSaved && !App().saving; }));
     program->Click("Not saved", 1, kNotSavedButtons); // Keep them for later
     ASSERT_TRUE(program->Run([&] { return App().signInScreen == qv::SignInScreen::TeacherLogin; }));
-    EXPECT_TRUE(Kept(kTom, kMaths, "Not to be forgotten."));
+    EXPECT_TRUE(Kept(kTom, kMaths, "Not to be forgotten either."));
+    EXPECT_TRUE(Kept(kZoe, kMaths, "Nor this."));
 }
 
 // Written offline on a full disk, then online again: the change in memory
