@@ -187,9 +187,6 @@ void App::RetryKeepingPending()
 
 void App::ReadPending()
 {
-    // Back online with changes the file couldn't take: the list in memory is
-    // the newer, and the only one that has them.
-    if (HasUnkeptChanges()) return;
     pending.clear();
     pendingUnreadable.clear();
     const std::filesystem::path path = UserFolder() / "pending.dat";

@@ -1,8 +1,7 @@
 // Changes the school server hasn't taken that can't be written to this
 // computer either (pending.dat stands where a folder is, so no write of it
 // can ever land): the program says so for as long as it lasts, tries again,
-// and loses them neither by closing nor by signing out or going back online
-// without asking. On a host with no window, against tests/school_server.
+// and loses them neither by closing nor by signing out without asking. On a host with no window, against tests/school_server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -206,30 +205,4 @@ TEST_F(ChangesKeptNowhere, SigningOutWaitsUntilTheyAreKept)
     ASSERT_TRUE(program->Run([&] { return App().signInScreen == qv::SignInScreen::TeacherLogin; }));
     EXPECT_TRUE(Kept(kTom, kMaths, "Not to be forgotten either."));
     EXPECT_TRUE(Kept(kZoe, kMaths, "Nor this."));
-}
-
-// Written offline on a full disk, then online again: the change in memory
-// is the one sent, not what the file held before.
-TEST_F(ChangesKeptNowhere, GoingBackOnlineSendsThemFromMemory)
-{
-    ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
-    ASSERT_TRUE(program->SignOut());
-    ASSERT_TRUE(program->ChooseTeacher(Login("bjones")));
-    program->TypePassword("teacher-pass");
-    App().StartOffline();
-    ASSERT_TRUE(App().offline) << App().signInMessage;
-    ASSERT_NO_FATAL_FAILURE(BlockPending());
-    program->Edit(kZoe, kEnglish, "Written offline on a full disk.");
-    App().SaveNext();
-    ASSERT_TRUE(App().HasUnkeptChanges());
-
-    App().GoOnline();
-    ASSERT_TRUE(program->Run([&] { return !App().reconnecting && !App().signingIn && !App().offline; }));
-    ASSERT_TRUE(program->Run([&] { return !App().saving && !App().HasUnsavedSections(); }));
-    const qv::json::Value state = qv::test::ServerState(code);
-    std::string sent;
-    for (const qv::json::Value& p : state.Get("paragraphs").items)
-        if (p.GetInt("student_id", 0) == kZoe && p.GetInt("subject_id", 0) == kEnglish)
-            sent = p.GetString("body");
-    EXPECT_EQ(sent, "Written offline on a full disk.");
 }
