@@ -373,7 +373,9 @@ public:
     // Changes the school server hasn't taken are in memory alone: the last
     // write of pending.dat failed.
     bool HasUnkeptChanges() const;
-    void RetryKeepingPending(); // each frame: pending.dat written again a while after a failed write
+    // Writes pending.dat again when they are; true when none are left so.
+    bool KeepUnkeptChanges();
+    void RetryKeepingPending(); // each frame: KeepUnkeptChanges a while after a failed write
 
     // ---- Report editor (editor/app_markup.cpp, editor/app_pupil_click.cpp;
     // the panes and windows still to come in editor/app_editor.cpp) ----

@@ -38,9 +38,7 @@ bool App::RequestClose()
 
 bool App::CloseUnlessUnkept()
 {
-    if (HasUnkeptChanges())
-        WritePending();
-    if (!HasUnkeptChanges())
+    if (KeepUnkeptChanges())
         return true;
     closingSave = true;
     closeAskedAgain = true; // asked at once: there's nothing to wait for but room

@@ -178,11 +178,17 @@ bool App::HasUnkeptChanges() const
     return pendingUnkept && !pending.empty();
 }
 
+bool App::KeepUnkeptChanges()
+{
+    if (HasUnkeptChanges()) WritePending();
+    return !HasUnkeptChanges();
+}
+
 void App::RetryKeepingPending()
 {
     // The disk may have room again, or the folder be writable: the list as
     // last rebuilt is tried again, whatever else is going on.
-    if (HasUnkeptChanges() && SteadySeconds() >= pendingRetryTime) WritePending();
+    if (SteadySeconds() >= pendingRetryTime) KeepUnkeptChanges();
 }
 
 void App::ReadPending()

@@ -14,9 +14,7 @@ void App::SignOut()
     RunLater([this] {
         SaveThen([this] {
             // Forgetting the school would lose changes kept nowhere but here.
-            if (HasUnkeptChanges())
-                WritePending();
-            if (HasUnkeptChanges()) {
+            if (!KeepUnkeptChanges()) {
                 SetStatus("Not signed out: unsaved changes couldn't be kept on this computer.");
                 return;
             }

@@ -54,10 +54,7 @@ protected:
     // The school server refuses every save from now on.
     bool RefuseSaves() const
     {
-        return qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
-            .Set("school", qv::json::MakeString(code))
-            .Set("fail", qv::json::Value(qv::json::MakeObject())
-                .Set("saveparagraph", qv::json::MakeString("The school server is being mended."))));
+        return qv::test::RefuseRequests(code, "saveparagraph", "The school server is being mended.");
     }
     std::filesystem::path Pending() { return App().UserFolder() / "pending.dat"; }
     // A folder where pending.dat goes: nothing can be moved over it.

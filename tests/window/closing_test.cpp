@@ -137,10 +137,7 @@ protected:
     // The school server refuses every save from now on.
     bool RefuseSaves()
     {
-        return qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
-            .Set("school", qv::json::MakeString(teacher.code))
-            .Set("fail", qv::json::Value(qv::json::MakeObject())
-                .Set("saveparagraph", qv::json::MakeString("The school server is being mended."))));
+        return qv::test::RefuseRequests(teacher.code, "saveparagraph", "The school server is being mended.");
     }
 
     // The teacher signs in as each morning. The main window, or 0.
@@ -278,10 +275,7 @@ TEST_F(ClosingTest, NotSavedStaysUntilAnsweredAndKeepingTheChangesCloses)
     ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
     ASSERT_TRUE(MarkFinished(window));
     // The school server refuses every save from now on.
-    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
-        .Set("school", qv::json::MakeString(teacher.code))
-        .Set("fail", qv::json::Value(qv::json::MakeObject())
-            .Set("saveparagraph", qv::json::MakeString("The school server is being mended.")))));
+    ASSERT_TRUE(RefuseSaves());
 
     ASSERT_TRUE(Quit(window));
     const Clock::time_point asked = Clock::now();
@@ -451,10 +445,7 @@ TEST_F(ClosingTest, ToldToEndWhileEveryWorkerIsHeldByATricklingPeerItEndsByItsel
     unsigned long window = SignIn(program);
     ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
     // The school server takes no save from now on: the change stays unsaved.
-    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
-        .Set("school", qv::json::MakeString(teacher.code))
-        .Set("fail", qv::json::Value(qv::json::MakeObject())
-            .Set("saveparagraph", qv::json::MakeString("The school server is being mended.")))));
+    ASSERT_TRUE(RefuseSaves());
     ASSERT_TRUE(MarkFinished(window));
 
     // Help > Tutorials > Voice > George: the preview is asked of the service.
