@@ -1446,6 +1446,7 @@ public:
     bool pendingUnkept = false;    // the last write of pending.dat failed
     double pendingRetryTime = 0;   // steady-clock seconds when it's tried again
     bool closeWhenKept = false;    // a close waits for changes to be kept here, or the teacher to let them go
+    bool dataFolderShared = false; // another copy holds the data folder (this is its tutorial window): no school here
     bool offline = false;
     bool offerOffline = false;
     bool reconnecting = false;

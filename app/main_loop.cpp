@@ -161,11 +161,16 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
         platform::WaitForProcessEnd(options.updatedPid, 20000);
 
     // One copy per data folder: a second would take the first's unsaved
-    // changes as its own and write over them.
+    // changes as its own and write over them. The tutorial window (-guest)
+    // opens beside the copy that started it, and opens no school.
     if (!platform::HoldDataFolder(platform::LocalFolder())) {
-        platform::ShowErrorBox(kProductDisplayName, std::string(kProductDisplayName) + " is already open on this computer.");
-        platform::BringProgramWindowForward(platform::DataFolderHolder(platform::LocalFolder()));
-        return 1;
+        if (!options.guest) {
+            platform::ShowErrorBox(kProductDisplayName,
+                std::string(kProductDisplayName) + " is already open on this computer.");
+            platform::BringProgramWindowForward(platform::DataFolderHolder(platform::LocalFolder()));
+            return 1;
+        }
+        app.dataFolderShared = true;
     }
 
     // The copy an update left behind.
