@@ -227,10 +227,14 @@ int EndProgram(App& app, MainWindow& window)
 
 int RunProgram(App& app, MainWindow& window, const StartOptions& options)
 {
-    if (std::optional<int> code = StartProgram(app, window, options))
-        return *code;
-    RunMainLoop(app, window);
-    return EndProgram(app, window);
+    std::optional<int> code = StartProgram(app, window, options);
+    if (!code) {
+        RunMainLoop(app, window);
+        code = EndProgram(app, window);
+    }
+    // Everything is written: the next copy may take the data folder.
+    platform::LetGoOfDataFolder();
+    return *code;
 }
 
 } // namespace qv

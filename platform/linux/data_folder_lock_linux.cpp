@@ -11,6 +11,10 @@
 
 namespace qv::platform {
 
+namespace {
+int held = -1; // the lock file, open while the lock is held
+} // namespace
+
 bool HoldDataFolder(const std::filesystem::path& folder)
 {
     std::error_code ignored;
@@ -34,7 +38,16 @@ bool HoldDataFolder(const std::filesystem::path& folder)
         // Unnoted, the lock still holds; only bringing this window forward is lost.
         [[maybe_unused]] ssize_t noted = ::pwrite(fd, id.data(), id.size(), 0);
     }
-    return true; // fd stays open until the process ends, and the lock with it
+    LetGoOfDataFolder();
+    held = fd; // open until the program lets go or ends, and the lock with it
+    return true;
+}
+
+void LetGoOfDataFolder()
+{
+    if (held >= 0)
+        ::close(held);
+    held = -1;
 }
 
 int32_t DataFolderHolder(const std::filesystem::path& folder)

@@ -21,6 +21,8 @@ OVERLAPPED LockedByte()
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+HANDLE held = INVALID_HANDLE_VALUE; // the lock file, open while the lock is held
+
 } // namespace
 
 bool HoldDataFolder(const std::filesystem::path& folder)
@@ -51,7 +53,20 @@ bool HoldDataFolder(const std::filesystem::path& folder)
         if (WriteFile(file, id.data(), DWORD(id.size()), &written, nullptr))
             SetEndOfFile(file);
     }
-    return true; // the handle stays open until the process ends, and the lock with it
+    LetGoOfDataFolder();
+    held = file; // open until the program lets go or ends, and the lock with it
+    return true;
+}
+
+void LetGoOfDataFolder()
+{
+    if (held != INVALID_HANDLE_VALUE) {
+        // At once: a closed handle's locks go only when the system gets to it.
+        OVERLAPPED at = LockedByte();
+        UnlockFileEx(held, 0, 1, 0, &at);
+        CloseHandle(held);
+    }
+    held = INVALID_HANDLE_VALUE;
 }
 
 int32_t DataFolderHolder(const std::filesystem::path& folder)
