@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -17,6 +18,7 @@
 #include "platform/folders.h"
 #include "platform/host.h"
 #include "school/demo_school.h"
+#include "school/save_dialogs.h"
 
 namespace qv {
 
@@ -143,7 +145,9 @@ void App::Shutdown()
 
     importRead.Stop();
     if (signedIn)
-        RebuildPending();
+        RebuildPending(); // and a last try, when pending.dat couldn't be written before
+    if (HasUnkeptChanges())
+        std::fprintf(stderr, "%s\n", UnkeptAtEndMessage(int(pending.size())).c_str());
     if (client)
         client->Stop();
     WaitForOfflineCopy(); // copy.dat is still being written: the program ends once it is on disk

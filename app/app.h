@@ -178,6 +178,14 @@ public:
     // unsaved change goes into pending.dat now and the program closes without
     // asking or waiting for the school server.
     void CloseForSessionEnd();
+    // Closing now would lose changes the school server hasn't taken that
+    // couldn't be kept on this computer either: they're tried once more,
+    // and when they still can't be kept the close dialog asks first. True
+    // when the program may close now.
+    bool CloseUnlessUnkept();
+    // The process's exit code once the program has shut down: 1 when such
+    // changes were lost, else 0.
+    int ExitCode() const;
 
     // ---- Fonts and theme (app/app_theme.cpp) ----
     void ApplyTheme();
@@ -374,6 +382,12 @@ public:
     void WritePending();
     void ReadPending();
     void ApplyPending();
+    // Changes the school server hasn't taken are in memory alone: the last
+    // write of pending.dat failed.
+    bool HasUnkeptChanges() const;
+    // Writes pending.dat again when they are; true when none are left so.
+    bool KeepUnkeptChanges();
+    void RetryKeepingPending(); // each frame: KeepUnkeptChanges a while after a failed write
 
     // ---- Report editor (editor/app_markup.cpp, editor/app_pupil_click.cpp;
     // the panes and windows still to come in editor/app_editor.cpp) ----
@@ -1457,6 +1471,10 @@ public:
     std::vector<PendingChange> pending;
     bool pendingWriteHeld = false; // pending.dat still lists sections the server has taken since
     std::string pendingUnreadable; // set when pending.dat couldn't be read at sign-in: what the teacher is told
+    bool pendingUnkept = false;    // the last write of pending.dat failed
+    double pendingRetryTime = 0;   // steady-clock seconds when it's tried again
+    bool closeWhenKept = false;    // a close waits for changes to be kept here, or the teacher to let them go
+    bool dataFolderShared = false; // another copy holds the data folder (this is its tutorial window): no school here
     bool offline = false;
     bool offerOffline = false;
     bool reconnecting = false;

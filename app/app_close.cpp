@@ -1,5 +1,6 @@
-// The close request: save, then close at once or once the sections are sent;
-// and the end of the desktop's session, which can't wait for either.
+// The close request: save, then close at once or once the sections are sent
+// or kept, asking first when closing would lose them; and the end of the
+// desktop's session, which can't wait for either.
 #include "app/app.h"
 
 #include "platform/host.h"
@@ -11,8 +12,10 @@ bool App::RequestClose()
     CommitTyping(); // the run being typed is an undo step of its own, kept with the others
     SaveSettings();
     SaveKeptUndo();
-    if (closeNow || (!HasUnsavedSections() && !saving))
+    if (closeNow)
         return true;
+    if (!HasUnsavedSections() && !saving)
+        return CloseUnlessUnkept(); // changes of other classes may be in memory alone
     if (closingSave) {
         // One save before closing is enough; the close dialog offers the rest.
         closeAskedAgain = true;
@@ -23,12 +26,29 @@ bool App::RequestClose()
     SetStatus("Saving before closing...");
     SaveThen(
         [this] {
+            if (!CloseUnlessUnkept())
+                return;
             closeNow = true;
             if (host)
                 host->RequestClose();
         },
         true);
     return false;
+}
+
+bool App::CloseUnlessUnkept()
+{
+    if (KeepUnkeptChanges())
+        return true;
+    closingSave = true;
+    closeAskedAgain = true; // asked at once: there's nothing to wait for but room
+    closeWhenKept = true;
+    return false;
+}
+
+int App::ExitCode() const
+{
+    return HasUnkeptChanges() ? 1 : 0;
 }
 
 void App::CloseForSessionEnd()

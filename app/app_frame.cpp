@@ -40,6 +40,7 @@ void App::PumpBackground()
     if (client)
         client->DeliverReplies();
     PollOfflineCopyWrite();
+    RetryKeepingPending();
 
     PollBanksDownload();
     importRead.Poll();

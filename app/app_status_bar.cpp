@@ -91,14 +91,16 @@ void App::DrawStatusBar()
     if (statusKept && TeacherActed())
         statusKept = false;
     const bool fresh = StatusFresh(statusText, statusTime, SteadySeconds(), statusKept);
-    // Pages drawn without their words say why, for as long as it holds.
-    const bool noFont = !fresh && pageFonts.NoFontFound();
+    // Changes kept nowhere, then pages drawn without their words, say so
+    // for as long as it holds.
+    const bool unkept = !fresh && HasUnkeptChanges();
+    const bool noFont = !fresh && !unkept && pageFonts.NoFontFound();
     std::string text;
     if (fresh) {
         text = statusText;
     } else if (noFont) {
         text = kNoFontForText;
-    } else if (commands.recording) {
+    } else if (commands.recording && !unkept) {
         text = "Recording a macro (View > Scripts > Stop recording)";
     } else {
         SaveState save;
@@ -109,6 +111,7 @@ void App::DrawStatusBar()
         save.saveFailed = !saveError.empty();
         save.unsaved = HasUnsavedSections();
         save.keptUnreadable = !pendingUnreadable.empty();
+        save.unkept = unkept;
         text = SaveText(save);
     }
 
@@ -141,8 +144,9 @@ void App::DrawStatusBar()
 
     ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(textWidth, frameHeight));
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip) && (fresh || noFont || !pendingUnreadable.empty()))
-        ImGui::SetTooltip("%s", fresh ? text.c_str()
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip) && (fresh || unkept || noFont || !pendingUnreadable.empty()))
+        ImGui::SetTooltip("%s", fresh    ? text.c_str()
+                                : unkept ? kUnkeptTooltip
                                 : noFont ? "The report's words can't be shown, printed or saved as PDF. Install a font "
                                            "such as Arial, then start the program again."
                                          : pendingUnreadable.c_str());

@@ -8,11 +8,13 @@
 #include "app/fonts.h"
 #include "maintenance/crash.h"
 #include "mcp/bridge.h"
+#include "platform/data_folder_lock.h"
 #include "platform/folders.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/modal_frames.h"
 #include "platform/process_wait.h"
+#include "platform/window_class.h"
 
 namespace qv {
 
@@ -162,6 +164,19 @@ std::optional<int> StartProgram(App& app, MainWindow& window, const StartOptions
     if (options.updatedPid != 0)
         platform::WaitForProcessEnd(options.updatedPid, 20000);
 
+    // One copy per data folder: a second would take the first's unsaved
+    // changes as its own and write over them. The tutorial window (-guest)
+    // opens beside the copy that started it, and opens no school.
+    if (!platform::HoldDataFolder(platform::LocalFolder())) {
+        if (!options.guest) {
+            platform::ShowErrorBox(kProductDisplayName,
+                std::string(kProductDisplayName) + " is already open on this computer.");
+            platform::BringProgramWindowForward(platform::DataFolderHolder(platform::LocalFolder()));
+            return 1;
+        }
+        app.dataFolderShared = true;
+    }
+
     // The copy an update left behind.
     std::filesystem::path old = platform::ExePath();
     if (!old.empty()) {
@@ -211,15 +226,19 @@ int EndProgram(App& app, MainWindow& window)
     app.Shutdown();
     platform::SetModalWindow(nullptr);
     window.Close();
-    return 0;
+    return app.ExitCode();
 }
 
 int RunProgram(App& app, MainWindow& window, const StartOptions& options)
 {
-    if (std::optional<int> code = StartProgram(app, window, options))
-        return *code;
-    RunMainLoop(app, window);
-    return EndProgram(app, window);
+    std::optional<int> code = StartProgram(app, window, options);
+    if (!code) {
+        RunMainLoop(app, window);
+        code = EndProgram(app, window);
+    }
+    // Everything is written: the next copy may take the data folder.
+    platform::LetGoOfDataFolder();
+    return *code;
 }
 
 } // namespace qv

@@ -87,6 +87,9 @@ const char* SaveText(const SaveState& s)
 {
     if (!s.signedIn)
         return "Not saved (demonstration)";
+    // Above every other word: closing now would lose them.
+    if (s.unkept)
+        return kUnkeptWords;
     // Changes kept here that couldn't be read are never passed over as
     // nothing waiting.
     if (s.offline)

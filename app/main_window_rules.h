@@ -61,8 +61,15 @@ struct SaveState {
     bool saveFailed = false; // the last save left an error
     bool unsaved = false;    // a section of the open class differs from its saved copy
     bool keptUnreadable = false; // changes kept on this computer couldn't be read at sign-in
+    bool unkept = false;     // changes the server hasn't taken couldn't be written to this computer
 };
 const char* SaveText(const SaveState& state);
+// The save words while changes are kept nowhere, and what their tooltip says.
+inline constexpr const char* kUnkeptWords = "Not saved, and couldn't be kept on this computer";
+inline constexpr const char* kUnkeptTooltip =
+    "The school server hasn't taken these changes, and they couldn't be written to this computer either: its disk "
+    "may be full, or the program's folder read-only. They're tried again every few seconds; keep the program open "
+    "until this goes.";
 
 struct ConnectionState {
     bool signedIn = false;

@@ -108,8 +108,9 @@ void App::InstallUpdate()
         return;
     updateMessage = "Saving first...";
     SaveThen([this, downloaded, turn] {
-        // Closing at once would drop what a refused or conflicting save left.
-        if (HasUnsavedSections()) {
+        // Closing at once would drop what a refused or conflicting save left,
+        // and changes that couldn't be kept on this computer.
+        if (HasUnsavedSections() || !KeepUnkeptChanges()) {
             updateMessage = "Your work isn't all saved, so the new release wasn't installed.";
             return;
         }

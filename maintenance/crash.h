@@ -18,6 +18,11 @@ struct Config {
 // Installs the handlers once, before the window exists; does nothing at all
 // when a debugger is attached, so failures reach the debugger.
 void Install(const Config& config);
+// The crash's message box, shown by a process of its own that the failing
+// one starts: the program's entry calls this first. True, once the box was
+// dismissed, when the arguments asked for the box; false otherwise (always
+// on Windows, where the failing process shows the box itself).
+bool ShowBoxIfAsked(int argc, char** argv);
 // Looks at the loaded modules again (the graphics driver's come late), so
 // that their frames are named by module and offset.
 void NoteLoadedModules();

@@ -1,6 +1,7 @@
 // "Close the program?": the program was asked to close while changes were
 // unsent, and the save before closing hasn't finished within 8 seconds (or
-// the teacher asked twice); close with them kept, wait, or stay open.
+// the teacher asked twice, or they couldn't be kept on this computer);
+// close with them kept (or lost, when they can't be), wait, or stay open.
 #include "app/app.h"
 
 #include <algorithm>
@@ -20,9 +21,19 @@ void App::DrawCloseDialog()
     if (closingSave) {
         if (!closeAskedAgain && SteadySeconds() - closingSaveStart > kCloseWaitSeconds)
             closeAskedAgain = true;
+        if (closeWhenKept && !HasUnkeptChanges()) {
+            // Kept on this computer after all (there's room again, or the
+            // school server took them): the close goes ahead.
+            closeWhenKept = closingSave = closeAskedAgain = false;
+            closeNow = true;
+            if (host)
+                host->RequestClose();
+            return;
+        }
         // Nothing waits to close any more: the save ended and the close goes
         // ahead at the next frame, or "Not saved" cancelled it.
-        bool closeWaits = std::any_of(afterSave.begin(), afterSave.end(), [](const SaveWaiter& w) { return w.closing; });
+        bool closeWaits = closeWhenKept
+            || std::any_of(afterSave.begin(), afterSave.end(), [](const SaveWaiter& w) { return w.closing; });
         if (!closeWaits) {
             closingSave = false;
             closeAskedAgain = false;
@@ -42,12 +53,16 @@ void App::DrawCloseDialog()
     ImGui::SetNextWindowSize(ImVec2(520 * scale, 0));
     if (!ImGui::BeginPopupModal(kCloseTitle, nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
+    // Changes in memory alone may belong to classes no longer open.
+    const bool unkept = HasUnkeptChanges();
     int changes = CountDirtySections(view);
+    if (unkept)
+        changes = std::max(changes, int(pending.size()));
     ImGui::TextWrapped("%s", CloseDialogText(changes, CloseReason(conflict, saveError, saving)).c_str());
-    ImGui::TextWrapped("%s", CloseDialogNote(changes).c_str());
+    ImGui::TextWrapped("%s", (unkept ? UnkeptCloseNote(changes) : CloseDialogNote(changes)).c_str());
     ImGui::Spacing();
     const ImVec2 size(150 * scale, 0);
-    bool now = ImGui::Button("Close now", size);
+    bool now = ImGui::Button(unkept ? UnkeptCloseButton(changes) : "Close now", size);
     ImGui::SameLine();
     bool wait = ImGui::Button("Keep waiting", size);
     ImGui::SameLine();
@@ -58,8 +73,11 @@ void App::DrawCloseDialog()
 
     if (now) {
         RebuildPending(); // pending.dat holds every change
+        // Told they'd be kept, but they couldn't be: asked again, as they are.
+        if (HasUnkeptChanges() && !unkept)
+            return;
         afterSave.clear();
-        closeAskedAgain = false;
+        closeAskedAgain = closeWhenKept = false;
         closeNow = true;
         if (host)
             host->RequestClose();
@@ -69,8 +87,7 @@ void App::DrawCloseDialog()
         if (!saving && !conflict)
             SaveNext();
     } else if (stay) {
-        closingSave = false;
-        closeAskedAgain = false;
+        closingSave = closeAskedAgain = closeWhenKept = false;
         std::erase_if(afterSave, [](const SaveWaiter& w) { return w.closing; });
     }
 }

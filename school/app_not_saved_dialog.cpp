@@ -3,6 +3,8 @@
 // on this computer, or don't go ahead.
 #include "app/app.h"
 
+#include <algorithm>
+
 #include "core/widgets.h"
 #include "imgui.h"
 #include "school/save_dialogs.h"
@@ -21,7 +23,10 @@ void App::DrawNotSavedDialog()
     ImGui::SetNextWindowSize(ImVec2(520 * scale, 0));
     if (!ImGui::BeginPopupModal(kNotSavedTitle, nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
-    ImGui::TextWrapped("%s", NotSavedText(CountDirtySections(view), saveError).c_str());
+    const int changes = CountDirtySections(view);
+    ImGui::TextWrapped("%s", NotSavedText(changes, saveError).c_str());
+    if (HasUnkeptChanges())
+        ImGui::TextWrapped("%s", UnkeptNotSavedNote(changes).c_str());
     ImGui::Spacing();
     bool again = ImGui::Button("Try again", ImVec2(130 * scale, 0));
     ImGui::SameLine();
@@ -29,16 +34,23 @@ void App::DrawNotSavedDialog()
     ui::Tooltip("They're kept, encrypted, on this computer and sent to the school server the next time you sign in.");
     ImGui::SameLine();
     bool cancel = ImGui::Button("Cancel", ImVec2(100 * scale, 0));
-    if (again || keep || cancel) {
+    // What waited goes ahead only with the changes kept here, but for a
+    // close, which asks itself before it loses them.
+    bool stays = false;
+    if (keep) {
+        RebuildPending();
+        stays = HasUnkeptChanges()
+             && std::none_of(afterSave.begin(), afterSave.end(), [](const SaveWaiter& w) { return w.closing; });
+    }
+    if ((again || keep || cancel) && !stays) {
         showNotSaved = false;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
     if (again) {
         SaveNext();
-    } else if (keep) {
-        RebuildPending();
-        QueueSaveWaiters(); // what waited goes ahead with the changes kept here
+    } else if (keep && !stays) {
+        QueueSaveWaiters();
     } else if (cancel) {
         afterSave.clear();
     }

@@ -16,6 +16,9 @@
 
 namespace qv {
 
+// How long after a failed write of pending.dat it's tried again.
+static constexpr double kPendingRetrySeconds = 5.0;
+
 std::filesystem::path App::LicenceFolder(const std::string& schoolCode) const
 {
     return platform::LocalFolder() / "schools" / FolderName(schoolCode);
@@ -160,6 +163,7 @@ void App::WritePending()
     if (credentials.licence.empty()) return;
     std::filesystem::path path = UserFolder() / "pending.dat";
     if (pending.empty()) {
+        pendingUnkept = false; // nothing left that isn't on the school server
         std::error_code ec;
         std::filesystem::remove(path, ec);
         return;
@@ -167,7 +171,31 @@ void App::WritePending()
     std::string text = FormatPending(pending);
     bool written = platform::WriteProtectedFile(path, UserDataEntropy(), text);
     platform::WipeBytes(text);
-    if (!written) SetStatus("Unsaved changes couldn't be kept on this computer.");
+    if (!written) {
+        // Said once as it happens; the status bar's save words then say it
+        // for as long as it lasts.
+        if (!pendingUnkept) SetStatus("Unsaved changes couldn't be kept on this computer.");
+        pendingRetryTime = SteadySeconds() + kPendingRetrySeconds;
+    }
+    pendingUnkept = !written;
+}
+
+bool App::HasUnkeptChanges() const
+{
+    return pendingUnkept && !pending.empty();
+}
+
+bool App::KeepUnkeptChanges()
+{
+    if (HasUnkeptChanges()) WritePending();
+    return !HasUnkeptChanges();
+}
+
+void App::RetryKeepingPending()
+{
+    // The disk may have room again, or the folder be writable: the list as
+    // last rebuilt is tried again, whatever else is going on.
+    if (SteadySeconds() >= pendingRetryTime) KeepUnkeptChanges();
 }
 
 void App::ReadPending()

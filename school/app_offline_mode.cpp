@@ -10,6 +10,10 @@ namespace qv {
 
 void App::StartOffline()
 {
+    if (dataFolderShared) {
+        signInMessage = kSchoolInTheOtherWindow;
+        return;
+    }
     if (credentials.password.empty()) {
         if (passwordInput[0] == '\0') {
             signInMessage = "Enter your password to open the copy saved on this computer.";

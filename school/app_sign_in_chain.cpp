@@ -18,6 +18,10 @@ namespace qv {
 
 void App::StartServerSignIn(const std::string& login)
 {
+    if (dataFolderShared) {
+        signInMessage = kSchoolInTheOtherWindow;
+        return;
+    }
     if (!reconnecting) {
         if (settings.last_licence < 0 || size_t(settings.last_licence) >= settings.licence.size()) {
             signInMessage = "Choose the school's licence code first.";

@@ -11,7 +11,16 @@ namespace qv {
 
 void App::SignOut()
 {
-    RunLater([this] { SaveThen([this] { EndSession(); }); });
+    RunLater([this] {
+        SaveThen([this] {
+            // Forgetting the school would lose changes kept nowhere but here.
+            if (!KeepUnkeptChanges()) {
+                SetStatus("Not signed out: unsaved changes couldn't be kept on this computer.");
+                return;
+            }
+            EndSession();
+        });
+    });
 }
 
 void App::EndSession()
@@ -43,6 +52,7 @@ void App::EndSession()
     offlineCopy = OfflineCopy();
     pending.clear();
     pendingUnreadable.clear();
+    pendingUnkept = closeWhenKept = false;
     dataBeforeReconnect = SchoolData();
     copyBeforeReconnect = OfflineCopy();
     legacy::SetFieldKey("");

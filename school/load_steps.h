@@ -16,6 +16,11 @@
 
 namespace qv {
 
+// What a copy that doesn't hold the data folder (the tutorial window beside
+// the program) says when asked to open a school: only one copy may.
+inline constexpr const char* kSchoolInTheOtherWindow =
+    "Quorvale is open in another window on this computer: sign in to your school there.";
+
 // One table of the school, in the order they are loaded.
 struct LoadStepRow {
     const char* request;  // "getdetails" ...

@@ -59,6 +59,34 @@ std::string CloseDialogNote(int changes)
         : "Close now, and they're kept, encrypted, on this computer and sent the next time you sign in.";
 }
 
+std::string UnkeptCloseNote(int changes)
+{
+    return changes == 1
+        ? "It couldn't be kept on this computer either (its disk may be full), so closing now loses it. It's tried "
+          "again every few seconds: make room, or keep waiting."
+        : "They couldn't be kept on this computer either (its disk may be full), so closing now loses them. They're "
+          "tried again every few seconds: make room, or keep waiting.";
+}
+
+const char* UnkeptCloseButton(int changes)
+{
+    return changes == 1 ? "Close and lose it" : "Close and lose them";
+}
+
+std::string UnkeptNotSavedNote(int changes)
+{
+    return changes == 1
+        ? "It couldn't be kept on this computer either (its disk may be full): make room, then keep it for later."
+        : "They couldn't be kept on this computer either (its disk may be full): make room, then keep them for later.";
+}
+
+std::string UnkeptAtEndMessage(int changes)
+{
+    return std::to_string(changes) + " change" + (changes == 1 ? "" : "s")
+         + " the school server hadn't taken couldn't be kept on this computer, and " + (changes == 1 ? "is" : "are")
+         + " lost.";
+}
+
 SaveDialog NextSaveDialog(SaveDialog showing, bool conflict, bool notSaved, bool close)
 {
     auto wanted = [&](SaveDialog d) {

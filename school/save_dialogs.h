@@ -30,6 +30,15 @@ std::string CloseDialogText(int changes, const std::string& reason);
 // What closing now does with them.
 std::string CloseDialogNote(int changes);
 
+// Changes the school server hasn't taken that couldn't be written to this
+// computer either (its disk full, its data folder read-only): the close
+// dialog's note and "Close now" button, and what "Not saved" adds.
+std::string UnkeptCloseNote(int changes);
+const char* UnkeptCloseButton(int changes);
+std::string UnkeptNotSavedNote(int changes);
+// What a program that ends with them anyway says on its way out.
+std::string UnkeptAtEndMessage(int changes);
+
 // The three dialogs share one popup level, so only one is shown at a time:
 // the one showing stays until it is answered (no longer wanted); then the
 // first wanted, in this order.

@@ -1,16 +1,18 @@
 // The crash handler on Linux: signal handlers on an alternate stack for the
-// main thread, and the terminate handler. Until both files are written the
-// path uses only the buffers below and plain system calls.
+// main thread, and the terminate handler. The whole path uses only the
+// buffers below and plain system calls; the message box is another process's.
 #include "maintenance/crash.h"
 
 #include <SDL.h>
 #include <elf.h>
+#include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -41,6 +43,8 @@ struct ModuleTable {
 };
 
 constexpr int kMaxFrames = 64;
+// What the program is started with to show the box in a process of its own.
+constexpr const char* kBoxArgument = "--crash-box";
 
 char folder[4096];
 char caption[256];
@@ -48,6 +52,8 @@ char header[1024];
 char text[16384];
 char path[4200];
 char exeName[128];
+char boxText[1024];
+char* boxArgs[] = {exeName, const_cast<char*>(kBoxArgument), caption, boxText, nullptr};
 pid_t mainThread = 0;
 uint64_t startMs = 0;
 uintptr_t mainStackTop = 0;
@@ -212,12 +218,28 @@ void ResendAndEnd(int sig)
 // The box didn't come back in time: end as the failure would have.
 void OnAlarm(int) { ResendAndEnd(failingSignal); }
 
+// The box is drawn by a fresh copy of the program: this process may have
+// failed holding a lock that drawing needs (the heap's, the display's), and
+// would wait for it for ever. Only calls that take no lock are made here:
+// the system's own fork (the C library's runs handlers that lock the heap),
+// execve and waitpid.
 void ShowMessageBox()
 {
-    std::string message = std::string(caption) + MessageTail();
     signal(SIGALRM, OnAlarm);
     alarm(120);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, message.c_str(), nullptr);
+    long box = syscall(SYS_fork);
+    if (box == 0) {
+        // The failing signal is blocked in the handler, and the box's
+        // process would keep it so.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve("/proc/self/exe", boxArgs, environ);
+        _exit(127);
+    }
+    if (box > 0)
+        while (waitpid(pid_t(box), nullptr, 0) < 0 && errno == EINTR) {
+        }
     alarm(0);
 }
 
@@ -254,6 +276,10 @@ uint32_t CodeOf(int sig, const siginfo_t* info, Failure& f, const ucontext_t* co
 {
     switch (sig) {
     case SIGSEGV: {
+        // Sent by another process (kill, sigqueue): no access to tell of,
+        // and si_addr holds the sender's id, not an address.
+        if (info->si_code <= 0)
+            return 0xC0000005;
         uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
         if (pid_t(syscall(SYS_gettid)) == mainThread && AtMainStackEnd(address))
             return 0xC00000FD;
@@ -295,6 +321,14 @@ void OnTerminate()
 
 } // namespace
 
+bool ShowBoxIfAsked(int argc, char** argv)
+{
+    if (argc != 4 || std::strcmp(argv[1], kBoxArgument) != 0)
+        return false;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr);
+    return true;
+}
+
 void NoteLoadedModules()
 {
     if (mainThread == 0)
@@ -321,6 +355,7 @@ void Install(const Config& config)
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = '\0';
     FixedText(exeName, sizeof exeName).Add(BaseName(self));
+    FixedText(boxText, sizeof boxText).Add(caption).Add(MessageTail());
     std::string exe;
     dl_iterate_phdr(FindBuildId, &exe);
     std::string head;

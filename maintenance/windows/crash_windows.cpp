@@ -149,7 +149,12 @@ void ShowMessageBox()
     MessageBoxW(nullptr, message.c_str(), caption, MB_SETFOREGROUND | MB_TASKMODAL | MB_ICONERROR);
 }
 
-void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, const CONTEXT* context,
+// The text report first, then the minidump: the dump's thread may have to
+// be stopped holding the loader's lock (it stops while starting up, when the
+// failing thread holds the heap's lock), after which the stack walk, which
+// needs that lock, would wait for ever. False when it had to be stopped: the
+// process is then ended at once, for its usual end takes that lock too.
+bool WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, const CONTEXT* context,
     DWORD self = GetCurrentThreadId())
 {
     if (written.exchange(1) != 0) {
@@ -157,7 +162,7 @@ void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, 
         // rather than ending it now with its files half written.
         for (int i = 0; i < 1300 && writer.load() != self; i++)
             Sleep(100);
-        return;
+        return true;
     }
     writer.store(self);
 
@@ -183,12 +188,6 @@ void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, 
         base[n++] = wchar_t(name[i]);
     base[n] = L'\0';
 
-    bool settled = true;
-    if (writeDump) {
-        SetPath(base, L".dmp");
-        settled = WriteDump(pointers, self);
-    }
-
     Failure f;
     f.code = code;
     f.kind = kind;
@@ -211,10 +210,16 @@ void WriteReport(uint32_t code, const char* kind, EXCEPTION_POINTERS* pointers, 
         WriteFile(file, out.Data(), DWORD(out.Size()), &done, nullptr);
         CloseHandle(file);
     }
+    bool settled = true;
+    if (writeDump) {
+        SetPath(base, L".dmp");
+        settled = WriteDump(pointers, self);
+    }
     // After a writer that had to be stopped the box is left out: it could
     // wait for ever on a lock the writer held.
     if (settled)
         ShowMessageBox();
+    return settled;
 }
 
 // What a stack overflow hands to the thread that writes its report.
@@ -226,8 +231,8 @@ struct Overflowed {
 DWORD WINAPI WriteForOverflow(void* data)
 {
     auto* o = static_cast<Overflowed*>(data);
-    WriteReport(0xC00000FD, ExceptionName(0xC00000FD), o->pointers, o->pointers->ContextRecord, o->thread);
-    return 0;
+    return WriteReport(0xC00000FD, ExceptionName(0xC00000FD), o->pointers, o->pointers->ContextRecord, o->thread)
+        ? 0 : 1;
 }
 
 LONG WINAPI OnException(EXCEPTION_POINTERS* pointers)
@@ -240,11 +245,16 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* pointers)
         Overflowed o{pointers, GetCurrentThreadId()};
         if (HANDLE writerThread = CreateThread(nullptr, 1 << 20, WriteForOverflow, &o, 0, nullptr)) {
             WaitForSingleObject(writerThread, INFINITE);
+            DWORD stopped = 0;
+            GetExitCodeThread(writerThread, &stopped);
             CloseHandle(writerThread);
+            if (stopped)
+                TerminateProcess(GetCurrentProcess(), code);
             return EXCEPTION_EXECUTE_HANDLER;
         }
     }
-    WriteReport(code, kind, pointers, pointers->ContextRecord);
+    if (!WriteReport(code, kind, pointers, pointers->ContextRecord))
+        TerminateProcess(GetCurrentProcess(), code);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -284,6 +294,8 @@ std::string ExeIdentity()
 }
 
 } // namespace
+
+bool ShowBoxIfAsked(int, char**) { return false; }
 
 void NoteLoadedModules() {}
 

@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "core/today.h"
 #include "imgui_internal.h"
+#include "platform/data_folder_lock.h"
 #include "platform/folders.h"
 #include "platform/headless_host.h"
 #include "tests/support/support.h"
@@ -242,6 +243,9 @@ TEST_F(MainLoopTest, AWholeRunSavesTheSettingsAndEndsWithCodeZero)
     qv::platform::SetDataFolderOverride(dir / "data");
     host.onWait = [&](int) { host.Queue(qv::HeadlessHost::Event::Close); };
     int code = qv::RunProgram(*app, host, qv::StartOptions{});
+    // Let go once ended: the next copy may start on the folder.
+    EXPECT_TRUE(qv::platform::HoldDataFolder(qv::platform::LocalFolder()));
+    qv::platform::LetGoOfDataFolder();
     qv::platform::SetDataFolderOverride({});
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(host.shown);

@@ -31,6 +31,10 @@ TEST(MainWindowRules, TheSaveTextIsTheFirstThatApplies)
         {{true, true, false, false, false, false, true}, "Changes kept here couldn't be read"},
         {{true, false, false, false, false, true, true}, "Changes waiting to save"},
         {{true, true, true, false, false, false, true}, "Changes kept on this computer"},
+        // Changes kept nowhere are said to be so above all else, offline too.
+        {{true, false, true, true, true, true, false, true}, "Not saved, and couldn't be kept on this computer"},
+        {{true, true, true, false, false, true, false, true}, "Not saved, and couldn't be kept on this computer"},
+        {{false, false, true, false, false, false, false, true}, "Not saved (demonstration)"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(SaveText(c.state), c.text);

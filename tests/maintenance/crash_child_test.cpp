@@ -184,6 +184,22 @@ TEST(CrashChild, EachWayOfFailingGivesItsKindAndCode)
     }
 }
 
+// A failure while the failing thread holds the heap's lock (a crash inside
+// malloc or free): the report is written all the same, and on Linux the
+// process ends at once (with no display the box's own process ends too).
+TEST(CrashChild, AFailureHoldingTheHeapLockIsReported)
+{
+    TempFolder folder("qv_crash_child");
+    Crash c = RunChild("heap-lock", folder);
+    ASSERT_EQ(c.texts.size(), 1u);
+    EXPECT_EQ(c.report.kind, "access violation writing 0x0000000000000000");
+    EXPECT_EQ(c.report.code, "0xC0000005");
+#ifndef _WIN32
+    EXPECT_TRUE(c.endedItself);
+    EXPECT_EQ(c.signal, SIGSEGV);
+#endif
+}
+
 TEST(CrashChild, TwoThreadsFailingAtOnceLeaveOneReport)
 {
     TempFolder folder("qv_crash_child");

@@ -151,6 +151,26 @@ TEST_F(Session, ASignInAsksInOrderAndOpensTheTeachersClass)
 
 // A copy still being written when the class opens: the window went on
 // drawing meanwhile, and what is read back is what was in memory.
+// The tutorial window opens beside the program on its data folder: signing in
+// there, online or from the copy on this computer, is refused, for two
+// copies with one school would write over each other's unsaved changes.
+TEST_F(Session, TheTutorialWindowBesideTheProgramOpensNoSchool)
+{
+    qv::App& app = Start();
+    app.dataFolderShared = true; // as the program's entry finds it for a tutorial window
+    const size_t from = Log().size();
+    EXPECT_FALSE(program->SignIn(Login("bjones"), "teacher-pass"));
+    const std::string refused = "Quorvale is open in another window on this computer: sign in to your school there.";
+    EXPECT_EQ(app.signInMessage, refused);
+    app.signInMessage.clear();
+    program->TypePassword("teacher-pass");
+    app.StartOffline();
+    EXPECT_EQ(app.signInMessage, refused);
+    EXPECT_FALSE(app.signedIn);
+    for (const std::string& name : Names(from))
+        EXPECT_EQ(name, "getusernames"); // the names to choose from, and nothing of a sign-in
+}
+
 TEST_F(Session, TheCopyIsWrittenWhileTheWindowDrawsAndReadsBackAsItWas)
 {
     qv::App& app = Start();

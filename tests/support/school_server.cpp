@@ -127,6 +127,13 @@ bool GarbleAnswers(const std::string& code, const std::string& name, const std::
     return ServerControl(json::Value(json::MakeObject()).Set("school", json::MakeString(code)).Set("garble", garble));
 }
 
+bool RefuseRequests(const std::string& code, const std::string& name, const std::string& message)
+{
+    return ServerControl(json::Value(json::MakeObject())
+            .Set("school", json::MakeString(code))
+            .Set("fail", json::Value(json::MakeObject()).Set(name, json::MakeString(message))));
+}
+
 bool SaveAsAnotherTeacher(const std::string& code, const std::string& login, const std::string& password,
                           int32_t report, int32_t student, int32_t subject, const std::string& text)
 {

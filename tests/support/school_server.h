@@ -59,6 +59,8 @@ bool ServerControl(const json::Value& control);
 bool AnswerCrashReports(const std::string& match, int status, int slowMs = 0);
 // The school's answers to the request name garbled as kind ("" for none).
 bool GarbleAnswers(const std::string& code, const std::string& name, const std::string& kind);
+// The school refuses every request of the name from now on, with message.
+bool RefuseRequests(const std::string& code, const std::string& name, const std::string& message);
 
 // Another teacher saves a section from another computer, over whatever the
 // server holds (its checksum as "oldcheck"); false when it wasn't taken.

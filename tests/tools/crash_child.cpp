@@ -1,5 +1,14 @@
 // A program that really fails, as its first argument says, with the crash
-// handler installed on the folder its second argument names.
+// handler installed on the folder its second argument names; or, started by
+// its own crash, shows the crash's message box.
+#ifdef __linux__
+#include <malloc.h>
+#include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +51,35 @@ volatile int sink = 0;
     return *nowhere;
 }
 
+#ifdef __linux__
+ssize_t FailingWrite(void*, const char*, size_t) { qv::crash::TestCrash(); }
+
+// Fails while holding the heap's lock: malloc_stats holds it while it
+// writes to stderr, and stderr is made a stream whose first write fails. A
+// second thread runs, as the program's do: with one thread alone the C
+// library's malloc takes no lock at all.
+void FailHoldingHeapLock()
+{
+    std::thread([] {
+        for (;;)
+            pause();
+    }).detach();
+    cookie_io_functions_t io{};
+    io.write = FailingWrite;
+    FILE* failing = fopencookie(nullptr, "w", io);
+    setvbuf(failing, nullptr, _IONBF, 0);
+    stderr = failing;
+    malloc_stats();
+}
+#else
+// The process heap's lock, which the message box's allocations take.
+void FailHoldingHeapLock()
+{
+    HeapLock(GetProcessHeap());
+    qv::crash::TestCrash();
+}
+#endif
+
 void Fail(const std::string& how)
 {
     if (how == "test")
@@ -56,12 +94,16 @@ void Fail(const std::string& how)
         sink = Overflow(0);
     else if (how == "deep")
         sink = Nested(70);
+    else if (how == "heap-lock")
+        FailHoldingHeapLock();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qv::crash::ShowBoxIfAsked(argc, argv))
+        return 0;
     if (argc < 3)
         return 2;
     qv::crash::Config config;

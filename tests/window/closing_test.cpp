@@ -1,13 +1,16 @@
 // Closing the real program with changes the school server hasn't taken, on a
 // virtual X screen with input as the X server's own devices give it: the
 // dialogs around saving one at a time, each answered with the mouse; a
-// program killed after a failed save; and one told to end by the desktop.
+// program killed after a failed save; one told to end by the desktop; one
+// whose disk is full; and a second copy started on the same data folder.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -86,20 +89,36 @@ Popup FindPopup(const Picture& p)
         for (int x = left + 9; x < left + width - 9; x++)
             if (!Same(p.At(x, found.buttonRow), bg) && Same(p.At(x - 1, found.buttonRow), bg))
                 edges.push_back(x);
+        // From the first button's left edge to the second's: its width and the spacing.
         const int first = edges.size() >= 2 ? edges[1] - edges[0] + 1 : 0;
         found.shown = width == 620 && first >= 130 && first <= 150  ? Shown::Conflict
                     : width == 520 && first >= 120 && first <= 140 ? Shown::NotSaved
-                    : width == 520 && first >= 145 && first <= 155 ? Shown::Close
+                    : width == 520 && first >= 150 && first <= 165 ? Shown::Close
                                                                    : Shown::Nothing;
         return found;
     }
     return {};
 }
 
+// As a full disk does to it, the program's files may grow no further than
+// bytes: its writes fail, and nothing else. The size limit would end it with
+// SIGXFSZ, but the program inherits that signal ignored from the test.
+bool LimitFileSizes(pid_t program, rlim_t bytes)
+{
+    rlimit limit{};
+    if (program <= 0 || prlimit(program, RLIMIT_FSIZE, nullptr, &limit) != 0)
+        return false;
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    return prlimit(program, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+// Room again.
+bool LiftFileSizeLimit(pid_t program) { return LimitFileSizes(program, RLIM_INFINITY); }
+
 class ClosingTest : public ProgramTest {
 protected:
     void SetUp() override
     {
+        fileSizeSignal = std::signal(SIGXFSZ, SIG_IGN);
         ProgramTest::SetUp();
         if (qv::test::SchoolServer().http.empty())
             GTEST_SKIP() << "no school server (run the tests through ctest)";
@@ -107,6 +126,18 @@ protected:
         ASSERT_FALSE(teacher.code.empty());
         std::filesystem::create_directories(dir / "data/Settings");
         ASSERT_TRUE(qv::test::WriteWholeFile(dir / "data/Settings/settings.ini", teacher.settings + "fit_width=false\n"));
+    }
+
+    void TearDown() override
+    {
+        std::signal(SIGXFSZ, fileSizeSignal);
+        ProgramTest::TearDown();
+    }
+
+    // The school server refuses every save from now on.
+    bool RefuseSaves()
+    {
+        return qv::test::RefuseRequests(teacher.code, "saveparagraph", "The school server is being mended.");
     }
 
     // The teacher signs in as each morning. The main window, or 0.
@@ -232,6 +263,7 @@ protected:
 
     qv::test::ReturningTeacher teacher;
     Picture main;
+    void (*fileSizeSignal)(int) = SIG_DFL;
 };
 
 } // namespace
@@ -243,10 +275,7 @@ TEST_F(ClosingTest, NotSavedStaysUntilAnsweredAndKeepingTheChangesCloses)
     ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
     ASSERT_TRUE(MarkFinished(window));
     // The school server refuses every save from now on.
-    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
-        .Set("school", qv::json::MakeString(teacher.code))
-        .Set("fail", qv::json::Value(qv::json::MakeObject())
-            .Set("saveparagraph", qv::json::MakeString("The school server is being mended.")))));
+    ASSERT_TRUE(RefuseSaves());
 
     ASSERT_TRUE(Quit(window));
     const Clock::time_point asked = Clock::now();
@@ -416,10 +445,7 @@ TEST_F(ClosingTest, ToldToEndWhileEveryWorkerIsHeldByATricklingPeerItEndsByItsel
     unsigned long window = SignIn(program);
     ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
     // The school server takes no save from now on: the change stays unsaved.
-    ASSERT_TRUE(qv::test::ServerControl(qv::json::Value(qv::json::MakeObject())
-        .Set("school", qv::json::MakeString(teacher.code))
-        .Set("fail", qv::json::Value(qv::json::MakeObject())
-            .Set("saveparagraph", qv::json::MakeString("The school server is being mended.")))));
+    ASSERT_TRUE(RefuseSaves());
     ASSERT_TRUE(MarkFinished(window));
 
     // Help > Tutorials > Voice > George: the preview is asked of the service.
@@ -456,4 +482,95 @@ TEST_F(ClosingTest, ToldToEndWhileEveryWorkerIsHeldByATricklingPeerItEndsByItsel
     // The report the server never finished taking is sent again next time.
     EXPECT_TRUE(std::filesystem::exists(crashes / "crash-20261229-201010.send"));
     EXPECT_FALSE(std::filesystem::exists(dir / "data/Local/banks/Primary.txt"));
+}
+
+// On a full disk, with the school server refusing saves: the change is kept
+// nowhere, and the status bar says so for as long as that lasts. Told to end
+// then, the program ends, and its exit code says what was lost.
+TEST_F(ClosingTest, OnAFullDiskTheStatusSaysAChangeIsKeptNowhereAndEndingThenFails)
+{
+    if (!HaveTesseract())
+        GTEST_SKIP() << "tesseract-ocr (scripts/setup installs it)";
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    ASSERT_TRUE(RefuseSaves());
+    ASSERT_TRUE(MarkFinished(window));
+    ASSERT_TRUE(LimitFileSizes(program.Pid(), 1));
+    ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_s}));
+    // The message of the moment goes after a few seconds; these words stay.
+    std::string said = WordsText(ReadUntil(window, "closing_kept_nowhere", "and couldn"));
+    EXPECT_NE(said.find("Not saved, and couldn"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(Pending()));
+
+    program.AskToEnd();
+    EXPECT_EQ(program.Wait(std::numeric_limits<double>::infinity()), 1);
+    EXPECT_FALSE(std::filesystem::exists(Pending()));
+}
+
+// Quitting on a full disk: "Keep them for later" can't keep the change, so
+// the program doesn't close but asks; once the disk has room the change is
+// kept and the close goes ahead by itself.
+TEST_F(ClosingTest, OnAFullDiskQuittingAsksFirstAndClosesOnceTheChangeIsKept)
+{
+    Child program;
+    unsigned long window = SignIn(program);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    ASSERT_TRUE(RefuseSaves());
+    ASSERT_TRUE(MarkFinished(window));
+    ASSERT_TRUE(Quit(window));
+    ASSERT_TRUE(WaitForDialog(window, Shown::NotSaved)) << "no \"Not saved\"";
+    // The disk fills up now.
+    ASSERT_TRUE(LimitFileSizes(program.Pid(), 1));
+    std::filesystem::remove(Pending());
+    ASSERT_TRUE(ClickButton(window, 1, {130, 200, 100})); // Keep them for later
+    ASSERT_TRUE(WaitForDialog(window, Shown::Close)) << "the program didn't ask: " << Stderr();
+    Shot(window, "closing_kept_nowhere_asks");
+    EXPECT_TRUE(program.Running());
+    EXPECT_FALSE(std::filesystem::exists(Pending()));
+
+    ASSERT_TRUE(LiftFileSizeLimit(program.Pid()));
+    EXPECT_EQ(program.Wait(std::numeric_limits<double>::infinity()), 0) << Stderr();
+    EXPECT_TRUE(Finished(KeptChanges(), kTom));
+    EXPECT_EQ(ServerText(kTom, kMaths), kTomsMaths);
+}
+
+// A second copy started on the same data folder (a double click too many)
+// says the program is open already and brings the first forward; it reads
+// and writes nothing of the first's, whose change waits in pending.dat.
+TEST_F(ClosingTest, ASecondCopyOnTheSameDataFolderSaysTheFirstIsOpenAndLeavesItAlone)
+{
+    if (!BoxesCanShow())
+        GTEST_SKIP() << "xfonts-75dpi isn't installed";
+    Child first;
+    unsigned long window = SignIn(first);
+    ASSERT_NE(window, 0u) << "not signed in: " << Stderr();
+    ASSERT_TRUE(ChangeAndFailToSave(window, "garbage")) << "the failed save's change wasn't kept on the computer";
+    const std::string kept = qv::test::FileText(Pending());
+    ASSERT_FALSE(kept.empty());
+    // Another program's window over the first.
+    PlainWindow cover;
+    ASSERT_TRUE(cover.Open(screen.Display(), 0, 0, 1280, 1024));
+    ASSERT_EQ(StackingOrder(screen.Display()).back(), cover.Id());
+
+    std::map<std::string, std::string> env = Env();
+    env["QV_SERVER"] = qv::test::SchoolServer().http;
+    Child second;
+    ASSERT_TRUE(second.Start({QV_PROGRAM}, WithoutLeakCheck(env), (dir / "second.txt").string()));
+    // Until its box shows, it ends, or it opens a window of its own.
+    unsigned long box = 0;
+    for (; second.Running() && FindWindows(screen.Display(), kTitle).size() < 2; Pause())
+        if ((box = FindWindow(screen.Display(), "Quorvale")) != 0)
+            break;
+    ASSERT_NE(box, 0u) << "the second copy said nothing: " << qv::test::FileText(dir / "second.txt");
+    EXPECT_NE(qv::test::FileText(dir / "second.txt").find("Quorvale is already open on this computer."),
+        std::string::npos);
+    SendKey(screen.Display(), box, XK_Return, true);
+    SendKey(screen.Display(), box, XK_Return, false);
+    EXPECT_EQ(second.Wait(std::numeric_limits<double>::infinity()), 1);
+
+    EXPECT_EQ(StackingOrder(screen.Display()).back(), window) << "the first copy wasn't brought forward";
+    EXPECT_EQ(FindWindows(screen.Display(), kTitle).size(), 1u);
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(qv::test::FileText(Pending()), kept);
 }

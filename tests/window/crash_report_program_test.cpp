@@ -1,12 +1,15 @@
 // A crash of the real program on a virtual X screen, and the next start:
 // ended by SIGABRT it leaves a report, and started again it shows that
-// report, takes a note and sends both to the school server's endpoint.
+// report, takes a note and sends both to the school server's endpoint. And
+// the message box of a crash, which a process of its own shows, whatever
+// locks the failing one held.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "core/json.h"
@@ -25,12 +28,40 @@ protected:
     std::filesystem::path Crashes() const { return dir / "data/Local/crashes"; }
     std::vector<std::filesystem::path> Reports(const char* extension) const
     {
+        return ReportsIn(Crashes(), extension);
+    }
+    static std::vector<std::filesystem::path> ReportsIn(const std::filesystem::path& folder, const char* extension)
+    {
         std::vector<std::filesystem::path> found;
         std::error_code error;
-        for (std::filesystem::directory_iterator it(Crashes(), error), end; !error && it != end; it.increment(error))
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
             if (it->path().extension() == extension)
                 found.push_back(it->path());
         return found;
+    }
+    static qv::crash::Report ReadReport(const std::filesystem::path& folder)
+    {
+        qv::crash::Report report;
+        std::string text;
+        std::vector<std::filesystem::path> found = ReportsIn(folder, ".txt");
+        if (found.size() == 1 && qv::platform::ReadFile(found[0], text))
+            qv::crash::ParseReport(text, report);
+        return report;
+    }
+    // Until the box titled caption shows or the program has ended, however
+    // long either takes; the box, or 0 when the program ended without one.
+    unsigned long BoxWhileRunning(Child& program, const std::string& caption)
+    {
+        for (;; Pause())
+            if (unsigned long box = FindWindow(screen.Display(), caption))
+                return box;
+            else if (!program.Running())
+                return FindWindow(screen.Display(), caption);
+    }
+    static void Dismiss(const std::string& display, unsigned long box)
+    {
+        SendKey(display, box, XK_Return, true);
+        SendKey(display, box, XK_Return, false);
     }
     std::vector<Word> ReadUntilSaid(unsigned long window, const std::string& name, const std::string& text)
     {
@@ -45,6 +76,46 @@ protected:
         return words;
     }
 };
+
+// The failing thread holds the heap's lock when it fails, as a crash inside
+// malloc or free does: the report is written and the box still shows, and
+// the process ends as soon as the box is dismissed.
+TEST_F(CrashReportProgramTest, ACrashHoldingTheHeapLockStillShowsItsBoxAndEnds)
+{
+    if (!BoxesCanShow())
+        GTEST_SKIP() << "xfonts-75dpi isn't installed";
+    const std::filesystem::path crashes = dir / "crashes";
+    Child child;
+    ASSERT_TRUE(child.Start({QV_CRASH_CHILD, "heap-lock", crashes.string()}, {{"DISPLAY", screen.Display()}},
+        (dir / "stderr.txt").string()));
+    unsigned long box = BoxWhileRunning(child, "Crash child");
+    ASSERT_NE(box, 0u) << "the child ended without showing its box";
+    qv::crash::Report report = ReadReport(crashes);
+    EXPECT_EQ(report.kind, "access violation writing 0x0000000000000000");
+    EXPECT_EQ(report.code, "0xC0000005");
+    Dismiss(screen.Display(), box);
+    EXPECT_EQ(child.Wait(std::numeric_limits<double>::infinity()), 128 + SIGSEGV);
+    EXPECT_EQ(FindWindow(screen.Display(), "Crash child"), 0u);
+}
+
+// A SIGSEGV that no fault raised, sent by another program: the report names
+// no access, and no address the signal never carried.
+TEST_F(CrashReportProgramTest, ASegmentationFaultSentFromOutsideNamesNoAccess)
+{
+    if (!BoxesCanShow())
+        GTEST_SKIP() << "xfonts-75dpi isn't installed";
+    Child program;
+    Picture first;
+    ASSERT_NE(StartAndDraw(program, first), 0u) << Stderr();
+    program.Signal(SIGSEGV);
+    unsigned long box = BoxWhileRunning(program, "Quorvale");
+    ASSERT_NE(box, 0u) << Stderr();
+    qv::crash::Report report = ReadReport(Crashes());
+    EXPECT_EQ(report.kind, "access violation");
+    EXPECT_EQ(report.code, "0xC0000005");
+    Dismiss(screen.Display(), box);
+    EXPECT_EQ(program.Wait(std::numeric_limits<double>::infinity()), 128 + SIGSEGV);
+}
 
 TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
 {
@@ -70,10 +141,8 @@ TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
     EXPECT_EQ(report.code, "0x40000015");
     EXPECT_FALSE(report.thread.empty()); // the signal goes to whichever thread the system picks
     // The box that says so; once it is dismissed the process ends by the signal.
-    if (unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10)) {
-        SendKey(screen.Display(), box, XK_Return, true);
-        SendKey(screen.Display(), box, XK_Return, false);
-    }
+    if (unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10))
+        Dismiss(screen.Display(), box);
     int status = program.Wait(30);
     EXPECT_TRUE(status == 128 + SIGABRT || status == -1) << status; // -1: the box stayed and it was ended
     ASSERT_FALSE(report.time.empty());

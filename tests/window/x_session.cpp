@@ -104,28 +104,74 @@ static std::string WindowTitle(::Display* d, Window w)
     return title;
 }
 
-unsigned long FindWindow(const std::string& display, const std::string& title)
+// The shown children of the root, bottom first.
+static std::vector<unsigned long> ShownTopLevel(::Display* d)
 {
-    ::Display* d = XOpenDisplay(display.c_str());
-    if (!d)
-        return 0;
+    std::vector<unsigned long> windows;
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    unsigned long found = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; i++) {
+        for (unsigned i = 0; i < count; i++) {
             XWindowAttributes a;
-            // The title grows (" - Demonstration school - ...") once a school
-            // is open, which may be before the window is first seen.
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable
-                && (WindowTitle(d, children[i]) == title || WindowTitle(d, children[i]).starts_with(title + " - ")))
-                found = children[i];
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                windows.push_back(children[i]);
         }
         if (children)
             XFree(children);
     }
+    return windows;
+}
+
+std::vector<unsigned long> StackingOrder(const std::string& display)
+{
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return {};
+    std::vector<unsigned long> windows = ShownTopLevel(d);
+    XCloseDisplay(d);
+    return windows;
+}
+
+std::vector<unsigned long> FindWindows(const std::string& display, const std::string& title)
+{
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return {};
+    std::vector<unsigned long> found;
+    for (unsigned long w : ShownTopLevel(d)) {
+        // The title grows (" - Demonstration school - ...") once a school
+        // is open, which may be before the window is first seen.
+        std::string name = WindowTitle(d, w);
+        if (name == title || name.starts_with(title + " - "))
+            found.push_back(w);
+    }
     XCloseDisplay(d);
     return found;
+}
+
+unsigned long FindWindow(const std::string& display, const std::string& title)
+{
+    std::vector<unsigned long> found = FindWindows(display, title);
+    return found.empty() ? 0 : found.front();
+}
+
+bool PlainWindow::Open(const std::string& display, int x, int y, int w, int h)
+{
+    ::Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    connection = d;
+    id = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), 0, 0,
+        WhitePixel(d, DefaultScreen(d)));
+    XMapRaised(d, id);
+    XSync(d, False);
+    return true;
+}
+
+PlainWindow::~PlainWindow()
+{
+    if (connection)
+        XCloseDisplay(static_cast<::Display*>(connection)); // and the window goes with it
 }
 
 unsigned long WaitForWindow(const std::string& display, const std::string& title, double seconds)

@@ -30,6 +30,26 @@ private:
 
 // A top-level window whose title is exactly title; 0 when there is none yet.
 unsigned long FindWindow(const std::string& display, const std::string& title);
+// Every such window, from the bottom of the stack to the top.
+std::vector<unsigned long> FindWindows(const std::string& display, const std::string& title);
+// The shown top-level windows, from the bottom of the stack to the top.
+std::vector<unsigned long> StackingOrder(const std::string& display);
+
+// A plain white window of the test's own, shown above the others, for as
+// long as the object lives.
+class PlainWindow {
+public:
+    PlainWindow() = default;
+    PlainWindow(const PlainWindow&) = delete;
+    PlainWindow& operator=(const PlainWindow&) = delete;
+    ~PlainWindow();
+    bool Open(const std::string& display, int x, int y, int w, int h);
+    unsigned long Id() const { return id; }
+
+private:
+    void* connection = nullptr;
+    unsigned long id = 0;
+};
 // Waits up to seconds for it.
 unsigned long WaitForWindow(const std::string& display, const std::string& title, double seconds);
 // Asks the window to close as a window manager's close button does.
@@ -101,6 +121,7 @@ public:
     void Kill();
     // Sends it a signal, by its id.
     void Signal(int signal);
+    pid_t Pid() const { return pid; } // -1 once it has ended
     ~Child();
 
 private:

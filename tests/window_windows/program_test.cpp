@@ -75,6 +75,30 @@ TEST_F(ProgramTest, ABadOptionIsShownAndStartUpCarriesOn)
     EXPECT_EQ(quorvale.Wait(60), 0) << Output();
 }
 
+// A second copy started on the same data folder says the program is open
+// already, brings the first copy's window back from the task bar, and ends.
+TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSaysSoAndBringsTheFirstBack)
+{
+    Child first;
+    HWND window = StartAndDraw(first);
+    ASSERT_NE(window, nullptr) << Output();
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+
+    Child second;
+    ASSERT_TRUE(second.Start(program, {L"--data-dir", Data().wstring()}, dir / "second.txt"));
+    HWND box = WaitForTopWindow(L"#32770", L"Quorvale", 60);
+    ASSERT_NE(box, nullptr) << qv::test::FileText(dir / "second.txt");
+    EXPECT_EQ(BoxText(box), L"Quorvale is already open on this computer.");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(second.Wait(60), 1);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(FindTopWindow(kClass, kTitle), window);
+
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(first.Wait(60), 0) << Output();
+}
+
 TEST_F(ProgramTest, ALeftOverCopyFromAnUpdateIsDeletedOnStart)
 {
     // A copy of the program of its own, so the left-over file is its own too.

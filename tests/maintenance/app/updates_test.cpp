@@ -12,6 +12,7 @@
 #include "platform/self_update.h"
 #include "tests/app/app_driver.h"
 #include "tests/support/download_site.h"
+#include "tests/support/saved_sections.h"
 
 namespace qv::test {
 namespace {
@@ -182,6 +183,18 @@ TEST_F(AppUpdates, InstallingChecksTheFileAgainAndNeedsEverythingSaved)
     EXPECT_EQ(app.afterSave.size(), 1u);
     app.afterSave.clear();
     app.saving = false;
+
+    // So do changes saved nowhere, not even on this computer (its disk full).
+    MarkAllSaved(app.view);
+    app.pending = {{7, 100, 20, 1, -1, 0, "Kept nowhere.", "", ""}};
+    app.pendingUnkept = true;
+    ASSERT_FALSE(app.HasUnsavedSections());
+    ASSERT_TRUE(WriteWholeFile(file, changed)); // installing would go on to find it changed, and throw it away
+    app.InstallUpdate();
+    EXPECT_EQ(app.updateMessage, "Your work isn't all saved, so the new release wasn't installed.");
+    EXPECT_FALSE(app.closeNow);
+    EXPECT_TRUE(fs::exists(file));
+    app.pending.clear();
     app.signedIn = false;
 }
 
