@@ -120,8 +120,10 @@ std::unique_ptr<VideoWriter> MakeVideoWriter(const std::filesystem::path& path, 
         std::filesystem::create_directories(path.parent_path(), ec);
     std::filesystem::path temp = UnfinishedVideoPath(path);
     for (int n = 2; std::filesystem::exists(temp, ec); n++) {
+        // Two appends: GCC 12 at -O3 warns falsely of an overlap on " " + text.
         temp = UnfinishedVideoPath(path);
-        temp += " " + std::to_string(n);
+        temp += " ";
+        temp += std::to_string(n);
     }
     if (std::filesystem::exists(path, ec) || !std::filesystem::create_directory(temp, ec)) {
         error = "the folder for the frames couldn't be made";
