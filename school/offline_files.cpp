@@ -111,8 +111,7 @@ bool ParseUsersList(std::string_view text, std::vector<legacy::UserName>& users)
     return true;
 }
 
-static std::string FormatCopy(const OfflineCopy& copy, std::string_view savedTime, int32_t report,
-                              const std::string_view* paragraphsOf)
+std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime)
 {
     // The pieces first, each reply checked once, so the text is made in one go.
     std::vector<std::pair<std::string, std::string_view>> replies;
@@ -130,8 +129,7 @@ static std::string FormatCopy(const OfflineCopy& copy, std::string_view savedTim
     std::vector<Set> sets;
     for (const auto& [id, set] : copy.sets) {
         std::string_view documents, paragraphs;
-        const std::string_view own = paragraphsOf && id == report ? *paragraphsOf : std::string_view(set.paragraphs);
-        if (!EmbeddableJson(set.documents, documents) || !EmbeddableJson(own, paragraphs)) continue;
+        if (!EmbeddableJson(set.documents, documents) || !EmbeddableJson(set.paragraphs, paragraphs)) continue;
         sets.push_back({json::Quote(std::to_string(id)) + R"(:{"stamp":)" + json::Quote(set.stamp) + R"(,"documents":)",
                         documents, paragraphs});
         size += sets.back().head.size() + documents.size() + paragraphs.size() + 20;
@@ -159,17 +157,6 @@ static std::string FormatCopy(const OfflineCopy& copy, std::string_view savedTim
     }
     out += "}}";
     return out;
-}
-
-std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime)
-{
-    return FormatCopy(copy, savedTime, 0, nullptr);
-}
-
-std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime, int32_t report,
-                              std::string_view paragraphs)
-{
-    return FormatCopy(copy, savedTime, report, &paragraphs);
 }
 
 bool ParseOfflineCopy(std::string_view text, OfflineCopy& copy)

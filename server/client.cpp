@@ -98,11 +98,6 @@ void Client::SendForText(const std::string& name, const std::string& body, int w
     Queue({name, body, write, std::move(then), false, std::move(prepare)});
 }
 
-void Client::Prepare(const std::string& name, std::string text, Continuation then, Preparation prepare)
-{
-    Queue({name, std::move(text), 0, std::move(then), false, std::move(prepare), true});
-}
-
 void Client::Queue(Pending request)
 {
     {
@@ -129,26 +124,17 @@ void Client::Work()
             current_ = cancel;
         }
         std::string answeredBy;
-        Reply reply;
-        if (request.local) {
-            reply.ok = true;
-            reply.text = std::move(request.body);
-        } else {
-            reply = Perform(request, settings, *cancel, answeredBy);
-        }
+        Reply reply = Perform(request, settings, *cancel, answeredBy);
         Wipe(settings.proxy.password);
         if (request.prepare) {
-            bool stopped = false;
             {
                 std::unique_lock<std::mutex> hold(lock_);
                 auto released = [&] { return holdPreparations_ != request.name || stop_; };
                 preparationHeld_ = !released();
                 wakeWorker_.wait(hold, released);
                 preparationHeld_ = false;
-                // Stop cancels the call only after it lifts the hold.
-                stopped = stop_;
             }
-            if (!stopped && !cancel->Cancelled()) request.prepare(reply, *cancel);
+            if (!cancel->Cancelled()) request.prepare(reply, *cancel);
         }
         std::function<void()> wake;
         {
