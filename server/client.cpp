@@ -127,14 +127,17 @@ void Client::Work()
         Reply reply = Perform(request, settings, *cancel, answeredBy);
         Wipe(settings.proxy.password);
         if (request.prepare) {
+            bool stopped = false;
             {
                 std::unique_lock<std::mutex> hold(lock_);
                 auto released = [&] { return holdPreparations_ != request.name || stop_; };
                 preparationHeld_ = !released();
                 wakeWorker_.wait(hold, released);
                 preparationHeld_ = false;
+                // Stop cancels the call only after it lifts the hold.
+                stopped = stop_;
             }
-            if (!cancel->Cancelled()) request.prepare(reply, *cancel);
+            if (!stopped && !cancel->Cancelled()) request.prepare(reply, *cancel);
         }
         std::function<void()> wake;
         {
