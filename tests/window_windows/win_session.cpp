@@ -140,6 +140,10 @@ bool DragClient(HWND window, int fromX, int fromY, int toX, int toY)
     for (int i = 1; i <= kSteps; i++)
         if (!moveTo(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps))
             return false;
+    // Held a moment at the end, as a hand does: a loaded machine's frame
+    // could otherwise take the last move and the release together, and a
+    // splitter let go in the frame it moved doesn't move.
+    PumpMessages(100);
     return Send({up});
 }
 
