@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/support.h"
 
 namespace qv::test {
@@ -189,6 +190,8 @@ TEST(CrashChild, EachWayOfFailingGivesItsKindAndCode)
 // process ends at once (with no display the box's own process ends too).
 TEST(CrashChild, AFailureHoldingTheHeapLockIsReported)
 {
+    if (qv::test::kSanitizerAllocator)
+        GTEST_SKIP() << "AddressSanitizer's allocator has no lock of the C library's to hold";
     TempFolder folder("qv_crash_child");
     Crash c = RunChild("heap-lock", folder);
     ASSERT_EQ(c.texts.size(), 1u);

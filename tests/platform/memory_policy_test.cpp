@@ -11,21 +11,14 @@
 #include <thread>
 
 #include "platform/linux/memory_policy.h"
+#include "tests/support/sanitizer.h"
 
 // Each case runs in a process of its own, so the allocator starts with its
 // defaults here. AddressSanitizer brings an allocator of its own, which
 // takes no policy.
-#if defined(__has_feature)
-constexpr bool kOwnAllocator = __has_feature(address_sanitizer); // clang
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true; // GCC
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-
 TEST(MemoryPolicy, LargeBlocksComeFromTheHeapAndStayForTheNextUse)
 {
-    if (kOwnAllocator)
+    if (qv::test::kSanitizerAllocator)
         GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
     qv::platform::SetMemoryPolicy();
     const size_t mappedBefore = mallinfo2().hblkhd;
@@ -43,7 +36,7 @@ TEST(MemoryPolicy, LargeBlocksComeFromTheHeapAndStayForTheNextUse)
 
 TEST(MemoryPolicy, AnotherThreadTakesFromTheSameHeap)
 {
-    if (kOwnAllocator)
+    if (qv::test::kSanitizerAllocator)
         GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's";
     qv::platform::SetMemoryPolicy();
     void* taken = nullptr;

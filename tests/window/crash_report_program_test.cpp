@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "program_session.h"
 #include "screen_words.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/school_server.h"
 
 using namespace qvtest;
@@ -82,6 +83,8 @@ protected:
 // the process ends as soon as the box is dismissed.
 TEST_F(CrashReportProgramTest, ACrashHoldingTheHeapLockStillShowsItsBoxAndEnds)
 {
+    if (qv::test::kSanitizerAllocator)
+        GTEST_SKIP() << "AddressSanitizer's allocator has no lock of the C library's to hold";
     if (!BoxesCanShow())
         GTEST_SKIP() << "xfonts-75dpi isn't installed";
     const std::filesystem::path crashes = dir / "crashes";

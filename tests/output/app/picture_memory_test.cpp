@@ -20,6 +20,7 @@
 #include "core/out_of_memory.h"
 #include "tests/support/child_process.h"
 #include "tests/support/large_pictures.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -29,14 +30,6 @@ namespace {
 const char* const kPictureVariable = "QV_PICTURE_MEMORY_FILE";
 const char* const kBudgetVariable = "QV_PICTURE_MEMORY_MB";
 const char* const kFirstVariable = "QV_PICTURE_MEMORY_FIRST";
-
-#if defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer); // clang
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true; // GCC
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The address space this process has mapped.
 long long MappedBytes()
@@ -92,7 +85,7 @@ TEST(PictureMemory, Child)
 
 TEST(PictureMemory, HugePicturesAreRefusedAndMemoryRunningOutIsSaid)
 {
-    if (kSanitized)
+    if (qv::test::kSanitizerAllocator)
         GTEST_SKIP() << "AddressSanitizer's shadow memory takes no address-space cap";
     qv::test::TempFolder folder{"qv_picture_memory"};
     ASSERT_TRUE(qv::test::WriteWholeFile(folder / "huge.png", qv::test::WhitePng(14000, 14000)));
