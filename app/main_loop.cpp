@@ -226,6 +226,9 @@ int EndProgram(App& app, MainWindow& window)
     app.Shutdown();
     platform::SetModalWindow(nullptr);
     window.Close();
+    // Everything is written: the next copy may take the data folder, even
+    // one started again in this process.
+    platform::LetGoOfDataFolder();
     return app.ExitCode();
 }
 
@@ -236,8 +239,7 @@ int RunProgram(App& app, MainWindow& window, const StartOptions& options)
         RunMainLoop(app, window);
         code = EndProgram(app, window);
     }
-    // Everything is written: the next copy may take the data folder.
-    platform::LetGoOfDataFolder();
+    platform::LetGoOfDataFolder(); // a start that failed after taking it
     return *code;
 }
 

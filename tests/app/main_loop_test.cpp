@@ -238,6 +238,18 @@ TEST_F(MainLoopTest, UserNameAndInvisibleAreTakenOverButNothingIsSaved)
     EXPECT_FALSE(fs::exists(path));
 }
 
+// A host that starts and ends the program itself (the benchmarks start it
+// again and again in one process) lets go of the data folder at the end.
+TEST_F(MainLoopTest, AProgramEndedByItsHostLetsGoOfTheDataFolder)
+{
+    qv::platform::SetDataFolderOverride(dir / "data");
+    ASSERT_FALSE(qv::StartProgram(*app, host, qv::StartOptions{}).has_value());
+    qv::EndProgram(*app, host);
+    EXPECT_TRUE(qv::platform::HoldDataFolder(qv::platform::LocalFolder()));
+    qv::platform::LetGoOfDataFolder();
+    qv::platform::SetDataFolderOverride({});
+}
+
 TEST_F(MainLoopTest, AWholeRunSavesTheSettingsAndEndsWithCodeZero)
 {
     qv::platform::SetDataFolderOverride(dir / "data");
