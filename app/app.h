@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -301,9 +302,13 @@ public:
     void CancelSignIn();
     void LoadStep(int step); // 0..7 a table, 8 the report set
     void OnLoadStepReply(int step, const legacy::Reply& reply);
+    void TakeCachedDetails(); // the copy's details, whose stamps the fresh ones meet
     void ApplyTableReply(int step, const json::Value& reply);
     // Loads the report set's documents and sections, then calls then.
     void LoadReportSet(int32_t report, std::function<void()> then);
+    // While signing in, the section texts are asked for as soon as the
+    // report set is known, and read beside the copy on this computer.
+    void RequestParagraphsAhead(int32_t report);
     void RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
         std::string documents);
     // copyText: copy.dat's text with these texts in it, when it was made
@@ -359,14 +364,18 @@ public:
     void WriteUsersList(const std::string& schoolCode, const std::vector<legacy::UserName>& users);
     bool ReadUsersList(const std::string& schoolCode, std::vector<legacy::UserName>& users);
     bool ReadOfflineCopy();
-    // ReadOfflineCopy in two halves, for a sign-in: the read runs on the
-    // request worker (a large school's copy takes it a tenth of a second),
-    // and the window's thread puts what it read in place.
+    // ReadOfflineCopy in two halves, for a sign-in: the read runs on a
+    // thread of its own (a large school's copy takes it a tenth of a second)
+    // beside the sign-in's requests, and the window's thread puts what it
+    // read in place. fresh: this sign-in's replies, put in over the copy's.
     struct OfflineCopyRead {
         OfflineCopy copy;
         CopyRead found = CopyRead::Missing;
+        std::shared_future<void> done;
+        std::map<std::string, std::string> fresh;
+        bool there = false; // a file to read when the read started
     };
-    legacy::Client::Preparation OfflineCopyReader(std::shared_ptr<OfflineCopyRead> into);
+    std::shared_ptr<OfflineCopyRead> StartOfflineCopyRead();
     void TakeOfflineCopy(OfflineCopyRead& read);
     void WriteOfflineCopy();
     // copy.dat's text as FormatOfflineCopy made it from offlineCopy, put
@@ -1451,6 +1460,19 @@ public:
     // copy.dat's text made while signing in, written once the class is open:
     // the sign-in's own small writes go to disk first, not behind it.
     std::string signInCopy;
+    std::shared_ptr<OfflineCopyRead> signInRead; // until the sign-in takes it
+    // The texts asked for ahead, and beside them, from the copy, the set's
+    // documents and copy.dat's text as they stand when the tables and the
+    // documents all come from the copy (copyText empty when they can't).
+    struct ParagraphsAhead {
+        int32_t report = 0;
+        std::string text;
+        std::vector<legacy::Paragraph> rows;
+        std::string stamp, documents; // the copy's set
+        std::vector<legacy::Document> documentRows;
+        std::string copyText;
+    };
+    std::shared_ptr<ParagraphsAhead> paragraphsAhead; // until the report set takes it
     bool saving = false;
     bool showNotSaved = false;
     SendAgainCount saveRetries;

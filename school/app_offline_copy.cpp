@@ -1,11 +1,14 @@
 // The copy for working offline on this computer: where its files live, the
 // entropy that seals them, and moving them in and out of the application
 // object. Everything here runs on the user-interface thread but the sealing
-// and writing of copy.dat, which runs on copyWriter's thread (it takes a
-// tenth of a second for a large school) while the window goes on drawing.
+// and writing of copy.dat, which runs on copyWriter's thread, and a sign-in's
+// reading of it, on a thread of its own (each takes a tenth of a second for
+// a large school) while the window goes on drawing.
 #include "app/app.h"
 
+#include <future>
 #include <map>
+#include <system_error>
 #include <utility>
 
 #include "core/today.h"
@@ -73,20 +76,41 @@ bool App::ReadOfflineCopy()
     return copyRead == CopyRead::Read;
 }
 
-legacy::Client::Preparation App::OfflineCopyReader(std::shared_ptr<OfflineCopyRead> into)
+std::shared_ptr<App::OfflineCopyRead> App::StartOfflineCopyRead()
 {
-    WaitForOfflineCopy(); // here, so the worker reads the file as last written
-    return [into, path = UserFolder() / "copy.dat", entropy = UserDataEntropy()](legacy::Reply&,
-                                                                               const legacy::CallCancel&) mutable {
-        into->found = ReadCopyFile(path, entropy, into->copy);
-        platform::WipeBytes(entropy);
+    WaitForOfflineCopy(); // here, so the thread reads the file as last written
+    auto read = std::make_shared<OfflineCopyRead>();
+    std::error_code ec;
+    read->there = std::filesystem::symlink_status(UserFolder() / "copy.dat", ec).type()
+               != std::filesystem::file_type::not_found;
+    // One entropy for every copy of the work, wiped once it is used.
+    auto entropy = std::make_shared<std::string>(UserDataEntropy());
+    auto work = [read, entropy, path = UserFolder() / "copy.dat"] {
+        read->found = ReadCopyFile(path, *entropy, read->copy);
+        platform::WipeBytes(*entropy);
     };
+    try {
+        read->done = std::async(std::launch::async, work).share();
+    } catch (const std::system_error&) {
+        std::promise<void> now; // no thread to be had: read here
+        work();
+        now.set_value();
+        read->done = now.get_future().share();
+    }
+    return read;
 }
 
 void App::TakeOfflineCopy(OfflineCopyRead& read)
 {
+    read.done.wait();
     offlineCopy = std::move(read.copy);
     copyRead = read.found;
+    // The copy's own details first: their stamps say which of its tables
+    // still hold. This sign-in's replies then go in over the copy's.
+    TakeCachedDetails();
+    for (auto& [name, text] : read.fresh)
+        offlineCopy.replies[name] = std::move(text);
+    read.fresh.clear();
 }
 
 void App::WriteOfflineCopy()

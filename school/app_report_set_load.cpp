@@ -58,6 +58,20 @@ void App::LoadReportSet(int32_t report, std::function<void()> then)
 void App::RequestParagraphs(int32_t report, const std::string& stamp, std::function<void()> then,
                             std::string documents)
 {
+    // Asked for already while signing in: the copy's documents and the
+    // copy.dat made beside them serve when these documents are the copy's,
+    // and otherwise only the documents are read now.
+    std::shared_ptr<ParagraphsAhead> ahead = std::move(paragraphsAhead);
+    if (ahead && ahead->report != report)
+        ahead.reset();
+    if (ahead && !ahead->copyText.empty() && stamp == ahead->stamp && documents == ahead->documents) {
+        ReportSetTables tables{std::move(ahead->documentRows), std::move(ahead->rows)};
+        legacy::Reply reply;
+        reply.ok = true;
+        reply.text = std::move(ahead->text);
+        OnParagraphsReply(report, stamp, then, documents, tables, std::move(ahead->copyText), reply);
+        return;
+    }
     // Both tables are read from their texts on the request worker (a large
     // school's texts take it a tenth of a second), so the window only takes
     // the rows; the texts themselves go into the copy. While signing in,
@@ -79,40 +93,51 @@ void App::RequestParagraphs(int32_t report, const std::string& stamp, std::funct
             if (id != report)
                 read->copy.sets[id] = set;
     }
-    client->SendForText("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
-        [this, report, stamp, then = std::move(then), read](legacy::Reply& reply) {
-            OnParagraphsReply(report, stamp, then, read->copy.sets[report].documents, read->tables,
-                              std::move(read->copyText), reply);
-        },
-        [read, report](legacy::Reply& reply, const legacy::CallCancel& cancel) {
-            if (!reply.ok)
-                return;
-            ReportSetCopy& set = read->copy.sets[report];
+    if (ahead) {
+        platform::WipeBytes(ahead->copyText);
+        read->copy.sets[report].paragraphs = std::move(ahead->text);
+        read->tables.paragraphs = std::move(ahead->rows);
+    }
+    auto delivered = [this, report, stamp, then = std::move(then), read](legacy::Reply& reply) {
+        OnParagraphsReply(report, stamp, then, read->copy.sets[report].documents, read->tables,
+                          std::move(read->copyText), reply);
+    };
+    auto prepare = [read, report, readTexts = !ahead](legacy::Reply& reply, const legacy::CallCancel& cancel) {
+        if (!reply.ok)
+            return;
+        ReportSetCopy& set = read->copy.sets[report];
+        if (readTexts)
             set.paragraphs = std::move(reply.text);
-            // Both threads only read the texts.
-            auto format = [read] { read->copyText = FormatOfflineCopy(read->copy, OfflineCopyTime()); };
-            struct Joined {
-                std::thread thread;
-                ~Joined()
-                {
-                    if (thread.joinable())
-                        thread.join();
-                }
-            } formatter;
-            if (read->makeCopy) {
-                try {
-                    formatter.thread = std::thread(format);
-                } catch (const std::system_error&) {
-                    format(); // no thread to be had: here, first
-                }
+        // Both threads only read the texts.
+        auto format = [read] { read->copyText = FormatOfflineCopy(read->copy, OfflineCopyTime()); };
+        struct Joined {
+            std::thread thread;
+            ~Joined()
+            {
+                if (thread.joinable())
+                    thread.join();
             }
-            auto stop = [&cancel] { return cancel.Cancelled(); };
-            read->tables.documents = legacy::ReadDocuments(set.documents, "documents", stop);
+        } formatter;
+        if (read->makeCopy) {
+            try {
+                formatter.thread = std::thread(format);
+            } catch (const std::system_error&) {
+                format(); // no thread to be had: here, first
+            }
+        }
+        auto stop = [&cancel] { return cancel.Cancelled(); };
+        read->tables.documents = legacy::ReadDocuments(set.documents, "documents", stop);
+        if (readTexts)
             read->tables.paragraphs = legacy::ReadParagraphs(set.paragraphs, stop);
-            if (formatter.thread.joinable())
-                formatter.thread.join();
-            reply.text = std::move(set.paragraphs);
-        });
+        if (formatter.thread.joinable())
+            formatter.thread.join();
+        reply.text = std::move(set.paragraphs);
+    };
+    if (ahead)
+        client->Prepare("getparagraphs", {}, std::move(delivered), std::move(prepare));
+    else
+        client->SendForText("getparagraphs", LoginRequest().AddNumber("report", report).Body(), 0,
+                            std::move(delivered), std::move(prepare));
 }
 
 void App::OnParagraphsReply(int32_t report, const std::string& stamp, const std::function<void()>& then,

@@ -111,7 +111,8 @@ bool ParseUsersList(std::string_view text, std::vector<legacy::UserName>& users)
     return true;
 }
 
-std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime)
+static std::string FormatCopy(const OfflineCopy& copy, std::string_view savedTime, int32_t report,
+                              const std::string_view* paragraphsOf)
 {
     // The pieces first, each reply checked once, so the text is made in one go.
     std::vector<std::pair<std::string, std::string_view>> replies;
@@ -129,7 +130,8 @@ std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTim
     std::vector<Set> sets;
     for (const auto& [id, set] : copy.sets) {
         std::string_view documents, paragraphs;
-        if (!EmbeddableJson(set.documents, documents) || !EmbeddableJson(set.paragraphs, paragraphs)) continue;
+        const std::string_view own = paragraphsOf && id == report ? *paragraphsOf : std::string_view(set.paragraphs);
+        if (!EmbeddableJson(set.documents, documents) || !EmbeddableJson(own, paragraphs)) continue;
         sets.push_back({json::Quote(std::to_string(id)) + R"(:{"stamp":)" + json::Quote(set.stamp) + R"(,"documents":)",
                         documents, paragraphs});
         size += sets.back().head.size() + documents.size() + paragraphs.size() + 20;
@@ -157,6 +159,17 @@ std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTim
     }
     out += "}}";
     return out;
+}
+
+std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime)
+{
+    return FormatCopy(copy, savedTime, 0, nullptr);
+}
+
+std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime, int32_t report,
+                              std::string_view paragraphs)
+{
+    return FormatCopy(copy, savedTime, report, &paragraphs);
 }
 
 bool ParseOfflineCopy(std::string_view text, OfflineCopy& copy)

@@ -40,6 +40,10 @@ bool ParseUsersList(std::string_view text, std::vector<legacy::UserName>& users)
 // is empty, or isn't one JSON value, is left out (a byte-order mark is
 // dropped), so one bad reply can't spoil the file.
 std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime);
+// The same, with paragraphs in place of the paragraphs text of the copy's
+// set report (a set the copy lacks isn't added).
+std::string FormatOfflineCopy(const OfflineCopy& copy, std::string_view savedTime, int32_t report,
+                              std::string_view paragraphs);
 // Fills copy from the file's text; false when it isn't JSON. Each reply and
 // set text is the compact JSON of its value.
 bool ParseOfflineCopy(std::string_view text, OfflineCopy& copy);

@@ -98,6 +98,11 @@ void Client::SendForText(const std::string& name, const std::string& body, int w
     Queue({name, body, write, std::move(then), false, std::move(prepare)});
 }
 
+void Client::Prepare(const std::string& name, std::string text, Continuation then, Preparation prepare)
+{
+    Queue({name, std::move(text), 0, std::move(then), false, std::move(prepare), true});
+}
+
 void Client::Queue(Pending request)
 {
     {
@@ -124,7 +129,13 @@ void Client::Work()
             current_ = cancel;
         }
         std::string answeredBy;
-        Reply reply = Perform(request, settings, *cancel, answeredBy);
+        Reply reply;
+        if (request.local) {
+            reply.ok = true;
+            reply.text = std::move(request.body);
+        } else {
+            reply = Perform(request, settings, *cancel, answeredBy);
+        }
         Wipe(settings.proxy.password);
         if (request.prepare) {
             bool stopped = false;

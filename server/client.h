@@ -119,6 +119,10 @@ public:
     // top-level members that aren't arrays or objects ("status", "message").
     void SendForText(const std::string& name, const std::string& body, int write, Continuation then,
                      Preparation prepare = {});
+    // Work for the worker with no request, in queue order: prepare runs
+    // there with an ok reply holding text, which then goes to the
+    // continuation as a reply would. name is for HoldPreparations.
+    void Prepare(const std::string& name, std::string text, Continuation then, Preparation prepare);
     // User-interface thread, once a frame: runs the continuations of finished
     // replies in queue order.
     void DeliverReplies();
@@ -149,6 +153,7 @@ private:
         Continuation then;
         bool values = true; // the reply read into reply.json
         Preparation prepare;
+        bool local = false; // no request: body is the reply's text
     };
     struct Finished {
         Continuation then;

@@ -73,6 +73,23 @@ TEST(OfflineFiles, CopyFileEmbedsRepliesAndSetsInOrder)
     EXPECT_EQ(back.sets[12].stamp, "2025-01-01 10:00:00");
 }
 
+// With a set's paragraphs given beside the copy: the text is the one the
+// copy would give holding them, and a set the copy lacks isn't made.
+TEST(OfflineFiles, CopyFileWithOneSetsParagraphsGivenBeside)
+{
+    OfflineCopy copy;
+    copy.replies["getdetails"] = R"({"status":"ok"})";
+    copy.sets[12] = {"2025-01-01 10:00:00", R"({"documents":[]})", R"({"paragraphs":["old"]})"};
+    copy.sets[3] = {"s", "{}", R"({"paragraphs":[3]})"};
+    OfflineCopy holding = copy;
+    holding.sets[12].paragraphs = R"({"paragraphs":["new"]})";
+    EXPECT_EQ(FormatOfflineCopy(copy, "now", 12, R"({"paragraphs":["new"]})"), FormatOfflineCopy(holding, "now"));
+    EXPECT_EQ(FormatOfflineCopy(copy, "now", 7, R"({"paragraphs":["new"]})"), FormatOfflineCopy(copy, "now"));
+    // Given texts that are no JSON leave the set out, as its own would.
+    holding.sets[12].paragraphs = "not json";
+    EXPECT_EQ(FormatOfflineCopy(copy, "now", 12, "not json"), FormatOfflineCopy(holding, "now"));
+}
+
 TEST(OfflineFiles, ARepliesThatIsNoJsonValueCantSpoilTheFile)
 {
     OfflineCopy copy;

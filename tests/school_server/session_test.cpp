@@ -16,6 +16,7 @@
 #include "platform/headless_host.h"
 #include "platform/http.h"
 #include "platform/protect.h"
+#include "school/load_steps.h"
 #include "school/offline_files.h"
 #include "school/save_walk.h"
 #include "server/fields.h"
@@ -347,8 +348,21 @@ TEST_F(Session, ASecondSignInTakesUnchangedTablesFromTheCopy)
     ASSERT_TRUE(program->SignOut());
     from = Log().size();
     ASSERT_TRUE(program->SignIn(Login("bjones"), "teacher-pass"));
-    EXPECT_EQ(Names(from), (std::vector<std::string>{"validate", "getdetails", "getstudents", "getparagraphs"}));
+    // The section texts are asked for before the tables are looked at, so
+    // they come and are read while the copy is.
+    EXPECT_EQ(Names(from), (std::vector<std::string>{"validate", "getdetails", "getparagraphs", "getstudents"}));
     EXPECT_EQ(app.view.pupils.size(), 3u);
+    // copy.dat, put together beside the texts from the copy as it was, is
+    // made again with the pupils as they are now.
+    app.WaitForOfflineCopy();
+    std::string text;
+    ASSERT_TRUE(qv::platform::ReadProtectedFile(app.UserFolder() / "copy.dat", app.UserDataEntropy(), text));
+    qv::OfflineCopy written;
+    ASSERT_TRUE(qv::ParseOfflineCopy(text, written));
+    qv::SchoolData fromCopy;
+    qv::FillFromCopy(written, fromCopy);
+    EXPECT_EQ(fromCopy.students.size(), app.schoolData.students.size());
+    EXPECT_EQ(written.sets.count(kReport), 1u);
 }
 
 // The next sign-in puts copy.dat together beside reading the section texts:

@@ -318,6 +318,31 @@ TEST(Client, PreparationsRunOnTheWorkerAndStopEndsThem)
     EXPECT_EQ(client.InFlight(), 0);
 }
 
+// Work with no request keeps its place in the queue: it runs on the worker
+// after the request before it, sends nothing, and comes back in order.
+TEST(Client, WorkWithNoRequestRunsInQueueOrder)
+{
+    Carrier carrier;
+    Client client;
+    client.SetConnection(Hosts());
+    client.Start(carrier.Sender(), nullptr);
+    const std::thread::id window = std::this_thread::get_id();
+    std::vector<std::string> seen;
+    client.Send("getdetails", "{}", 0, [&](const Reply& r) { seen.push_back(std::string("getdetails ") + (r.ok ? "ok" : "not ok")); });
+    client.Prepare("read", "the text", [&](Reply& r) { seen.push_back((r.ok ? "ok " : "not ok ") + r.text); },
+        [&](Reply& r, const CallCancel&) {
+            EXPECT_NE(std::this_thread::get_id(), window);
+            EXPECT_EQ(carrier.Urls().size(), 1u); // the request before it has gone
+            r.text += ", prepared";
+        });
+    client.Send("getusers", "{}", 0, [&](const Reply&) { seen.push_back("getusers"); });
+    DeliverUntil(client, [&] { return seen.size() == 3; });
+    EXPECT_EQ(seen, (std::vector<std::string>{"getdetails ok", "ok the text, prepared", "getusers"}));
+    EXPECT_EQ(carrier.Urls(), (std::vector<std::string>{"POST https://main.test/live/getdetails",
+                                                        "POST https://main.test/live/getusers"}));
+    EXPECT_EQ(client.InFlight(), 0);
+}
+
 TEST(Client, StopInsideAContinuationDropsTheRepliesAfterIt)
 {
     Carrier carrier;
