@@ -57,16 +57,17 @@ HttpClientResult Failed(std::string error)
     return result;
 }
 
-// One request's run on a thread of its own. WinHTTP's blocking calls don't
-// always end when their handle is closed from another thread (under Wine a
-// receive stays blocked), so a cancel or the deadline lets the caller go at
-// once; the run ends on its own time-out later, holding nothing of the caller's.
+// One request's run on a thread of its own. A cancel or the deadline lets
+// the caller go at once; the run ends at its next step or on its own
+// time-out later, holding nothing of the caller's. Its handles are closed
+// only on its own thread: closing a request from another thread doesn't end
+// a blocked receive under Wine, and the receive, woken later by the server,
+// reads from the connection the close took away and the process crashes.
 struct Run {
     std::mutex lock;
     std::condition_variable change;
     bool finished = false, stopped = false, inCall = false;
     HttpClientResult result;
-    HINTERNET handle = nullptr; // the running request's, under lock; closed by Stop
 
     bool Stopped()
     {
@@ -77,10 +78,6 @@ struct Run {
     {
         std::lock_guard<std::mutex> hold(lock);
         stopped = true;
-        if (handle) {
-            WinHttpCloseHandle(handle); // ends the blocked call where WinHTTP can
-            handle = nullptr;
-        }
         change.notify_all();
     }
 };
@@ -95,18 +92,13 @@ HttpClientResult FailedCall(const HttpClientRequest& request, Run& run, DWORD co
     return result;
 }
 
-// Handles closed on every path; the request's only when Stop hasn't closed it.
+// Handles closed on every path, on the run's thread.
 struct Handles {
-    HINTERNET session = nullptr, connection = nullptr;
-    Run* run = nullptr;
+    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
 
     ~Handles()
     {
-        if (run) {
-            std::lock_guard<std::mutex> hold(run->lock);
-            if (run->handle) WinHttpCloseHandle(run->handle);
-            run->handle = nullptr;
-        }
+        if (request) WinHttpCloseHandle(request);
         if (connection) WinHttpCloseHandle(connection);
         if (session) WinHttpCloseHandle(session);
     }
@@ -151,7 +143,6 @@ HttpClientResult SendNow(const HttpClientRequest& request, Run& run)
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
     Handles h;
-    h.run = &run;
     std::wstring agent = ToWide(kHttpUserAgent);
     if (!request.proxy.host.empty()) {
         std::wstring proxy = ToWide(request.proxy.host + ":" + std::to_string(request.proxy.port));
@@ -176,18 +167,10 @@ HttpClientResult SendNow(const HttpClientRequest& request, Run& run)
     h.connection = WinHttpConnect(h.session, host.c_str(), parts.nPort, 0);
     if (!h.connection) return Failed(TextFor(request, GetLastError()));
     std::wstring method = ToWide(request.method);
-    HINTERNET handle = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                          WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                          WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
+    HINTERNET handle = h.request = WinHttpOpenRequest(h.connection, method.c_str(), target.c_str(), nullptr,
+        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_REFRESH | (secure ? WINHTTP_FLAG_SECURE : 0));
     if (!handle) return Failed(TextFor(request, GetLastError()));
-    {
-        std::lock_guard<std::mutex> hold(run.lock);
-        if (run.stopped) { // came while the request was being made
-            WinHttpCloseHandle(handle);
-            return Failed(kHttpStopped);
-        }
-        run.handle = handle;
-    }
+    if (run.Stopped()) return Failed(kHttpStopped); // came while the request was being made
 
     if (!request.proxy.host.empty() && !request.proxy.user.empty()) {
         std::wstring user = ToWide(request.proxy.user), password = ToWide(request.proxy.password);
@@ -232,6 +215,7 @@ HttpClientResult SendNow(const HttpClientRequest& request, Run& run)
     std::string chunk;
     size_t total = 0;
     for (;;) {
+        if (run.Stopped()) return Failed(kHttpStopped);
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(handle, &available)) return FailedCall(request, run, GetLastError());
         if (available == 0) break;
@@ -309,7 +293,7 @@ HttpClientResult HttpSend(const HttpClientRequest& request)
         std::lock_guard<std::mutex> hold(record->lock);
         record->request = nullptr;
     }
-    run->Stop(); // closes the handle of a run left behind
+    run->Stop(); // a run left behind ends at its next step
     return result;
 }
 

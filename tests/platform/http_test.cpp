@@ -256,6 +256,29 @@ TEST(Http, CancelFromAnotherThreadEndsTheCallPromptly)
     EXPECT_LT(Seconds(start), 5.0); // far less than the 20 s the answer would take
 }
 
+// Cancelled from another thread while waiting for the answer, which comes
+// later all the same: the run left behind ends by itself, and reads from no
+// connection taken away under it (WinHTTP under Wine did, and crashed).
+TEST(Http, ACancelledRequestWhoseAnswerComesLaterLeavesNothingBroken)
+{
+    NEED_SERVER();
+    for (int i = 0; i < 5; i++) {
+        HttpClientRequest r = Get(SchoolServer().http + "/test/slow?ms=600&chunks=3");
+        r.cancel = std::make_shared<HttpCancel>();
+        std::thread canceller([cancel = r.cancel] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            cancel->Cancel();
+        });
+        HttpClientResult result = HttpSend(r);
+        canceller.join();
+        EXPECT_EQ(result.error, "Stopped.") << "run " << i;
+    }
+    // Answered after every answer above has come.
+    HttpClientResult after = HttpSend(Get(SchoolServer().http + "/test/slow?ms=1000&chunks=3"));
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, "...");
+}
+
 TEST(Http, CancelBeforeTheCallSendsNothing)
 {
     NEED_SERVER();
