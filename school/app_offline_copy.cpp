@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/today.h"
@@ -85,17 +86,20 @@ std::shared_ptr<App::OfflineCopyRead> App::StartOfflineCopyRead()
                != std::filesystem::file_type::not_found;
     // One entropy for every copy of the work, wiped once it is used.
     auto entropy = std::make_shared<std::string>(UserDataEntropy());
-    auto work = [read, entropy, path = UserFolder() / "copy.dat"] {
+    // The thread holds the read until it ends, and nothing of it after: a
+    // future of std::async would keep the work, and the read with it, alive
+    // as long as the read holds the future.
+    auto finished = std::make_shared<std::promise<void>>();
+    read->done = finished->get_future().share();
+    auto work = [read, entropy, finished, path = UserFolder() / "copy.dat"] {
         read->found = ReadCopyFile(path, *entropy, read->copy);
         platform::WipeBytes(*entropy);
+        finished->set_value();
     };
     try {
-        read->done = std::async(std::launch::async, work).share();
+        std::thread(work).detach();
     } catch (const std::system_error&) {
-        std::promise<void> now; // no thread to be had: read here
-        work();
-        now.set_value();
-        read->done = now.get_future().share();
+        work(); // no thread to be had: read here
     }
     return read;
 }
