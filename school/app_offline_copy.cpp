@@ -9,7 +9,6 @@
 #include <future>
 #include <map>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/today.h"
@@ -86,20 +85,21 @@ std::shared_ptr<App::OfflineCopyRead> App::StartOfflineCopyRead()
                != std::filesystem::file_type::not_found;
     // One entropy for every copy of the work, wiped once it is used.
     auto entropy = std::make_shared<std::string>(UserDataEntropy());
-    // The thread holds the read until it ends, and nothing of it after: a
-    // future of std::async would keep the work, and the read with it, alive
-    // as long as the read holds the future.
-    auto finished = std::make_shared<std::promise<void>>();
-    read->done = finished->get_future().share();
-    auto work = [read, entropy, finished, path = UserFolder() / "copy.dat"] {
-        read->found = ReadCopyFile(path, *entropy, read->copy);
+    // The work holds the read by its address: std::async's state keeps the
+    // work as long as the read holds the future, so an owner there would
+    // keep the read for ever. The read can't go first: its future, which
+    // goes before the members the work fills, waits for the work.
+    auto work = [into = read.get(), entropy, path = UserFolder() / "copy.dat"] {
+        into->found = ReadCopyFile(path, *entropy, into->copy);
         platform::WipeBytes(*entropy);
-        finished->set_value();
     };
     try {
-        std::thread(work).detach();
+        read->done = std::async(std::launch::async, work).share();
     } catch (const std::system_error&) {
-        work(); // no thread to be had: read here
+        std::promise<void> now; // no thread to be had: read here
+        work();
+        now.set_value();
+        read->done = now.get_future().share();
     }
     return read;
 }
