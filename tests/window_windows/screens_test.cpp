@@ -80,18 +80,29 @@ TEST_F(ScreensTest, TheDemonstrationSchoolOpensWithItsToolbarPaletteAndAbout)
 
     // The Help button is the one before Quit; About is its menu's last item,
     // one Up away.
-    // Under load a click can be lost as a chord can: click again until the menu shows.
-    bool menu = false;
-    for (int i = 0; i < 3 && !menu; i++) {
-        ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
-        menu = qv::test::WaitForPicture(Reader(window), Pause,
-            [&](const Picture& p) { return ChangedPixels(main, p) > 2000; }, 60);
+    // Under load a click can be lost as a chord can: click again until the
+    // menu shows. A lost Up or Return leaves the menu open with who knows
+    // what highlighted: Escape closes it, and the menu is opened afresh.
+    const auto aboutShows = [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; };
+    bool about = false;
+    for (int attempt = 0; attempt < 3 && !about; attempt++) {
+        if (attempt > 0) {
+            ASSERT_TRUE(PressKeys(window, {VK_ESCAPE}));
+            ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < 2000; }))
+                << "Escape didn't close the menu";
+        }
+        bool menu = false;
+        for (int i = 0; i < 3 && !menu; i++) {
+            ASSERT_TRUE(ClickClient(window, labels[8], int(30 * scale)));
+            menu = qv::test::WaitForPicture(Reader(window), Pause,
+                [&](const Picture& p) { return ChangedPixels(main, p) > 2000; }, 60);
+        }
+        ASSERT_TRUE(menu) << "no menu";
+        ASSERT_TRUE(PressKeys(window, {VK_UP}));
+        ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
+        about = qv::test::WaitForPicture(Reader(window), Pause, aboutShows, 150);
     }
-    ASSERT_TRUE(menu) << "no menu";
-    ASSERT_TRUE(PressKeys(window, {VK_UP}));
-    ASSERT_TRUE(PressKeys(window, {VK_RETURN}));
-    ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) > main.w * main.h / 2; }))
-        << "no About box";
+    ASSERT_TRUE(about) << "no About box";
     Shot(window, "windows_about_box");
     ASSERT_TRUE(PressKeys(window, {VK_ESCAPE}));
     ASSERT_TRUE(WaitForPicture(window, [&](const Picture& p) { return ChangedPixels(main, p) < main.w * main.h / 20; }))
