@@ -565,13 +565,7 @@ TEST_F(ClosingTest, ASecondCopyOnTheSameDataFolderSaysTheFirstIsOpenAndLeavesItA
     ASSERT_NE(box, 0u) << "the second copy said nothing: " << qv::test::FileText(dir / "second.txt");
     EXPECT_NE(qv::test::FileText(dir / "second.txt").find("Quorvale is already open on this computer."),
         std::string::npos);
-    // A box found before it is mapped takes no keys yet: Return again
-    // until it goes, as a teacher would press it.
-    for (; second.Running(); Pause()) {
-        SendKey(screen.Display(), box, XK_Return, true);
-        SendKey(screen.Display(), box, XK_Return, false);
-    }
-    EXPECT_EQ(second.Wait(std::numeric_limits<double>::infinity()), 1);
+    EXPECT_EQ(DismissUntilEnded(screen.Display(), box, second), 1);
 
     EXPECT_EQ(StackingOrder(screen.Display()).back(), window) << "the first copy wasn't brought forward";
     EXPECT_EQ(FindWindows(screen.Display(), kTitle).size(), 1u);

@@ -5,11 +5,9 @@
 // locks the failing one held.
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
 
 #include <csignal>
 #include <filesystem>
-#include <limits>
 #include <string>
 
 #include "core/json.h"
@@ -59,11 +57,6 @@ protected:
             else if (!program.Running())
                 return FindWindow(screen.Display(), caption);
     }
-    static void Dismiss(const std::string& display, unsigned long box)
-    {
-        SendKey(display, box, XK_Return, true);
-        SendKey(display, box, XK_Return, false);
-    }
     std::vector<Word> ReadUntilSaid(unsigned long window, const std::string& name, const std::string& text)
     {
         std::vector<Word> words;
@@ -96,8 +89,7 @@ TEST_F(CrashReportProgramTest, ACrashHoldingTheHeapLockStillShowsItsBoxAndEnds)
     qv::crash::Report report = ReadReport(crashes);
     EXPECT_EQ(report.kind, "access violation writing 0x0000000000000000");
     EXPECT_EQ(report.code, "0xC0000005");
-    Dismiss(screen.Display(), box);
-    EXPECT_EQ(child.Wait(std::numeric_limits<double>::infinity()), 128 + SIGSEGV);
+    EXPECT_EQ(DismissUntilEnded(screen.Display(), box, child), 128 + SIGSEGV);
     EXPECT_EQ(FindWindow(screen.Display(), "Crash child"), 0u);
 }
 
@@ -116,8 +108,7 @@ TEST_F(CrashReportProgramTest, ASegmentationFaultSentFromOutsideNamesNoAccess)
     qv::crash::Report report = ReadReport(Crashes());
     EXPECT_EQ(report.kind, "access violation");
     EXPECT_EQ(report.code, "0xC0000005");
-    Dismiss(screen.Display(), box);
-    EXPECT_EQ(program.Wait(std::numeric_limits<double>::infinity()), 128 + SIGSEGV);
+    EXPECT_EQ(DismissUntilEnded(screen.Display(), box, program), 128 + SIGSEGV);
 }
 
 TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
@@ -144,9 +135,8 @@ TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
     EXPECT_EQ(report.code, "0x40000015");
     EXPECT_FALSE(report.thread.empty()); // the signal goes to whichever thread the system picks
     // The box that says so; once it is dismissed the process ends by the signal.
-    if (unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10))
-        Dismiss(screen.Display(), box);
-    int status = program.Wait(30);
+    unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10);
+    int status = box ? DismissUntilEnded(screen.Display(), box, program) : program.Wait(30);
     EXPECT_TRUE(status == 128 + SIGABRT || status == -1) << status; // -1: the box stayed and it was ended
     ASSERT_FALSE(report.time.empty());
 

@@ -161,10 +161,7 @@ TEST_F(SupportProgramTest, TheCrashTestSavesFirstAndEndsByTheAccessViolationItRe
     }
     EXPECT_TRUE(ServerHolds("Saved before the crash."));
     EXPECT_EQ(report.kind, "access violation writing 0x0000000000000000");
-    if (unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10)) {
-        SendKey(screen.Display(), box, XK_Return, true);
-        SendKey(screen.Display(), box, XK_Return, false);
-    }
-    const int status = program.Wait(30);
+    unsigned long box = WaitForWindow(screen.Display(), "Quorvale", 10);
+    const int status = box ? DismissUntilEnded(screen.Display(), box, program) : program.Wait(30);
     EXPECT_TRUE(status == 128 + SIGSEGV || status == -1) << status; // -1: the box stayed and it was ended
 }

@@ -611,4 +611,14 @@ Child::~Child()
     }
 }
 
+int DismissUntilEnded(const std::string& display, unsigned long box, Child& program)
+{
+    while (program.Running()) {
+        SendKey(display, box, XK_Return, true);
+        SendKey(display, box, XK_Return, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return program.Wait(0);
+}
+
 } // namespace qvtest

@@ -129,5 +129,10 @@ private:
     int status = -1;
 };
 
+// Presses Return on a message box until the program that shows it has
+// ended, as a teacher would press it again: a box found before it is mapped
+// takes no keys yet. The program's exit code.
+int DismissUntilEnded(const std::string& display, unsigned long box, Child& program);
+
 
 } // namespace qvtest
