@@ -1425,6 +1425,7 @@ public:
     PaletteState palette;
     // Report editor: typing
     TypingState typing;
+    std::function<double()> typingClock; // the typing run's clock in seconds; empty: the steady clock
     // Administration: the pupil being edited
     ReportPupil pupilForm;
     // Report editor

@@ -77,6 +77,11 @@ Section* SectionAt(App& app, int row, int section)
     return &app.view.rows[size_t(row)].sections[size_t(section)];
 }
 
+double TypingSeconds(const App& app)
+{
+    return app.typingClock ? app.typingClock() : SteadySeconds();
+}
+
 void StartEditing(App& app, int section, uint64_t position)
 {
     if (app.SectionLocked(app.pupil, section, true))
@@ -101,7 +106,7 @@ void StartEditing(App& app, int section, uint64_t position)
     const int at = int(std::min<uint64_t>(position, s ? s->text.size() : 0));
     app.typing.caret = app.typing.anchor = at;
     app.typing.caretX = -1;
-    app.typing.caretTime = SteadySeconds();
+    app.typing.caretTime = TypingSeconds(app);
 }
 
 bool HasSelection(const App& app) { return app.pageEditor.writing && app.typing.caret != app.typing.anchor; }
@@ -156,7 +161,7 @@ void ReplaceRange(App& app, uint64_t from, uint64_t to, std::string_view text)
     t.shown = s->text;
     t.caret = t.anchor = int(start + insert.size());
     t.caretX = -1;
-    t.caretTime = SteadySeconds();
+    t.caretTime = TypingSeconds(app);
 }
 
 void DeleteSelection(App& app)

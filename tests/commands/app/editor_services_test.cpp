@@ -1,6 +1,8 @@
 // What the commands stand on in the report editor: the bank library and a
 // section's bank, the pupils an action applies to, own words, the refresh's
 // refusals and the view commands.
+#include <memory>
+
 #include "tests/commands/app/command_fixture.h"
 #include "tests/support/saved_sections.h"
 
@@ -95,7 +97,11 @@ TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
     app.signedIn = true;
     // Nothing to save first: the demonstration class counts its sections as unsaved.
     qv::test::MarkAllSaved(app.view);
-    app.refreshTime = qv::SteadySeconds() - 10.4;
+    // The minute is counted on a clock of the test's: a slow machine's
+    // pause between two lines isn't the teacher waiting.
+    auto now = std::make_shared<double>(5000);
+    app.managerView.clock = [now] { return *now; };
+    app.refreshTime = *now - 10.4;
     r = Run("reports.refresh");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, "Refreshed less than a minute ago: try again in 50 seconds.");
@@ -111,8 +117,9 @@ TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
     for (auto& call : std::exchange(app.deferred, {}))
         call();
     EXPECT_EQ(app.statusText, "The school server couldn't be reached.");
+    *now += 1.5;
     Run("reports.refresh");
-    EXPECT_EQ(app.statusText.rfind("Refreshed less than a minute ago: try again in 6", 0), 0u);
+    EXPECT_EQ(app.statusText, "Refreshed less than a minute ago: try again in 59 seconds.");
 }
 
 TEST_F(CommandTest, ZoomAndThemeCommandsChangeTheSettings)

@@ -28,6 +28,9 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
+        // The run rests only when the test says: a slow machine's pause
+        // between two frames isn't the teacher stopping.
+        app.typingClock = [this] { return now; };
         for (size_t i = 0; i < app.view.pupils.size(); i++)
             app.view.pupils[i].student = int32_t(100 + i); // as the school server numbers them
         app.pupil = 0;
@@ -134,7 +137,7 @@ protected:
     // Time passes without an edit: the run is stored at the next frame.
     void Idle()
     {
-        app.typing.caretTime -= 2.0;
+        now += 2.0;
         Frame();
     }
     size_t Steps() const { return app.undo.undoGroups.size(); }
@@ -142,6 +145,7 @@ protected:
 
     UiContext ui; // the clipboard and the input events are the interface's
     int section = -1;
+    double now = 1000; // the typing run's clock
     page::Document doc;
     const page::Region* region = nullptr;
     bool menus = false; // the page's menus drawn after it
