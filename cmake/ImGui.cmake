@@ -40,6 +40,10 @@ if(WIN32)
         ${QV_IMGUI_DIR}/backends/imgui_impl_win32.cpp
         ${QV_IMGUI_DIR}/backends/imgui_impl_dx11.cpp)
     target_link_libraries(imgui_backends PUBLIC imgui d3d11 d3dcompiler dxgi dwmapi gdi32 imm32)
+    # No gamepads: the backend would load XInput at each window and free it
+    # at its close, and Wine's XInput keeps a thread that then runs on in
+    # the freed library and crashes the process.
+    target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
 else()
     find_package(SDL2 REQUIRED)
     find_package(OpenGL REQUIRED)
