@@ -31,6 +31,11 @@ double SteadySeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+double App::ReadClock() const
+{
+    return clock ? clock() : SteadySeconds();
+}
+
 static std::string PathUtf8(const std::filesystem::path& path)
 {
     std::u8string text = path.u8string();

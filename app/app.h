@@ -1425,7 +1425,10 @@ public:
     PaletteState palette;
     // Report editor: typing
     TypingState typing;
-    std::function<double()> typingClock; // the typing run's clock in seconds; empty: the steady clock
+    // The clock of the typing run's rest and the refresh's minute, in
+    // seconds; empty: the steady clock (tests hold their own).
+    std::function<double()> clock;
+    double ReadClock() const;
     // Administration: the pupil being edited
     ReportPupil pupilForm;
     // Report editor

@@ -14,7 +14,7 @@ void App::RefreshReports()
         SetStatus("Refresh needs the school server.");
         return;
     }
-    double now = managerView.clock ? managerView.clock() : SteadySeconds();
+    double now = ReadClock();
     double elapsed = now - refreshTime;
     if (elapsed < 60) {
         SetStatus("Refreshed less than a minute ago: try again in " + std::to_string(static_cast<int>(61 - elapsed))

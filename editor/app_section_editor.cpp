@@ -77,11 +77,6 @@ Section* SectionAt(App& app, int row, int section)
     return &app.view.rows[size_t(row)].sections[size_t(section)];
 }
 
-double TypingSeconds(const App& app)
-{
-    return app.typingClock ? app.typingClock() : SteadySeconds();
-}
-
 void StartEditing(App& app, int section, uint64_t position)
 {
     if (app.SectionLocked(app.pupil, section, true))
@@ -106,7 +101,7 @@ void StartEditing(App& app, int section, uint64_t position)
     const int at = int(std::min<uint64_t>(position, s ? s->text.size() : 0));
     app.typing.caret = app.typing.anchor = at;
     app.typing.caretX = -1;
-    app.typing.caretTime = TypingSeconds(app);
+    app.typing.caretTime = app.ReadClock();
 }
 
 bool HasSelection(const App& app) { return app.pageEditor.writing && app.typing.caret != app.typing.anchor; }
@@ -161,7 +156,7 @@ void ReplaceRange(App& app, uint64_t from, uint64_t to, std::string_view text)
     t.shown = s->text;
     t.caret = t.anchor = int(start + insert.size());
     t.caretX = -1;
-    t.caretTime = TypingSeconds(app);
+    t.caretTime = app.ReadClock();
 }
 
 void DeleteSelection(App& app)

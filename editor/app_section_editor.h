@@ -41,8 +41,6 @@ void EditSectionOnPage(App& app, int section, const std::vector<page::TextLine>&
 // position; a locked section refuses (its reason shown), a grid only
 // becomes the current section.
 void StartEditing(App& app, int section, uint64_t position);
-// Seconds on the typing run's clock: a run is stored once it has rested.
-double TypingSeconds(const App& app);
 bool HasSelection(const App& app);
 std::string SelectedText(const App& app);
 // The one way the editor changes the text (a locked section refuses).

@@ -34,7 +34,7 @@ void MoveCaret(App& app, uint64_t to, bool extend)
     app.typing.caret = int(to);
     if (!extend)
         app.typing.anchor = app.typing.caret;
-    app.typing.caretTime = TypingSeconds(app);
+    app.typing.caretTime = app.ReadClock();
 }
 
 // The first piece with text under a page point, edges included.
@@ -165,7 +165,7 @@ void HandleMouse(App& app, int section, const MouseInput& mouse, const std::vect
         }
         pe.dragging = true;
         app.typing.caretX = -1;
-        app.typing.caretTime = TypingSeconds(app);
+        app.typing.caretTime = app.ReadClock();
         if (mouse.doubleClick && !mouse.dragDrop) {
             if (const Section* s = Written(app, section)) {
                 const auto [b, e] = WordAround(StopsOf(app, section, s->text), s->text, pos);
@@ -387,7 +387,7 @@ void EditSectionOnPage(App& app, int section, const std::vector<page::TextLine>&
     }
 
     TypingState& t = app.typing;
-    const double now = TypingSeconds(app);
+    const double now = app.ReadClock();
     if (t.open && now - t.caretTime > kCommitAfter)
         app.CommitTyping();
     const Section* s = Written(app, section);

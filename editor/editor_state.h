@@ -38,8 +38,7 @@ struct AssessmentsView {
 };
 struct ManagerView {
     bool open = false;
-    std::function<double()> clock; // the refresh's clock in seconds; empty: the steady clock
-    editor::WordCounts words;      // what the table read in the last frame
+    editor::WordCounts words; // what the table read in the last frame
 };
 struct ReportWindowState {
     int32_t pageWidth = 2100;  // tenths of a millimetre

@@ -192,7 +192,7 @@ TEST_F(ClassViews, ARefreshSavesFirstThenShowsAnotherTeachersWorkInTheManagerAnd
 {
     qv::App& app = StartAsAdministrator();
     double now = 5000;
-    app.managerView.clock = [&now] { return now; };
+    app.clock = [&now] { return now; };
     ASSERT_EQ(app.view.className, "Owls");
     program->Edit(kTom, kEnglish, "[forename] reads every day.");
     AnotherTeacherSaves("bjones", "teacher-pass", kZoe, kMaths, 3, "[forename] knows her times tables.");
@@ -230,7 +230,7 @@ TEST_F(ClassViews, ARefusedRefreshSaysWhyInTheServersWordsAndAFailedLoadLeavesTh
 {
     qv::App& app = StartAsAdministrator();
     double now = 5000;
-    app.managerView.clock = [&now] { return now; };
+    app.clock = [&now] { return now; };
     const std::string before = program->At(kTom, kMaths).text;
 
     qv::json::Value control = Row({{"school", Str(code)}});

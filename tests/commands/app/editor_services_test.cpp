@@ -100,7 +100,7 @@ TEST_F(CommandTest, RefreshNeedsTheSchoolServerAndWaitsAMinute)
     // The minute is counted on a clock of the test's: a slow machine's
     // pause between two lines isn't the teacher waiting.
     auto now = std::make_shared<double>(5000);
-    app.managerView.clock = [now] { return *now; };
+    app.clock = [now] { return *now; };
     app.refreshTime = *now - 10.4;
     r = Run("reports.refresh");
     EXPECT_FALSE(r.ok);

@@ -30,7 +30,7 @@ protected:
         CommandTest::SetUp();
         // The run rests only when the test says: a slow machine's pause
         // between two frames isn't the teacher stopping.
-        app.typingClock = [this] { return now; };
+        app.clock = [this] { return now; };
         for (size_t i = 0; i < app.view.pupils.size(); i++)
             app.view.pupils[i].student = int32_t(100 + i); // as the school server numbers them
         app.pupil = 0;
