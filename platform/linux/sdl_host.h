@@ -10,6 +10,7 @@
 #include <vector>
 #include "platform/linux/gl_context.h"
 #include "platform/main_window.h"
+#include "platform/release_hold.h"
 #include "platform/window_animation.h"
 
 namespace qv {
@@ -94,8 +95,9 @@ private:
     bool closed = false;      // the close was accepted; the window is gone from view
     bool dropping = false;
     bool cursorHidden = false; // by a playing tutorial
-    SDL_Event held{};         // the event a wait took off the queue
+    SDL_Event held{};         // the event a wait took off the queue, or a release kept for the next frame
     bool heldEvent = false;
+    ReleaseHold releaseHold;
     std::vector<std::string> dropFiles;
     HostRect normalRect;
     int minW = 0, minH = 0;   // the minimum size last applied

@@ -67,6 +67,11 @@ DrainResult SdlHost::DrainEvents()
     };
     while (!result.quit && next()) {
         result.sawEvent = true;
+        if (e.type == SDL_MOUSEBUTTONUP && releaseHold.Hold()) {
+            held = e;
+            heldEvent = true;
+            break;
+        }
         HandleEvent(e, result);
         if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT)
             SDL_free(e.drop.file);

@@ -331,8 +331,13 @@ DrainResult Win32Host::DrainEvents()
     DrainResult result;
     result.quit = sessionEnded;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         result.sawEvent = true;
+        const UINT m = msg.message;
+        if ((m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_XBUTTONUP) && releaseHold.Hold())
+            break; // left on the queue for the next drain
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            break;
         if (msg.message == WM_QUIT)
             result.quit = true;
         TranslateMessage(&msg);

@@ -11,6 +11,7 @@
 #include "platform/main_window.h"
 #include "platform/window_animation.h"
 #include "platform/windows/d3d_context.h"
+#include "platform/release_hold.h"
 
 namespace qv {
 
@@ -88,6 +89,7 @@ private:
     bool inSizeMove = false;
     bool backendsStarted = false;
     bool closing = false; // Close() is destroying the window: no quit message for the loop
+    ReleaseHold releaseHold;
     bool sessionEnded = false; // the loop ends at its next drain, even if a dialog's loop took the quit message
     std::unordered_set<ID3D11ShaderResourceView*> textures; // ours, so a stray id is never released
     std::atomic<HWND> wakeTarget{nullptr}; // the window as Wake, on any thread, reads it

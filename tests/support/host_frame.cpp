@@ -17,4 +17,14 @@ void DrawHostFrame(Host& host, const float clear[4], const std::function<void(Im
     host.Present(clear);
 }
 
+ImVec2 DrawMovableWindow()
+{
+    ImGui::SetNextWindowPos(ImVec2(50, 100), ImGuiCond_Once);
+    ImGui::SetNextWindowSize(ImVec2(200, 150), ImGuiCond_Once);
+    ImGui::Begin("Movable");
+    ImVec2 pos = ImGui::GetWindowPos();
+    ImGui::End();
+    return pos;
+}
+
 } // namespace qv::test

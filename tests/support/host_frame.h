@@ -14,4 +14,8 @@ namespace qv::test {
 void DrawHostFrame(Host& host, const float clear[4], const std::function<void(ImDrawList*)>& draw = {},
     ImVec2 displaySize = {});
 
+// Inside a frame: a window 200 x 150 first placed at (50, 100), its title
+// bar free to drag; returns where it is now.
+ImVec2 DrawMovableWindow();
+
 } // namespace qv::test

@@ -415,3 +415,37 @@ TEST_F(SdlHostTest, KeysQueuedWhileNoFrameRanAreDroppedAndReleasesKept)
         EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_Escape));
     }
 }
+
+// A drag let go in the same moment as its last move, all queued before a
+// frame drains them (a quick hand, or a frame slowed by a loaded machine):
+// the window lands where the button was let go, not where the move before
+// it left it.
+TEST_F(SdlHostTest, AWindowDraggedAndLetGoAtOnceLandsWhereItWasLetGo)
+{
+    const float clear[4] = {0, 0, 0, 1};
+    ImVec2 pos;
+    bool down = false;
+    auto frame = [&] {
+        host->DrainEvents();
+        Frame(clear, [&](ImDrawList*) {
+            pos = qv::test::DrawMovableWindow();
+            down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+        });
+    };
+    frame();
+    ASSERT_TRUE(QuickDrag(screen->Display(), window, 150, 105, 250, 185));
+    // Every event of the drag waits in SDL's queue before a frame runs.
+    bool queued = false;
+    for (int i = 0; i < 1000 && !queued; i++) {
+        SDL_PumpEvents();
+        queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP) > 0;
+        if (!queued)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(queued);
+    for (int i = 0; i < 6; i++)
+        frame();
+    EXPECT_FALSE(down) << "the release was kept for ever";
+    EXPECT_EQ(pos.x, 150);
+    EXPECT_EQ(pos.y, 180);
+}

@@ -366,6 +366,25 @@ bool Drag(const std::string& display, unsigned long window, int fromX, int fromY
     return true;
 }
 
+bool QuickDrag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY)
+{
+    Connection c(display);
+    if (!c.d || !MovePointer(c.d, window, fromX, fromY))
+        return false;
+    XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
+    XSync(c.d, False);
+    Pause(100);
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(c.d, window, DefaultRootWindow(c.d), toX, toY, &rootX, &rootY, &child))
+        return false;
+    XTestFakeMotionEvent(c.d, DefaultScreen(c.d), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
+    XSync(c.d, False);
+    Pause(50);
+    return true;
+}
+
 bool MovePointerOver(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY,
     int steps, double seconds)
 {

@@ -77,6 +77,10 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
 // The left button pressed at one point, the pointer moved in steps to
 // another and the button let go there, a frame or more between steps.
 bool Drag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY);
+// The left button pressed at one point; a moment later the pointer moved to
+// another and the button let go there in one flush, as a quick hand or a
+// loaded machine's slow frame brings them together.
+bool QuickDrag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY);
 bool PressKeys(const std::string& display, unsigned long window, const std::vector<unsigned long>& keysyms);
 // The pointer to the point, then the wheel turned notches towards the user
 // (negative: away), a notch at a time.
