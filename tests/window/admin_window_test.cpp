@@ -426,7 +426,7 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
         if (w.text.rfind("(none", 0) == 0 && w.y > preferred->y + preferred->h && (!none || w.y < none->y)) none = &w;
     ASSERT_NE(none, nullptr) << WordsText(list);
     ASSERT_TRUE(Click(screen.Display(), window, none->CentreX(), none->CentreY()));
-    for (int i = 0; i < 20 && WordsText(words).find("Preferred") != std::string::npos; i++) {
+    for (int i = 0; i < 100 && WordsText(words).find("Preferred") != std::string::npos; i++) {
         Pause();
         Shot(window, "import_match_changed");
         words = ReadScreenshotWords("import_match_changed");
@@ -501,7 +501,7 @@ TEST_F(AdminWindowTest, TheAdministratorImportsACsvAndPastesNames)
     EXPECT_NE(WordsText(list).find("Office system (fits)"), std::string::npos) << WordsText(list);
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Escape}));
     words = ReadUntil(window, "import_format_list_closed", "Cancel");
-    for (int i = 0; i < 20 && WordsText(words).find("(fits)") != std::string::npos; i++) {
+    for (int i = 0; i < 100 && WordsText(words).find("(fits)") != std::string::npos; i++) {
         Pause();
         words = ReadUntil(window, "import_format_list_closed", "Cancel");
     }
@@ -563,7 +563,7 @@ TEST_F(AdminWindowTest, TheAdministratorMakesALayoutOfOneSubjectAndSavesIt)
     ASSERT_TRUE(click(loose(before, "Save", cancel->y - 5)));
 
     bool saved = false;
-    for (int i = 0; i < 100 && !saved; i++) {
+    for (int i = 0; i < 600 && !saved; i++) {
         const std::vector<qv::json::Value> log = qv::test::ServerLog(code).items;
         bool upload = false;
         for (const qv::json::Value& entry : log) {

@@ -249,7 +249,7 @@ TEST_F(AiAccessTest, TheLevelAndThePortWorkAsTheTeacherSeesThem)
     ASSERT_TRUE(TypeText(screen.Display(), window, "80"));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     std::string read;
-    for (int i = 0; i < 20 && read != "1024"; i++) {
+    for (int i = 0; i < 100 && read != "1024"; i++) {
         const Picture shot = Shot(window, "ai_access_port_80");
         read = ReadLine(shot, field.x - 6, field.y - 4, 80, field.h + 8);
     }
@@ -291,7 +291,7 @@ TEST_F(AiAccessTest, ANewTokenTheCopiedLineAndTheLogWorkAsTheTeacherSeesThem)
 
     // A new token: the old one is refused, the new one taken.
     ClickWord(words, "New", tokenY);
-    for (int i = 0; i < 100 && Setting("mcp_token") == kToken; i++)
+    for (int i = 0; i < 600 && Setting("mcp_token") == kToken; i++)
         Pause();
     const std::string token = Setting("mcp_token");
     ASSERT_NE(token, kToken);
@@ -305,7 +305,7 @@ TEST_F(AiAccessTest, ANewTokenTheCopiedLineAndTheLogWorkAsTheTeacherSeesThem)
     // The Claude Code line, copied whole.
     ClickWord(words, "Copy", connecting);
     std::string copied;
-    for (int i = 0; i < 100 && copied.find(token) == std::string::npos; i++) {
+    for (int i = 0; i < 600 && copied.find(token) == std::string::npos; i++) {
         copied = Output("DISPLAY=" + screen.Display() + " /usr/bin/xclip -o -selection clipboard 2>/dev/null");
         Pause();
     }

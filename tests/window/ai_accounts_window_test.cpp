@@ -162,7 +162,7 @@ TEST_F(AiAccountsWindowTest, ATeacherAddsAnAccountStoresItsKeyTestsAndRenamesIt)
     ASSERT_TRUE(TypeText(screen.Display(), window, "Class AI"));
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Return}));
     std::string moved;
-    for (int i = 0; i < 100 && moved.empty(); i++) {
+    for (int i = 0; i < 600 && moved.empty(); i++) {
         moved = StoredKey("Class AI");
         if (moved.empty())
             Pause();

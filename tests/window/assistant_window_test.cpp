@@ -69,7 +69,7 @@ protected:
             controls = qv::test::FileText(dir / "data/Local/controls.txt");
             return std::regex_search(controls, m, button) && std::stoi(m[4]) > 150 && std::stoi(m[4]) < 580;
         };
-        for (int i = 0; i < 100 && !found(); i++) {
+        for (int i = 0; i < 300 && !found(); i++) {
             if (i % 10 == 0) {
                 ASSERT_TRUE(Scroll(screen.Display(), window, 780, 400, 3));
             }

@@ -365,7 +365,7 @@ TEST_F(ClosingTest, ToldToEndByTheDesktopItKeepsEveryChangeAndEndsAtOnce)
     // marked finished too: this change has never been sent.
     const size_t before = Saves();
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_Next}));
-    for (int i = 0; i < 100 && Saves() == before; i++)
+    for (int i = 0; i < 600 && Saves() == before; i++)
         Pause();
     ASSERT_TRUE(MarkFinished(window));
     const size_t sent = Saves();

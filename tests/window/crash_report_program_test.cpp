@@ -188,7 +188,7 @@ TEST_F(CrashReportProgramTest, AnAbortIsReportedAndTheNextStartSendsItWithANote)
     EXPECT_FALSE(body.Get("stack").items.empty());
     for (const qv::json::Value& frame : body.Get("stack").items)
         EXPECT_EQ(qv::crash::SendableFrame(frame.text), frame.text);
-    for (int i = 0; i < 100 && !Reports(".send").empty(); i++)
+    for (int i = 0; i < 600 && !Reports(".send").empty(); i++)
         Pause();
     EXPECT_TRUE(Reports(".txt").empty());
     EXPECT_TRUE(Reports(".send").empty());

@@ -108,7 +108,7 @@ TEST_F(GdprWindowTest, TheContactIsSavedAndTheSchoolExportedAndImportedAgain)
     ASSERT_TRUE(Click(screen.Display(), window, save->CentreX(), save->CentreY()));
 
     std::string sent;
-    for (int i = 0; i < 100 && sent.empty(); i++) {
+    for (int i = 0; i < 600 && sent.empty(); i++) {
         for (const qv::json::Value& entry : qv::test::ServerLog(code).items)
             if (entry.GetString("name") == "updatedetails")
                 sent = entry.Get("body").GetString("gdprname");

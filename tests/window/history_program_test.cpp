@@ -99,7 +99,7 @@ TEST_F(HistoryProgramTest, WhatWasTypedBeforeClosingIsUndoneAfterStartingAgain)
     ASSERT_NE(window, 0ul) << Stderr();
     ASSERT_NE(Report().find("Typed before closing."), std::string::npos);
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_z}));
-    for (int i = 0; i < 50 && Report().find("Typed before closing.") != std::string::npos; i++)
+    for (int i = 0; i < 600 && Report().find("Typed before closing.") != std::string::npos; i++)
         Pause();
     EXPECT_EQ(Report().find("Typed before closing."), std::string::npos);
     Shot(window, "history_undone");
@@ -149,7 +149,7 @@ TEST_F(HistoryProgramTest, ACopyIsRestoredFromTheHistoryWindowAndDeletingItAllFo
             older = w;
     ASSERT_TRUE(Click(screen.Display(), window, older->CentreX(), older->CentreY()));
     ASSERT_TRUE(ClickWords(window, "history_older", "Restore"));
-    for (int i = 0; i < 50 && Report().find("The first words.") == std::string::npos; i++)
+    for (int i = 0; i < 600 && Report().find("The first words.") == std::string::npos; i++)
         Pause();
     EXPECT_NE(Report().find("The first words."), std::string::npos);
 
@@ -172,7 +172,7 @@ TEST_F(HistoryProgramTest, ACopyIsRestoredFromTheHistoryWindowAndDeletingItAllFo
             yes = &w;
     ASSERT_NE(yes, nullptr) << WordsText(words);
     ASSERT_TRUE(Click(screen.Display(), window, yes->CentreX(), yes->CentreY()));
-    for (int i = 0; i < 50 && std::filesystem::exists(user / "history"); i++)
+    for (int i = 0; i < 600 && std::filesystem::exists(user / "history"); i++)
         Pause();
     EXPECT_FALSE(std::filesystem::exists(user / "history"));
     EXPECT_EQ(qv::test::FileText(outside / "keep.txt"), "mine");

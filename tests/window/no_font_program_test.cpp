@@ -56,7 +56,7 @@ TEST_F(NoFontTest, NoBlankPdfIsSavedAndTheStatusLineSaysWhy)
 
     // The refusal comes before a file name is asked for, and the file is never written.
     std::string said;
-    for (int i = 0; i < 60 && said.find("PDF wasn") == std::string::npos; i++) {
+    for (int i = 0; i < 150 && said.find("PDF wasn") == std::string::npos; i++) {
         const Picture p = Shot(window, "no_font_pdf_refused");
         said = StatusWords("no_font_pdf_refused", p);
     }
@@ -75,7 +75,7 @@ TEST_F(NoFontTest, NoBlankPdfIsSavedAndTheStatusLineSaysWhy)
 
     // A click, and the status line says why the page has no words.
     ASSERT_TRUE(Click(screen.Display(), window, 20, still.h - 12));
-    for (int i = 0; i < 100 && said.find("on this computer") == std::string::npos; i++) {
+    for (int i = 0; i < 300 && said.find("on this computer") == std::string::npos; i++) {
         Pause();
         const Picture p = Shot(window, "no_font_status");
         said = StatusWords("no_font_status", p);

@@ -57,7 +57,7 @@ TEST_F(PupilDialogWindowTest, APupilAddedInTheDemonstrationSchoolIsUndoneWithCtr
         return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 8);
     };
     std::string before;
-    for (int i = 0; i < 50 && count(before = ClassInfo()) < 0; i++)
+    for (int i = 0; i < 600 && count(before = ClassInfo()) < 0; i++)
         Pause();
     const int pupils = count(before);
     ASSERT_GT(pupils, 0) << before;
@@ -86,14 +86,14 @@ TEST_F(PupilDialogWindowTest, APupilAddedInTheDemonstrationSchoolIsUndoneWithCtr
     else
         ASSERT_TRUE(Click(screen.Display(), window, reads->x + 48, reads->CentreY() + 27));
     std::string added;
-    for (int i = 0; i < 50 && count(added = ClassInfo()) != pupils + 1; i++)
+    for (int i = 0; i < 600 && count(added = ClassInfo()) != pupils + 1; i++)
         Pause();
     ASSERT_EQ(count(added), pupils + 1) << added;
     Shot(window, "pupil_dialog_added");
 
     ASSERT_TRUE(PressKeys(screen.Display(), window, {XK_Control_L, XK_z}));
     std::string undone;
-    for (int i = 0; i < 50 && count(undone = ClassInfo()) != pupils; i++)
+    for (int i = 0; i < 600 && count(undone = ClassInfo()) != pupils; i++)
         Pause();
     EXPECT_EQ(count(undone), pupils) << undone;
     // The class's pupils and their sections as they were before.

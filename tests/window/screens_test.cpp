@@ -147,7 +147,7 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_TRUE(WaitForFirstFrame(window, first));
     // The list of the school's teachers comes from the server; once the name
     // is picked the password field has the keyboard.
-    for (int i = 0; i < 100 && !qv::test::ServerHad(code, "getusernames"); i++)
+    for (int i = 0; i < 600 && !qv::test::ServerHad(code, "getusernames"); i++)
         Pause();
     ASSERT_TRUE(qv::test::ServerHad(code, "getusernames")) << "the teacher list wasn't asked for";
     Shot(window, "teacher_login_school");

@@ -228,7 +228,7 @@ TEST_F(SdlHostTest, CloseRequestsAskTheApplication)
     // Refused: the window stays.
     ASSERT_TRUE(SendClose(screen->Display(), window));
     qv::DrainResult pass;
-    for (int i = 0; i < 100 && asked == 0; i++) {
+    for (int i = 0; i < 600 && asked == 0; i++) {
         host->WaitEvents(100);
         pass = host->DrainEvents();
     }

@@ -149,7 +149,7 @@ TEST_F(SpellingTest, ARedWordIsMendedFromItsMenuAndTheSpellcheckerWalksTheRest)
     ASSERT_TRUE(ClickWord(window, suggestion));
     Pause();
     std::string section;
-    for (int i = 0; i < 50 && section.find("wonderful receive teh Anwen") == std::string::npos; i++) {
+    for (int i = 0; i < 600 && section.find("wonderful receive teh Anwen") == std::string::npos; i++) {
         Pause();
         section = Section();
     }

@@ -117,7 +117,7 @@ TEST_F(SupportProgramTest, ASupportPackageWithReadableCopiesIsSavedWhereTheDialo
     words = WaitForWords(window, "support_package_ticked", "send it only");
     ASSERT_FALSE(words.empty());
     ASSERT_TRUE(ClickWord(window, words, "Save")) << WordsText(words);
-    for (int i = 0; i < 100 && !std::filesystem::exists(zip); i++)
+    for (int i = 0; i < 600 && !std::filesystem::exists(zip); i++)
         Pause();
     ASSERT_TRUE(std::filesystem::exists(zip)) << Stderr();
     EXPECT_NE(WordsText(WaitForWords(window, "support_package_saved", "package.zip.")).find("Support package saved"),

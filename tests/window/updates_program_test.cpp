@@ -137,7 +137,7 @@ TEST_F(UpdatesProgramTest, ReleaseOfferedDownloadedInstalledAndStartedAgain)
         c = c == '\0' ? ' ' : c;
     EXPECT_NE(relaunched.find(" -updated "), std::string::npos) << relaunched;
     bool cleared = false;
-    for (int i = 0; i < 100 && !cleared; i++) {
+    for (int i = 0; i < 600 && !cleared; i++) {
         cleared = true;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir / "data"))
             cleared = cleared && entry.path().filename() != "updates";

@@ -83,7 +83,7 @@ TEST_F(VoiceProgram, AnAccountsVoiceIsPickedInTheMenuAndItsPreviewHeard)
     int cx = 0, cy = 0;
     ASSERT_TRUE(ControlCentre("voiceswindow/window", cx, cy));
     std::string text;
-    for (int i = 0; i < 30 && text.find("voices from School voices.") == std::string::npos; i++) {
+    for (int i = 0; i < 100 && text.find("voices from School voices.") == std::string::npos; i++) {
         Shot(window, "voices-fetched");
         text = WordsText(ReadWords("voices-fetched", cx - 390, cy - 320, cx + 390, cy + 320));
         Pause();

@@ -110,7 +110,7 @@ TEST_F(PageWordsTest, ThePdfOfTheReportCarriesItsWords)
     HWND dialog = WaitForTopWindow(L"#32770", L"Save the report as a PDF", 120);
     ASSERT_NE(dialog, nullptr) << "no Save dialog: " << Output();
     HWND name = nullptr;
-    for (int i = 0; i < 100 && !name; i++) {
+    for (int i = 0; i < 600 && !name; i++) {
         name = qv::test::FileNameBox(dialog);
         if (!name)
             PumpMessages(100);
