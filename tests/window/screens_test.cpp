@@ -158,6 +158,11 @@ TEST_F(ScreensTest, ATeacherSignsInToTheSchoolServerAndPutsTheMovedPanelsBack)
     ASSERT_TRUE(qv::test::ServerHad(code, "validate"));
     ASSERT_TRUE(WaitForPicture(window, [](const Picture& p) { return p.w > 664 && p.h > 606; }));
 
+    // The banks' check ends first (the pane then names the demonstration
+    // banks): its line changing would count as the layout changing.
+    EXPECT_NE(WordsText(ReadUntil(window, "signed_in_banks_checked", "Demonstration banks")).find("Demonstration banks"),
+        std::string::npos);
+
     // The toolbar's ten buttons, the status bar, and the panels in their
     // first layout: the splitter between the left and right columns lies at
     // 23.5 % of the width (less the 2-pixel gap).
