@@ -17,14 +17,20 @@ void DrawHostFrame(Host& host, const float clear[4], const std::function<void(Im
     host.Present(clear);
 }
 
-ImVec2 DrawMovableWindow()
+MovableWindowFrame DrawMovableWindowFrame(MainWindow& host)
 {
-    ImGui::SetNextWindowPos(ImVec2(50, 100), ImGuiCond_Once);
-    ImGui::SetNextWindowSize(ImVec2(200, 150), ImGuiCond_Once);
-    ImGui::Begin("Movable");
-    ImVec2 pos = ImGui::GetWindowPos();
-    ImGui::End();
-    return pos;
+    MovableWindowFrame f;
+    host.DrainEvents();
+    const float clear[4] = {0, 0, 0, 1};
+    DrawHostFrame(host, clear, [&](ImDrawList*) {
+        ImGui::SetNextWindowPos(ImVec2(50, 100), ImGuiCond_Once);
+        ImGui::SetNextWindowSize(ImVec2(200, 150), ImGuiCond_Once);
+        ImGui::Begin("Movable");
+        f.pos = ImGui::GetWindowPos();
+        ImGui::End();
+        f.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    });
+    return f;
 }
 
 } // namespace qv::test

@@ -5,6 +5,7 @@
 
 #include "imgui.h"
 #include "platform/host.h"
+#include "platform/main_window.h"
 
 namespace qv::test {
 
@@ -14,8 +15,13 @@ namespace qv::test {
 void DrawHostFrame(Host& host, const float clear[4], const std::function<void(ImDrawList*)>& draw = {},
     ImVec2 displaySize = {});
 
-// Inside a frame: a window 200 x 150 first placed at (50, 100), its title
-// bar free to drag; returns where it is now.
-ImVec2 DrawMovableWindow();
+// The host's events drained and one frame drawn with a window 200 x 150
+// first placed at (50, 100), its title bar free to drag: where the window
+// is now, and whether the left button is down.
+struct MovableWindowFrame {
+    ImVec2 pos;
+    bool down = false;
+};
+MovableWindowFrame DrawMovableWindowFrame(MainWindow& host);
 
 } // namespace qv::test

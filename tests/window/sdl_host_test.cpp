@@ -422,17 +422,7 @@ TEST_F(SdlHostTest, KeysQueuedWhileNoFrameRanAreDroppedAndReleasesKept)
 // it left it.
 TEST_F(SdlHostTest, AWindowDraggedAndLetGoAtOnceLandsWhereItWasLetGo)
 {
-    const float clear[4] = {0, 0, 0, 1};
-    ImVec2 pos;
-    bool down = false;
-    auto frame = [&] {
-        host->DrainEvents();
-        Frame(clear, [&](ImDrawList*) {
-            pos = qv::test::DrawMovableWindow();
-            down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
-        });
-    };
-    frame();
+    qv::test::MovableWindowFrame f = qv::test::DrawMovableWindowFrame(*host);
     ASSERT_TRUE(QuickDrag(screen->Display(), window, 150, 105, 250, 185));
     // Every event of the drag waits in SDL's queue before a frame runs.
     bool queued = false;
@@ -444,8 +434,8 @@ TEST_F(SdlHostTest, AWindowDraggedAndLetGoAtOnceLandsWhereItWasLetGo)
     }
     ASSERT_TRUE(queued);
     for (int i = 0; i < 6; i++)
-        frame();
-    EXPECT_FALSE(down) << "the release was kept for ever";
-    EXPECT_EQ(pos.x, 150);
-    EXPECT_EQ(pos.y, 180);
+        f = qv::test::DrawMovableWindowFrame(*host);
+    EXPECT_FALSE(f.down) << "the release was kept for ever";
+    EXPECT_EQ(f.pos.x, 150);
+    EXPECT_EQ(f.pos.y, 180);
 }

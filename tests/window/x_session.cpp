@@ -263,16 +263,19 @@ void GiveKeyboard(::Display* d, unsigned long window)
 } // namespace
 
 // The pointer to the point of the window, and a frame that sees it there
-// before any press.
-static bool MovePointer(::Display* d, unsigned long window, int x, int y)
+// before any press; unless flushed is false, when it goes out with what is
+// sent next.
+static bool MovePointer(::Display* d, unsigned long window, int x, int y, bool flushed = true)
 {
     int rootX = 0, rootY = 0;
     Window child;
     if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child))
         return false;
     XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
-    XSync(d, False);
-    Pause(150);
+    if (flushed) {
+        XSync(d, False);
+        Pause(150);
+    }
     return true;
 }
 
@@ -348,7 +351,10 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
     return true;
 }
 
-bool Drag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY)
+// The press, then the moves in steps a frame or more apart; a quick drag's
+// one move goes out with the release.
+static bool DragWith(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY,
+    bool quick)
 {
     Connection c(display);
     if (!c.d || !MovePointer(c.d, window, fromX, fromY))
@@ -356,9 +362,9 @@ bool Drag(const std::string& display, unsigned long window, int fromX, int fromY
     XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
     XSync(c.d, False);
     Pause(100);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; i++)
-        if (!MovePointer(c.d, window, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps))
+    const int steps = quick ? 1 : 8;
+    for (int i = 1; i <= steps; i++)
+        if (!MovePointer(c.d, window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, !quick))
             return false;
     XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
     XSync(c.d, False);
@@ -366,23 +372,14 @@ bool Drag(const std::string& display, unsigned long window, int fromX, int fromY
     return true;
 }
 
+bool Drag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY)
+{
+    return DragWith(display, window, fromX, fromY, toX, toY, false);
+}
+
 bool QuickDrag(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY)
 {
-    Connection c(display);
-    if (!c.d || !MovePointer(c.d, window, fromX, fromY))
-        return false;
-    XTestFakeButtonEvent(c.d, 1, True, CurrentTime);
-    XSync(c.d, False);
-    Pause(100);
-    int rootX = 0, rootY = 0;
-    Window child;
-    if (!XTranslateCoordinates(c.d, window, DefaultRootWindow(c.d), toX, toY, &rootX, &rootY, &child))
-        return false;
-    XTestFakeMotionEvent(c.d, DefaultScreen(c.d), rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(c.d, 1, False, CurrentTime);
-    XSync(c.d, False);
-    Pause(50);
-    return true;
+    return DragWith(display, window, fromX, fromY, toX, toY, true);
 }
 
 bool MovePointerOver(const std::string& display, unsigned long window, int fromX, int fromY, int toX, int toY,

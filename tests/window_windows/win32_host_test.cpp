@@ -462,25 +462,15 @@ TEST_F(Win32HostTest, APlayingTutorialTakesTheMouseAndKeysFromTheInterface)
 // it left it.
 TEST_F(Win32HostTest, AWindowDraggedAndLetGoAtOnceLandsWhereItWasLetGo)
 {
-    const float clear[4] = {0, 0, 0, 1};
-    ImVec2 pos;
-    bool down = false;
-    auto frame = [&] {
-        host->DrainEvents();
-        Frame(clear, [&](ImDrawList*) {
-            pos = qv::test::DrawMovableWindow();
-            down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
-        });
-    };
-    frame();
+    qv::test::MovableWindowFrame f = qv::test::DrawMovableWindowFrame(*host);
     PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(150, 105));
-    frame();
+    qv::test::DrawMovableWindowFrame(*host);
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 105));
     PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(250, 185));
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(250, 185));
     for (int i = 0; i < 6; i++)
-        frame();
-    EXPECT_FALSE(down) << "the release was kept for ever";
-    EXPECT_EQ(pos.x, 150);
-    EXPECT_EQ(pos.y, 180);
+        f = qv::test::DrawMovableWindowFrame(*host);
+    EXPECT_FALSE(f.down) << "the release was kept for ever";
+    EXPECT_EQ(f.pos.x, 150);
+    EXPECT_EQ(f.pos.y, 180);
 }
