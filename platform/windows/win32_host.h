@@ -9,9 +9,9 @@
 #include <string>
 #include <unordered_set>
 #include "platform/main_window.h"
+#include "platform/release_hold.h"
 #include "platform/window_animation.h"
 #include "platform/windows/d3d_context.h"
-#include "platform/release_hold.h"
 
 namespace qv {
 

@@ -67,6 +67,18 @@ protected:
     {
         qv::test::DrawHostFrame(*host, clear, draw, displaySize);
     }
+    // Until SDL's queue holds an event of that type, sent from outside and
+    // not yet drained.
+    static bool WaitQueued(Uint32 type)
+    {
+        for (int i = 0; i < 1000; i++) {
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     static XScreen* screen;
     static qv::test::ScopedEnv* display;
@@ -395,14 +407,7 @@ TEST_F(SdlHostTest, KeysQueuedWhileNoFrameRanAreDroppedAndReleasesKept)
     for (bool drop : {false, true}) {
         ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b /* Escape */, true));
         ASSERT_TRUE(SendKey(screen->Display(), window, 0xff1b, false));
-        bool queued = false;
-        for (int i = 0; i < 1000 && !queued; i++) {
-            SDL_PumpEvents();
-            queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYUP, SDL_KEYUP) > 0;
-            if (!queued)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(queued);
+        ASSERT_TRUE(WaitQueued(SDL_KEYUP));
         if (drop)
             host->DropQueuedKeys();
         EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0, !drop);
@@ -425,14 +430,7 @@ TEST_F(SdlHostTest, AWindowDraggedAndLetGoAtOnceLandsWhereItWasLetGo)
     qv::test::MovableWindowFrame f = qv::test::DrawMovableWindowFrame(*host);
     ASSERT_TRUE(QuickDrag(screen->Display(), window, 150, 105, 250, 185));
     // Every event of the drag waits in SDL's queue before a frame runs.
-    bool queued = false;
-    for (int i = 0; i < 1000 && !queued; i++) {
-        SDL_PumpEvents();
-        queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP) > 0;
-        if (!queued)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(queued);
+    ASSERT_TRUE(WaitQueued(SDL_MOUSEBUTTONUP));
     for (int i = 0; i < 6; i++)
         f = qv::test::DrawMovableWindowFrame(*host);
     EXPECT_FALSE(f.down) << "the release was kept for ever";
